@@ -1,0 +1,43 @@
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace tarvik {
+
+CanvasRowError::CanvasRowError(int row)
+    : std::runtime_error("Scan line index out of range (row " + std::to_string(row) + ")"),
+      row_(row) {}
+
+Canvas::Canvas(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(static_cast<size_t>(width_) * height_, OutsideIndex) {}
+
+const uint8_t* Canvas::Row(int y) const {
+  if (y < 0 || y >= height_) throw CanvasRowError(y);
+  return pixels_.data() + static_cast<size_t>(y) * width_;
+}
+
+uint8_t* Canvas::Row(int y) {
+  if (y < 0 || y >= height_) throw CanvasRowError(y);
+  return pixels_.data() + static_cast<size_t>(y) * width_;
+}
+
+void Canvas::Fill(int x0, int y0, int x1, int y1, uint8_t index) {
+  x0 = std::clamp(x0, 0, width_);
+  x1 = std::clamp(x1, 0, width_);
+  y0 = std::clamp(y0, 0, height_);
+  y1 = std::clamp(y1, 0, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 == 0 && x1 == width_) {
+    std::memset(pixels_.data() + static_cast<size_t>(y0) * width_, index,
+                static_cast<size_t>(y1 - y0) * width_);
+    return;
+  }
+  for (int y = y0; y < y1; ++y)
+    std::memset(pixels_.data() + static_cast<size_t>(y) * width_ + x0, index, x1 - x0);
+}
+
+}  // namespace tarvik

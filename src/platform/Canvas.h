@@ -1,0 +1,48 @@
+// The 8-bit off-screen canvas: one palette index per pixel, read a whole row at a time.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace tarvik {
+
+// Raised when a row outside the canvas is asked for; ends the operation that asked.
+class CanvasRowError : public std::runtime_error {
+ public:
+  explicit CanvasRowError(int row);
+  int Row() const { return row_; }
+
+ private:
+  int row_;
+};
+
+class Canvas {
+ public:
+  static constexpr uint8_t InkIndex = 0;       // black: the only ink
+  static constexpr uint8_t OutsideIndex = 7;   // silver: canvas outside the text cell
+  static constexpr uint8_t CellIndex = 255;    // white: the text cell's background
+  static constexpr uint32_t PaletteRgb(uint8_t index) {
+    return index == InkIndex ? 0x000000u : index == OutsideIndex ? 0xC0C0C0u : 0xFFFFFFu;
+  }
+
+  Canvas(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Row access; throws CanvasRowError for a row outside 0..Height()-1.
+  const uint8_t* Row(int y) const;
+  uint8_t* Row(int y);
+
+  // Fills [x0, x1) x [y0, y1), clipped to the canvas.
+  void Fill(int x0, int y0, int x1, int y1, uint8_t index);
+
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint8_t> pixels_;
+};
+
+}  // namespace tarvik

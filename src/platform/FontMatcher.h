@@ -1,0 +1,30 @@
+// Finds the face file for a logical font through fontconfig.
+#pragma once
+#include <string>
+
+#include "platform/LogicalFont.h"
+
+namespace tarvik {
+
+struct FaceMatch {
+  std::string File;       // path of the font file
+  int Index = 0;          // face index inside the file
+  std::string Family;     // the family the match resolved to (as the program reports it)
+  bool ExactFamily = false;  // the requested name is one of the face's own family names
+  bool Embolden = false;  // synthesize bold
+  bool Oblique = false;   // synthesize italic with Matrix
+  double Matrix[4] = {1, 0, 0, 1};  // xx, xy, yx, yy
+  bool Found = false;
+};
+
+// The face for a font's name, weight and slant. A name containing '/' is taken as the
+// path of a font file. A Korean face name or the Hangul character set resolves to a
+// face that covers Korean; the Windows Korean family names prefer their Baekmuk
+// counterparts when those are installed.
+FaceMatch MatchFace(const LogicalFont& font);
+
+// True for the Korean family names of the Windows fonts (굴림, 돋움, 바탕, 궁서 and
+// their 체 forms) and any name holding a Hangul syllable.
+bool IsKoreanFaceName(const std::string& name);
+
+}  // namespace tarvik

@@ -1,0 +1,53 @@
+// The text engine: realises a logical font with FreeType, gives its text metrics,
+// measures and draws one- or two-byte texts on the canvas in monochrome.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/FontMatcher.h"
+#include "platform/LogicalFont.h"
+#include "platform/TextMetric.h"
+
+namespace tarvik {
+
+struct TextExtent {
+  int32_t cx = 0;
+  int32_t cy = 0;
+};
+
+// A monochrome glyph image: one byte per pixel, nonzero = ink.
+struct GlyphImage {
+  int Left = 0;    // from the pen position to the first column
+  int Top = 0;     // from the baseline up to the first row
+  int Width = 0;
+  int Rows = 0;
+  std::vector<uint8_t> Ink;
+  int32_t Advance = 0;  // whole pixels, hinted, rounded up (synthetic bold included)
+};
+
+class RealizedFont {
+ public:
+  virtual ~RealizedFont() = default;
+  virtual const TextMetric& Metrics() const = 0;
+  virtual const FaceMatch& Face() const = 0;
+  // Face name as the match resolved it (not cut).
+  virtual const std::string& FaceName() const = 0;
+  virtual int PixelsPerEm() const = 0;
+  // Width (advance) and height (text-metric height) of a one- or two-byte text.
+  virtual TextExtent Extent(std::string_view bytes) = 0;
+  // Paints the cell [x, x + cx) x [y, y + cy) in `background`, then the glyph's ink
+  // in `ink` with its baseline at y + ascent (not clipped to the cell, only to the canvas).
+  virtual void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
+                          uint8_t background) = 0;
+  // The glyph of a one- or two-byte text as the engine draws it.
+  virtual const GlyphImage& Glyph(std::string_view bytes) = 0;
+};
+
+// Realises fonts; keeps the few most recently used ones open.
+std::shared_ptr<RealizedFont> Realize(const LogicalFont& font);
+
+}  // namespace tarvik
