@@ -103,6 +103,8 @@ class Rasterizer {
   RasterHost& host_;
   MetricsProbe& probe_;
   std::optional<Canvas> canvas_;
+  std::shared_ptr<RealizedFont> font_;
+  LogicalFont fontKey_;
   bool lastHadInk_ = true;
 };
 

@@ -1,0 +1,121 @@
+#include "platform/CodePage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace tarvik {
+namespace {
+
+// One conversion descriptor per direction, opened on first use.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts all of `in`; false when any byte does not convert.
+  bool Convert(std::string_view in, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.clear();
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[64];
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      const size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
+    }
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& EucKrToUtf32() {
+  static thread_local Converter c("UTF-32LE", "EUC-KR");
+  return c;
+}
+Converter& Utf8ToCp949Converter() {
+  static thread_local Converter c("CP949", "UTF-8");
+  return c;
+}
+Converter& Cp949ToUtf8Converter() {
+  static thread_local Converter c("UTF-8", "CP949");
+  return c;
+}
+
+bool IsGr(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
+
+size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+std::optional<char32_t> DecodeCp949(std::string_view bytes) {
+  if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() != 2) return std::nullopt;
+  if (!IsGr(static_cast<unsigned char>(bytes[0])) || !IsGr(static_cast<unsigned char>(bytes[1])))
+    return std::nullopt;
+  std::string out;
+  if (!EucKrToUtf32().Convert(bytes, out) || out.size() != 4) return std::nullopt;
+  const auto* u = reinterpret_cast<const unsigned char*>(out.data());
+  return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<uint32_t>(u[3]) << 24));
+}
+
+std::string Utf8ToCp949(std::string_view utf8) {
+  std::string result;
+  std::string piece;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = Utf8Length(static_cast<unsigned char>(utf8[i]));
+    if (i + n > utf8.size()) n = utf8.size() - i;
+    const std::string_view ch = utf8.substr(i, n);
+    if (Utf8ToCp949Converter().Convert(ch, piece) && !piece.empty())
+      result += piece;
+    else
+      result += '?';
+    i += n;
+  }
+  return result;
+}
+
+std::string Cp949ToUtf8(std::string_view bytes) {
+  std::string result;
+  std::string piece;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    size_t n = (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) ? 2 : 1;
+    if (Cp949ToUtf8Converter().Convert(bytes.substr(i, n), piece)) {
+      result += piece;
+    } else if (n == 1 && b >= 0x80) {
+      result += "\xEF\xBF\xBD";
+    } else if (n == 2 && Cp949ToUtf8Converter().Convert(bytes.substr(i, 1), piece)) {
+      result += piece;
+      n = 1;
+    } else {
+      result += "\xEF\xBF\xBD";
+      n = 1;
+    }
+    i += n;
+  }
+  return result;
+}
+
+}  // namespace tarvik

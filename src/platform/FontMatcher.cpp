@@ -1,0 +1,173 @@
+#include "platform/FontMatcher.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <tuple>
+
+namespace tarvik {
+namespace {
+
+// The Windows Korean families and the installed faces that stand in for them.
+struct KoreanAlias {
+  const char* windowsName;
+  const char* preferred;
+};
+constexpr KoreanAlias kKoreanAliases[] = {
+    {"굴림", "Baekmuk Gulim"},   {"굴림체", "Baekmuk Gulim"}, {"돋움", "Baekmuk Dotum"},
+    {"돋움체", "Baekmuk Dotum"}, {"바탕", "Baekmuk Batang"},  {"바탕체", "Baekmuk Batang"},
+};
+
+void EnsureFontconfig() {
+  static std::once_flag once;
+  std::call_once(once, [] { FcInit(); });
+}
+
+std::string GetString(FcPattern* p, const char* object, int n = 0) {
+  FcChar8* s = nullptr;
+  if (FcPatternGetString(p, object, n, &s) == FcResultMatch && s) return reinterpret_cast<char*>(s);
+  return {};
+}
+
+bool HasKorean(FcPattern* p) {
+  FcLangSet* langs = nullptr;
+  if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) != FcResultMatch || !langs) return false;
+  return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ko")) != FcLangDifferentLang;
+}
+
+bool FamilyInstalled(const char* family) {
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, p, os);
+  const bool found = set && set->nfont > 0;
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(p);
+  return found;
+}
+
+// The face's family name under which the request found it, else its first family.
+void ResolveFamily(FcPattern* face, const std::string& requested, FaceMatch& m) {
+  m.Family = GetString(face, FC_FAMILY, 0);
+  for (int i = 0;; ++i) {
+    const std::string f = GetString(face, FC_FAMILY, i);
+    if (f.empty()) break;
+    if (strcasecmp(f.c_str(), requested.c_str()) == 0) {
+      m.Family = f;
+      m.ExactFamily = true;
+      break;
+    }
+  }
+}
+
+void ReadSynthesis(FcPattern* prepared, FaceMatch& m) {
+  FcBool embolden = FcFalse;
+  if (FcPatternGetBool(prepared, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) m.Embolden = embolden;
+  FcMatrix* matrix = nullptr;
+  if (FcPatternGetMatrix(prepared, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix) {
+    m.Matrix[0] = matrix->xx;
+    m.Matrix[1] = matrix->xy;
+    m.Matrix[2] = matrix->yx;
+    m.Matrix[3] = matrix->yy;
+    m.Oblique = !(matrix->xx == 1 && matrix->xy == 0 && matrix->yx == 0 && matrix->yy == 1);
+  }
+}
+
+FaceMatch MatchFile(const LogicalFont& font) {
+  FaceMatch m;
+  int count = 0;
+  FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(font.Name.c_str()), 0, nullptr, &count);
+  if (!p) return m;
+  m.Found = true;
+  m.File = font.Name;
+  m.Index = 0;
+  m.ExactFamily = true;
+  m.Family = GetString(p, FC_FAMILY, 0);
+  int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+  m.Embolden = font.Bold && weight < FC_WEIGHT_DEMIBOLD;
+  if (font.Italic && slant == FC_SLANT_ROMAN) {
+    m.Oblique = true;
+    m.Matrix[1] = 0.2;  // the shear fontconfig itself uses for synthetic oblique
+  }
+  FcPatternDestroy(p);
+  return m;
+}
+
+FaceMatch MatchInstalled(const LogicalFont& font) {
+  FaceMatch m;
+  const bool needKorean = IsKoreanFaceName(font.Name) || font.CharSet == kHangeulCharset;
+  FcPattern* pattern = FcPatternCreate();
+  for (const auto& alias : kKoreanAliases)
+    if (font.Name == alias.windowsName && FamilyInstalled(alias.preferred))
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(alias.preferred));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (needKorean) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ko"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPattern* chosen = nullptr;
+  if (sorted) {
+    for (int i = 0; i < sorted->nfont && !chosen; ++i) {
+      FcPattern* candidate = sorted->fonts[i];
+      if (GetString(candidate, FC_FILE).empty()) continue;
+      if (needKorean && !HasKorean(candidate)) continue;
+      chosen = candidate;
+    }
+    if (!chosen && sorted->nfont > 0) chosen = sorted->fonts[0];  // no Korean face installed
+  }
+  if (chosen) {
+    FcPattern* prepared = FcFontRenderPrepare(nullptr, pattern, chosen);
+    m.Found = true;
+    m.File = GetString(prepared, FC_FILE);
+    FcPatternGetInteger(prepared, FC_INDEX, 0, &m.Index);
+    ResolveFamily(chosen, font.Name, m);
+    ReadSynthesis(prepared, m);
+    FcPatternDestroy(prepared);
+  }
+  if (sorted) FcFontSetDestroy(sorted);
+  FcPatternDestroy(pattern);
+  return m;
+}
+
+}  // namespace
+
+bool IsKoreanFaceName(const std::string& name) {
+  // Any character of the Hangul blocks (U+1100..U+11FF, U+3130..U+318F, U+AC00..U+D7A3).
+  for (size_t i = 0; i < name.size();) {
+    const auto b0 = static_cast<unsigned char>(name[i]);
+    if ((b0 & 0xF0) == 0xE0 && i + 2 < name.size()) {
+      const char32_t cp = ((b0 & 0x0F) << 12) | ((name[i + 1] & 0x3F) << 6) | (name[i + 2] & 0x3F);
+      if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) ||
+          (cp >= 0xAC00 && cp <= 0xD7A3))
+        return true;
+      i += 3;
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+FaceMatch MatchFace(const LogicalFont& font) {
+  EnsureFontconfig();
+  using Key = std::tuple<std::string, bool, bool, uint8_t>;
+  static std::mutex mutex;
+  static std::map<Key, FaceMatch> cache;
+  const Key key{font.Name, font.Bold, font.Italic, font.CharSet};
+  std::lock_guard<std::mutex> lock(mutex);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  FaceMatch m = font.Name.find('/') != std::string::npos ? MatchFile(font) : MatchInstalled(font);
+  cache.emplace(key, m);
+  return m;
+}
+
+}  // namespace tarvik

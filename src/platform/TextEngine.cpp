@@ -1,0 +1,343 @@
+#include "platform/TextEngine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/CodePage.h"
+
+namespace tarvik {
+namespace {
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) throw std::runtime_error("FreeType cannot start");
+    return lib;
+  }();
+  return library;
+}
+
+// 26.6 pixels to whole pixels, halves away from zero.
+int32_t Round26Dot6(FT_Long v) { return v >= 0 ? static_cast<int32_t>((v + 32) >> 6) : -static_cast<int32_t>((-v + 32) >> 6); }
+
+uint16_t U16(const std::vector<FT_Byte>& t, size_t at) { return static_cast<uint16_t>(t[at] << 8 | t[at + 1]); }
+int16_t S16(const std::vector<FT_Byte>& t, size_t at) { return static_cast<int16_t>(U16(t, at)); }
+
+// The VDMX row for `ppem` on a 1:1 device, when the face has one.
+bool VdmxRow(FT_Face face, int ppem, int32_t& ascent, int32_t& descent) {
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, nullptr, &length) != 0 || length < 6) return false;
+  std::vector<FT_Byte> t(length);
+  if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, t.data(), &length) != 0) return false;
+  const size_t numRatios = U16(t, 4);
+  const size_t offsetsAt = 6 + 4 * numRatios;
+  if (offsetsAt + 2 * numRatios > length) return false;
+  for (size_t i = 0; i < numRatios; ++i) {
+    const size_t r = 6 + 4 * i;
+    const int xRatio = t[r + 1], yStart = t[r + 2], yEnd = t[r + 3];
+    const bool anyAspect = xRatio == 0 && yStart == 0 && yEnd == 0;
+    if (!anyAspect && !(yStart <= xRatio && xRatio <= yEnd)) continue;
+    const size_t group = U16(t, offsetsAt + 2 * i);
+    if (group + 4 > length) return false;
+    const size_t recs = U16(t, group);
+    for (size_t k = 0; k < recs; ++k) {
+      const size_t e = group + 4 + 6 * k;
+      if (e + 6 > length) return false;
+      if (U16(t, e) == ppem) {
+        ascent = S16(t, e + 2);
+        descent = -S16(t, e + 4);
+        return true;
+      }
+    }
+    return false;  // the first matching ratio decides
+  }
+  return false;
+}
+
+class FreeTypeFont final : public RealizedFont {
+ public:
+  FreeTypeFont(const LogicalFont& font, const FaceMatch& match) : font_(font), match_(match) {
+    if (!match.Found || FT_New_Face(Library(), match.File.c_str(), match.Index, &face_) != 0)
+      throw std::runtime_error("cannot open the font face \"" + font.Name + "\"");
+    faceName_ = match.Family.empty() && face_->family_name ? face_->family_name : match.Family;
+    SetSize();
+    if (match.Oblique) {
+      FT_Matrix m;
+      m.xx = static_cast<FT_Fixed>(match.Matrix[0] * 65536.0);
+      m.xy = static_cast<FT_Fixed>(match.Matrix[1] * 65536.0);
+      m.yx = static_cast<FT_Fixed>(match.Matrix[2] * 65536.0);
+      m.yy = static_cast<FT_Fixed>(match.Matrix[3] * 65536.0);
+      FT_Set_Transform(face_, &m, nullptr);
+    }
+    ComputeMetrics();
+  }
+  ~FreeTypeFont() override { FT_Done_Face(face_); }
+
+  const TextMetric& Metrics() const override { return tm_; }
+  const FaceMatch& Face() const override { return match_; }
+  const std::string& FaceName() const override { return faceName_; }
+  int PixelsPerEm() const override { return ppem_; }
+
+  TextExtent Extent(std::string_view bytes) override {
+    const GlyphImage& g = Glyph(bytes);
+    int32_t cx = g.Advance;
+    if (bytes.size() == 2 && FullWidthOfFixedPitch(bytes)) cx = 2 * HalfWidthCell();
+    return {cx, tm_.tmHeight};
+  }
+
+  void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
+                  uint8_t background) override {
+    const TextExtent extent = Extent(bytes);
+    canvas.Fill(x, y, x + extent.cx, y + extent.cy, background);
+    const GlyphImage& g = Glyph(bytes);
+    const int baseline = y + tm_.tmAscent;
+    for (int r = 0; r < g.Rows; ++r) {
+      const int row = baseline - g.Top + r;
+      if (row < 0 || row >= canvas.Height()) continue;
+      uint8_t* dst = canvas.Row(row);
+      const uint8_t* src = g.Ink.data() + static_cast<size_t>(r) * g.Width;
+      for (int c = 0; c < g.Width; ++c) {
+        const int col = x + g.Left + c;
+        if (src[c] && col >= 0 && col < canvas.Width()) dst[col] = ink;
+      }
+    }
+    if (font_.Underline) DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
+    if (font_.StrikeOut) DrawLine(canvas, x, x + extent.cx, baseline - strikePos_, strikeSize_, ink);
+  }
+
+  const GlyphImage& Glyph(std::string_view bytes) override {
+    for (auto& slot : cache_)
+      if (slot.valid && slot.key == bytes) return slot.image;
+    Slot& slot = cache_[next_];
+    next_ = (next_ + 1) % cache_.size();
+    slot.key.assign(bytes);
+    slot.valid = false;
+    LoadGlyph(bytes, slot.image);
+    slot.valid = true;
+    return slot.image;
+  }
+
+ private:
+  struct Slot {
+    std::string key;
+    GlyphImage image;
+    bool valid = false;
+  };
+
+  void SetSize() {
+    if (!FT_IS_SCALABLE(face_)) {
+      // A bitmap face: the strike nearest to the asked height.
+      const int want = font_.Height < 0 ? -font_.Height : font_.Height > 0 ? font_.Height : 12;
+      int best = 0;
+      for (int i = 0; i < face_->num_fixed_sizes; ++i)
+        if (std::abs(face_->available_sizes[i].height - want) <
+            std::abs(face_->available_sizes[best].height - want))
+          best = i;
+      if (face_->num_fixed_sizes > 0) FT_Select_Size(face_, best);
+      ppem_ = face_->size ? face_->size->metrics.y_ppem : want;
+      return;
+    }
+    if (font_.Height < 0) {
+      SetPpem(-font_.Height);
+    } else if (font_.Height == 0) {
+      SetPpem(12);
+    } else {
+      // A cell height: the largest em whose ascent + descent still fits.
+      int ppem = std::max(1, font_.Height * face_->units_per_EM /
+                                 std::max<int>(1, face_->ascender - face_->descender));
+      SetPpem(ppem);
+      while (ppem > 1 && CellHeightAt(ppem) > font_.Height) SetPpem(--ppem);
+      while (CellHeightAt(ppem + 1) <= font_.Height) SetPpem(++ppem);
+      SetPpem(ppem);
+    }
+  }
+
+  void SetPpem(int ppem) {
+    ppem_ = std::max(1, ppem);
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(ppem_));
+  }
+
+  int32_t CellHeightAt(int ppem) {
+    SetPpem(ppem);
+    ComputeMetrics();
+    return tm_.tmHeight;
+  }
+
+  int32_t ScaleY(FT_Long units) const { return Round26Dot6(FT_MulFix(units, face_->size->metrics.y_scale)); }
+  int32_t ScaleX(FT_Long units) const { return Round26Dot6(FT_MulFix(units, face_->size->metrics.x_scale)); }
+
+  void ComputeMetrics() {
+    tm_ = TextMetric{};
+    const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HHEA));
+    const auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HEAD));
+    const auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face_, FT_SFNT_POST));
+    if (FT_IS_SCALABLE(face_) && os2 && hhea && head && os2->version != 0xFFFF) {
+      FT_Long winAscent = os2->usWinAscent;
+      FT_Long winDescent = os2->usWinDescent;
+      if (winAscent == 0 && winDescent == 0) {
+        winAscent = hhea->Ascender;
+        winDescent = -hhea->Descender;
+      }
+      tm_.tmAscent = ScaleY(winAscent);
+      tm_.tmDescent = ScaleY(winDescent);
+      int32_t vAscent = 0, vDescent = 0;
+      if (VdmxRow(face_, ppem_, vAscent, vDescent)) {
+        tm_.tmAscent = vAscent;
+        tm_.tmDescent = vDescent;
+      }
+      tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
+      tm_.tmInternalLeading = ScaleY(winAscent + winDescent - face_->units_per_EM);
+      const FT_Long hheaSpan = hhea->Ascender - hhea->Descender;
+      tm_.tmExternalLeading = ScaleY(std::max<FT_Long>(0, hhea->Line_Gap - ((winAscent + winDescent) - hheaSpan)));
+      tm_.tmAveCharWidth = std::max(1, ScaleX(os2->xAvgCharWidth));
+      tm_.tmMaxCharWidth = ScaleX(head->xMax - head->xMin);
+      tm_.tmWeight = os2->usWeightClass;
+      strikePos_ = ScaleY(os2->yStrikeoutPosition);
+      strikeSize_ = std::max(1, ScaleY(os2->yStrikeoutSize));
+    } else {
+      const FT_Size_Metrics& sm = face_->size->metrics;
+      tm_.tmAscent = Round26Dot6(sm.ascender);
+      tm_.tmDescent = -Round26Dot6(sm.descender);
+      tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
+      tm_.tmInternalLeading = std::max(0, tm_.tmHeight - static_cast<int32_t>(sm.y_ppem));
+      tm_.tmAveCharWidth = std::max(1, Round26Dot6(sm.max_advance));
+      tm_.tmMaxCharWidth = Round26Dot6(sm.max_advance);
+      tm_.tmWeight = (face_->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+      strikePos_ = tm_.tmAscent / 3;
+      strikeSize_ = 1;
+    }
+    if (post && FT_IS_SCALABLE(face_)) {
+      underlinePos_ = ScaleY(post->underlinePosition);
+      underlineSize_ = std::max(1, ScaleY(post->underlineThickness));
+    } else {
+      underlinePos_ = -1;
+      underlineSize_ = 1;
+    }
+    if (match_.Embolden) {
+      tm_.tmAveCharWidth += 1;
+      tm_.tmMaxCharWidth += 1;
+      tm_.tmWeight = 700;
+    }
+    tm_.tmItalic = font_.Italic;
+    tm_.tmUnderlined = font_.Underline;
+    tm_.tmStruckOut = font_.StrikeOut;
+    tm_.tmCharSet = font_.CharSet;
+    tm_.tmFirstChar = 0x20;
+    tm_.tmLastChar = 0xFF;
+    tm_.tmDefaultChar = 0x1F;
+    tm_.tmBreakChar = 0x20;
+    tm_.tmDigitizedAspectX = tm_.tmDigitizedAspectY = 96;
+    // As the system reports it: the low bit set means a variable pitch.
+    tm_.tmPitchAndFamily = static_cast<uint8_t>((FT_IS_FIXED_WIDTH(face_) ? 0 : 1) |
+                                                (FT_IS_SCALABLE(face_) ? 0x06 : 0));
+  }
+
+  void LoadGlyph(std::string_view bytes, GlyphImage& out) {
+    out = GlyphImage{};
+    const std::optional<char32_t> cp = DecodeCp949(bytes);
+    const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
+    const FT_Int32 flags = FT_IS_SCALABLE(face_) ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
+    if (FT_Load_Glyph(face_, index, flags) != 0 && FT_Load_Glyph(face_, 0, flags) != 0) return;
+    FT_GlyphSlot slot = face_->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+    const FT_Bitmap& bm = slot->bitmap;
+    out.Left = slot->bitmap_left;
+    out.Top = slot->bitmap_top;
+    out.Width = static_cast<int>(bm.width);
+    out.Rows = static_cast<int>(bm.rows);
+    out.Advance = static_cast<int32_t>((slot->advance.x + 63) >> 6);
+    out.Ink.assign(static_cast<size_t>(out.Width) * out.Rows, 0);
+    for (int r = 0; r < out.Rows; ++r) {
+      const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+      uint8_t* dst = out.Ink.data() + static_cast<size_t>(r) * out.Width;
+      for (int c = 0; c < out.Width; ++c) {
+        switch (bm.pixel_mode) {
+          case FT_PIXEL_MODE_MONO: dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1; break;
+          case FT_PIXEL_MODE_GRAY: dst[c] = src[c] >= 128; break;  // a grey strike: no smoothing
+          default: dst[c] = 0; break;
+        }
+      }
+    }
+    if (match_.Embolden) Overstrike(out);
+  }
+
+  // Synthetic bold as the system makes it: the glyph ORed with itself one pixel to the right.
+  static void Overstrike(GlyphImage& g) {
+    g.Advance += 1;
+    if (g.Width == 0 || g.Rows == 0) return;
+    const int width = g.Width + 1;
+    std::vector<uint8_t> ink(static_cast<size_t>(width) * g.Rows, 0);
+    for (int r = 0; r < g.Rows; ++r)
+      for (int c = 0; c < g.Width; ++c)
+        if (g.Ink[static_cast<size_t>(r) * g.Width + c]) {
+          ink[static_cast<size_t>(r) * width + c] = 1;
+          ink[static_cast<size_t>(r) * width + c + 1] = 1;
+        }
+    g.Width = width;
+    g.Ink = std::move(ink);
+  }
+
+  // A fixed-pitch face whose full-width glyph is twice its average width gets exactly
+  // two half-width cells, however hinting rounded the wide glyph's advance.
+  bool FullWidthOfFixedPitch(std::string_view bytes) {
+    if (!FT_IS_FIXED_WIDTH(face_) || !FT_IS_SCALABLE(face_)) return false;
+    const std::optional<char32_t> cp = DecodeCp949(bytes);
+    const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &advance) != 0) return false;
+    const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    if (!os2) return false;
+    return ScaleX(advance) == 2 * ScaleX(os2->xAvgCharWidth);
+  }
+
+  int32_t HalfWidthCell() { return Glyph(" ").Advance; }
+
+  static void DrawLine(Canvas& canvas, int x0, int x1, int top, int thickness, uint8_t ink) {
+    canvas.Fill(x0, top, x1, top + thickness, ink);
+  }
+
+  LogicalFont font_;
+  FaceMatch match_;
+  FT_Face face_ = nullptr;
+  std::string faceName_;
+  int ppem_ = 0;
+  TextMetric tm_;
+  int32_t underlinePos_ = -1, underlineSize_ = 1, strikePos_ = 0, strikeSize_ = 1;
+  std::array<Slot, 3> cache_{};
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<RealizedFont> Realize(const LogicalFont& font) {
+  // A few fonts stay open: the probe and the canvas switch between the two ends of the range.
+  static std::mutex mutex;
+  static std::list<std::pair<LogicalFont, std::shared_ptr<RealizedFont>>> recent;
+  constexpr size_t kKeep = 8;
+  LogicalFont key = font;
+  key.Color = 0;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (auto it = recent.begin(); it != recent.end(); ++it) {
+    if (it->first == key) {
+      recent.splice(recent.begin(), recent, it);
+      return recent.front().second;
+    }
+  }
+  auto realized = std::make_shared<FreeTypeFont>(key, MatchFace(key));
+  recent.emplace_front(key, realized);
+  if (recent.size() > kKeep) recent.pop_back();
+  return realized;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "core/Common.h"
+#include "platform/Canvas.h"
+#include "platform/CodePage.h"
+#include "platform/LogicalFont.h"
+#include "platform/MulDiv.h"
+#include "raster/MetricsProbe.h"
+
+using namespace tarvik;
+
+TEST(Common, SpanLengthAndHighNibble) {
+  EXPECT_EQ(SpanLength(41, 46), 6);
+  EXPECT_EQ(SpanLength(46, 41), -4);
+  EXPECT_EQ(HighNibble(0x10), 1);
+  EXPECT_EQ(HighNibble(0xF0), 15);
+  EXPECT_EQ(HighNibble(0x0F), 0);
+}
+
+TEST(Common, IsKscPairLooksAtTwoGrBytes) {
+  struct Case {
+    const char* text;
+    int pos;
+    bool expected;
+  } cases[] = {
+      {"\xB0\xA1", 0, true},         // 가
+      {"B\xB0\xA1", 1, true},        // B가: the pair starts after B
+      {"\xB0\xA1" "A", 1, false},    // A1 followed by A
+      {"\xB0\xA1", 1, false},        // the last byte is followed by the terminating zero
+      {"\xB0\xA1", -1, false},
+      {"\xB0\xA1", 2, false},        // past the end
+      {"\x81\xA1", 0, false},        // a CP949 extension lead byte below A1
+      {"\xA1\xFE", 0, true},
+      {"\xA1\xFF", 0, false},
+      {"", 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsKscPair(c.text, c.pos), c.expected) << c.pos << " in " << c.text;
+}
+
+TEST(MulDiv, RoundsHalvesAwayFromZero) {
+  struct Case {
+    int a, b, c, expected;
+  } cases[] = {
+      {9, 96, 72, 12},  {19, 96, 72, 25}, {72, 96, 72, 96}, {8, 96, 72, 11},
+      {14, 72, 96, 11},  // 10.5 points
+      {15, 72, 96, 11}, {12, 72, 96, 9},  {-3, 1, 2, -2},   {3, 1, 2, 2},
+      {-9, 96, 72, -12}, {5, 7, 0, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+  // Point sizes 8..19 at 96 pixels per inch.
+  const int heights[] = {11, 12, 13, 15, 16, 17, 19, 20, 21, 23, 24, 25};
+  for (int s = 8; s <= 19; ++s) EXPECT_EQ(MulDiv(s, 96, 72), heights[s - 8]);
+}
+
+TEST(LogicalFont, SizeAndHeightConvertAtTheResolution) {
+  LogicalFont f;
+  SetPointSize(f, 19, 96);
+  EXPECT_EQ(f.Height, -25);
+  EXPECT_EQ(PixelHeight(f), 25);
+  SetPixelHeight(f, 14);
+  EXPECT_EQ(PointSize(f, 96), 11);
+  SetPointSize(f, 9, 120);
+  EXPECT_EQ(PixelHeight(f), 15);
+}
+
+TEST(Canvas, RowsOutsideTheCanvasRaiseAnError) {
+  Canvas c(264, 198);
+  EXPECT_EQ(c.Row(0)[0], Canvas::OutsideIndex);
+  EXPECT_NO_THROW(c.Row(197));
+  EXPECT_THROW(c.Row(198), CanvasRowError);
+  EXPECT_THROW(c.Row(-1), CanvasRowError);
+  c.Fill(-5, -5, 1000, 2, Canvas::CellIndex);  // clipped
+  EXPECT_EQ(c.Row(1)[263], Canvas::CellIndex);
+  EXPECT_EQ(c.Row(2)[0], Canvas::OutsideIndex);
+}
+
+TEST(CodePage, Cp949BytesAndUnicode) {
+  EXPECT_EQ(DecodeCp949("A"), U'A');
+  EXPECT_EQ(DecodeCp949("\xA0"), U'\u00A0');  // a single byte is Latin-1
+  EXPECT_EQ(DecodeCp949("\xB0\xA1"), U'가');
+  EXPECT_EQ(DecodeCp949("\xA1\xA1"), U'\u3000');
+  EXPECT_EQ(DecodeCp949("\xCA\xA1"), U'伽');
+  EXPECT_FALSE(DecodeCp949("\xA2\xF0").has_value());  // an empty cell of a symbol row
+  EXPECT_FALSE(DecodeCp949("\xB0\x41").has_value());  // not a GR pair
+  EXPECT_EQ(Utf8ToCp949("B가A"), "B\xB0\xA1" "A");
+  EXPECT_EQ(Utf8ToCp949("\xF0\x9F\x98\x80"), "?");  // U+1F600 has no code
+  EXPECT_EQ(Cp949ToUtf8("\xB0\xA1" "A"), "가A");
+}
+
+TEST(MetricsProbe, FaceNameIsCutToThirtyBytes) {
+  EXPECT_EQ(FaceNameFromBuffer(std::string(31, 'x')), std::string(30, 'x'));
+  EXPECT_EQ(FaceNameFromBuffer("DejaVu Sans"), "DejaVu Sans");
+  // 29 ASCII bytes then a three-byte character: the character does not fit and is dropped whole.
+  EXPECT_EQ(FaceNameFromBuffer(std::string(29, 'x') + "굴"), std::string(29, 'x'));
+}
