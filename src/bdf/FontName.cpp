@@ -1,0 +1,39 @@
+#include "bdf/FontName.h"
+
+namespace tarvik {
+namespace {
+
+// Pieces shared by both names, up to and including the resolution fields.
+std::string CommonHead(const FontSource& source, const FontMetrics& minMetrics) {
+  std::string name = "-MS Windows-";
+  name += source.FamilyName();
+  name += '-';
+  name += source.BoldChecked() ? "bold-" : "medium-";
+  name += source.ItalicChecked() ? "i-normal--" : "r-normal--";
+  name += std::to_string(minMetrics.Height);
+  name += '-';
+  name += std::to_string(source.SizeMin() * 10);
+  name += "-72-72-";
+  return name;
+}
+
+}  // namespace
+
+std::string LatinFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing) {
+  std::string name = CommonHead(source, minMetrics);
+  name += fixedSpacing ? "m-" : "p-";
+  name += std::to_string(minMetrics.AveCharWidth * 10);
+  name += "-iso8859-1";
+  return name;
+}
+
+std::string HangulFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing) {
+  std::string name = CommonHead(source, minMetrics);
+  name += fixedSpacing ? "c-" : "p-";
+  name += std::to_string(minMetrics.MaxCharWidth * 10);
+  name += "-ksc5601.1987-";
+  name += std::to_string(source.EncodingIndex());
+  return name;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,124 @@
+#include "bdf/GlyphEncoder.h"
+
+#include <charconv>
+
+#include "core/Common.h"
+
+namespace tarvik {
+
+const uint8_t BitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendHexByte(std::string& out, uint8_t b) {
+  out += kHex[b >> 4];
+  out += kHex[b & 0x0F];
+}
+
+void AppendNumber(std::string& out, int32_t v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void AppendHead(std::string& out, const Rasterizer& raster, int32_t code, int hexDigits) {
+  out += "STARTCHAR char0x";
+  for (int shift = (hexDigits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0x0F];
+  out += "\nENCODING ";
+  AppendNumber(out, code);
+  out += "\nSWIDTH ";
+  AppendNumber(out, raster.SWidth);
+  out += " 0\nDWIDTH ";
+  AppendNumber(out, raster.DWidth);
+  out += " 0\nBBX ";
+  AppendNumber(out, raster.BbxWidth);
+  out += ' ';
+  AppendNumber(out, raster.BbxHeight);
+  out += ' ';
+  AppendNumber(out, raster.BbxXOff);
+  out += ' ';
+  AppendNumber(out, raster.BbxYOff);
+  out += "\nBITMAP\n";
+}
+
+// Pixel test that treats columns outside the canvas as paper.
+inline bool IsInk(const uint8_t* row, int32_t column, int32_t width) {
+  return column >= 0 && column < width && row[column] == Canvas::InkIndex;
+}
+
+int HexDigitsFor(int32_t code, int minimum) {
+  int digits = minimum;
+  while (digits < 8 && (static_cast<uint32_t>(code) >> (digits * 4)) != 0) digits += 2;
+  return digits;
+}
+
+}  // namespace
+
+std::string EncodeLatinGlyph(const Rasterizer& raster, int32_t code) {
+  std::string out;
+  out.reserve(256);
+  AppendHead(out, raster, code, HexDigitsFor(code, 2));
+  if (code == 0 || code == 32 || code == 160) {
+    out += "ENDCHAR";
+    return out;
+  }
+  if (!raster.LastGlyphHadInk()) {
+    out += "00\nENDCHAR";
+    return out;
+  }
+  const Canvas& canvas = raster.GetCanvas();
+  const int32_t width = canvas.Width();
+  for (int32_t r = raster.InkTop; r <= raster.InkBottom; ++r) {
+    const uint8_t* row = canvas.Row(r);
+    uint8_t acc = 0;
+    int32_t n = 0;
+    for (int32_t c = raster.InkLeft; c <= raster.InkRight; ++c) {
+      if (IsInk(row, c, width)) acc |= BitMask[(c - raster.InkLeft) % 8];
+      ++n;
+      if (n % 8 == 0) {
+        AppendHexByte(out, acc);
+        acc = 0;
+      }
+    }
+    const int32_t m = n % 8;
+    if (m >= 1 && m <= 4) {
+      out += kHex[HighNibble(acc)];
+      out += '0';
+    } else if (m >= 5) {
+      AppendHexByte(out, acc);
+    }
+    out += '\n';
+  }
+  out += "ENDCHAR";
+  return out;
+}
+
+std::string EncodeHangulGlyph(Rasterizer& raster, int32_t code) {
+  std::string out;
+  out.reserve(64 + static_cast<size_t>(raster.CellHeight) * 8);
+  AppendHead(out, raster, code, HexDigitsFor(code, 4));
+  const int32_t left = raster.CallLeftEdgeFinder();
+  const int32_t right = raster.CallRightEdgeFinder();
+  const int32_t w = right - left + 1;
+  const Canvas& canvas = raster.GetCanvas();
+  const int32_t width = canvas.Width();
+  for (int32_t r = 0; r < raster.CellHeight; ++r) {
+    const uint8_t* row = canvas.Row(r);
+    uint8_t acc = 0;
+    for (int32_t c = left; c <= right; ++c) {
+      if (IsInk(row, c, width)) acc |= BitMask[(c - left) % 8];
+      if ((c - left + 1) % 8 == 0) {
+        AppendHexByte(out, acc);
+        acc = 0;
+      }
+    }
+    if (w > 0 && w % 8 != 0) AppendHexByte(out, acc);
+    out += '\n';
+  }
+  out += "ENDCHAR";
+  return out;
+}
+
+}  // namespace tarvik

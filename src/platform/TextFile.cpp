@@ -1,0 +1,86 @@
+#include "platform/TextFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tarvik {
+namespace {
+constexpr size_t kBufferSize = 64 * 1024;
+
+bool IsDrivePath(const std::string& p) {
+  return p.size() >= 2 && p[1] == ':' &&
+         ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+}  // namespace
+
+IoError::IoError(std::string path, std::string reason)
+    : std::runtime_error(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
+
+TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) Fail(errno);
+  buffer_.reserve(kBufferSize);
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (const IoError&) {
+  }
+  ::close(fd_);
+}
+
+void TextFileWriter::Write(std::string_view text) {
+  if (fd_ < 0) throw IoError(path_, "the file is not open");
+  if (buffer_.size() + text.size() > kBufferSize) Flush();
+  if (text.size() > kBufferSize) {
+    buffer_.assign(text);
+    Flush();
+    return;
+  }
+  buffer_.append(text);
+}
+
+void TextFileWriter::Flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      buffer_.clear();
+      Fail(err);
+    }
+    done += static_cast<size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void TextFileWriter::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(errno);
+}
+
+void TextFileWriter::Fail(int err) { throw IoError(path_, std::strerror(err)); }
+
+std::string JoinPath(const std::string& directory, const std::string& fileName) {
+  if (directory.empty()) return fileName;
+  const char separator = IsDrivePath(directory) ? '\\' : '/';
+  const char last = directory.back();
+  if (last == '/' || last == '\\') return directory + fileName;
+  return directory + separator + fileName;
+}
+
+std::string BareFileName(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace tarvik

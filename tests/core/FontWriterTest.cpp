@@ -1,0 +1,343 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "bdf/FontWriter.h"
+#include "platform/CodePage.h"
+#include "platform/TextFile.h"
+
+using namespace tarvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Host : RasterHost {
+  int ImageWidth() const override { return 264; }
+  int ImageHeight() const override { return 198; }
+};
+
+struct Source : FontSource {
+  std::string family = "Mono", savePath;
+  bool bold = false, italic = false, control = false;
+  int encoding = 0;
+  int32_t sizeMin = 9;
+  std::string FamilyName() const override { return family; }
+  bool BoldChecked() const override { return bold; }
+  bool ItalicChecked() const override { return italic; }
+  int32_t SizeMin() const override { return sizeMin; }
+  int EncodingIndex() const override { return encoding; }
+  bool ControlCodesChecked() const override { return control; }
+  int32_t LatinGlyphCount() const override { return control ? 128 : 96; }
+  bool FixedPitch() const override { return false; }
+  std::string SavePath() const override { return savePath; }
+};
+
+struct CountingProgress : ProgressSink {
+  std::vector<std::string> lines;
+  int32_t maximum = 0, steps = 0;
+  void AddLine(const std::string& l) override { lines.push_back(l); }
+  void SetRange(int32_t m) override { maximum = m, steps = 0; }
+  void Step() override { ++steps; }
+  void PumpEvents() override {}
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Command {
+  int status;
+  std::string output;
+};
+Command RunCommand(const std::string& command) {
+  Command r{-1, {}};
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  r.status = pclose(p);
+  return r;
+}
+
+class FontWriterTest : public ::testing::Test {
+ protected:
+  Host host;
+  MetricsProbe probe;
+  Rasterizer raster{host, probe};
+  Source source;
+  FontWriter writer{raster, probe, source};
+  CountingProgress progress;
+  fs::path dir;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-writer-XXXXXX";
+    dir = mkdtemp(tmpl);
+    source.savePath = dir.string();
+    writer.SetProgress(&progress);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The state a run puts the window in for one size.
+  void PrepareSize(const std::string& face, int pixels) {
+    raster.CanvasFont.Name = face;
+    raster.CanvasFont.Height = -pixels;
+    raster.CanvasFont.CharSet = kHangeulCharset;
+    probe.MeasureMin(raster.CanvasFont);
+    probe.MeasureMax(raster.CanvasFont);
+    raster.ClearCanvas();
+    raster.ResetExtents();
+  }
+  fs::path Join(const std::string& header) {
+    const fs::path joined = dir / ("joined-" + header);
+    std::ofstream(joined, std::ios::binary) << ReadFile(dir / header)
+                                            << ReadFile(dir / (header.substr(0, header.size() - 4) + "_body.bdf"));
+    return joined;
+  }
+  static std::vector<std::string> RecordHeads(const std::string& body) {
+    std::vector<std::string> heads;
+    for (const auto& l : Lines(body))
+      if (l.rfind("STARTCHAR ", 0) == 0) heads.push_back(l.substr(10));
+    return heads;
+  }
+};
+
+// Ink pixels relative to the origin (x right, y up from the baseline).
+using InkSet = std::set<std::pair<int, int>>;
+
+InkSet InkOf(FT_GlyphSlot slot) {
+  InkSet ink;
+  const FT_Bitmap& bm = slot->bitmap;
+  for (unsigned y = 0; y < bm.rows; ++y)
+    for (unsigned x = 0; x < bm.width; ++x)
+      if ((bm.buffer[y * bm.pitch + (x >> 3)] >> (7 - (x & 7))) & 1)
+        ink.insert({slot->bitmap_left + static_cast<int>(x), slot->bitmap_top - static_cast<int>(y)});
+  return ink;
+}
+
+// Opens the written font with FreeType's BDF driver and compares every glyph whose source
+// ink lies inside its text cell with FreeType's hinted monochrome rendering of the character.
+void ExpectGlyphsMatchSource(const fs::path& bdf, const LogicalFont& font, int encodingOffset, bool hangul) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face written, original;
+  ASSERT_EQ(FT_New_Face(lib, bdf.c_str(), 0, &written), 0) << "the BDF driver refuses " << bdf;
+  auto realized = Realize(font);
+  ASSERT_EQ(FT_New_Face(lib, realized->Face().File.c_str(), realized->Face().Index, &original), 0);
+  FT_Set_Pixel_Sizes(original, 0, realized->PixelsPerEm());
+  const int ascent = realized->Metrics().tmAscent, height = realized->Metrics().tmHeight;
+  int compared = 0;
+  // The BDF driver maps glyphs by their ENCODING: walk its charmap.
+  if (!written->charmap && written->num_charmaps > 0) FT_Set_Charmap(written, written->charmaps[0]);
+  FT_UInt gindex = 0;
+  for (FT_ULong code = FT_Get_First_Char(written, &gindex); gindex != 0; code = FT_Get_Next_Char(written, code, &gindex)) {
+    std::string bytes;
+    if (hangul) {
+      const int lead = static_cast<int>(code >> 8) + encodingOffset, trail = static_cast<int>(code & 0xFF) + encodingOffset;
+      if (trail == 0xA0 || trail == 0xFF || (lead >= 0xAD && lead <= 0xAF) || lead == 0xC9 || lead == 0xFE) continue;
+      bytes = {static_cast<char>(lead), static_cast<char>(trail)};
+    } else {
+      if (code == 0 || code == 32 || code == 160) continue;
+      bytes = std::string(1, static_cast<char>(code));
+    }
+    const auto cp = DecodeCp949(bytes);
+    if (!cp) continue;
+    ASSERT_EQ(FT_Load_Glyph(written, gindex, FT_LOAD_DEFAULT), 0);
+    const InkSet got = InkOf(written->glyph);
+    const int gotAdvance = static_cast<int>(written->glyph->advance.x >> 6);
+    ASSERT_EQ(FT_Load_Char(original, *cp, FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
+    const InkSet want = InkOf(original->glyph);
+    const int advance = static_cast<int>((original->glyph->advance.x + 63) >> 6);
+    bool inside = true;
+    for (auto [x, y] : want) inside = inside && x >= 0 && x < advance && ascent - y - 1 >= 0 && ascent - y - 1 < height;
+    if (!inside) continue;
+    ASSERT_EQ(got, want) << "code " << std::hex << code;
+    ASSERT_EQ(gotAdvance, advance) << "code " << std::hex << code;
+    ++compared;
+  }
+  EXPECT_GT(compared, hangul ? 8000 : 80);
+  FT_Done_Face(written);
+  FT_Done_Face(original);
+  FT_Done_FreeType(lib);
+}
+
+}  // namespace
+
+TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
+  PrepareSize("DejaVu Sans", 12);
+  writer.WriteLatinFont(9, 12, false, false);
+  ASSERT_TRUE(fs::exists(dir / "Mono9e.bdf"));
+  const std::string body = ReadFile(dir / "Mono9e_body.bdf");
+  const std::string header = ReadFile(dir / "Mono9e.bdf");
+  EXPECT_EQ(body.find('\r'), std::string::npos);
+  EXPECT_EQ(header.find('\r'), std::string::npos);
+  EXPECT_TRUE(body.ends_with("ENDCHAR\nENDFONT\n"));
+  EXPECT_TRUE(header.ends_with("CHARS 96\n"));
+  const auto heads = RecordHeads(body);
+  ASSERT_EQ(heads.size(), 96u);
+  EXPECT_EQ(heads.front(), "char0x20");
+  EXPECT_EQ(heads.back(), "char0x7F");
+  EXPECT_NE(body.find("BBX 0 0 0 0\nBITMAP\nENDCHAR\n"), std::string::npos);
+
+  const auto& m = probe.MinMetrics;
+  const std::vector<std::string> expected = {
+      "STARTFONT 2.1",
+      "FONT -MS Windows-Mono-medium-r-normal--" + std::to_string(m.Height) + "-90-72-72-p-" +
+          std::to_string(m.AveCharWidth * 10) + "-iso8859-1",
+      "SIZE 12 72 72",
+      "FONTBOUNDINGBOX " + std::to_string(raster.MaxCellRight - raster.MinBbxXOff - 39) + " 12 0 -" +
+          std::to_string(m.Descent),
+      "STARTPROPERTIES 17",
+      "FOUNDRY \"MS Windows\"",
+      "FAMILY_NAME \"Mono\"",
+      "WEIGHT_NAME \"medium\"",
+      "SLANT \"r\"",
+      "SETWIDTH_NAME \"normal\"",
+      "ADD_STYLE_NAME \"\"",
+      "PIXEL_SIZE 12",
+      "POINT_SIZE 90",
+      "RESOLUTION_X 72",
+      "RESOLUTION_Y 72",
+      "SPACING \"p\"",
+      "AVERAGE_WIDTH " + std::to_string(m.AveCharWidth * 10),
+      "CHARSET_REGISTRY \"iso8859\"",
+      "CHARSET_ENCODING \"1\"",
+      "DEFAULT_CHAR 32",
+      "FONT_ASCENT " + std::to_string(m.Ascent),
+      "FONT_DESCENT " + std::to_string(m.Descent),
+      "ENDPROPERTIES",
+      "CHARS 96",
+  };
+  EXPECT_EQ(Lines(header), expected);
+  EXPECT_EQ(writer.FontBoxWidth, raster.MaxCellRight - 39);
+  const std::vector<std::string> batch = {"copy Mono9e.bdf+Mono9e_body.bdf Mono9e.bdf", "del Mono9e_body.bdf"};
+  EXPECT_EQ(writer.BatchLines, batch);
+  EXPECT_EQ(writer.HeaderFileName, "Mono9e.bdf");
+  EXPECT_EQ(progress.lines, std::vector<std::string>{Lines(header)[1].substr(5)});
+  EXPECT_EQ(progress.maximum, 96);
+  EXPECT_EQ(progress.steps, 96);
+
+  const Command pcf = RunCommand("bdftopcf -o " + (dir / "a.pcf").string() + " " + Join("Mono9e.bdf").string());
+  EXPECT_EQ(pcf.status, 0);
+  EXPECT_EQ(pcf.output, "");
+  ExpectGlyphsMatchSource(Join("Mono9e.bdf"), raster.CanvasFont, 0, false);
+}
+
+TEST_F(FontWriterTest, ControlCodesAndStylesChangeCountsAndNames) {
+  PrepareSize("DejaVu Sans", 16);
+  source.control = true;
+  source.family = "Font1";
+  writer.WriteLatinFont(9, 16, true, true);
+  const std::string body = ReadFile(dir / "Font19ebi_body.bdf");
+  const auto heads = RecordHeads(body);
+  ASSERT_EQ(heads.size(), 128u);
+  EXPECT_EQ(heads.front(), "char0x00");
+  const std::string header = ReadFile(dir / "Font19ebi.bdf");
+  EXPECT_NE(header.find("WEIGHT_NAME \"bold\"\nSLANT \"i\"\n"), std::string::npos);
+  EXPECT_TRUE(header.ends_with("CHARS 128\n"));
+  EXPECT_TRUE(raster.ScanningFindersSelected());  // the italic pair stays selected
+  const Command pcf = RunCommand("bdftopcf -o " + (dir / "b.pcf").string() + " " + Join("Font19ebi.bdf").string());
+  EXPECT_EQ(pcf.status, 0);
+  EXPECT_EQ(pcf.output, "");
+}
+
+TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
+  struct Form {
+    int index;
+    std::string first, last, encoding, defaultChar;
+    int offset;
+  } forms[] = {
+      {0, "char0x2120", "char0x7E7F", "CHARSET_ENCODING \"0\"", "DEFAULT_CHAR 8481", 0x80},
+      {1, "char0xA1A0", "char0xFEFF", "CHARSET_ENCODING \"1\"", "DEFAULT_CHAR 41377", 0},
+  };
+  PrepareSize("NanumGothic", 16);
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.index);
+    source.encoding = f.index;
+    raster.ResetExtents();
+    writer.WriteHangulFont(12, 16, false, false);
+    const std::string body = ReadFile(dir / "Mono12h_body.bdf");
+    const std::string header = ReadFile(dir / "Mono12h.bdf");
+    const auto heads = RecordHeads(body);
+    ASSERT_EQ(heads.size(), 9024u);
+    EXPECT_EQ(heads.front(), f.first);
+    EXPECT_EQ(heads.back(), f.last);
+    EXPECT_TRUE(std::is_sorted(heads.begin(), heads.end()));
+    EXPECT_TRUE(body.ends_with("ENDFONT\n"));
+    EXPECT_EQ(body.find('\r'), std::string::npos);
+    const auto lines = Lines(header);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[3], "FONTBOUNDINGBOX " + std::to_string(raster.MaxCellRight - 39) + " 16 0 -" +
+                            std::to_string(probe.MinMetrics.Descent));
+    EXPECT_EQ(lines[15], "SPACING \"c\"");
+    EXPECT_EQ(lines[16], "AVERAGE_WIDTH " + std::to_string(probe.MinMetrics.MaxCharWidth * 10));
+    EXPECT_EQ(lines[17], "CHARSET_REGISTRY \"ksc5601.1987\"");
+    EXPECT_EQ(lines[18], f.encoding);
+    EXPECT_EQ(lines[19], f.defaultChar);
+    EXPECT_EQ(lines[23], "CHARS 9024");
+    EXPECT_NE(lines[1].find("-p-"), std::string::npos);  // a proportional face: p in the name
+    EXPECT_EQ(progress.maximum, 9024);
+    EXPECT_EQ(progress.steps, 9024);
+
+    // The fill cells carry the ideographic space's record under their own codes.
+    auto recordOf = [&](const std::string& head) {
+      const size_t at = body.find("STARTCHAR " + head + "\n");
+      const size_t from = body.find("SWIDTH", at);
+      return body.substr(from, body.find("ENDCHAR", at) - from);
+    };
+    const int base = 0xA1 - f.offset;
+    char a0[16], a1[16], ff[16], c9[16];
+    snprintf(a0, sizeof a0, "char0x%02X%02X", base, 0xA0 - f.offset);
+    snprintf(a1, sizeof a1, "char0x%02X%02X", base, 0xA1 - f.offset);
+    snprintf(ff, sizeof ff, "char0x%02X%02X", base, 0xFF - f.offset);
+    snprintf(c9, sizeof c9, "char0x%02X%02X", 0xC9 - f.offset, 0xB0 - f.offset);
+    EXPECT_EQ(recordOf(a0), recordOf(a1));
+    EXPECT_EQ(recordOf(ff), recordOf(a1));
+    EXPECT_EQ(recordOf(c9), recordOf(a1));
+
+    const Command pcf = RunCommand("bdftopcf -o " + (dir / "h.pcf").string() + " " + Join("Mono12h.bdf").string());
+    EXPECT_EQ(pcf.status, 0);
+    EXPECT_EQ(pcf.output, "");
+    ExpectGlyphsMatchSource(Join("Mono12h.bdf"), raster.CanvasFont, f.offset, true);
+  }
+}
+
+TEST_F(FontWriterTest, UnwritableDirectoryRaisesIoErrorAndWritesNothing) {
+  PrepareSize("DejaVu Sans", 12);
+  std::ofstream(dir / "plainfile") << "x";
+  source.savePath = (dir / "plainfile").string();  // not a directory
+  try {
+    writer.WriteLatinFont(9, 12, false, false);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.Path(), (dir / "plainfile" / "Mono9e_body.bdf").string());
+    EXPECT_FALSE(e.Reason().empty());
+  }
+  EXPECT_TRUE(writer.BatchLines.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(TextFile, PathsJoinWithoutDoubledSeparators) {
+  EXPECT_EQ(JoinPath("/home/me/fonts", "a.bdf"), "/home/me/fonts/a.bdf");
+  EXPECT_EQ(JoinPath("/", "a.bdf"), "/a.bdf");
+  EXPECT_EQ(JoinPath("C:", "Mono9e.bdf"), "C:\\Mono9e.bdf");
+  EXPECT_EQ(JoinPath("C:\\fonts", "Mono9ebi.bdf"), "C:\\fonts\\Mono9ebi.bdf");
+  EXPECT_EQ(BareFileName("C:\\fonts\\Mono9e.bdf"), "Mono9e.bdf");
+  EXPECT_EQ(BareFileName("C:Mono9e.bdf"), "Mono9e.bdf");
+  EXPECT_EQ(BareFileName("/tmp/x/Mono9e.bdf"), "Mono9e.bdf");
+}

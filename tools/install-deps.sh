@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what Tarvik needs to build, test and run on Debian 12 (run as root).
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libfreetype-dev libfontconfig-dev qt6-base-dev libgl-dev
+  libgtest-dev googletest
+  fonts-dejavu-core fonts-nanum fonts-baekmuk
+  xvfb xfonts-utils x11-xserver-utils x11-utils
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
