@@ -1,0 +1,67 @@
+// Writes one Hangul font (9024 glyphs) at 16 and at 48 pixels and prints glyphs per
+// second and the peak resident memory after each. Run: build/bench/writer_bench [face] [dir]
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bdf/FontWriter.h"
+
+using namespace tarvik;
+
+namespace {
+
+struct Host : RasterHost {
+  int ImageWidth() const override { return 264; }
+  int ImageHeight() const override { return 198; }
+};
+
+struct Source : FontSource {
+  std::string dir;
+  std::string FamilyName() const override { return "bench"; }
+  bool BoldChecked() const override { return false; }
+  bool ItalicChecked() const override { return false; }
+  int32_t SizeMin() const override { return 12; }
+  int EncodingIndex() const override { return 0; }
+  bool ControlCodesChecked() const override { return false; }
+  int32_t LatinGlyphCount() const override { return 96; }
+  bool FixedPitch() const override { return false; }
+  std::string SavePath() const override { return dir; }
+};
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string face = argc > 1 ? argv[1] : "NanumGothic";
+  Source source;
+  source.dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "tarvik-bench";
+  std::filesystem::create_directories(source.dir);
+  Host host;
+  MetricsProbe probe;
+  Rasterizer raster(host, probe);
+  FontWriter writer(raster, probe, source);
+  for (int pixels : {16, 48}) {
+    raster.CanvasFont.Name = face;
+    raster.CanvasFont.CharSet = kHangeulCharset;
+    raster.CanvasFont.Height = -pixels;
+    probe.MeasureMin(raster.CanvasFont);
+    probe.MeasureMax(raster.CanvasFont);
+    raster.ClearCanvas();
+    raster.ResetExtents();
+    const auto start = std::chrono::steady_clock::now();
+    writer.WriteHangulFont(12, pixels, false, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s %2d px: 9024 glyphs in %.3f s = %.0f glyphs/s, peak memory %ld KiB\n", face.c_str(),
+                pixels, seconds, 9024 / seconds, PeakKiB());
+  }
+  std::filesystem::remove_all(source.dir);
+  return 0;
+}
