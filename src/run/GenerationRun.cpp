@@ -1,0 +1,40 @@
+#include "run/GenerationRun.h"
+
+#include "platform/TextFile.h"
+#include "run/BatchScript.h"
+
+namespace tarvik {
+
+int32_t PlannedTotal(const RunHost& host) {
+  int32_t total = host.SizeMax() - host.SizeMin() + 1;
+  if (host.LatinChecked() && host.HangulChecked()) total *= 2;
+  return total;
+}
+
+void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total) {
+  const int32_t hi = host.SizeMax();
+  const int32_t lo = host.SizeMin();
+  int32_t file = 0;
+  for (int32_t size = lo; size <= hi; ++size) {
+    host.GoToSize(size, size == lo);
+    if (host.LatinChecked()) {
+      host.ShowCounter(++file, total);
+      raster.ResetExtents();
+      writer.WriteLatinFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
+    }
+    if (host.HangulChecked()) {
+      host.ShowCounter(++file, total);
+      raster.ResetExtents();
+      writer.WriteHangulFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
+    }
+  }
+}
+
+std::string SaveScript(FontWriter& writer, const std::string& savePath) {
+  writer.BatchLines.push_back("del a.bat");
+  const std::string script = JoinPath(savePath, "a.bat");
+  SaveBatchScript(script, writer.BatchLines);
+  return script;
+}
+
+}  // namespace tarvik
