@@ -1,0 +1,80 @@
+// Every message box and dialog of the window goes through DialogService, so that the
+// window's tests can answer them without a modal box waiting for a click.
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// The caption of the simple message boxes.
+inline const QString kApplicationTitle = QStringLiteral("Tarvik");
+
+// What the font dialog opens with and gives back.
+struct FontChoice {
+  QString family;
+  int pointSize = 0;
+  int pixelHeight = 0;  // character height at the screen's resolution
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  QColor colour = Qt::black;
+
+  bool operator==(const FontChoice&) const = default;
+};
+
+class DialogService {
+ public:
+  virtual ~DialogService() = default;
+  // A simple box with one OK button, captioned with the application's title.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // A Yes/No box with Yes as the default; true for Yes.
+  virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) = 0;
+  // The font dialog preset to `initial`; nothing when the user cancels.
+  virtual std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
+                                               bool fixedPitchOnly) = 0;
+  // A directory chooser opened at `start`; nothing when the user cancels.
+  virtual std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
+                                                 const QString& start) = 0;
+};
+
+// The real boxes and dialogs of Qt.
+class QtDialogService : public DialogService {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
+  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
+                                       bool fixedPitchOnly) override;
+  std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
+                                         const QString& start) override;
+};
+
+// Records what the window asked and answers from queues. An empty queue answers
+// No / cancel and counts the question in Unanswered, so a test sees a dialog it did
+// not expect.
+class FakeDialogService : public DialogService {
+ public:
+  QStringList Messages;
+  QStringList Questions;
+  QStringList QuestionCaptions;
+  std::vector<FontChoice> FontRequests;
+  std::vector<bool> FixedPitchRequests;
+  QStringList DirectoryCaptions;
+  QStringList DirectoryStarts;
+
+  std::deque<bool> YesNoAnswers;
+  std::deque<std::optional<FontChoice>> FontAnswers;
+  std::deque<std::optional<QString>> DirectoryAnswers;
+  int Unanswered = 0;
+
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
+  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
+                                       bool fixedPitchOnly) override;
+  std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
+                                         const QString& start) override;
+};
