@@ -1,1 +1,25 @@
-int main() { return 0; }
+// tarvik-cli: the generation run of the window, driven by options.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliRun.h"
+#include "cli/Options.h"
+
+int main(int argc, char** argv) {
+  using namespace tarvik::cli;
+  const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.ok()) {
+    std::cerr << "tarvik-cli: " << parsed.error << "\nTry 'tarvik-cli --help' for more information.\n";
+    return kExitUsage;
+  }
+  switch (parsed.options.action) {
+    case Options::Action::Help: std::cout << UsageText(); return kExitOk;
+    case Options::Action::Version: std::cout << VersionText(); return kExitOk;
+    case Options::Action::Run: break;
+  }
+  const bool progressLine = !parsed.options.quiet && isatty(STDERR_FILENO);
+  return RunGeneration(parsed.options, std::cout, std::cerr, progressLine);
+}

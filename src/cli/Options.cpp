@@ -1,0 +1,326 @@
+#include "cli/Options.h"
+
+#include <charconv>
+#include <utility>
+
+#include "platform/MulDiv.h"
+
+#ifndef TARVIK_VERSION
+#define TARVIK_VERSION "0.1"
+#endif
+
+namespace tarvik::cli {
+namespace {
+
+constexpr int32_t kSizeLow = 8, kSizeHigh = 72;
+constexpr int32_t kPixelLow = 11, kPixelHigh = 96;
+constexpr int32_t kDpiLow = 24, kDpiHigh = 480;
+
+constexpr std::pair<const char*, const char*> kLatinNames[] = {
+    {"굴림", "gulim"},   {"굴림체", "gulimche"},   {"돋움", "dotum"},   {"돋움체", "dotumche"},
+    {"바탕", "batang"}, {"바탕체", "batangche"}, {"궁서", "gungseo"}, {"궁서체", "gungseoche"},
+};
+
+bool IsAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A whole decimal number without sign, or nothing.
+std::optional<int32_t> ParseNumber(std::string_view text) {
+  int32_t value = 0;
+  if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+struct Range {
+  int32_t low = 0, high = 0;
+};
+
+// MIN or MIN-MAX, each within [lowest, highest], MIN not above MAX.
+std::optional<Range> ParseRange(const std::string& option, const std::string& text, int32_t lowest,
+                                int32_t highest, const char* unit, std::string& error) {
+  const size_t dash = text.find('-');
+  const auto low = ParseNumber(std::string_view(text).substr(0, dash));
+  const auto high = dash == std::string::npos ? low : ParseNumber(std::string_view(text).substr(dash + 1));
+  if (!low || !high) {
+    error = option + " takes MIN or MIN-MAX, not '" + text + "'";
+    return std::nullopt;
+  }
+  for (int32_t v : {*low, *high}) {
+    if (v < lowest || v > highest) {
+      error = std::string(unit) + " " + std::to_string(v) + " is outside " + std::to_string(lowest) +
+              " to " + std::to_string(highest);
+      return std::nullopt;
+    }
+  }
+  if (*low > *high) {
+    error = "reversed range " + text + ": the first value must not exceed the second";
+    return std::nullopt;
+  }
+  return Range{*low, *high};
+}
+
+enum class Id {
+  Face, Bold, Italic, Sizes, Pixels, Latin, NoLatin, Hangul, ControlCodes, Encoding, Name, Output,
+  Dpi, Quiet, Help, Version
+};
+
+struct Spec {
+  Id id;
+  char shortName;  // 0: long only
+  const char* longName;
+  bool takesValue;
+};
+
+constexpr Spec kSpecs[] = {
+    {Id::Face, 'f', "face", true},          {Id::Bold, 'b', "bold", false},
+    {Id::Italic, 'i', "italic", false},     {Id::Sizes, 's', "sizes", true},
+    {Id::Pixels, 'p', "pixels", true},      {Id::Latin, 0, "latin", false},
+    {Id::NoLatin, 0, "no-latin", false},    {Id::Hangul, 0, "hangul", false},
+    {Id::ControlCodes, 0, "control-codes", false},
+    {Id::Encoding, 0, "encoding", true},    {Id::Name, 'n', "name", true},
+    {Id::Output, 'o', "output", true},      {Id::Dpi, 0, "dpi", true},
+    {Id::Quiet, 'q', "quiet", false},       {Id::Help, 'h', "help", false},
+    {Id::Version, 'V', "version", false},
+};
+
+const Spec* FindLong(std::string_view name) {
+  for (const Spec& s : kSpecs)
+    if (name == s.longName) return &s;
+  return nullptr;
+}
+
+const Spec* FindShort(char c) {
+  for (const Spec& s : kSpecs)
+    if (s.shortName == c) return &s;
+  return nullptr;
+}
+
+std::string Spelling(const Spec& s) { return std::string("--") + s.longName; }
+
+// Collects the options in order; the ranges are turned into point sizes at the end,
+// once the resolution is known.
+class Parser {
+ public:
+  ParseResult Run(const std::vector<std::string>& args);
+
+ private:
+  // Applies one option; false when the parse should stop (an error, help or version).
+  bool Apply(const Spec& spec, const std::string& value);
+  bool Fail(std::string reason) {
+    result_.error = std::move(reason);
+    return false;
+  }
+  bool Finish();
+
+  ParseResult result_;
+  std::optional<std::string> sizes_, pixels_;
+  bool stop_ = false;
+};
+
+bool Parser::Apply(const Spec& spec, const std::string& value) {
+  Options& o = result_.options;
+  switch (spec.id) {
+    case Id::Face:
+      if (value.empty()) return Fail("--face needs a family name or a font file");
+      o.face = value;
+      o.faceGiven = true;
+      break;
+    case Id::Bold: o.bold = true; break;
+    case Id::Italic: o.italic = true; break;
+    case Id::Sizes: sizes_ = value; break;
+    case Id::Pixels: pixels_ = value; break;
+    case Id::Latin: o.latin = true; break;
+    case Id::NoLatin: o.latin = false; break;
+    case Id::Hangul: o.hangul = true; break;
+    case Id::ControlCodes: o.controlCodes = true; break;
+    case Id::Encoding:
+      if (value != "0" && value != "1")
+        return Fail("--encoding takes 0 (GL form) or 1 (GR form), not '" + value + "'");
+      o.encoding = value[0] - '0';
+      break;
+    case Id::Name:
+      if (std::string why = FamilyNameError(value); !why.empty()) return Fail(why);
+      o.name = value;
+      break;
+    case Id::Output:
+      if (value.empty()) return Fail("--output needs a directory");
+      o.outputDir = value;
+      break;
+    case Id::Dpi: {
+      const auto dpi = ParseNumber(value);
+      if (!dpi || *dpi < kDpiLow || *dpi > kDpiHigh)
+        return Fail("--dpi takes a resolution from " + std::to_string(kDpiLow) + " to " +
+                    std::to_string(kDpiHigh) + ", not '" + value + "'");
+      o.dpi = *dpi;
+      break;
+    }
+    case Id::Quiet: o.quiet = true; break;
+    case Id::Help:
+      o.action = Options::Action::Help;
+      stop_ = true;
+      return false;
+    case Id::Version:
+      o.action = Options::Action::Version;
+      stop_ = true;
+      return false;
+  }
+  return true;
+}
+
+ParseResult Parser::Run(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto nextValue = [&](const Spec& spec, std::string& value) {
+      if (i + 1 >= args.size()) return Fail(Spelling(spec) + " needs a value");
+      value = args[++i];
+      return true;
+    };
+    if (arg == "--") {
+      if (i + 1 < args.size()) Fail("unexpected argument '" + args[i + 1] + "'");
+      break;
+    }
+    if (arg.rfind("--", 0) == 0) {
+      const size_t eq = arg.find('=');
+      const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+      const Spec* spec = FindLong(name);
+      if (!spec) {
+        Fail("unknown option '--" + name + "'");
+        break;
+      }
+      std::string value;
+      if (eq != std::string::npos) {
+        if (!spec->takesValue) {
+          Fail(Spelling(*spec) + " takes no value");
+          break;
+        }
+        value = arg.substr(eq + 1);
+      } else if (spec->takesValue && !nextValue(*spec, value)) {
+        break;
+      }
+      if (!Apply(*spec, value)) break;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      // A cluster of short options: "-bi", "-s12", "-bs 12".
+      bool go = true;
+      for (size_t k = 1; go && k < arg.size(); ++k) {
+        const Spec* spec = FindShort(arg[k]);
+        if (!spec) {
+          Fail(std::string("unknown option '-") + arg[k] + "'");
+          go = false;
+          break;
+        }
+        std::string value;
+        if (spec->takesValue) {
+          if (k + 1 < arg.size()) {
+            value = arg.substr(k + 1);
+          } else if (!nextValue(*spec, value)) {
+            go = false;
+            break;
+          }
+          go = Apply(*spec, value);
+          break;
+        }
+        go = Apply(*spec, value);
+      }
+      if (!go) break;
+    } else {
+      Fail("unexpected argument '" + arg + "'");
+      break;
+    }
+  }
+  if (result_.ok() && !stop_) Finish();
+  return std::move(result_);
+}
+
+bool Parser::Finish() {
+  Options& o = result_.options;
+  if (sizes_ && pixels_) return Fail("--sizes and --pixels cannot be used together");
+  std::string error;
+  if (sizes_) {
+    const auto r = ParseRange("--sizes", *sizes_, kSizeLow, kSizeHigh, "point size", error);
+    if (!r) return Fail(error);
+    o.sizeMin = r->low;
+    o.sizeMax = r->high;
+  } else if (pixels_) {
+    const auto r = ParseRange("--pixels", *pixels_, kPixelLow, kPixelHigh, "pixel height", error);
+    if (!r) return Fail(error);
+    // A height picks the point size it rounds to, as the window's height boxes do.
+    o.sizeMin = MulDiv(r->low, 72, o.dpi);
+    o.sizeMax = MulDiv(r->high, 72, o.dpi);
+    for (auto [pixels, size] : {std::pair{r->low, o.sizeMin}, std::pair{r->high, o.sizeMax}})
+      if (size < kSizeLow || size > kSizeHigh)
+        return Fail(std::to_string(pixels) + " pixels at " + std::to_string(o.dpi) + " dpi are " +
+                    std::to_string(size) + " points, outside 8 to 72");
+  }
+  // The canvas holds glyphs up to the window's largest height.
+  if (const int32_t tallest = MulDiv(o.sizeMax, o.dpi, 72); tallest > kPixelHigh)
+    return Fail(std::to_string(o.sizeMax) + " points at " + std::to_string(o.dpi) + " dpi are " +
+                std::to_string(tallest) + " pixels; the largest height is " + std::to_string(kPixelHigh));
+  if (!o.latin && !o.hangul) return Fail("nothing to write: --no-latin needs --hangul");
+  return true;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) { return Parser().Run(args); }
+
+std::string FamilyNameError(const std::string& name) {
+  if (name.empty()) return "the family name is empty";
+  if (name[0] == ' ') return "the family name must not start with a space";
+  for (char c : name)
+    if (!IsAsciiAlnum(c))
+      return "\"" + name + "\" cannot be a family name (it is also the file name): use ASCII letters and digits only";
+  return {};
+}
+
+bool IsWindowsKoreanFamily(const std::string& faceName) {
+  for (const auto& [korean, latin] : kLatinNames)
+    if (faceName == korean) return true;
+  return false;
+}
+
+std::string DefaultFamilyName(const std::string& faceName) {
+  for (const auto& [korean, latin] : kLatinNames)
+    if (faceName == korean) return latin;
+  std::string name;
+  for (char c : faceName)
+    if (IsAsciiAlnum(c)) name += c;
+  return name;
+}
+
+std::string UsageText() {
+  return R"(Usage: tarvik-cli [OPTIONS]
+Makes X11 BDF bitmap fonts from an installed outline font: for every point size, a Latin
+font (ISO 8859-1) and/or a Hangul font over the whole KS X 1001 table (9024 glyphs).
+
+  -f, --face FACE        family name, or a path to a font file (default: the window's default face, 굴림)
+  -b, --bold             bold style
+  -i, --italic           italic style
+  -s, --sizes MIN[-MAX]  point sizes, 8 to 72 (default 9-19)
+  -p, --pixels MIN[-MAX] pixel heights instead of point sizes, 11 to 96
+      --latin            write the Latin font (on by default)
+      --no-latin         do not write the Latin font
+      --hangul           also write the Hangul font
+      --control-codes    Latin font with codes 0x00-0x1F (128 glyphs)
+      --encoding 0|1     Hangul code form: 0 = GL (ksc5601.1987-0, default), 1 = GR
+  -n, --name NAME        output family name (default: the face name, romanised as the window does,
+                         without the characters a family name may not hold: DejaVu Sans gives DejaVuSans)
+  -o, --output DIR       output directory (default: the current directory; made when missing)
+      --dpi N            screen resolution in pixels per inch (default 96)
+  -q, --quiet            no progress
+  -h, --help, -V, --version
+
+A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at
+96 dpi); the fonts are drawn and named at that point size. Files are named NAME, the size,
+e (Latin) or h (Hangul), then b and i for the style: gulim9e.bdf, gulim12hb.bdf.
+
+Exit status: 0 when every font was written and joined, 1 when the work failed,
+2 for a usage error.
+)";
+}
+
+std::string VersionText() { return "tarvik-cli " TARVIK_VERSION "\n"; }
+
+}  // namespace tarvik::cli

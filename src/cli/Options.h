@@ -1,0 +1,57 @@
+// The command line of tarvik-cli: what a run should do, read from argv with no side effects.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvik::cli {
+
+// The window's default face.
+inline constexpr const char* kDefaultFace = "굴림";
+
+struct Options {
+  enum class Action { Run, Help, Version };
+  Action action = Action::Run;
+
+  std::string face = kDefaultFace;  // family name, or a font file when it holds a '/'
+  bool faceGiven = false;
+  bool bold = false;
+  bool italic = false;
+  // The point sizes written, whichever unit the range was given in.
+  int32_t sizeMin = 9;
+  int32_t sizeMax = 19;
+  bool latin = true;
+  bool hangul = false;
+  bool controlCodes = false;
+  int encoding = 0;                 // 0: GL form, 1: GR form
+  std::optional<std::string> name;  // the output family name, when given
+  std::string outputDir = ".";
+  int32_t dpi = 96;
+  bool quiet = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+  bool ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program name. Usage errors come back as an English reason.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// Why the window would refuse `name` as an output family name, or empty when it is good:
+// it must not be empty, must not start with a space, and holds ASCII letters and digits only.
+std::string FamilyNameError(const std::string& name);
+
+// The family name the window would offer for a face: the eight Korean Windows names
+// romanised, then only the ASCII letters and digits kept ("DejaVu Sans" gives "DejaVuSans").
+std::string DefaultFamilyName(const std::string& faceName);
+
+// True for the eight Korean Windows family names that the window romanises.
+bool IsWindowsKoreanFamily(const std::string& faceName);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace tarvik::cli
