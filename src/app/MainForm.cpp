@@ -21,6 +21,7 @@
 #include "app/AboutText.h"
 #include "app/Anchors.h"
 #include "app/CanvasView.h"
+#include "app/FormHelpers.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "platform/CodePage.h"
@@ -46,13 +47,6 @@ QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y) {
   return label;
 }
 
-// A label that sizes itself to its text, as the layout's labels do.
-void SetCaption(QLabel* label, const QString& text) {
-  label->setText(text);
-  label->adjustSize();
-}
-
-QString Decimal(int32_t value) { return QString::number(value); }
 
 QCheckBox* NewCheckBox(QWidget* parent, const QString& text, QRect geometry, bool checked = false) {
   auto* box = new QCheckBox(text, parent);
@@ -116,10 +110,6 @@ QPlainTextEdit* NewMemo(QWidget* parent, QRect geometry, const QStringList& line
   return memo;
 }
 
-void SwallowDelete(int& key) {
-  if (key == Qt::Key_Delete) key = 0;
-}
-
 // The directory of the program file, as the output directory starts.
 std::string ProgramDirectory() {
   QString dir = QCoreApplication::applicationDirPath();
@@ -128,6 +118,9 @@ std::string ProgramDirectory() {
 }
 
 }  // namespace
+
+using formhelpers::Decimal;
+using formhelpers::SetCaption;
 
 DialogService& TMainForm::DefaultDialogs() {
   static QtDialogService service;
@@ -597,49 +590,6 @@ void TMainForm::MaxTestFontChanged() {
   lb_MaxFontTest->setPalette(palette);
   lb_MaxFontTest->adjustSize();
 }
-
-// ---- Handlers ----
-
-void TMainForm::btn_SelectFontClick() {}
-void TMainForm::cbx_FixedPitchOnlyClick() {}
-void TMainForm::cbx_BoldClick() {}
-void TMainForm::cbx_ItalicClick() {}
-void TMainForm::ed_FontTestChange() {}
-void TMainForm::btn_SelectSavePathClick() {}
-void TMainForm::cbx_HangulClick() {}
-
-// Both radio buttons do the same: the pair of the chosen unit takes input.
-void TMainForm::rb_SizeClick() {
-  se_SizeMin->setEnabled(rb_Size->isChecked());
-  se_SizeMax->setEnabled(rb_Size->isChecked());
-  se_HeightMin->setEnabled(rb_Height->isChecked());
-  se_HeightMax->setEnabled(rb_Height->isChecked());
-}
-
-void TMainForm::rb_HeightClick() { rb_SizeClick(); }
-
-void TMainForm::se_SizeMinChange() {}
-void TMainForm::se_SizeMaxChange() {}
-void TMainForm::se_HeightMinChange() {}
-void TMainForm::se_HeightMaxChange() {}
-
-// Delete would take characters out of a box that only the buttons should change.
-void TMainForm::se_SizeMinKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
-void TMainForm::se_SizeMaxKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
-void TMainForm::se_HeightMinKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
-void TMainForm::se_HeightMaxKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
-
-void TMainForm::cbx_ASCII_00_1FClick() {}
-void TMainForm::btn_GenerateBDFClick() {}
-void TMainForm::TabSheet3Show() {}
-void TMainForm::ed_CharTestChange() {}
-void TMainForm::ed_CharTestKeyPress(uint8_t&) {}
-void TMainForm::rb_FontMinClick() {}
-void TMainForm::rb_FontMaxClick() {}
-void TMainForm::Label1Click() {}
-void TMainForm::RxGIFAnimator1Click() {}
-void TMainForm::RxGIFAnimator2Click() {}
-void TMainForm::RxGIFAnimator2FrameChanged() {}
 
 // ---- RasterHost ----
 
