@@ -1,1 +1,371 @@
+// tarvik-cli end to end: the built program run as a user runs it, its fonts checked with
+// bdftopcf.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/FontMatcher.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = TARVIK_CLI_PATH;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// The value of a header line such as "PIXEL_SIZE 16".
+std::string Property(const std::string& bdf, const std::string& key) {
+  for (const std::string& line : Lines(bdf.substr(0, bdf.find("STARTCHAR"))))
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+  return "<none>";
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarvik-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    work = dir / "work";
+    fs::create_directories(work);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs `program` (tarvik-cli by default) in the work directory.
+  Result Run(const std::vector<std::string>& args, const std::string& program = kCli) {
+    std::string command = "cd " + Quote(work.string()) + " && " + Quote(program);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string()) + " </dev/null";
+    Result r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile(dir / "out");
+    r.err = ReadFile(dir / "err");
+    return r;
+  }
+
+  // The names in a directory, sorted.
+  static std::vector<std::string> Listing(const fs::path& d) {
+    std::vector<std::string> names;
+    if (fs::is_directory(d))
+      for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // bdftopcf reads the font without a word.
+  void ExpectBdftopcfAccepts(const fs::path& font) {
+    const std::string command = "bdftopcf -o " + Quote((dir / "check.pcf").string()) + " " +
+                                Quote(font.string()) + " 2>" + Quote((dir / "pcf-err").string());
+    EXPECT_EQ(std::system(command.c_str()), 0) << font;
+    EXPECT_EQ(ReadFile(dir / "pcf-err"), "") << font;
+  }
+
+  // Checks the closing list against the files: each line names a finished font and the
+  // XLFD name in its FONT line; returns the listed files in order.
+  std::vector<fs::path> ExpectListedFonts(const Result& r) {
+    std::vector<fs::path> files;
+    for (const std::string& line : Lines(r.out)) {
+      const size_t tab = line.find('\t');
+      EXPECT_NE(tab, std::string::npos) << line;
+      if (tab == std::string::npos) continue;
+      const fs::path file = line.substr(0, tab);
+      EXPECT_TRUE(file.is_absolute()) << line;
+      const std::string bdf = ReadFile(file);
+      EXPECT_EQ(Lines(bdf).at(1), "FONT " + line.substr(tab + 1));
+      EXPECT_TRUE(bdf.ends_with("ENDFONT\n")) << file;
+      files.push_back(file);
+    }
+    return files;
+  }
+
+  fs::path dir, work;
+};
+
+// The README's main job: no options, into a fresh folder.
+TEST_F(CliTest, DefaultsWriteTheLatinFontsOfNineToNineteenPoints) {
+  const Result r = Run({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no progress when standard error is not a terminal
+  const std::vector<fs::path> files = ExpectListedFonts(r);
+  ASSERT_EQ(files.size(), 11u);
+  // Exactly the finished fonts: the bodies and the script are gone.
+  std::vector<std::string> expected;
+  for (int size = 9; size <= 19; ++size) expected.push_back("gulim" + std::to_string(size) + "e.bdf");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(work), expected);
+
+  // Each size with its pixel height at 96 dpi, in the listed order.
+  const int heights[] = {12, 13, 15, 16, 17, 19, 20, 21, 23, 24, 25};
+  for (int size = 9; size <= 19; ++size) {
+    const fs::path& file = files[size - 9];
+    EXPECT_EQ(file, work / ("gulim" + std::to_string(size) + "e.bdf"));
+    const std::string bdf = ReadFile(file);
+    EXPECT_EQ(Property(bdf, "SIZE"), std::to_string(heights[size - 9]) + " 72 72");
+    EXPECT_EQ(Property(bdf, "POINT_SIZE"), std::to_string(size * 10));
+    EXPECT_EQ(Property(bdf, "FAMILY_NAME"), "\"gulim\"");
+    EXPECT_EQ(Property(bdf, "CHARS"), "96");
+    ExpectBdftopcfAccepts(file);
+  }
+}
+
+TEST_F(CliTest, HangulFontWithStyleAndGrCodes) {
+  const Result r = Run({"--no-latin", "--hangul", "-s", "8", "-bi", "--encoding", "1", "-n", "Test", "-o", "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Listing(work / "out"), std::vector<std::string>{"Test8hbi.bdf"});
+  const std::vector<fs::path> files = ExpectListedFonts(r);
+  ASSERT_EQ(files.size(), 1u);
+  const std::string bdf = ReadFile(files[0]);
+  EXPECT_NE(Lines(bdf)[1].find("-MS Windows-Test-bold-i-normal--"), std::string::npos);
+  EXPECT_TRUE(Lines(bdf)[1].ends_with("-ksc5601.1987-1"));
+  EXPECT_EQ(Property(bdf, "CHARS"), "9024");
+  EXPECT_EQ(Property(bdf, "WEIGHT_NAME"), "\"bold\"");
+  EXPECT_EQ(Property(bdf, "SLANT"), "\"i\"");
+  EXPECT_NE(bdf.find("STARTCHAR char0xA1A0\n"), std::string::npos);
+  EXPECT_NE(bdf.find("STARTCHAR char0xFEFF\n"), std::string::npos);
+  ExpectBdftopcfAccepts(files[0]);
+}
+
+TEST_F(CliTest, BothKindsPerSizeLatinFirstInGlCodes) {
+  const Result r = Run({"--hangul", "-s", "8-9"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<fs::path> files = ExpectListedFonts(r);
+  const std::vector<fs::path> expected = {work / "gulim8e.bdf", work / "gulim8h.bdf", work / "gulim9e.bdf",
+                                          work / "gulim9h.bdf"};
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(Listing(work).size(), 4u);
+  const std::string hangul = ReadFile(work / "gulim9h.bdf");
+  EXPECT_TRUE(Lines(hangul)[1].ends_with("-ksc5601.1987-0"));
+  EXPECT_NE(hangul.find("STARTCHAR char0x2120\n"), std::string::npos);
+  for (const fs::path& f : files) ExpectBdftopcfAccepts(f);
+}
+
+// One small run per option: what it must change in the files.
+TEST_F(CliTest, EachOptionReachesTheFonts) {
+  const tarvik::FaceMatch dejavu = tarvik::MatchFace(tarvik::LogicalFont{"DejaVu Sans"});
+  ASSERT_TRUE(dejavu.Found && dejavu.ExactFamily);
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;                          // under the work directory
+    std::map<std::string, std::string> props;  // header lines expected
+  };
+  const Case cases[] = {
+      {{"-s", "8", "-b"}, "gulim8eb.bdf", {{"WEIGHT_NAME", "\"bold\""}, {"SLANT", "\"r\""}}},
+      {{"-s", "8", "--italic"}, "gulim8ei.bdf", {{"WEIGHT_NAME", "\"medium\""}, {"SLANT", "\"i\""}}},
+      {{"-s", "8", "--control-codes"}, "gulim8e.bdf", {{"CHARS", "128"}}},
+      {{"-s", "8", "--name", "Foo2"}, "Foo28e.bdf", {{"FAMILY_NAME", "\"Foo2\""}}},
+      {{"--sizes=12", "--dpi", "72"}, "gulim12e.bdf", {{"PIXEL_SIZE", "12"}, {"POINT_SIZE", "120"}}},
+      {{"--dpi", "120", "-s", "9"}, "gulim9e.bdf", {{"PIXEL_SIZE", "15"}}},
+      // 14 pixels are 10.5 points, drawn at 11 points: 15 pixels.
+      {{"-p", "14"}, "gulim11e.bdf", {{"PIXEL_SIZE", "15"}, {"POINT_SIZE", "110"}}},
+      {{"--pixels", "16"}, "gulim12e.bdf", {{"PIXEL_SIZE", "16"}}},
+      {{"-s", "8", "-f", "DejaVu Sans"}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "\"DejaVuSans\""}}},
+      {{"-s", "8", "-f", "dejavu sans"}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "\"DejaVuSans\""}}},
+      {{"-s", "8", "-f", dejavu.File}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "\"DejaVuSans\""}}},
+      {{"-s", "8", "--no-latin", "--latin", "-q"}, "gulim8e.bdf", {{"CHARS", "96"}}},
+      {{"-s", "8", "-o", "a/b c"}, "a/b c/gulim8e.bdf", {{"CHARS", "96"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const Result r = Run(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<fs::path> files = ExpectListedFonts(r);
+    ASSERT_EQ(files, std::vector<fs::path>{work / c.file});
+    const std::string bdf = ReadFile(files[0]);
+    for (const auto& [key, value] : c.props) EXPECT_EQ(Property(bdf, key), value) << key;
+    ExpectBdftopcfAccepts(files[0]);
+  }
+}
+
+// The window's Korean family names are installed names here: they stand for the
+// Korean faces that are installed, and name the fonts in Latin letters.
+TEST_F(CliTest, WindowsKoreanFamiliesAreAcceptedAndRomanised) {
+  const std::pair<std::string, std::string> names[] = {
+      {"굴림", "gulim"}, {"굴림체", "gulimche"}, {"돋움", "dotum"}, {"돋움체", "dotumche"},
+      {"바탕", "batang"}, {"바탕체", "batangche"}, {"궁서", "gungseo"}, {"궁서체", "gungseoche"},
+  };
+  for (const auto& [korean, latin] : names) {
+    const Result r = Run({"-f", korean, "-s", "8", "-q"});
+    EXPECT_EQ(r.status, 0) << korean << ": " << r.err;
+    EXPECT_TRUE(fs::exists(work / (latin + "8e.bdf"))) << korean;
+  }
+}
+
+TEST_F(CliTest, RunningAgainReplacesTheFontsWithTheSameBytes) {
+  ASSERT_EQ(Run({"-s", "8", "--hangul"}).status, 0);
+  const std::string latin = ReadFile(work / "gulim8e.bdf");
+  const std::string hangul = ReadFile(work / "gulim8h.bdf");
+  ASSERT_EQ(Run({"-s", "8", "--hangul"}).status, 0);
+  EXPECT_EQ(ReadFile(work / "gulim8e.bdf"), latin);  // not joined onto the old font
+  EXPECT_EQ(ReadFile(work / "gulim8h.bdf"), hangul);
+  EXPECT_EQ(Listing(work).size(), 2u);
+}
+
+TEST_F(CliTest, HelpAndVersionWriteNothing) {
+  for (const std::string option : {"-h", "--help"}) {
+    const Result r = Run({option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: tarvik-cli [OPTIONS]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("-p, --pixels MIN[-MAX]"), std::string::npos);
+  }
+  for (const std::string option : {"-V", "--version"}) {
+    const Result r = Run({option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("tarvik-cli ", 0), 0u) << r.out;
+  }
+  EXPECT_TRUE(Listing(work).empty());
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-s", "7"}, "point size 7 is outside 8 to 72"},
+      {{"-s", "12-9"}, "reversed range 12-9"},
+      {{"-p", "97"}, "pixel height 97 is outside 11 to 96"},
+      {{"--encoding", "2"}, "--encoding takes 0 (GL form) or 1 (GR form)"},
+      {{"--no-latin"}, "nothing to write"},
+      {{"-n", ""}, "the family name is empty"},
+      {{"-n", " gulim"}, "the family name must not start with a space"},
+      {{"-n", "My Font"}, "\"My Font\" cannot be a family name"},
+      // Found only once the face is known: its name holds nothing a family name may.
+      {{"-f", "나눔고딕"}, "holds no ASCII letters or digits for a family name; give one with --name"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({c.args.begin(), c.args.end()});
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("tarvik-cli: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Listing(work).empty());
+  }
+  // With --output, the directory is not even made.
+  EXPECT_EQ(Run({"-o", "new", "-s", "99"}).status, 2);
+  EXPECT_FALSE(fs::exists(work / "new"));
+}
+
+TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
+  std::ofstream(dir / "notafont.ttf") << "plain text";
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // The family that would have been substituted is named.
+      {{"-f", "No Such Face"}, "no installed face is named \"No Such Face\" (it would be replaced by \""},
+      {{"-f", "/nonexistent/font.ttf"}, "cannot open the font file /nonexistent/font.ttf"},
+      {{"-f", (dir / "notafont.ttf").string()}, "cannot open the font file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const Result r = Run({c.args.begin(), c.args.end()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Listing(work).empty());
+  }
+}
+
+TEST_F(CliTest, UnwritableOutputDirectoryLeavesNoFont) {
+  std::ofstream(work / "file.txt") << "x";
+  const Result r = Run({"--hangul", "-s", "8", "-o", "file.txt/sub"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("file.txt/sub"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Listing(work), std::vector<std::string>{"file.txt"});
+}
+
+// A write that fails halfway takes back what the run had written, so that no unjoined
+// header or body is left: here the Hangul header's name is taken by a directory.
+TEST_F(CliTest, FailureMidRunRemovesTheFilesOfTheRun) {
+  fs::create_directories(work / "gulim8h.bdf");
+  const Result r = Run({"--hangul", "-s", "8"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write " + (work / "gulim8h.bdf").string()), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Listing(work), std::vector<std::string>{"gulim8h.bdf"});
+  EXPECT_TRUE(fs::is_directory(work / "gulim8h.bdf"));
+}
+
+// The interpreter is the one beside the program: a copy of the program shows what happens
+// when the join fails or the interpreter is missing.
+TEST_F(CliTest, FailedJoinAndMissingInterpreterExitOne) {
+  const fs::path bin = dir / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(kCli, bin / "tarvik-cli");
+  const std::string copy = (bin / "tarvik-cli").string();
+
+  Result r = Run({"-s", "8"}, copy);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot start " + (bin / "tarvik-batch").string()), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  // The unjoined files and the script stay for a later join.
+  EXPECT_EQ(Listing(work), (std::vector<std::string>{"a.bat", "gulim8e.bdf", "gulim8e_body.bdf"}));
+
+  std::ofstream(bin / "tarvik-batch") << "#!/bin/sh\necho \"$1:3: join failed\" >&2\nexit 1\n";
+  fs::permissions(bin / "tarvik-batch", fs::perms::owner_all);
+  r = Run({"-s", "8"}, copy);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("a.bat:3: join failed\n"), std::string::npos) << r.err;  // the interpreter's word
+  EXPECT_NE(r.err.find("tarvik-cli: not every file could be joined"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+// On a terminal the progress line is drawn on standard error, unless --quiet.
+TEST_F(CliTest, ProgressLineOnlyOnATerminal) {
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) to fake a terminal";
+  auto onTerminal = [&](const std::string& options) {
+    const std::string command = "cd " + Quote(work.string()) + " && script -qec " +
+                                Quote(Quote(kCli) + " -s 8 " + options + " >/dev/null") + " /dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    return text;
+  };
+  const std::string shown = onTerminal("");
+  EXPECT_NE(shown.find("[1/1] gulim 8 pt Latin  96/96 glyphs"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
+  EXPECT_EQ(onTerminal("-q"), "");
+}
+
+}  // namespace

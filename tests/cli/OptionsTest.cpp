@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cli/Options.h"
+
+using namespace tarvik::cli;
+
+namespace {
+
+ParseResult Parse(std::vector<std::string> args) { return ParseOptions(args); }
+
+TEST(OptionsTest, DefaultsAreTheWindowsStartState) {
+  const ParseResult r = Parse({});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const Options& o = r.options;
+  EXPECT_EQ(o.action, Options::Action::Run);
+  EXPECT_EQ(o.face, "굴림");
+  EXPECT_FALSE(o.faceGiven);
+  EXPECT_FALSE(o.bold || o.italic || o.hangul || o.controlCodes || o.quiet);
+  EXPECT_TRUE(o.latin);
+  EXPECT_EQ(o.sizeMin, 9);
+  EXPECT_EQ(o.sizeMax, 19);
+  EXPECT_EQ(o.encoding, 0);
+  EXPECT_FALSE(o.name.has_value());
+  EXPECT_EQ(o.outputDir, ".");
+  EXPECT_EQ(o.dpi, 96);
+}
+
+TEST(OptionsTest, SpellingsOfEveryOption) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<bool(const Options&)> holds;
+  };
+  const Case cases[] = {
+      {{"-f", "DejaVu Sans"}, [](const Options& o) { return o.face == "DejaVu Sans" && o.faceGiven; }},
+      {{"--face=/x/y.ttf"}, [](const Options& o) { return o.face == "/x/y.ttf"; }},
+      {{"-b"}, [](const Options& o) { return o.bold && !o.italic; }},
+      {{"--italic"}, [](const Options& o) { return o.italic && !o.bold; }},
+      {{"-bi"}, [](const Options& o) { return o.bold && o.italic; }},
+      {{"-s", "12"}, [](const Options& o) { return o.sizeMin == 12 && o.sizeMax == 12; }},
+      {{"-s8-72"}, [](const Options& o) { return o.sizeMin == 8 && o.sizeMax == 72; }},
+      {{"--sizes=10-11"}, [](const Options& o) { return o.sizeMin == 10 && o.sizeMax == 11; }},
+      {{"-bs", "14"}, [](const Options& o) { return o.bold && o.sizeMin == 14; }},
+      {{"-s", "9", "-s", "10"}, [](const Options& o) { return o.sizeMin == 10; }},  // the last one counts
+      // Heights pick the point size they round to: 14 px is 10.5 pt, so 11.
+      {{"-p", "14-20"}, [](const Options& o) { return o.sizeMin == 11 && o.sizeMax == 15; }},
+      {{"--pixels", "11-96"}, [](const Options& o) { return o.sizeMin == 8 && o.sizeMax == 72; }},
+      {{"--dpi", "72", "-p", "20"}, [](const Options& o) { return o.sizeMin == 20 && o.dpi == 72; }},
+      {{"-p", "20", "--dpi", "72"}, [](const Options& o) { return o.sizeMin == 20; }},  // order-free
+      {{"--no-latin", "--hangul"}, [](const Options& o) { return !o.latin && o.hangul; }},
+      {{"--no-latin", "--latin"}, [](const Options& o) { return o.latin && !o.hangul; }},
+      {{"--control-codes"}, [](const Options& o) { return o.controlCodes; }},
+      {{"--encoding", "1"}, [](const Options& o) { return o.encoding == 1; }},
+      {{"--encoding=0"}, [](const Options& o) { return o.encoding == 0; }},
+      {{"-n", "Foo9"}, [](const Options& o) { return o.name == "Foo9"; }},
+      {{"-o", "out dir"}, [](const Options& o) { return o.outputDir == "out dir"; }},
+      {{"-qo", "d"}, [](const Options& o) { return o.quiet && o.outputDir == "d"; }},
+      {{"-q", "--"}, [](const Options& o) { return o.quiet; }},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
+    EXPECT_TRUE(c.holds(r.options)) << c.args[0];
+  }
+}
+
+TEST(OptionsTest, HelpAndVersionStopTheParse) {
+  EXPECT_EQ(Parse({"-h"}).options.action, Options::Action::Help);
+  EXPECT_EQ(Parse({"--help", "--bogus"}).options.action, Options::Action::Help);
+  EXPECT_EQ(Parse({"-V"}).options.action, Options::Action::Version);
+  EXPECT_EQ(Parse({"-s", "99", "--version"}).error, "");  // a range is checked only for a run
+  EXPECT_FALSE(Parse({"--bogus", "--help"}).ok());       // in order: the error comes first
+}
+
+TEST(OptionsTest, UsageErrorsSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bold=yes"}, "--bold takes no value"},
+      {{"-s"}, "--sizes needs a value"},
+      {{"--name"}, "--name needs a value"},
+      {{"stray"}, "unexpected argument 'stray'"},
+      {{"--", "stray"}, "unexpected argument 'stray'"},
+      {{"-s", "7"}, "point size 7 is outside 8 to 72"},
+      {{"-s", "9-73"}, "point size 73 is outside 8 to 72"},
+      {{"-s", "12-9"}, "reversed range 12-9"},
+      {{"-s", "abc"}, "--sizes takes MIN or MIN-MAX, not 'abc'"},
+      {{"-s", "9-"}, "--sizes takes MIN or MIN-MAX"},
+      {{"-s", "+9"}, "--sizes takes MIN or MIN-MAX"},
+      {{"-s", "9-10-11"}, "--sizes takes MIN or MIN-MAX"},
+      {{"-p", "10"}, "pixel height 10 is outside 11 to 96"},
+      {{"-p", "20-12"}, "reversed range 20-12"},
+      {{"-s", "9", "-p", "12"}, "--sizes and --pixels cannot be used together"},
+      {{"--encoding", "2"}, "--encoding takes 0 (GL form) or 1 (GR form), not '2'"},
+      {{"--dpi", "0"}, "--dpi takes a resolution from 24 to 480"},
+      {{"--dpi", "96x"}, "--dpi takes a resolution"},
+      // The canvas holds the window's largest height, 96 pixels.
+      {{"--dpi", "192", "-s", "9-72"}, "72 points at 192 dpi are 192 pixels; the largest height is 96"},
+      {{"--dpi", "480", "-p", "11"}, "11 pixels at 480 dpi are 2 points, outside 8 to 72"},
+      {{"--dpi", "24", "-p", "96"}, "96 pixels at 24 dpi are 288 points, outside 8 to 72"},
+      {{"--no-latin"}, "nothing to write: --no-latin needs --hangul"},
+      {{"-f", ""}, "--face needs a family name or a font file"},
+      {{"-o", ""}, "--output needs a directory"},
+      // The window's checks of the family name, in its order.
+      {{"-n", ""}, "the family name is empty"},
+      {{"-n", " Font"}, "the family name must not start with a space"},
+      {{"-n", "My Font"}, "\"My Font\" cannot be a family name"},
+      {{"-n", "font-1"}, "\"font-1\" cannot be a family name"},
+      {{"-n", "굴림"}, "\"굴림\" cannot be a family name"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult r = Parse(c.args);
+    EXPECT_NE(r.error.find(c.reason), std::string::npos)
+        << "args " << c.args[0] << (c.args.size() > 1 ? " " + c.args[1] : "") << " gave: " << r.error;
+  }
+}
+
+TEST(OptionsTest, DefaultFamilyNameRomanisesThenKeepsLettersAndDigits) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"굴림", "gulim"},           {"굴림체", "gulimche"},   {"돋움", "dotum"},
+      {"돋움체", "dotumche"},       {"바탕", "batang"},      {"바탕체", "batangche"},
+      {"궁서", "gungseo"},          {"궁서체", "gungseoche"}, {"DejaVu Sans", "DejaVuSans"},
+      {"Baekmuk Gulim", "BaekmukGulim"}, {"Nanum-Gothic_2", "NanumGothic2"}, {"나눔고딕", ""},
+      {"굴림 Pro", "Pro"},  // only the eight whole names are romanised
+  };
+  for (const auto& [face, family] : cases) EXPECT_EQ(DefaultFamilyName(face), family) << face;
+  EXPECT_TRUE(IsWindowsKoreanFamily("궁서체"));
+  EXPECT_FALSE(IsWindowsKoreanFamily("나눔고딕"));
+}
+
+}  // namespace
