@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/Dialogs.h"
+#include "bdf/FontSource.h"
+#include "bdf/FontWriter.h"
 #include "platform/LogicalFont.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
@@ -23,6 +25,7 @@ class QRadioButton;
 class QTabWidget;
 class Anchors;
 class CanvasView;
+class GifAnimator;
 class SpinEdit;
 class TProgressForm;
 
@@ -30,6 +33,26 @@ class TProgressForm;
 struct TBrowseDirectoryDlg {
   QString Caption;
   QString Selection;
+};
+
+class TMainForm;
+
+// What the font writers read from the window, read from its controls when they ask.
+class MainFormSource final : public tarvik::FontSource {
+ public:
+  explicit MainFormSource(const TMainForm& form) : form_(form) {}
+  std::string FamilyName() const override;
+  bool BoldChecked() const override;
+  bool ItalicChecked() const override;
+  int32_t SizeMin() const override;
+  int EncodingIndex() const override;
+  bool ControlCodesChecked() const override;
+  int32_t LatinGlyphCount() const override;
+  bool FixedPitch() const override;
+  std::string SavePath() const override;
+
+ private:
+  const TMainForm& form_;
 };
 
 class TMainForm : public QWidget, public tarvik::RasterHost {
@@ -43,11 +66,11 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   bool SizeChangeArmed = false;
   bool HeightChangeArmed = false;
   bool ProgressOpen = false;
+  bool RunInProgress = false;  // between the start of a run's files and its end
+  // The batch interpreter; empty: tarvik-batch beside the program.
+  std::string InterpreterPath;
   TProgressForm* ProgressWindow = nullptr;
   int32_t LatinGlyphCount = 0;
-  std::string HeaderFileName;
-  std::string BodyFileName;
-  std::vector<std::string> BatchLines;
   uint8_t LastKey = 0;
   bool IsHangulChar = false;
   std::string InspectedText;  // code page 949 bytes
@@ -56,13 +79,15 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   int32_t ResolutionX = 0;
   int32_t ResolutionY = 0;
   std::string HexCodeText;
-  std::string GlyphRecord;
-  int32_t FontBoxWidth = 0;
 
   // The probe results (MinMetrics, MaxMetrics, FaceName, the text-metric records) and
   // the glyph fields, canvas and canvas font.
   tarvik::MetricsProbe Probe;
   tarvik::Rasterizer Raster;
+  // The font writers, with the fields they own: HeaderFileName, BodyFileName, GlyphRecord,
+  // FontBoxWidth and the script's BatchLines.
+  MainFormSource WriterSource{*this};
+  tarvik::FontWriter Writer{Raster, Probe, WriterSource};
 
   // FontDialog1's font and its fixed-pitch filter; the fonts of the two previews.
   tarvik::LogicalFont DialogFont;
@@ -250,17 +275,31 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   // About page.
   QFrame* Panel1 = nullptr;
   QWidget* PaintBox1 = nullptr;
-  QLabel* RxGIFAnimator1 = nullptr;
-  QLabel* RxGIFAnimator2 = nullptr;
+  GifAnimator* RxGIFAnimator1 = nullptr;
+  GifAnimator* RxGIFAnimator2 = nullptr;
   QPlainTextEdit* Memo2 = nullptr;
   QPlainTextEdit* Memo3 = nullptr;
 
+  // ---- Font choice, inspector and about page ----
+  // The font dialog's start and answer in terms of DialogFont.
+  FontChoice DialogFontChoice() const;
+  void TakeDialogFont(const FontChoice& choice);
+  // The dialog font's style copied to the previews and the canvas font, both ends probed.
+  void StyleChanged();
+  void ShowGlyphInfo();
+  // One of the about page's pictures ("first.gif", "second.gif") from the resources.
+  GifAnimator* NewAboutPicture(const QString& fileName, QWidget* parent);
+
  protected:
+  void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void SetRunControlsEnabled(bool enabled);
+  void WriteGuarded(SpinEdit* box, int value, bool& armed);
+  void PlaceMaxPreview(int minPreviewHeight);
   void BuildTitleStrip();
   void BuildFontPage();
   void BuildFontSizeGroup();

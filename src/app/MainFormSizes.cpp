@@ -10,6 +10,7 @@
 #include "app/FormHelpers.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
+#include "platform/LogicalFont.h"
 
 using formhelpers::Decimal;
 using formhelpers::SetCaption;
@@ -30,10 +31,74 @@ void TMainForm::rb_SizeClick() {
 
 void TMainForm::rb_HeightClick() { rb_SizeClick(); }
 
-void TMainForm::se_SizeMinChange() {}
-void TMainForm::se_SizeMaxChange() {}
-void TMainForm::se_HeightMinChange() {}
-void TMainForm::se_HeightMaxChange() {}
+// Writes a spin box with the change handlers of one unit held back.
+void TMainForm::WriteGuarded(SpinEdit* box, int value, bool& armed) {
+  armed = false;
+  box->SetValue(value);
+  armed = true;
+}
+
+// The maximum-size preview stands 4 pixels below the minimum-size one.
+void TMainForm::PlaceMaxPreview(int minPreviewHeight) {
+  lb_MaxFontTest->move(lb_MaxFontTest->x(), lb_MinFontTest->y() + minPreviewHeight + 4);
+}
+
+void TMainForm::se_SizeMinChange() {
+  if (!SizeChangeArmed) return;
+  if (se_SizeMin->Text().isEmpty()) se_SizeMin->SetValue(8);  // runs this handler again first
+  const int size = se_SizeMin->Value();
+  tarvik::SetPointSize(DialogFont, size, ScreenDpi);
+  tarvik::SetPointSize(MinTestFont, size, ScreenDpi);
+  MinTestFontChanged();
+  WriteGuarded(se_HeightMin, tarvik::PixelHeight(DialogFont), HeightChangeArmed);
+  if (se_HeightMin->Value() > se_HeightMax->Value())
+    WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
+  if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
+  se_SizeMax->SetMinValue(se_SizeMin->Value());
+  RefreshMetrics();
+  Raster.ResetExtents();
+  PlaceMaxPreview(lb_MinFontTest->height());
+}
+
+void TMainForm::se_SizeMaxChange() {
+  if (!SizeChangeArmed) return;
+  if (se_SizeMax->Text().isEmpty()) se_SizeMax->SetValue(se_SizeMin->Value());
+  tarvik::SetPointSize(MaxTestFont, se_SizeMax->Value(), ScreenDpi);
+  MaxTestFontChanged();
+  WriteGuarded(se_HeightMax, tarvik::PixelHeight(MaxTestFont), HeightChangeArmed);
+  if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
+  RefreshMetrics();
+  Raster.ResetExtents();
+}
+
+void TMainForm::se_HeightMinChange() {
+  if (!HeightChangeArmed) return;
+  if (se_HeightMin->Text().isEmpty() || se_HeightMin->Value() < 11) se_HeightMin->SetValue(11);
+  const int height = se_HeightMin->Value();
+  tarvik::SetPixelHeight(DialogFont, height);
+  tarvik::SetPixelHeight(MinTestFont, height);
+  MinTestFontChanged();
+  WriteGuarded(se_SizeMin, tarvik::PointSize(DialogFont, ScreenDpi), SizeChangeArmed);
+  if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
+  if (se_HeightMin->Value() > se_HeightMax->Value())
+    WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
+  se_HeightMax->SetMinValue(se_HeightMin->Value());
+  RefreshMetrics();
+  Raster.ResetExtents();
+  PlaceMaxPreview(Probe.MinMetrics.Height);
+}
+
+void TMainForm::se_HeightMaxChange() {
+  if (!HeightChangeArmed) return;
+  if (se_HeightMax->Text().isEmpty()) se_HeightMax->SetValue(se_HeightMin->Value());
+  tarvik::SetPixelHeight(MaxTestFont, se_HeightMax->Value());
+  MaxTestFontChanged();
+  WriteGuarded(se_SizeMax, tarvik::PointSize(MaxTestFont, ScreenDpi), SizeChangeArmed);
+  if (se_HeightMin->Value() > se_HeightMax->Value())
+    WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
+  RefreshMetrics();
+  Raster.ResetExtents();
+}
 
 // Delete would take characters out of a box that only the buttons should change.
 void TMainForm::se_SizeMinKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
@@ -41,4 +106,6 @@ void TMainForm::se_SizeMaxKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDele
 void TMainForm::se_HeightMinKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
 void TMainForm::se_HeightMaxKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
 
-void TMainForm::cbx_ASCII_00_1FClick() {}
+void TMainForm::cbx_ASCII_00_1FClick() {
+  LatinGlyphCount += cbx_ASCII_00_1F->isChecked() ? 32 : -32;
+}

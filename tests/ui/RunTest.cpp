@@ -1,0 +1,150 @@
+// The Generate button: the request checks, the worked example, the guard and the script.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/MainForm.h"
+#include "app/ProgressForm.h"
+#include "app/SpinEdit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Files(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  FakeDialogService dialogs;
+  std::unique_ptr<TMainForm> form;
+  fs::path dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-run-XXXXXX";
+    dir = mkdtemp(tmpl);
+    form = std::make_unique<TMainForm>(dialogs);
+    form->SavePath = dir.string();
+    form->InterpreterPath = "/bin/true";  // leave the pairs and the script to look at
+    form->show();
+  }
+  void TearDown() override {
+    if (form->ProgressOpen) form->ProgressWindow->close();
+    form.reset();
+    fs::remove_all(dir);
+  }
+};
+
+TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
+  struct Case {
+    bool latin, hangul;
+    QString name;
+    std::deque<bool> answers;
+    QString message;
+    int questions;
+  } cases[] = {
+      {false, false, "", {}, "한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!", 0},
+      {true, false, "", {}, "글꼴명을 적어야 합니다!", 0},
+      {true, false, " gulim", {}, "글꼴명의 첫 문자는 공백이 아니어야 합니다!", 0},
+      {true, true, "gulim", {false}, "", 1},
+      {true, false, "My Font", {true}, "\"My Font\"은(는) 글꼴명(=파일명)으로 적절하지 않습니다!", 1},
+      {false, true, "굴림", {true}, "\"굴림\"은(는) 글꼴명(=파일명)으로 적절하지 않습니다!", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    dialogs.Messages.clear();
+    dialogs.Questions.clear();
+    dialogs.YesNoAnswers = c.answers;
+    form->cbx_Alphabet->setChecked(c.latin);
+    form->cbx_Hangul->setChecked(c.hangul);
+    form->ed_FontName->setText(c.name);
+    form->Writer.BatchLines = {"untouched"};
+    form->btn_GenerateBDFClick();
+    EXPECT_EQ(dialogs.Messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    EXPECT_EQ(dialogs.Questions.size(), c.questions);
+    if (c.questions) EXPECT_EQ(dialogs.QuestionCaptions.back(), "확인");
+    EXPECT_FALSE(form->ProgressOpen);
+    EXPECT_EQ(form->Writer.BatchLines, std::vector<std::string>{"untouched"});
+    EXPECT_TRUE(Files(dir).empty());
+  }
+}
+
+TEST_F(RunTest, BothKindsOverTwoSizesBold) {
+  form->cbx_Hangul->setChecked(true);
+  dialogs.Messages.clear();  // the Hangul warning, when it is shown
+  form->cbx_Bold->setChecked(true);
+  form->se_SizeMax->SetValue(10);
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+
+  ASSERT_TRUE(form->ProgressOpen);
+  TProgressForm* progress = form->ProgressWindow;
+  EXPECT_EQ(dialogs.Messages, QStringList{});
+  EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim10eb.bdf", "gulim10eb_body.bdf", "gulim10hb.bdf",
+                                                  "gulim10hb_body.bdf", "gulim9eb.bdf", "gulim9eb_body.bdf",
+                                                  "gulim9hb.bdf", "gulim9hb_body.bdf"}));
+  EXPECT_EQ(ReadFile(dir / "a.bat"),
+            "cd " + dir.string() +
+                "\r\n"
+                "copy gulim9eb.bdf+gulim9eb_body.bdf gulim9eb.bdf\r\ndel gulim9eb_body.bdf\r\n"
+                "copy gulim9hb.bdf+gulim9hb_body.bdf gulim9hb.bdf\r\ndel gulim9hb_body.bdf\r\n"
+                "copy gulim10eb.bdf+gulim10eb_body.bdf gulim10eb.bdf\r\ndel gulim10eb_body.bdf\r\n"
+                "copy gulim10hb.bdf+gulim10hb_body.bdf gulim10hb.bdf\r\ndel gulim10hb_body.bdf\r\n"
+                "del a.bat\r\n");
+  const QStringList names = progress->Memo1->toPlainText().split('\n');
+  ASSERT_EQ(names.size(), 4);
+  EXPECT_TRUE(names[0].endsWith("-iso8859-1") && names[0].contains("-bold-r-normal--12-90-"));
+  EXPECT_TRUE(names[1].endsWith("-ksc5601.1987-0") && names[1].contains("--12-90-"));
+  EXPECT_TRUE(names[2].endsWith("-iso8859-1") && names[2].contains("--13-100-"));
+  EXPECT_TRUE(names[3].endsWith("-ksc5601.1987-0"));
+  EXPECT_EQ(progress->Label1->text(), "모두 4개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!");
+  EXPECT_EQ(progress->windowTitle(), "이젠 끝났다구!");
+  EXPECT_EQ(progress->lb_BDFCount->text(), "");
+  EXPECT_TRUE(progress->btn_OK->isVisibleTo(progress));
+  // The first file is drawn at its own size; the last size stays in the window.
+  EXPECT_NE(ReadFile(dir / "gulim9eb.bdf").find("SIZE 12 72 72\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "gulim10hb.bdf").find("SIZE 13 72 72\n"), std::string::npos);
+  EXPECT_EQ(form->se_SizeMin->Value(), 10);
+  EXPECT_EQ(form->se_SizeMax->MinValue(), 10);
+  EXPECT_TRUE(form->ed_FontName->isEnabled());
+
+  // While the progress window stays open, Generate only brings it forward.
+  const int questions = dialogs.Questions.size();
+  form->btn_GenerateBDFClick();
+  EXPECT_EQ(dialogs.Questions.size(), questions);
+  progress->btn_OK->click();
+  EXPECT_FALSE(form->ProgressOpen);
+}
+
+TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
+  std::ofstream(dir / "plain") << "x";
+  form->SavePath = (dir / "plain").string();
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].startsWith("파일을 쓸 수 없습니다: ")) << dialogs.Messages[0].toStdString();
+  ASSERT_TRUE(form->ProgressOpen);
+  EXPECT_TRUE(form->ProgressWindow->Label1->text().contains("plain/gulim9e_body.bdf"));
+  EXPECT_TRUE(form->ed_FontName->isEnabled());
+  form->ProgressWindow->close();
+  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_EQ(Files(dir), std::vector<std::string>{"plain"});
+}
+
+}  // namespace
