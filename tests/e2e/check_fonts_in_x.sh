@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Checks finished fonts as an X user would: bdftopcf, mkfontdir, a private Xvfb with the
+# folder on its font path, and every font opened by its XLFD name and drawn with.
+# Usage: check_fonts_in_x.sh FONT_DIR XDRAW
+set -euo pipefail
+dir=$1
+xdraw=$2
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+shopt -s nullglob
+fonts=("$dir"/*.bdf)
+[ ${#fonts[@]} -gt 0 ] || { echo "no fonts in $dir"; exit 1; }
+for f in "${fonts[@]}"; do
+  out="$work/$(basename "$f" .bdf).pcf"
+  if ! err=$(bdftopcf -o "$out" "$f" 2>&1) || [ -n "$err" ]; then
+    echo "bdftopcf on $f: $err"
+    exit 1
+  fi
+done
+mkfontdir "$work"
+
+# -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x480x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+xset +fp "$work"
+xset fp rehash
+
+for f in "${fonts[@]}"; do
+  name=$(sed -n 's/^FONT //p' "$f" | head -n1)
+  case "$name" in
+    *-iso8859-1) kind=latin ;;
+    *-ksc5601.1987-0) kind=hangul-gl ;;
+    *-ksc5601.1987-1) kind=hangul-gr ;;
+    *) echo "unexpected font name $name"; exit 1 ;;
+  esac
+  "$xdraw" "$name" "$kind"
+done
+echo "all ${#fonts[@]} fonts opened and drew"
