@@ -68,11 +68,11 @@ TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
-    dialogs.Messages.clear();
-    dialogs.Questions.clear();
-    dialogs.YesNoAnswers = c.answers;
     form->cbx_Alphabet->setChecked(c.latin);
     form->cbx_Hangul->setChecked(c.hangul);
+    dialogs.Messages.clear();  // the Hangul warning
+    dialogs.Questions.clear();
+    dialogs.YesNoAnswers = c.answers;
     form->ed_FontName->setText(c.name);
     form->Writer.BatchLines = {"untouched"};
     form->btn_GenerateBDFClick();
