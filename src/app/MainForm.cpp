@@ -22,6 +22,7 @@
 #include "app/Anchors.h"
 #include "app/CanvasView.h"
 #include "app/FormHelpers.h"
+#include "app/GifAnimator.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "platform/CodePage.h"
@@ -360,14 +361,16 @@ void TMainForm::BuildAboutPage() {
   PaintBox1 = new QWidget(Panel1);
   PaintBox1->setGeometry(504, 8, 41, 57);
 
-  RxGIFAnimator2 = new QLabel(Panel1);
+  // Both animate; the second is hidden, and a hidden picture does not step.
+  RxGIFAnimator2 = NewAboutPicture(QStringLiteral("second.gif"), Panel1);
   RxGIFAnimator2->setGeometry(24, 40, 70, 70);
   RxGIFAnimator2->setCursor(Qt::PointingHandCursor);
   RxGIFAnimator2->setEnabled(false);
   RxGIFAnimator2->hide();
-  RxGIFAnimator1 = new QLabel(Panel1);
+  RxGIFAnimator1 = NewAboutPicture(QStringLiteral("first.gif"), Panel1);
   RxGIFAnimator1->setGeometry(24, 40, 70, 70);
   RxGIFAnimator1->setCursor(Qt::PointingHandCursor);
+  RxGIFAnimator1->SetFrameIndex(2);
   RxGIFAnimator1->raise();
 
   // Taller and wider than the 361 x 97 of the original layout: the installed Korean face
@@ -416,6 +419,7 @@ void TMainForm::ConnectHandlers() {
   connect(ed_CharTest, &QLineEdit::textChanged, this, [this] { ed_CharTestChange(); });
   connect(rb_FontMin, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_FontMinClick(); });
   connect(rb_FontMax, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_FontMaxClick(); });
+  RxGIFAnimator2->OnFrameChanged = [this] { RxGIFAnimator2FrameChanged(); };
 
   // Page shows, the character keys of ed_CharTest and the clicks on labels and pictures.
   for (QObject* watched : {static_cast<QObject*>(TabSheet3), static_cast<QObject*>(ed_CharTest),

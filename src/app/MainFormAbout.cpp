@@ -1,20 +1,51 @@
 // The home-page label of the title strip and the two pictures of the about page.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-
-#include "app/FormHelpers.h"
+#include "app/GifAnimator.h"
 #include "app/MainForm.h"
-#include "app/SpinEdit.h"
 
-using formhelpers::Decimal;
-using formhelpers::SetCaption;
+// The pictures live in the program's resources; a static library's resources have to be
+// pulled in by name.
+static void LoadAboutPictures() {
+  static bool loaded = false;
+  if (loaded) return;
+  Q_INIT_RESOURCE(about);
+  loaded = true;
+}
 
-void TMainForm::Label1Click() {}
-void TMainForm::RxGIFAnimator1Click() {}
-void TMainForm::RxGIFAnimator2Click() {}
-void TMainForm::RxGIFAnimator2FrameChanged() {}
+GifAnimator* TMainForm::NewAboutPicture(const QString& fileName, QWidget* parent) {
+  LoadAboutPictures();
+  return new GifAnimator(QStringLiteral(":/about/") + fileName, parent);
+}
+
+void TMainForm::Label1Click() {
+  dialogs_.ShowMessage(this, QStringLiteral("클릭 한방으로는 홈페이지가 뜨지 않으니 직접 입력하슈~! ^^;"));
+}
+
+// The first picture gives way to the second, which plays once from frame 1.
+void TMainForm::RxGIFAnimator1Click() {
+  RxGIFAnimator1->hide();
+  RxGIFAnimator1->setEnabled(false);
+  RxGIFAnimator1->SetAnimate(false);
+  RxGIFAnimator1->lower();
+  RxGIFAnimator2->SetFrameIndex(1);
+  RxGIFAnimator2->show();
+  RxGIFAnimator2->setEnabled(true);
+  RxGIFAnimator2->SetAnimate(true);
+  RxGIFAnimator2->raise();
+}
+
+// The first picture comes back and goes on from the frame at which it stopped.
+void TMainForm::RxGIFAnimator2Click() {
+  RxGIFAnimator2->hide();
+  RxGIFAnimator2->setEnabled(false);
+  RxGIFAnimator2->SetAnimate(false);
+  RxGIFAnimator2->lower();
+  RxGIFAnimator1->show();
+  RxGIFAnimator1->setEnabled(true);
+  RxGIFAnimator1->SetAnimate(true);
+  RxGIFAnimator1->raise();
+}
+
+// Back at frame 0 the second picture has played once: it stops there.
+void TMainForm::RxGIFAnimator2FrameChanged() {
+  if (RxGIFAnimator2->FrameIndex() == 0) RxGIFAnimator2->SetAnimate(false);
+}
