@@ -1,23 +1,185 @@
 // Choosing the font, its style, the output directory; the preview text.
+#include <fontconfig/fontconfig.h>
+
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QRegularExpression>
 
 #include "app/FormHelpers.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
+#include "app/UiFonts.h"
+#include "platform/FontMatcher.h"
 
-using formhelpers::Decimal;
 using formhelpers::SetCaption;
 
-void TMainForm::btn_SelectFontClick() {}
-void TMainForm::cbx_FixedPitchOnlyClick() {}
-void TMainForm::cbx_BoldClick() {}
-void TMainForm::cbx_ItalicClick() {}
-void TMainForm::ed_FontTestChange() {}
-void TMainForm::btn_SelectSavePathClick() {}
-void TMainForm::cbx_HangulClick() {}
+namespace {
+
+const QString kHangulWarning = QStringLiteral(
+    "일부 글꼴들은 한글 글꼴을 포함하고 있지 않습니다. (예: Fixed?\?)\n\n"
+    "아래의 글꼴 미리보기에서 한글이 제대로 표시되지 않는다면\n\n"
+    "이 항목에 체크를 하지 마세요!");
+
+uint32_t ToColourWord(const QColor& colour) {
+  return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
+         static_cast<uint32_t>(colour.blue()) << 16;
+}
+
+// Whether a family is one whose faces cover Korean, by fontconfig's language tags. The
+// Windows Korean family names stand for a Korean face, installed under another name.
+bool FamilyCoversKorean(const std::string& family) {
+  if (tarvik::IsKoreanFaceName(family)) return true;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcLangSet* korean = FcLangSetCreate();
+  FcLangSetAdd(korean, reinterpret_cast<const FcChar8*>("ko"));
+  FcPatternAddLangSet(pattern, FC_LANG, korean);
+  FcLangSetDestroy(korean);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* found = FcFontList(nullptr, pattern, objects);
+  const bool covers = found && found->nfont > 0;
+  if (found) FcFontSetDestroy(found);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return covers;
+}
+
+// The chosen directory as the output directory: without a trailing separator, so that
+// the writers can add their own. The root itself stays "/"; a drive root such as "C:\"
+// keeps its drive letter and colon.
+QString WithoutTrailingSeparator(QString path) {
+  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  static const QRegularExpression driveRoot(QStringLiteral("^[A-Za-z]:[\\\\/]$"));
+  if (path.size() == 3 && driveRoot.match(path).hasMatch()) path.chop(1);
+  return path;
+}
+
+}  // namespace
+
+FontChoice TMainForm::DialogFontChoice() const {
+  FontChoice choice;
+  choice.family = QString::fromStdString(DialogFont.Name);
+  choice.pointSize = tarvik::PointSize(DialogFont, ScreenDpi);
+  choice.pixelHeight = tarvik::PixelHeight(DialogFont);
+  choice.bold = DialogFont.Bold;
+  choice.italic = DialogFont.Italic;
+  choice.underline = DialogFont.Underline;
+  choice.strikeOut = DialogFont.StrikeOut;
+  choice.colour = ToQColor(DialogFont.Color);
+  return choice;
+}
+
+void TMainForm::TakeDialogFont(const FontChoice& choice) {
+  DialogFont.Name = choice.family.toStdString();
+  if (choice.pointSize > 0) {
+    tarvik::SetPointSize(DialogFont, choice.pointSize, ScreenDpi);
+  } else {
+    tarvik::SetPixelHeight(DialogFont, choice.pixelHeight);
+  }
+  DialogFont.Bold = choice.bold;
+  DialogFont.Italic = choice.italic;
+  DialogFont.Underline = choice.underline;
+  DialogFont.StrikeOut = choice.strikeOut;
+  DialogFont.Color = ToColourWord(choice.colour);
+  // A Hangul font resolves to a face with Hangul: a Latin face must not ask for it, or
+  // another face would be drawn in its place.
+  DialogFont.CharSet = FamilyCoversKorean(DialogFont.Name) ? tarvik::kHangeulCharset
+                                                           : tarvik::kAnsiCharset;
+}
+
+void TMainForm::btn_SelectFontClick() {
+  const std::optional<FontChoice> choice =
+      dialogs_.ChooseFont(this, DialogFontChoice(), FontDialogFixedPitchOnly);
+  if (!choice) return;
+  TakeDialogFont(*choice);
+
+  MinTestFont = DialogFont;
+  MinTestFontChanged();
+  MaxTestFont = DialogFont;
+  MaxTestFontChanged();
+  Raster.CanvasFont = DialogFont;
+  Probe.FaceName = DialogFont.Name;
+  ed_FontName->setText(QString::fromStdString(Probe.FaceName));
+
+  // Every write below runs the handler of the control it changes.
+  const QString faceName = QString::fromStdString(Probe.FaceName);
+  if (faceName.size() > 5 && faceName.contains(QStringLiteral("Fixed"), Qt::CaseSensitive)) {
+    se_SizeMin->SetValue(12);
+    se_SizeMax->SetValue(12);
+    se_HeightMin->SetValue(16);
+    se_HeightMax->SetValue(16);
+    se_SizeMin->SetMinValue(12);
+    se_SizeMax->SetMinValue(12);
+    cbx_ASCII_00_1F->setChecked(true);
+    LatinGlyphCount = 128;
+  } else {
+    se_SizeMin->SetMinValue(8);
+    se_SizeMax->SetMaxValue(72);
+    se_SizeMin->SetValue(tarvik::PointSize(DialogFont, ScreenDpi));
+    se_HeightMin->SetValue(tarvik::PixelHeight(DialogFont));
+    cbx_ASCII_00_1F->setChecked(false);
+    LatinGlyphCount = 96;
+  }
+  cbx_Bold->setChecked(DialogFont.Bold);
+  cbx_Italic->setChecked(DialogFont.Italic);
+
+  RefreshMetrics();
+  Raster.ResetExtents();
+
+  // The probe surface holds the maximum-size font that RefreshMetrics left on it.
+  FixedPitch = Probe.SurfaceTextWidth("A") == Probe.SurfaceTextWidth("i");
+  SetCaption(lb_Pitch, FixedPitch ? QStringLiteral("고정폭") : QStringLiteral("가변폭"));
+
+  lb_MaxFontTest->move(lb_MaxFontTest->x(), lb_MinFontTest->y() + Probe.MinMetrics.Height + 4);
+  RomanizeFaceName();
+  Raster.SelectEdgeFinders(cbx_Italic->isChecked());
+}
+
+void TMainForm::cbx_FixedPitchOnlyClick() { FontDialogFixedPitchOnly = cbx_FixedPitchOnly->isChecked(); }
+
+void TMainForm::StyleChanged() {
+  tarvik::CopyStyle(MinTestFont, DialogFont);
+  MinTestFontChanged();
+  tarvik::CopyStyle(MaxTestFont, DialogFont);
+  MaxTestFontChanged();
+  tarvik::CopyStyle(Raster.CanvasFont, DialogFont);
+  Raster.ClearCanvas();
+  // The information panels show the new numbers at the next full refresh.
+  ProbeMinMetrics();
+  ProbeMaxMetrics();
+  Raster.ResetExtents();
+}
+
+void TMainForm::cbx_BoldClick() {
+  DialogFont.Bold = cbx_Bold->isChecked();
+  StyleChanged();
+}
+
+void TMainForm::cbx_ItalicClick() {
+  DialogFont.Italic = cbx_Italic->isChecked();
+  StyleChanged();
+}
+
+void TMainForm::ed_FontTestChange() {
+  SetCaption(lb_MinFontTest, ed_FontTest->text());
+  SetCaption(lb_MaxFontTest, ed_FontTest->text());
+}
+
+void TMainForm::btn_SelectSavePathClick() {
+  const std::optional<QString> chosen = dialogs_.ChooseDirectory(
+      this, dfsBrowseDirectoryDlg1.Caption, dfsBrowseDirectoryDlg1.Selection);
+  if (!chosen) {
+    // The browser forgets its selection; the output directory stays.
+    dfsBrowseDirectoryDlg1.Selection.clear();
+    return;
+  }
+  dfsBrowseDirectoryDlg1.Selection = *chosen;
+  SavePath = WithoutTrailingSeparator(*chosen).toStdString();
+  btn_SelectSavePath->setToolTip(QString::fromStdString(SavePath));
+}
+
+void TMainForm::cbx_HangulClick() {
+  if (cbx_Hangul->isChecked()) dialogs_.ShowMessage(this, kHangulWarning);
+}
