@@ -453,10 +453,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     } else if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
       bytes = "\r";
     } else if (keyEvent->key() != Qt::Key_Delete) {
-      bytes = tarvik::Utf8ToCp949(keyEvent->text().toStdString());
+      const QString text = keyEvent->text();
+      if (text.size() == 1 && text[0].unicode() <= 0xFF) {
+        bytes = std::string(1, static_cast<char>(text[0].unicode()));  // a Latin-1 key
+      } else {
+        bytes = tarvik::Utf8ToCp949(text.toStdString());
+      }
     }
-    if (!bytes.empty()) {
-      uint8_t key = static_cast<uint8_t>(bytes[0]);
+    // A two-byte character arrives as its two bytes, lead first.
+    for (char byte : bytes) {
+      uint8_t key = static_cast<uint8_t>(byte);
       ed_CharTestKeyPress(key);
     }
   } else if (event->type() == QEvent::MouseButtonRelease) {
