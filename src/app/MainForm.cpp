@@ -497,7 +497,7 @@ void TMainForm::FormCreate() {
   MinTestFontChanged();
   MaxTestFontChanged();
   Raster.SelectEdgeFinders(/*italic=*/true);  // 13: the scanning pair
-  BatchLines.clear();                     // 14
+  Writer.BatchLines.clear();              // 14
   ProgressOpen = false;                   // 15
   se_SizeMin->SetValue(9);                // 16
   se_SizeMax->SetValue(19);
