@@ -64,6 +64,8 @@ std::optional<Face> FindFace(const Options& o, Problem& problem) {
   if (!IsFontFile(o.face) && !match.ExactFamily && !IsWindowsKoreanFamily(o.face)) {
     problem = {kExitFailure, "no installed face is named \"" + o.face + "\" (it would be replaced by \"" +
                                  match.Family + "\")"};
+    std::error_code ec;
+    if (fs::is_regular_file(o.face, ec)) problem.reason += "; for the file, write ./" + o.face;
     return std::nullopt;
   }
   try {
@@ -178,8 +180,8 @@ std::vector<std::string> JoinedHeaders(const std::vector<std::string>& lines) {
 }
 
 // After a failed write nothing was joined: takes away every header and body this run wrote,
-// and the script if it got that far, so that no half-made font is left behind.
-void RemoveUnfinished(const FontWriter& writer, const std::string& savePath) {
+// and the script if saving it failed, so that no half-made font is left behind.
+void RemoveUnfinished(const FontWriter& writer, const std::string& savePath, bool savingScript) {
   std::vector<std::string> paths;
   for (const std::string& line : writer.BatchLines) {
     if (line.rfind("copy ", 0) == 0) paths.push_back(JoinPath(savePath, line.substr(line.rfind(' ') + 1)));
@@ -188,7 +190,7 @@ void RemoveUnfinished(const FontWriter& writer, const std::string& savePath) {
   // Until a file is complete the writer holds its full path; afterwards its bare name.
   for (const std::string& name : {writer.BodyFileName, writer.HeaderFileName})
     if (name.find('/') != std::string::npos) paths.push_back(name);
-  paths.push_back(JoinPath(savePath, "a.bat"));
+  if (savingScript) paths.push_back(JoinPath(savePath, "a.bat"));
   for (const std::string& p : paths) unlink(p.c_str());  // never a directory
 }
 
@@ -214,18 +216,20 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   raster.ClearCanvas();
   session.DecidePitch();
   std::string script;
+  bool savingScript = false;
   try {
     writer.BatchLines = BatchScriptHead(*savePath);
     WriteAllSizes(session, writer, raster, PlannedTotal(session));
+    savingScript = true;
     script = SaveScript(writer, *savePath);
   } catch (const IoError& e) {
     progress.Finish();
-    RemoveUnfinished(writer, *savePath);
+    RemoveUnfinished(writer, *savePath, savingScript);
     err << "tarvik-cli: cannot write " << e.Path() << ": " << e.Reason() << "; no font was made\n";
     return kExitFailure;
   } catch (const std::exception& e) {
     progress.Finish();
-    RemoveUnfinished(writer, *savePath);
+    RemoveUnfinished(writer, *savePath, savingScript);
     err << "tarvik-cli: " << e.what() << "; no font was made\n";
     return kExitFailure;
   }

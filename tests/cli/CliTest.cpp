@@ -302,6 +302,12 @@ TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(Listing(work).empty());
   }
+  // A bare file name is a family name; the message shows how to name the file.
+  fs::copy_file(dir / "notafont.ttf", work / "font.ttf");
+  const Result r = Run({"-f", "font.ttf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no installed face is named \"font.ttf\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("; for the file, write ./font.ttf"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, UnwritableOutputDirectoryLeavesNoFont) {
@@ -314,15 +320,20 @@ TEST_F(CliTest, UnwritableOutputDirectoryLeavesNoFont) {
 }
 
 // A write that fails halfway takes back what the run had written, so that no unjoined
-// header or body is left: here the Hangul header's name is taken by a directory.
+// header or body is left: here a file's name is taken by a directory, the Hangul header's
+// or the script's.
 TEST_F(CliTest, FailureMidRunRemovesTheFilesOfTheRun) {
-  fs::create_directories(work / "gulim8h.bdf");
-  const Result r = Run({"--hangul", "-s", "8"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot write " + (work / "gulim8h.bdf").string()), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(Listing(work), std::vector<std::string>{"gulim8h.bdf"});
-  EXPECT_TRUE(fs::is_directory(work / "gulim8h.bdf"));
+  for (const std::string blocker : {"gulim8h.bdf", "a.bat"}) {
+    SCOPED_TRACE(blocker);
+    fs::remove_all(work);
+    fs::create_directories(work / blocker);
+    const Result r = Run({"--hangul", "-s", "8"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + (work / blocker).string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Listing(work), std::vector<std::string>{blocker});
+    EXPECT_TRUE(fs::is_directory(work / blocker));
+  }
 }
 
 // The interpreter is the one beside the program: a copy of the program shows what happens
