@@ -49,8 +49,9 @@ std::optional<Face> FindFace(const Options& o, Problem& problem) {
   face.font.Name = o.face;
   face.font.Bold = o.bold;
   face.font.Italic = o.italic;
-  // The window's fonts carry the Hangul character set. A Latin family asked for by name
-  // keeps it only when that cannot make the matcher trade the family for a Korean face.
+  // The window's fonts carry the Hangul character set, and so does the default face here.
+  // A Latin family named on the command line goes without it: with it, the matcher would
+  // trade the family for a face that covers Korean.
   const bool latinFamily = !IsFontFile(o.face) && !IsKoreanFaceName(o.face);
   face.font.CharSet = latinFamily && o.faceGiven ? kDefaultCharset : kHangeulCharset;
 
@@ -73,7 +74,7 @@ std::optional<Face> FindFace(const Options& o, Problem& problem) {
     SetPointSize(probe, o.sizeMin, o.dpi);
     Realize(probe);
   } catch (const std::exception& e) {
-    problem = {kExitFailure, "cannot open " + match.File + ": " + e.what()};
+    problem = {kExitFailure, match.File + ": " + e.what()};
     return std::nullopt;
   }
 
@@ -240,7 +241,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   if (status != 0) {
     if (status < 0)
       err << "tarvik-cli: cannot start " << interpreter << "; the files stay unjoined in " << *savePath
-          << " (a.bat joins them)\n";
+          << " (tarvik-batch " << script << " joins them)\n";
     else
       err << "tarvik-cli: not every file could be joined; what failed stays in " << *savePath << '\n';
     return kExitFailure;
