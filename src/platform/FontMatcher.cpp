@@ -158,14 +158,15 @@ bool IsKoreanFaceName(const std::string& name) {
 }
 
 FaceMatch MatchFace(const LogicalFont& font) {
-  EnsureFontconfig();
   using Key = std::tuple<std::string, bool, bool, uint8_t>;
   static std::mutex mutex;
   static std::map<Key, FaceMatch> cache;
   const Key key{font.Name, font.Bold, font.Italic, font.CharSet};
   std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  FaceMatch m = font.Name.find('/') != std::string::npos ? MatchFile(font) : MatchInstalled(font);
+  const bool isFile = font.Name.find('/') != std::string::npos;
+  if (!isFile) EnsureFontconfig();  // a font file needs no configuration loaded
+  FaceMatch m = isFile ? MatchFile(font) : MatchInstalled(font);
   cache.emplace(key, m);
   return m;
 }

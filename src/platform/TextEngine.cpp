@@ -6,10 +6,16 @@
 #include FT_TRUETYPE_TAGS_H
 #include FT_ADVANCES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <list>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 
@@ -64,10 +70,49 @@ bool VdmxRow(FT_Face face, int ppem, int32_t& ascent, int32_t& descent) {
   return false;
 }
 
+// A font file mapped into memory once, however many sizes of it are open: every size
+// that draws all its glyphs would otherwise bring the whole file in again.
+class FontFile {
+ public:
+  static std::shared_ptr<FontFile> Open(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<FontFile>> open;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto existing = open[path].lock()) return existing;
+    auto file = std::shared_ptr<FontFile>(new FontFile(path));
+    if (!file->data_) return nullptr;
+    open[path] = file;
+    return file;
+  }
+  ~FontFile() {
+    if (data_) munmap(data_, size_);
+  }
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+  const FT_Byte* Data() const { return static_cast<const FT_Byte*>(data_); }
+  FT_Long Size() const { return static_cast<FT_Long>(size_); }
+
+ private:
+  explicit FontFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+      size_ = static_cast<size_t>(st.st_size);
+      void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      data_ = p == MAP_FAILED ? nullptr : p;
+    }
+    ::close(fd);
+  }
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 class FreeTypeFont final : public RealizedFont {
  public:
   FreeTypeFont(const LogicalFont& font, const FaceMatch& match) : font_(font), match_(match) {
-    if (!match.Found || FT_New_Face(Library(), match.File.c_str(), match.Index, &face_) != 0)
+    if (match.Found) file_ = FontFile::Open(match.File);
+    if (!file_ || FT_New_Memory_Face(Library(), file_->Data(), file_->Size(), match.Index, &face_) != 0)
       throw std::runtime_error("cannot open the font face \"" + font.Name + "\"");
     faceName_ = match.Family.empty() && face_->family_name ? face_->family_name : match.Family;
     SetSize();
@@ -309,6 +354,7 @@ class FreeTypeFont final : public RealizedFont {
 
   LogicalFont font_;
   FaceMatch match_;
+  std::shared_ptr<FontFile> file_;  // outlives face_, which reads from it
   FT_Face face_ = nullptr;
   std::string faceName_;
   int ppem_ = 0;
