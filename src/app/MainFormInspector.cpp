@@ -12,6 +12,7 @@
 #include "app/SpinEdit.h"
 #include "bdf/GlyphEncoder.h"
 #include "core/Common.h"
+#include "platform/Canvas.h"
 #include "platform/CodePage.h"
 
 using formhelpers::Decimal;
@@ -51,24 +52,32 @@ void TMainForm::ed_CharTestChange() {
   IsHangulChar = tarvik::IsKscPair(before.c_str(), caret - 2);
 
   std::string& record = Writer.GlyphRecord;
-  if (IsHangulChar) {
-    const auto lead = static_cast<uint8_t>(before[caret - 2]);
-    const auto trail = static_cast<uint8_t>(before[caret - 1]);
-    InspectedText = before.substr(caret - 2);
-    Raster.RenderHangulGlyph(lead, trail);
-    const bool glForm = cb_Encoding->currentText() == QLatin1String("ksc5601.1987-0");
-    const int32_t c1 = glForm ? lead - 0x80 : lead;
-    const int32_t c2 = glForm ? trail - 0x80 : trail;
-    Raster.CharCode = c1 * 256 + c2;
-    HexCodeText = HexCode(Raster.CharCode, 4);
-    record = tarvik::EncodeHangulGlyph(Raster, Raster.CharCode);
-  } else {
-    if (LastKey == 8) return;  // backspace: nothing more to show
-    InspectedText = std::string(1, static_cast<char>(LastKey));
-    Raster.CharCode = LastKey;
-    HexCodeText = HexCode(Raster.CharCode, 2);
-    Raster.RenderLatinGlyph(LastKey);
-    record = tarvik::EncodeLatinGlyph(Raster, Raster.CharCode);
+  try {
+    if (IsHangulChar) {
+      const auto lead = static_cast<uint8_t>(before[caret - 2]);
+      const auto trail = static_cast<uint8_t>(before[caret - 1]);
+      InspectedText = before.substr(caret - 2);
+      Raster.RenderHangulGlyph(lead, trail);
+      const bool glForm = cb_Encoding->currentText() == QLatin1String("ksc5601.1987-0");
+      const int32_t c1 = glForm ? lead - 0x80 : lead;
+      const int32_t c2 = glForm ? trail - 0x80 : trail;
+      Raster.CharCode = c1 * 256 + c2;
+      HexCodeText = HexCode(Raster.CharCode, 4);
+      record = tarvik::EncodeHangulGlyph(Raster, Raster.CharCode);
+    } else {
+      if (LastKey == 8) return;  // backspace: nothing more to show
+      InspectedText = std::string(1, static_cast<char>(LastKey));
+      Raster.CharCode = LastKey;
+      HexCodeText = HexCode(Raster.CharCode, 2);
+      Raster.RenderLatinGlyph(LastKey);
+      record = tarvik::EncodeLatinGlyph(Raster, Raster.CharCode);
+    }
+  } catch (const std::exception& error) {
+    // A size whose glyphs do not fit the canvas, or a face that cannot be opened.
+    Memo1->setPlainText(dynamic_cast<const tarvik::CanvasRowError*>(&error)
+                            ? QString::fromUtf8("글자가 그림판보다 커서 그릴 수 없습니다. 더 작은 크기를 고르세요.")
+                            : QString::fromUtf8("글자를 그리지 못했습니다: ") + QString::fromStdString(error.what()));
+    return;
   }
 
   Memo1->setPlainText(QString::fromStdString(record));

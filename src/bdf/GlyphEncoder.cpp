@@ -1,5 +1,6 @@
 #include "bdf/GlyphEncoder.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/Common.h"
@@ -97,25 +98,36 @@ std::string EncodeLatinGlyph(const Rasterizer& raster, int32_t code) {
 
 std::string EncodeHangulGlyph(Rasterizer& raster, int32_t code) {
   std::string out;
-  out.reserve(64 + static_cast<size_t>(raster.CellHeight) * 8);
   AppendHead(out, raster, code, HexDigitsFor(code, 4));
   const int32_t left = raster.CallLeftEdgeFinder();
   const int32_t right = raster.CallRightEdgeFinder();
   const int32_t w = right - left + 1;
   const Canvas& canvas = raster.GetCanvas();
   const int32_t width = canvas.Width();
+  const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
+  // Every row has the same length: size the record once and fill it in place.
+  const size_t head = out.size();
+  const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
+  out.resize(head + rowChars * static_cast<size_t>(std::max(raster.CellHeight, 0)));
+  char* dst = out.data() + head;
   for (int32_t r = 0; r < raster.CellHeight; ++r) {
     const uint8_t* row = canvas.Row(r);
-    uint8_t acc = 0;
-    for (int32_t c = left; c <= right; ++c) {
-      if (IsInk(row, c, width)) acc |= BitMask[(c - left) % 8];
-      if ((c - left + 1) % 8 == 0) {
-        AppendHexByte(out, acc);
-        acc = 0;
+    for (int32_t b = 0; b < bytesPerRow; ++b) {
+      uint8_t acc = 0;
+      const int32_t first = left + b * 8;
+      const int32_t n = std::min(8, w - b * 8);
+      if (first >= 0 && first + n <= width) {
+        const uint8_t* p = row + first;
+        for (int32_t k = 0; k < n; ++k)
+          if (p[k] == Canvas::InkIndex) acc |= BitMask[k];
+      } else {
+        for (int32_t k = 0; k < n; ++k)
+          if (IsInk(row, first + k, width)) acc |= BitMask[k];
       }
+      *dst++ = kHex[acc >> 4];
+      *dst++ = kHex[acc & 0x0F];
     }
-    if (w > 0 && w % 8 != 0) AppendHexByte(out, acc);
-    out += '\n';
+    *dst++ = '\n';
   }
   out += "ENDCHAR";
   return out;

@@ -13,7 +13,9 @@ CanvasRowError::CanvasRowError(int row)
 Canvas::Canvas(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(static_cast<size_t>(width_) * height_, OutsideIndex) {}
+      pixels_(static_cast<size_t>(width_) * height_, OutsideIndex),
+      dirtyTop_(height_),
+      dirtyBottom_(0) {}
 
 const uint8_t* Canvas::Row(int y) const {
   if (y < 0 || y >= height_) throw CanvasRowError(y);
@@ -22,6 +24,7 @@ const uint8_t* Canvas::Row(int y) const {
 
 uint8_t* Canvas::Row(int y) {
   if (y < 0 || y >= height_) throw CanvasRowError(y);
+  Touch(y, y + 1);  // the caller may write anywhere in the row
   return pixels_.data() + static_cast<size_t>(y) * width_;
 }
 
@@ -31,11 +34,23 @@ void Canvas::Fill(int x0, int y0, int x1, int y1, uint8_t index) {
   y0 = std::clamp(y0, 0, height_);
   y1 = std::clamp(y1, 0, height_);
   if (x0 >= x1 || y0 >= y1) return;
-  if (x0 == 0 && x1 == width_) {
-    std::memset(pixels_.data() + static_cast<size_t>(y0) * width_, index,
-                static_cast<size_t>(y1 - y0) * width_);
+  if (x0 == 0 && x1 == width_ && y0 == 0 && y1 == height_ && index == uniform_) {
+    // A glyph dirties a few rows; clearing the canvas between glyphs need not touch the rest.
+    if (dirtyTop_ < dirtyBottom_)
+      std::memset(pixels_.data() + static_cast<size_t>(dirtyTop_) * width_, index,
+                  static_cast<size_t>(dirtyBottom_ - dirtyTop_) * width_);
+    dirtyTop_ = height_;
+    dirtyBottom_ = 0;
     return;
   }
+  if (x0 == 0 && x1 == width_ && y0 == 0 && y1 == height_) {
+    std::memset(pixels_.data(), index, pixels_.size());
+    uniform_ = index;
+    dirtyTop_ = height_;
+    dirtyBottom_ = 0;
+    return;
+  }
+  Touch(y0, y1);
   for (int y = y0; y < y1; ++y)
     std::memset(pixels_.data() + static_cast<size_t>(y) * width_ + x0, index, x1 - x0);
 }

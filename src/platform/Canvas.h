@@ -34,15 +34,25 @@ class Canvas {
   const uint8_t* Row(int y) const;
   uint8_t* Row(int y);
 
-  // Fills [x0, x1) x [y0, y1), clipped to the canvas.
+  // Fills [x0, x1) x [y0, y1), clipped to the canvas. Filling the whole canvas rewrites
+  // only the rows touched since the last whole fill of the same index.
   void Fill(int x0, int y0, int x1, int y1, uint8_t index);
 
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
 
  private:
+  void Touch(int y0, int y1) {
+    if (y0 < dirtyTop_) dirtyTop_ = y0;
+    if (y1 > dirtyBottom_) dirtyBottom_ = y1;
+  }
+
   int width_;
   int height_;
   std::vector<uint8_t> pixels_;
+  // Rows [dirtyTop_, dirtyBottom_) may differ from `uniform_`; all others hold it.
+  uint8_t uniform_ = OutsideIndex;
+  int dirtyTop_ = 0;
+  int dirtyBottom_ = 0;
 };
 
 }  // namespace tarvik

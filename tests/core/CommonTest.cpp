@@ -93,3 +93,15 @@ TEST(MetricsProbe, FaceNameIsCutToThirtyBytes) {
   // 29 ASCII bytes then a three-byte character: the character does not fit and is dropped whole.
   EXPECT_EQ(FaceNameFromBuffer(std::string(29, 'x') + "굴"), std::string(29, 'x'));
 }
+
+TEST(Canvas, ClearingAfterPartialWritesRestoresEveryPixel) {
+  Canvas c(264, 198);
+  c.Fill(40, 0, 52, 16, Canvas::CellIndex);
+  c.Row(150)[3] = Canvas::InkIndex;
+  c.Fill(0, 0, 264, 198, Canvas::OutsideIndex);
+  for (uint8_t p : c.Pixels()) ASSERT_EQ(p, Canvas::OutsideIndex);
+  c.Fill(0, 0, 264, 198, Canvas::CellIndex);  // another index: every pixel
+  c.Row(7)[7] = Canvas::InkIndex;
+  c.Fill(0, 0, 264, 198, Canvas::CellIndex);
+  for (uint8_t p : c.Pixels()) ASSERT_EQ(p, Canvas::CellIndex);
+}

@@ -305,3 +305,13 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InspectorTest, AGlyphTallerThanTheCanvasIsReportedNotDrawn) {
+  form->Probe.MinMetrics.Height = 300;  // more rows to scan than the canvas holds
+  Key(Qt::Key_A, "A");
+  EXPECT_TRUE(form->Memo1->toPlainText().startsWith("글자가 그림판보다 커서"));
+}
+
+}  // namespace
