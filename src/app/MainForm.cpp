@@ -559,30 +559,30 @@ void TMainForm::ProbeMaxMetrics() {
   Probe.MeasureMax(MaxTestFont);
 }
 
+namespace {
+// The seven value labels of one information panel, in the order of FontMetrics.
+void ShowMetricLabels(std::initializer_list<QLabel*> labels, const tarvik::FontMetrics& m) {
+  const int32_t values[] = {m.Ascent,          m.Descent,      m.Height,      m.InternalLeading,
+                            m.ExternalLeading, m.AveCharWidth, m.MaxCharWidth};
+  const int32_t* value = values;
+  for (QLabel* label : labels) SetCaption(label, Decimal(*value++));
+}
+}  // namespace
+
 void TMainForm::ShowMinMetrics() {
-  const tarvik::FontMetrics& m = Probe.MinMetrics;
   SetCaption(lb_FontName, QString::fromStdString(Probe.FaceName));
   SetCaption(lb_Size, Decimal(se_SizeMin->Value()));
-  SetCaption(lb_Ascent, Decimal(m.Ascent));
-  SetCaption(lb_Descent, Decimal(m.Descent));
-  SetCaption(lb_Height, Decimal(m.Height));
-  SetCaption(lb_InternalLeading, Decimal(m.InternalLeading));
-  SetCaption(lb_ExternalLeading, Decimal(m.ExternalLeading));
-  SetCaption(lb_AveCharWidth, Decimal(m.AveCharWidth));
-  SetCaption(lb_MaxCharWidth, Decimal(m.MaxCharWidth));
+  ShowMetricLabels({lb_Ascent, lb_Descent, lb_Height, lb_InternalLeading, lb_ExternalLeading, lb_AveCharWidth,
+                    lb_MaxCharWidth},
+                   Probe.MinMetrics);
   SetCaption(lb_Pitch, FixedPitch ? QStringLiteral("고정폭") : QStringLiteral("가변폭"));
 }
 
 void TMainForm::ShowMaxMetrics() {
-  const tarvik::FontMetrics& m = Probe.MaxMetrics;
   SetCaption(lb_Size2, Decimal(se_SizeMax->Value()));
-  SetCaption(lb_Ascent2, Decimal(m.Ascent));
-  SetCaption(lb_Descent2, Decimal(m.Descent));
-  SetCaption(lb_Height2, Decimal(m.Height));
-  SetCaption(lb_InternalLeading2, Decimal(m.InternalLeading));
-  SetCaption(lb_ExternalLeading2, Decimal(m.ExternalLeading));
-  SetCaption(lb_AveCharWidth2, Decimal(m.AveCharWidth));
-  SetCaption(lb_MaxCharWidth2, Decimal(m.MaxCharWidth));
+  ShowMetricLabels({lb_Ascent2, lb_Descent2, lb_Height2, lb_InternalLeading2, lb_ExternalLeading2,
+                    lb_AveCharWidth2, lb_MaxCharWidth2},
+                   Probe.MaxMetrics);
 }
 
 void TMainForm::MinTestFontChanged() {

@@ -1,6 +1,4 @@
 // Choosing the font, its style, the output directory; the preview text.
-#include <fontconfig/fontconfig.h>
-
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,25 +23,6 @@ const QString kHangulWarning = QStringLiteral(
 uint32_t ToColourWord(const QColor& colour) {
   return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
          static_cast<uint32_t>(colour.blue()) << 16;
-}
-
-// Whether a family is one whose faces cover Korean, by fontconfig's language tags. The
-// Windows Korean family names stand for a Korean face, installed under another name.
-bool FamilyCoversKorean(const std::string& family) {
-  if (tarvik::IsKoreanFaceName(family)) return true;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcLangSet* korean = FcLangSetCreate();
-  FcLangSetAdd(korean, reinterpret_cast<const FcChar8*>("ko"));
-  FcPatternAddLangSet(pattern, FC_LANG, korean);
-  FcLangSetDestroy(korean);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* found = FcFontList(nullptr, pattern, objects);
-  const bool covers = found && found->nfont > 0;
-  if (found) FcFontSetDestroy(found);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  return covers;
 }
 
 // The chosen directory as the output directory: without a trailing separator, so that
@@ -85,7 +64,7 @@ void TMainForm::TakeDialogFont(const FontChoice& choice) {
   DialogFont.Color = ToColourWord(choice.colour);
   // A Hangul font resolves to a face with Hangul: a Latin face must not ask for it, or
   // another face would be drawn in its place.
-  DialogFont.CharSet = FamilyCoversKorean(DialogFont.Name) ? tarvik::kHangeulCharset
+  DialogFont.CharSet = tarvik::FamilyCoversKorean(DialogFont.Name) ? tarvik::kHangeulCharset
                                                            : tarvik::kAnsiCharset;
 }
 

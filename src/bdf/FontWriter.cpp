@@ -18,62 +18,65 @@ struct FontWriter::Header {
 FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, const FontSource& source)
     : raster_(raster), probe_(probe), source_(source) {}
 
-std::string FontWriter::FileStem(int32_t size, char kind, bool bold, bool italic) const {
-  std::string stem = source_.FamilyName() + std::to_string(size) + kind;
-  if (bold) stem += 'b';
-  if (italic) stem += 'i';
+std::string FontWriter::FileStem(const Header& h) const {
+  std::string stem = source_.FamilyName() + std::to_string(h.size) + (h.latin ? 'e' : 'h');
+  if (h.bold) stem += 'b';
+  if (h.italic) stem += 'i';
   return JoinPath(source_.SavePath(), stem);
 }
 
-void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
-  raster_.SelectEdgeFinders(italic);
-  BodyFileName = FileStem(size, 'e', bold, italic) + "_body.bdf";
-  progress_->AddLine(LatinFontName(source_, probe_.MinMetrics, source_.FixedPitch()));
+std::string FontWriter::FontName(const Header& h) const {
+  return h.latin ? LatinFontName(source_, probe_.MinMetrics, source_.FixedPitch())
+                 : HangulFontName(source_, probe_.MinMetrics, source_.FixedPitch());
+}
+
+void FontWriter::WriteFont(const Header& h, int32_t glyphs, const DrawAll& drawAll) {
+  raster_.SelectEdgeFinders(h.italic);
+  BodyFileName = FileStem(h) + "_body.bdf";
+  progress_->AddLine(FontName(h));
   TextFileWriter body(BodyFileName);
-  progress_->SetRange(source_.LatinGlyphCount());
-  const int32_t first = source_.ControlCodesChecked() ? 0 : 32;
-  for (int32_t code = first; code <= 127; ++code) {
-    raster_.RenderLatinGlyph(static_cast<uint8_t>(code));
-    GlyphRecord = EncodeLatinGlyph(raster_, code);
+  progress_->SetRange(glyphs);
+  // Each record goes to the file as soon as it is made; the window stays alive in between.
+  drawAll([&] {
     body.WriteLine(GlyphRecord);
     progress_->Step();
     progress_->PumpEvents();
-  }
+  });
   body.WriteLine("ENDFONT");
   body.Close();
 
-  HeaderFileName = FileStem(size, 'e', bold, italic) + ".bdf";
-  WriteHeader(Header{size, pixelHeight, bold, italic, true});
+  HeaderFileName = FileStem(h) + ".bdf";
+  WriteHeader(h);
   AddBatchLines();
+}
+
+void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
+  WriteFont(Header{size, pixelHeight, bold, italic, true}, source_.LatinGlyphCount(), [&](const Emit& emit) {
+    const int32_t first = source_.ControlCodesChecked() ? 0 : 32;
+    for (int32_t code = first; code <= 127; ++code) {
+      raster_.RenderLatinGlyph(static_cast<uint8_t>(code));
+      GlyphRecord = EncodeLatinGlyph(raster_, code);
+      emit();
+    }
+  });
 }
 
 void FontWriter::WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
   const int offset = source_.EncodingIndex() == 0 ? 0x80 : 0;
-  raster_.SelectEdgeFinders(italic);
-  BodyFileName = FileStem(size, 'h', bold, italic) + "_body.bdf";
-  progress_->AddLine(HangulFontName(source_, probe_.MinMetrics, source_.FixedPitch()));
-  TextFileWriter body(BodyFileName);
-  progress_->SetRange(9024);
-  for (int row = 0xA1; row <= 0xFE; ++row) {
-    // Rows of KS X 1001 left unassigned or for user-defined characters.
-    const bool fillRow = (row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE;
-    for (int cell = 0xA0; cell <= 0xFF; ++cell) {
-      if (fillRow || cell == 0xA0 || cell == 0xFF)
-        raster_.RenderHangulGlyph(0xA1, 0xA1);  // the ideographic space
-      else
-        raster_.RenderHangulGlyph(static_cast<uint8_t>(row), static_cast<uint8_t>(cell));
-      GlyphRecord = EncodeHangulGlyph(raster_, (row - offset) * 256 + (cell - offset));
-      body.WriteLine(GlyphRecord);
-      progress_->Step();
-      progress_->PumpEvents();
+  WriteFont(Header{size, pixelHeight, bold, italic, false}, 9024, [&](const Emit& emit) {
+    for (int row = 0xA1; row <= 0xFE; ++row) {
+      // Rows of KS X 1001 left unassigned or for user-defined characters.
+      const bool fillRow = (row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE;
+      for (int cell = 0xA0; cell <= 0xFF; ++cell) {
+        if (fillRow || cell == 0xA0 || cell == 0xFF)
+          raster_.RenderHangulGlyph(0xA1, 0xA1);  // the ideographic space
+        else
+          raster_.RenderHangulGlyph(static_cast<uint8_t>(row), static_cast<uint8_t>(cell));
+        GlyphRecord = EncodeHangulGlyph(raster_, (row - offset) * 256 + (cell - offset));
+        emit();
+      }
     }
-  }
-  body.WriteLine("ENDFONT");
-  body.Close();
-
-  HeaderFileName = FileStem(size, 'h', bold, italic) + ".bdf";
-  WriteHeader(Header{size, pixelHeight, bold, italic, false});
-  AddBatchLines();
+  });
 }
 
 void FontWriter::WriteHeader(const Header& h) {
@@ -81,7 +84,7 @@ void FontWriter::WriteHeader(const Header& h) {
   const bool fixed = source_.FixedPitch();
   TextFileWriter file(HeaderFileName);
   file.WriteLine("STARTFONT 2.1");
-  file.WriteLine("FONT " + (h.latin ? LatinFontName(source_, m, fixed) : HangulFontName(source_, m, fixed)));
+  file.WriteLine("FONT " + FontName(h));
   file.WriteLine("SIZE " + std::to_string(h.pixelHeight) + " 72 72");
   FontBoxWidth = h.latin ? raster_.MaxCellRight - raster_.MinBbxXOff - 39 : raster_.MaxCellRight - 39;
   file.WriteLine("FONTBOUNDINGBOX " + std::to_string(FontBoxWidth) + " " + std::to_string(h.pixelHeight) +

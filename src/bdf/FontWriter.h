@@ -3,6 +3,7 @@
 // the glyphs gathered; then the two script lines that join them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,11 @@ class FontWriter {
 
  private:
   struct Header;
-  std::string FileStem(int32_t size, char kind, bool bold, bool italic) const;
+  using Emit = std::function<void()>;                 // writes GlyphRecord, steps progress
+  using DrawAll = std::function<void(const Emit&)>;  // draws and encodes every glyph in order
+  std::string FileStem(const Header& header) const;
+  std::string FontName(const Header& header) const;
+  void WriteFont(const Header& header, int32_t glyphs, const DrawAll& drawAll);
   void WriteHeader(const Header& header);
   void AddBatchLines();
 

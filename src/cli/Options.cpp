@@ -67,14 +67,14 @@ enum class Id {
   Dpi, Quiet, Help, Version
 };
 
-struct Spec {
+struct OptionDef {
   Id id;
   char shortName;  // 0: long only
   const char* longName;
   bool takesValue;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionDef kOptionDefs[] = {
     {Id::Face, 'f', "face", true},          {Id::Bold, 'b', "bold", false},
     {Id::Italic, 'i', "italic", false},     {Id::Sizes, 's', "sizes", true},
     {Id::Pixels, 'p', "pixels", true},      {Id::Latin, 0, "latin", false},
@@ -86,19 +86,19 @@ constexpr Spec kSpecs[] = {
     {Id::Version, 'V', "version", false},
 };
 
-const Spec* FindLong(std::string_view name) {
-  for (const Spec& s : kSpecs)
+const OptionDef* FindLong(std::string_view name) {
+  for (const OptionDef& s : kOptionDefs)
     if (name == s.longName) return &s;
   return nullptr;
 }
 
-const Spec* FindShort(char c) {
-  for (const Spec& s : kSpecs)
+const OptionDef* FindShort(char c) {
+  for (const OptionDef& s : kOptionDefs)
     if (s.shortName == c) return &s;
   return nullptr;
 }
 
-std::string Spelling(const Spec& s) { return std::string("--") + s.longName; }
+std::string Spelling(const OptionDef& s) { return std::string("--") + s.longName; }
 
 // Collects the options in order; the ranges are turned into point sizes at the end,
 // once the resolution is known.
@@ -108,7 +108,7 @@ class Parser {
 
  private:
   // Applies one option; false when the parse should stop (an error, help or version).
-  bool Apply(const Spec& spec, const std::string& value);
+  bool Apply(const OptionDef& def, const std::string& value);
   bool Fail(std::string reason) {
     result_.error = std::move(reason);
     return false;
@@ -120,9 +120,9 @@ class Parser {
   bool stop_ = false;
 };
 
-bool Parser::Apply(const Spec& spec, const std::string& value) {
+bool Parser::Apply(const OptionDef& def, const std::string& value) {
   Options& o = result_.options;
-  switch (spec.id) {
+  switch (def.id) {
     case Id::Face:
       if (value.empty()) return Fail("--face needs a family name or a font file");
       o.face = value;
@@ -173,8 +173,8 @@ bool Parser::Apply(const Spec& spec, const std::string& value) {
 ParseResult Parser::Run(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto nextValue = [&](const Spec& spec, std::string& value) {
-      if (i + 1 >= args.size()) return Fail(Spelling(spec) + " needs a value");
+    auto nextValue = [&](const OptionDef& def, std::string& value) {
+      if (i + 1 >= args.size()) return Fail(Spelling(def) + " needs a value");
       value = args[++i];
       return true;
     };
@@ -185,44 +185,44 @@ ParseResult Parser::Run(const std::vector<std::string>& args) {
     if (arg.rfind("--", 0) == 0) {
       const size_t eq = arg.find('=');
       const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      const Spec* spec = FindLong(name);
-      if (!spec) {
+      const OptionDef* def = FindLong(name);
+      if (!def) {
         Fail("unknown option '--" + name + "'");
         break;
       }
       std::string value;
       if (eq != std::string::npos) {
-        if (!spec->takesValue) {
-          Fail(Spelling(*spec) + " takes no value");
+        if (!def->takesValue) {
+          Fail(Spelling(*def) + " takes no value");
           break;
         }
         value = arg.substr(eq + 1);
-      } else if (spec->takesValue && !nextValue(*spec, value)) {
+      } else if (def->takesValue && !nextValue(*def, value)) {
         break;
       }
-      if (!Apply(*spec, value)) break;
+      if (!Apply(*def, value)) break;
     } else if (arg.size() > 1 && arg[0] == '-') {
       // A cluster of short options: "-bi", "-s12", "-bs 12".
       bool go = true;
       for (size_t k = 1; go && k < arg.size(); ++k) {
-        const Spec* spec = FindShort(arg[k]);
-        if (!spec) {
+        const OptionDef* def = FindShort(arg[k]);
+        if (!def) {
           Fail(std::string("unknown option '-") + arg[k] + "'");
           go = false;
           break;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (def->takesValue) {
           if (k + 1 < arg.size()) {
             value = arg.substr(k + 1);
-          } else if (!nextValue(*spec, value)) {
+          } else if (!nextValue(*def, value)) {
             go = false;
             break;
           }
-          go = Apply(*spec, value);
+          go = Apply(*def, value);
           break;
         }
-        go = Apply(*spec, value);
+        go = Apply(*def, value);
       }
       if (!go) break;
     } else {

@@ -37,9 +37,16 @@ bool HasKorean(FcPattern* p) {
   return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ko")) != FcLangDifferentLang;
 }
 
-bool FamilyInstalled(const char* family) {
+// Whether any installed face has the family, and covers Korean when asked.
+bool FamilyInstalled(const char* family, bool korean = false) {
   FcPattern* p = FcPatternCreate();
   FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  if (korean) {
+    FcLangSet* langs = FcLangSetCreate();
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ko"));
+    FcPatternAddLangSet(p, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+  }
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(nullptr, p, os);
   const bool found = set && set->nfont > 0;
@@ -155,6 +162,12 @@ bool IsKoreanFaceName(const std::string& name) {
     }
   }
   return false;
+}
+
+bool FamilyCoversKorean(const std::string& family) {
+  if (IsKoreanFaceName(family)) return true;
+  EnsureFontconfig();
+  return FamilyInstalled(family.c_str(), /*korean=*/true);
 }
 
 FaceMatch MatchFace(const LogicalFont& font) {

@@ -23,6 +23,10 @@ struct FaceMatch {
 // counterparts when those are installed.
 FaceMatch MatchFace(const LogicalFont& font);
 
+// Whether a family's installed faces cover Korean (fontconfig's language tags); the
+// Windows Korean family names count, since they stand for an installed Korean face.
+bool FamilyCoversKorean(const std::string& family);
+
 // True for the Korean family names of the Windows fonts (굴림, 돋움, 바탕, 궁서 and
 // their 체 forms) and any name holding a Hangul syllable.
 bool IsKoreanFaceName(const std::string& name);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestSupport.h"
 #include "run/BatchScript.h"
 
 using namespace tarvik;
@@ -10,10 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::ReadFile;
 void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 class BatchTest : public ::testing::Test {

@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
+#include "TestSupport.h"
 
 using namespace tarvik;
 
 namespace {
 
-struct Host : RasterHost {
-  int ImageWidth() const override { return 264; }
-  int ImageHeight() const override { return 198; }
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using Host = testsupport::CanvasHost;
+using Source = testsupport::FixedSource;
+using testsupport::Lines;
 
 // A canvas painted by hand, with the rasterizer's fields set as a render would leave them.
 class EncoderTest : public ::testing::Test {
@@ -44,22 +35,6 @@ class EncoderTest : public ::testing::Test {
     }
     return rows;
   }
-};
-
-struct Source : FontSource {
-  std::string family = "Mono";
-  bool bold = false, italic = false, fixed = false, control = false;
-  int32_t sizeMin = 9;
-  int encoding = 0;
-  std::string FamilyName() const override { return family; }
-  bool BoldChecked() const override { return bold; }
-  bool ItalicChecked() const override { return italic; }
-  int32_t SizeMin() const override { return sizeMin; }
-  int EncodingIndex() const override { return encoding; }
-  bool ControlCodesChecked() const override { return control; }
-  int32_t LatinGlyphCount() const override { return control ? 128 : 96; }
-  bool FixedPitch() const override { return fixed; }
-  std::string SavePath() const override { return "/tmp"; }
 };
 
 }  // namespace

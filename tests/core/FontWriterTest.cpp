@@ -13,32 +13,18 @@
 #include "bdf/FontWriter.h"
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
+#include "TestSupport.h"
 
 using namespace tarvik;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Host : RasterHost {
-  int ImageWidth() const override { return 264; }
-  int ImageHeight() const override { return 198; }
-};
-
-struct Source : FontSource {
-  std::string family = "Mono", savePath;
-  bool bold = false, italic = false, control = false;
-  int encoding = 0;
-  int32_t sizeMin = 9;
-  std::string FamilyName() const override { return family; }
-  bool BoldChecked() const override { return bold; }
-  bool ItalicChecked() const override { return italic; }
-  int32_t SizeMin() const override { return sizeMin; }
-  int EncodingIndex() const override { return encoding; }
-  bool ControlCodesChecked() const override { return control; }
-  int32_t LatinGlyphCount() const override { return control ? 128 : 96; }
-  bool FixedPitch() const override { return false; }
-  std::string SavePath() const override { return savePath; }
-};
+using Host = testsupport::CanvasHost;
+using Source = testsupport::FixedSource;
+using testsupport::Lines;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
 
 struct CountingProgress : ProgressSink {
   std::vector<std::string> lines;
@@ -48,32 +34,6 @@ struct CountingProgress : ProgressSink {
   void Step() override { ++steps; }
   void PumpEvents() override {}
 };
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-struct Command {
-  int status;
-  std::string output;
-};
-Command RunCommand(const std::string& command) {
-  Command r{-1, {}};
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
 
 class FontWriterTest : public ::testing::Test {
  protected:
@@ -232,7 +192,7 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   EXPECT_EQ(progress.maximum, 96);
   EXPECT_EQ(progress.steps, 96);
 
-  const Command pcf = RunCommand("bdftopcf -o " + (dir / "a.pcf").string() + " " + Join("Mono9e.bdf").string());
+  const auto pcf = RunCommand("bdftopcf -o " + (dir / "a.pcf").string() + " " + Join("Mono9e.bdf").string());
   EXPECT_EQ(pcf.status, 0);
   EXPECT_EQ(pcf.output, "");
   ExpectGlyphsMatchSource(Join("Mono9e.bdf"), raster.CanvasFont, 0, false);
@@ -251,7 +211,7 @@ TEST_F(FontWriterTest, ControlCodesAndStylesChangeCountsAndNames) {
   EXPECT_NE(header.find("WEIGHT_NAME \"bold\"\nSLANT \"i\"\n"), std::string::npos);
   EXPECT_TRUE(header.ends_with("CHARS 128\n"));
   EXPECT_TRUE(raster.ScanningFindersSelected());  // the italic pair stays selected
-  const Command pcf = RunCommand("bdftopcf -o " + (dir / "b.pcf").string() + " " + Join("Font19ebi.bdf").string());
+  const auto pcf = RunCommand("bdftopcf -o " + (dir / "b.pcf").string() + " " + Join("Font19ebi.bdf").string());
   EXPECT_EQ(pcf.status, 0);
   EXPECT_EQ(pcf.output, "");
 }
@@ -310,7 +270,7 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
     EXPECT_EQ(recordOf(ff), recordOf(a1));
     EXPECT_EQ(recordOf(c9), recordOf(a1));
 
-    const Command pcf = RunCommand("bdftopcf -o " + (dir / "h.pcf").string() + " " + Join("Mono12h.bdf").string());
+    const auto pcf = RunCommand("bdftopcf -o " + (dir / "h.pcf").string() + " " + Join("Mono12h.bdf").string());
     EXPECT_EQ(pcf.status, 0);
     EXPECT_EQ(pcf.output, "");
     ExpectGlyphsMatchSource(Join("Mono12h.bdf"), raster.CanvasFont, f.offset, true);
