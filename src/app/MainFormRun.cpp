@@ -129,13 +129,15 @@ void TMainForm::btn_GenerateBDFClick() {
 
   WindowRunHost host(*this, *progress);
   const int32_t total = tarvik::PlannedTotal(host);  // 8
+  bool joinNotStarted = false;
   try {
     tarvik::WriteAllSizes(host, Writer, Raster, total);  // 10
     const std::string script = tarvik::SaveScript(Writer, SavePath);  // 11
     const std::string interpreter = InterpreterPath.empty()
                                         ? QCoreApplication::applicationDirPath().toStdString() + "/tarvik-batch"
                                         : InterpreterPath;
-    tarvik::StartBatchScript(interpreter, script, /*wait=*/false);
+    if (tarvik::StartBatchScript(interpreter, script, /*wait=*/false) != 0)
+      joinNotStarted = true;
   } catch (const std::exception& error) {
     const QString message = DescribeFailure(error);
     RunInProgress = false;
@@ -156,6 +158,10 @@ void TMainForm::btn_GenerateBDFClick() {
   progress->Label1->adjustSize();
   progress->setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
   progress->lb_BDFCount->setText(QString());
+  // Telling of success alone would hide fonts left in two pieces.
+  if (joinNotStarted)
+    dialogs_.ShowMessage(this, QString::fromUtf8("BDF 파일은 만들었지만 파일을 합치는 프로그램(tarvik-batch)을 시작하지 "
+                                                 "못했습니다. 저장 경로의 a.bat에 적힌 대로 직접 합쳐 주세요."));
 }
 
 // The window cannot go away under a run that is drawing into it.

@@ -132,6 +132,17 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   EXPECT_FALSE(form->ProgressOpen);
 }
 
+TEST_F(RunTest, AnInterpreterThatCannotStartIsReported) {
+  form->InterpreterPath = (dir / "no-such-interpreter").string();
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].contains("tarvik-batch"));
+  EXPECT_EQ(form->ProgressWindow->windowTitle(), "이젠 끝났다구!");
+  EXPECT_TRUE(fs::exists(dir / "a.bat"));  // the pieces and the script stay to be joined by hand
+  EXPECT_TRUE(fs::exists(dir / "gulim9e_body.bdf"));
+}
+
 TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   std::ofstream(dir / "plain") << "x";
   form->SavePath = (dir / "plain").string();

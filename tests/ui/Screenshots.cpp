@@ -2,6 +2,7 @@
 //   ui_screenshots DIR   ->  DIR/font-page.png, DIR/inspector.png, DIR/about.png
 // The inspector shows 가, typed as an input method delivers it, with its record.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "app/MainForm.h"
+#include "app/ProgressForm.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir dir(QString::fromLocal8Bit(argv[1]));
-  FakeDialogService dialogs;  // nothing here asks a question
+  FakeDialogService dialogs;  // answers the run's question
   TMainForm form(dialogs);
   form.show();
   form.activateWindow();
@@ -53,5 +55,19 @@ int main(int argc, char** argv) {
   ok = Save(form, form.TabSheet3, dir.filePath("inspector.png")) && ok;
 
   ok = Save(form, form.TabSheet4, dir.filePath("about.png")) && ok;
+
+  // A finished run: the progress window as its completion notice.
+  char scratch[] = "/tmp/tarvik-shot-XXXXXX";
+  if (mkdtemp(scratch)) {
+    form.SavePath = scratch;
+    form.InterpreterPath = "/bin/true";  // nothing to join for a picture
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.cbx_Hangul->setChecked(true);
+    dialogs.YesNoAnswers = {true};
+    form.btn_GenerateBDFClick();
+    Settle();
+    ok = form.ProgressOpen && form.ProgressWindow->grab().save(dir.filePath("progress.png")) && ok;
+    QDir(QString::fromLocal8Bit(scratch)).removeRecursively();
+  }
   return ok ? 0 : 1;
 }
