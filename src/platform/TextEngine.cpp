@@ -343,7 +343,9 @@ class FreeTypeFont final : public RealizedFont {
     if (FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &advance) != 0) return false;
     const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     if (!os2) return false;
-    return ScaleX(advance) == 2 * ScaleX(os2->xAvgCharWidth);
+    // Compared in font units: rounding each side at the pixel size could split a pair
+    // that the design made exactly double.
+    return advance == 2 * static_cast<FT_Fixed>(os2->xAvgCharWidth);
   }
 
   int32_t HalfWidthCell() { return Glyph(" ").Advance; }

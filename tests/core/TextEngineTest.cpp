@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 
 #include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
@@ -125,4 +129,38 @@ TEST(TextEngine, PositiveHeightIsACellHeight) {
   EXPECT_LE(byCell->Metrics().tmHeight, 20);
   auto nextUp = Realize(Font("DejaVu Sans", byCell->PixelsPerEm() + 1));
   EXPECT_GT(nextUp->Metrics().tmHeight, 20);
+}
+
+TEST(TextEngine, FixedPitchFullWidthCellIsTwoHalfCells) {
+  for (int ppem : {11, 13, 16, 21, 25, 33}) {
+    auto coding = Realize(Font("NanumGothicCoding", ppem, false, false, kHangeulCharset));
+    ASSERT_EQ(coding->FaceName(), "NanumGothicCoding");
+    EXPECT_EQ(coding->Extent("\xB0\xA1").cx, 2 * coding->Extent(" ").cx) << ppem;  // 가
+    EXPECT_EQ(coding->Extent("A").cx, coding->Extent(" ").cx) << ppem;
+  }
+}
+
+TEST(TextEngine, BitmapFacesTakeTheirSizeMetricsAndDrawTheirOwnBitmaps) {
+  // A small bitmap face of our own, opened by its path as a font file.
+  const std::string path = "/tmp/tarvik-tiny-" + std::to_string(getpid()) + ".bdf";
+  std::ofstream(path) << "STARTFONT 2.1\nFONT -test-tiny-medium-r-normal--8-80-75-75-c-60-iso8859-1\n"
+                         "SIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 6\n"
+                         "FONT_DESCENT 2\nENDPROPERTIES\nCHARS 2\n"
+                         "STARTCHAR space\nENCODING 32\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
+                         "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 6 0 0\nBITMAP\n"
+                         "20\n50\n88\nF8\n88\n88\nENDCHAR\nENDFONT\n";
+  auto tiny = Realize(Font(path, 8));
+  EXPECT_EQ(tiny->Metrics().tmAscent, 6);
+  EXPECT_EQ(tiny->Metrics().tmDescent, 2);
+  EXPECT_EQ(tiny->Metrics().tmHeight, 8);
+  EXPECT_EQ(tiny->Extent("A").cx, 6);
+  Canvas canvas(264, 198);
+  tiny->DrawOpaque(canvas, 40, 0, "A", Canvas::InkIndex, Canvas::CellIndex);
+  const char* rows[] = {"..#..", ".#.#.", "#...#", "#####", "#...#", "#...#"};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(canvas.Row(y)[40 + x] == Canvas::InkIndex, rows[y][x] == '#') << x << "," << y;
+  EXPECT_EQ(canvas.Row(7)[45], Canvas::CellIndex);  // the cell: 6 wide, 8 high
+  EXPECT_EQ(canvas.Row(8)[40], Canvas::OutsideIndex);
+  std::remove(path.c_str());
 }
