@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/FamilyName.h"
 #include "platform/MulDiv.h"
 
 #ifndef TARVIK_VERSION
@@ -15,15 +16,6 @@ namespace {
 constexpr int32_t kSizeLow = 8, kSizeHigh = 72;
 constexpr int32_t kPixelLow = 11, kPixelHigh = 96;
 constexpr int32_t kDpiLow = 24, kDpiHigh = 480;
-
-constexpr std::pair<const char*, const char*> kLatinNames[] = {
-    {"굴림", "gulim"},   {"굴림체", "gulimche"},   {"돋움", "dotum"},   {"돋움체", "dotumche"},
-    {"바탕", "batang"}, {"바탕체", "batangche"}, {"궁서", "gungseo"}, {"궁서체", "gungseoche"},
-};
-
-bool IsAsciiAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // A whole decimal number without sign, or nothing.
 std::optional<int32_t> ParseNumber(std::string_view text) {
@@ -267,26 +259,22 @@ bool Parser::Finish() {
 ParseResult ParseOptions(const std::vector<std::string>& args) { return Parser().Run(args); }
 
 std::string FamilyNameError(const std::string& name) {
-  if (name.empty()) return "the family name is empty";
-  if (name[0] == ' ') return "the family name must not start with a space";
-  for (char c : name)
-    if (!IsAsciiAlnum(c))
-      return "\"" + name + "\" cannot be a family name (it is also the file name): use ASCII letters and digits only";
-  return {};
+  switch (CheckFamilyName(name)) {
+    case FamilyNameFault::None: return {};
+    case FamilyNameFault::Empty: return "the family name is empty";
+    case FamilyNameFault::LeadingSpace: return "the family name must not start with a space";
+    case FamilyNameFault::BadCharacter: break;
+  }
+  return "\"" + name + "\" cannot be a family name (it is also the file name): use ASCII letters and digits only";
 }
 
-bool IsWindowsKoreanFamily(const std::string& faceName) {
-  for (const auto& [korean, latin] : kLatinNames)
-    if (faceName == korean) return true;
-  return false;
-}
+bool IsWindowsKoreanFamily(const std::string& faceName) { return FindKoreanFamily(faceName) != nullptr; }
 
 std::string DefaultFamilyName(const std::string& faceName) {
-  for (const auto& [korean, latin] : kLatinNames)
-    if (faceName == korean) return latin;
+  if (const KoreanFamily* korean = FindKoreanFamily(faceName)) return korean->LatinName;
   std::string name;
   for (char c : faceName)
-    if (IsAsciiAlnum(c)) name += c;
+    if (IsFamilyNameByte(c)) name += c;
   return name;
 }
 

@@ -7,18 +7,10 @@
 #include <strings.h>
 #include <tuple>
 
+#include "core/FamilyName.h"
+
 namespace tarvik {
 namespace {
-
-// The Windows Korean families and the installed faces that stand in for them.
-struct KoreanAlias {
-  const char* windowsName;
-  const char* preferred;
-};
-constexpr KoreanAlias kKoreanAliases[] = {
-    {"굴림", "Baekmuk Gulim"},   {"굴림체", "Baekmuk Gulim"}, {"돋움", "Baekmuk Dotum"},
-    {"돋움체", "Baekmuk Dotum"}, {"바탕", "Baekmuk Batang"},  {"바탕체", "Baekmuk Batang"},
-};
 
 void EnsureFontconfig() {
   static std::once_flag once;
@@ -109,9 +101,10 @@ FaceMatch MatchInstalled(const LogicalFont& font) {
   FaceMatch m;
   const bool needKorean = IsKoreanFaceName(font.Name) || font.CharSet == kHangeulCharset;
   FcPattern* pattern = FcPatternCreate();
-  for (const auto& alias : kKoreanAliases)
-    if (font.Name == alias.windowsName && FamilyInstalled(alias.preferred))
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(alias.preferred));
+  // A Windows Korean family prefers the installed face that stands in for it.
+  if (const KoreanFamily* korean = FindKoreanFamily(font.Name); korean && korean->LocalFace &&
+                                                                FamilyInstalled(korean->LocalFace))
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(korean->LocalFace));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
