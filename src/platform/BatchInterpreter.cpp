@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,9 +15,10 @@
 namespace tarvik {
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& path, bool& ok) {
+// The script's lines without their line ends; raises IoError when it cannot be read.
+std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
+  if (!in) throw IoError(path, std::string("cannot read the script: ") + std::strerror(errno));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -27,9 +27,7 @@ std::vector<std::string> ReadLines(const std::string& path, bool& ok) {
   return lines;
 }
 
-bool IsDriveLine(const std::string& line) {
-  return line.size() == 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0]));
-}
+bool IsDriveLine(const std::string& line) { return line.size() == 2 && IsDrivePath(line); }
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
@@ -41,76 +39,84 @@ std::string Resolve(const std::string& current, const std::string& name) {
   return JoinPath(current, name);
 }
 
-bool CopyInto(int out, const std::string& source, std::string& error) {
-  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    error = source + ": " + std::strerror(errno);
-    return false;
+// An open file descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
   }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  // Closes now, so that a failure to close is seen.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+// Appends the whole of `source` to `out`; raises IoError naming the file at fault.
+void CopyInto(int out, const std::string& source, const std::string& target) {
+  const Descriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) throw IoError(source, std::strerror(errno));
   char buffer[64 * 1024];
-  bool ok = true;
   for (;;) {
-    const ssize_t n = read(in, buffer, sizeof buffer);
-    if (n == 0) break;
+    const ssize_t n = read(in.Get(), buffer, sizeof buffer);
+    if (n == 0) return;
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = source + ": " + std::strerror(errno);
-      ok = false;
-      break;
+      throw IoError(source, std::strerror(errno));
     }
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
-        error = std::string("writing the joined file: ") + std::strerror(errno);
-        close(in);
-        return false;
+        throw IoError(target, std::string("writing the joined file: ") + std::strerror(errno));
       }
       done += w;
     }
   }
-  close(in);
-  return ok;
 }
 
-// Joins the sources in binary into `target` through a temporary file beside it.
-bool Join(const std::vector<std::string>& sources, const std::string& target, std::string& error) {
+// Writes the sources, in binary, into a temporary file beside `target` and makes it whole.
+void WriteJoined(const std::vector<std::string>& sources, const std::string& target, std::string& temp) {
+  Descriptor out(mkstemp(temp.data()));
+  if (out.Get() < 0) {
+    temp.clear();  // nothing was made
+    throw IoError(target, std::strerror(errno));
+  }
+  for (const std::string& s : sources) CopyInto(out.Get(), s, target);
+  if (fsync(out.Get()) != 0) throw IoError(target, std::strerror(errno));
+  if (out.Close() != 0) throw IoError(target, std::strerror(errno));
+  if (chmod(temp.c_str(), 0644) != 0) throw IoError(target, std::strerror(errno));
+}
+
+// Joins the sources into `target` through a temporary file and a rename, so that a failure
+// leaves `target` as it was; raises IoError.
+void Join(const std::vector<std::string>& sources, const std::string& target) {
   std::string temp = target + ".joining-XXXXXX";
-  const int out = mkstemp(temp.data());
-  if (out < 0) {
-    error = target + ": " + std::strerror(errno);
-    return false;
+  try {
+    WriteJoined(sources, target, temp);
+    if (rename(temp.c_str(), target.c_str()) != 0) throw IoError(target, std::strerror(errno));
+  } catch (const IoError&) {
+    if (!temp.empty()) unlink(temp.c_str());
+    throw;
   }
-  bool ok = true;
-  for (const std::string& s : sources)
-    if (ok) ok = CopyInto(out, s, error);
-  if (ok && fsync(out) != 0) {
-    error = target + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (close(out) != 0 && ok) {
-    error = target + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && chmod(temp.c_str(), 0644) != 0) {
-    error = target + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    error = target + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) unlink(temp.c_str());
-  return ok;
 }
 
 }  // namespace
 
 int RunBatchScript(const std::string& scriptPath, std::ostream& errors) {
-  bool readable = false;
-  const std::vector<std::string> lines = ReadLines(scriptPath, readable);
-  if (!readable) {
-    errors << scriptPath << ": cannot read the script: " << std::strerror(errno) << '\n';
+  std::vector<std::string> lines;
+  try {
+    lines = ReadLines(scriptPath);
+  } catch (const IoError& e) {
+    errors << e.what() << '\n';
     return 1;
   }
   // Relative names start where the script is.
@@ -145,9 +151,11 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors) {
       const std::string first = Resolve(current, args.substr(0, plus));
       const std::string second = Resolve(current, args.substr(plus + 1, space - plus - 1));
       const std::string target = Resolve(current, args.substr(space + 1));
-      std::string error;
-      if (!Join({first, second}, target, error)) {
-        fail("join failed, both files kept: " + error);
+      try {
+        Join({first, second}, target);
+      } catch (const IoError& e) {
+        // The interpreter reports each failed line and goes on with the next.
+        fail(std::string("join failed, both files kept: ") + e.what());
         keep.insert(first);
         keep.insert(second);
       }

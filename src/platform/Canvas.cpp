@@ -7,7 +7,7 @@
 namespace tarvik {
 
 CanvasRowError::CanvasRowError(int row)
-    : std::runtime_error("Scan line index out of range (row " + std::to_string(row) + ")"),
+    : EngineError("Scan line index out of range (row " + std::to_string(row) + ")"),
       row_(row) {}
 
 Canvas::Canvas(int width, int height)

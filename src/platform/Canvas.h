@@ -1,13 +1,14 @@
 // The 8-bit off-screen canvas: one palette index per pixel, read a whole row at a time.
 #pragma once
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
+
+#include "platform/EngineError.h"
 
 namespace tarvik {
 
 // Raised when a row outside the canvas is asked for; ends the operation that asked.
-class CanvasRowError : public std::runtime_error {
+class CanvasRowError : public EngineError {
  public:
   explicit CanvasRowError(int row);
   int Row() const { return row_; }

@@ -3,7 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <stdexcept>
+
+#include "platform/EngineError.h"
 
 namespace tarvik {
 namespace {
@@ -13,7 +14,7 @@ class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+      throw EngineError(std::string("iconv cannot convert ") + from + " to " + to);
   }
   ~Converter() { iconv_close(cd_); }
   Converter(const Converter&) = delete;

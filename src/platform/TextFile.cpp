@@ -9,15 +9,10 @@
 namespace tarvik {
 namespace {
 constexpr size_t kBufferSize = 64 * 1024;
-
-bool IsDrivePath(const std::string& p) {
-  return p.size() >= 2 && p[1] == ':' &&
-         ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
-}
 }  // namespace
 
 IoError::IoError(std::string path, std::string reason)
-    : std::runtime_error(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
+    : EngineError(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
 
 TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -69,6 +64,10 @@ void TextFileWriter::Close() {
 }
 
 void TextFileWriter::Fail(int err) { throw IoError(path_, std::strerror(err)); }
+
+bool IsDrivePath(const std::string& p) {
+  return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
 
 std::string JoinPath(const std::string& directory, const std::string& fileName) {
   if (directory.empty()) return fileName;

@@ -1,14 +1,15 @@
 // Buffered output files whose every open, write and close is checked.
 #pragma once
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/EngineError.h"
 
 namespace tarvik {
 
 // An I/O failure: names the file and the system's reason.
-class IoError : public std::runtime_error {
+class IoError : public EngineError {
  public:
   IoError(std::string path, std::string reason);
   const std::string& Path() const { return path_; }
@@ -44,6 +45,9 @@ class TextFileWriter {
 // Joins a directory and a file name without doubling the separator. A drive-letter
 // directory ("C:", "D:\fonts") is joined with a backslash, any other with '/'.
 std::string JoinPath(const std::string& directory, const std::string& fileName);
+
+// True for a path that begins with a drive letter and a colon ("C:", "D:\fonts").
+bool IsDrivePath(const std::string& path);
 
 // The bare file name: what follows the last '/', '\' or drive colon.
 std::string BareFileName(const std::string& path);

@@ -2,10 +2,15 @@
 // and starting our own interpreter on it.
 #pragma once
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace tarvik {
+
+// The interpreter's program name; it is installed beside the programs that start it.
+inline constexpr const char* kInterpreterName = "tarvik-batch";
+
+// The script's file name in the output directory.
+inline constexpr const char* kScriptName = "a.bat";
 
 // The script's first lines, which make the output directory current. A drive-letter
 // directory ("D:", "D:\fonts") gets a drive line and a cd line; any other path only
@@ -15,10 +20,13 @@ std::vector<std::string> BatchScriptHead(const std::string& savePath);
 // Saves the lines, each ended by CR LF; raises IoError.
 void SaveBatchScript(const std::string& path, const std::vector<std::string>& lines);
 
-// Starts `interpreter` on the script as a separate process. With `wait` false the
-// program does not wait for it (nor leaves a zombie behind); with `wait` true it
-// returns the interpreter's exit status. Returns -1 when it could not be started.
-int StartBatchScript(const std::string& interpreter, const std::string& script, bool wait);
+// Starts `interpreter` on the script as a separate process that the program never waits
+// for. Raises ProcessError when it cannot be started.
+void StartBatchScript(const std::string& interpreter, const std::string& script);
+
+// Runs `interpreter` on the script and waits for it; returns its exit status (0: every
+// line done). Raises ProcessError when it cannot be started.
+int RunBatchScriptToEnd(const std::string& interpreter, const std::string& script);
 
 // The interpreter that stands beside the running program.
 std::string InterpreterBesideProgram();

@@ -32,7 +32,7 @@ class BatchTest : public ::testing::Test {
   }
   int RunScript(const fs::path& dir, const std::vector<std::string>& lines) {
     SaveBatchScript((dir / "a.bat").string(), lines);
-    return StartBatchScript(TARVIK_BATCH_PATH, (dir / "a.bat").string(), true);
+    return RunBatchScriptToEnd(TARVIK_BATCH_PATH, (dir / "a.bat").string());
   }
 };
 
@@ -106,7 +106,7 @@ TEST_F(BatchTest, AMissingDirectoryStopsTheScript) {
   MakePair(root, "f9e");
   std::vector<std::string> lines = {"cd " + (root / "gone").string(), "del f9e_body.bdf", "del a.bat"};
   SaveBatchScript((root / "a.bat").string(), lines);
-  EXPECT_EQ(StartBatchScript(TARVIK_BATCH_PATH, (root / "a.bat").string(), true), 1);
+  EXPECT_EQ(RunBatchScriptToEnd(TARVIK_BATCH_PATH, (root / "a.bat").string()), 1);
   EXPECT_TRUE(fs::exists(root / "f9e_body.bdf"));
   EXPECT_TRUE(fs::exists(root / "a.bat"));
 }
