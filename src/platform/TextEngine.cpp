@@ -17,9 +17,10 @@
 #include <list>
 #include <map>
 #include <mutex>
-#include <stdexcept>
+#include <cstdio>
 
 #include "platform/CodePage.h"
+#include "platform/EngineError.h"
 
 namespace tarvik {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 FT_Library Library() {
   static FT_Library library = [] {
     FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) throw std::runtime_error("FreeType cannot start");
+    if (FT_Init_FreeType(&lib) != 0) throw FontError("FreeType cannot start");
     return lib;
   }();
   return library;
@@ -113,7 +114,7 @@ class FreeTypeFont final : public RealizedFont {
   FreeTypeFont(const LogicalFont& font, const FaceMatch& match) : font_(font), match_(match) {
     if (match.Found) file_ = FontFile::Open(match.File);
     if (!file_ || FT_New_Memory_Face(Library(), file_->Data(), file_->Size(), match.Index, &face_) != 0)
-      throw std::runtime_error("cannot open the font face \"" + font.Name + "\"");
+      throw FontError("cannot open the font face \"" + font.Name + "\"");
     faceName_ = match.Family.empty() && face_->family_name ? face_->family_name : match.Family;
     SetSize();
     if (match.Oblique) {
@@ -288,14 +289,40 @@ class FreeTypeFont final : public RealizedFont {
                                                 (FT_IS_SCALABLE(face_) ? 0x06 : 0));
   }
 
+  // Why a character's glyph failed, naming the face and the character.
+  std::string GlyphFailure(std::string_view bytes, std::optional<char32_t> cp, const char* what,
+                           FT_Error error) const {
+    char character[32];
+    if (cp)
+      std::snprintf(character, sizeof character, "U+%04X", static_cast<unsigned>(*cp));
+    else
+      std::snprintf(character, sizeof character, "bytes %s", HexBytes(bytes).c_str());
+    return "the glyph of " + std::string(character) + " in the font face \"" + faceName_ + "\" " + what +
+           " (FreeType error " + std::to_string(error) + ")";
+  }
+
+  static std::string HexBytes(std::string_view bytes) {
+    std::string hex;
+    char digits[3];
+    for (char b : bytes) {
+      std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(b));
+      hex += digits;
+    }
+    return hex;
+  }
+
   void LoadGlyph(std::string_view bytes, GlyphImage& out) {
     out = GlyphImage{};
     const std::optional<char32_t> cp = DecodeCp949(bytes);
     const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
     const FT_Int32 flags = FT_IS_SCALABLE(face_) ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
-    if (FT_Load_Glyph(face_, index, flags) != 0 && FT_Load_Glyph(face_, 0, flags) != 0) return;
+    // A character the face lacks is its glyph 0, the face's own missing-glyph shape.
+    if (const FT_Error error = FT_Load_Glyph(face_, index, flags); error != 0)
+      throw FontError(GlyphFailure(bytes, cp, "cannot be loaded", error));
     FT_GlyphSlot slot = face_->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+      if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO); error != 0)
+        throw FontError(GlyphFailure(bytes, cp, "cannot be rendered", error));
     const FT_Bitmap& bm = slot->bitmap;
     out.Left = slot->bitmap_left;
     out.Top = slot->bitmap_top;
@@ -317,7 +344,8 @@ class FreeTypeFont final : public RealizedFont {
     if (match_.Embolden) Overstrike(out);
   }
 
-  // Synthetic bold as the system makes it: the glyph ORed with itself one pixel to the right.
+  // Synthetic bold: the glyph ORed with itself shifted one pixel right, one pixel wider and
+  // with an advance one pixel longer, as Windows emboldens a face that has no bold.
   static void Overstrike(GlyphImage& g) {
     g.Advance += 1;
     if (g.Width == 0 || g.Rows == 0) return;

@@ -18,13 +18,8 @@ std::string FaceNameFromBuffer(const std::string& name, size_t bufferSize) {
 
 void MetricsProbe::Measure(const LogicalFont& font, TextMetric& tm, FontMetrics& metrics) {
   surfaceFont_ = font;
-  try {
-    surface_ = Realize(font);
-  } catch (const std::exception&) {
-    // A face that cannot be opened leaves the name and the metrics as they were.
-    surface_.reset();
-    return;
-  }
+  surface_.reset();  // a face that cannot be opened leaves nothing selected
+  surface_ = Realize(font);
   FaceName = FaceNameFromBuffer(surface_->FaceName());
   tm = surface_->Metrics();
   metrics = MetricsOf(tm);

@@ -40,7 +40,8 @@ class MetricsProbe {
   TextMetric MaxTextMetric;
 
   // Selects a copy of `font` into the probe surface and reads its face name and text
-  // metrics into FaceName / `tm` / `metrics`.
+  // metrics into FaceName / `tm` / `metrics`. A face that cannot be opened raises FontError
+  // and leaves the name and the metrics as they were.
   void Measure(const LogicalFont& font, TextMetric& tm, FontMetrics& metrics);
   void MeasureMin(const LogicalFont& font) { Measure(font, MinTextMetric, MinMetrics); }
   void MeasureMax(const LogicalFont& font) { Measure(font, MaxTextMetric, MaxMetrics); }
