@@ -5,6 +5,29 @@
 #include "platform/TextFile.h"
 
 namespace tarvik {
+namespace {
+
+constexpr int32_t kFirstPrintable = 0x20;
+constexpr int32_t kLastLatinCode = 0x7F;
+
+// The Hangul code space: 94 rows (A1..FE) of 96 cells (A0..FF), in GR bytes.
+constexpr int kFirstRowByte = 0xA1, kLastRowByte = 0xFE;
+constexpr int kFirstCellByte = 0xA0, kLastCellByte = 0xFF;
+constexpr int32_t kHangulGlyphCount = (kLastRowByte - kFirstRowByte + 1) * (kLastCellByte - kFirstCellByte + 1);
+// The fill glyph, drawn for every cell that holds no character: the ideographic space A1A1.
+constexpr uint8_t kFillByte = 0xA1;
+
+// What is subtracted from each GR byte to write the code: 0x80 for the GL form (index 0).
+int HangulCodeOffset(int encodingIndex) { return encodingIndex == 0 ? 0x80 : 0; }
+
+// The cells drawn with the fill glyph: the first and last cell of every row, and the rows
+// that KS X 1001 leaves unassigned (AD..AF) or to user-defined characters (C9, FE).
+bool IsFillCell(int row, int cell) {
+  const bool fillRow = (row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE;
+  return fillRow || cell == kFirstCellByte || cell == kLastCellByte;
+}
+
+}  // namespace
 
 // The header lines that differ between the two kinds of font.
 struct FontWriter::Header {
@@ -32,9 +55,17 @@ std::string FontWriter::FontName(const Header& h) const {
 
 void FontWriter::WriteFont(const Header& h, int32_t glyphs, const DrawAll& drawAll) {
   raster_.SelectEdgeFinders(h.italic);
-  BodyFileName = FileStem(h) + "_body.bdf";
+  fonts_.emplace_back();
+  WriteBody(h, glyphs, drawAll);
+  WriteHeader(h);
+  AddBatchLines();
+}
+
+void FontWriter::WriteBody(const Header& h, int32_t glyphs, const DrawAll& drawAll) {
+  const std::string path = FileStem(h) + "_body.bdf";
   progress_->AddLine(FontName(h));
-  TextFileWriter body(BodyFileName);
+  TextFileWriter body(path);
+  fonts_.back().Body = path;
   progress_->SetRange(glyphs);
   // Each record goes to the file as soon as it is made; the window stays alive in between.
   drawAll([&] {
@@ -44,49 +75,51 @@ void FontWriter::WriteFont(const Header& h, int32_t glyphs, const DrawAll& drawA
   });
   body.WriteLine("ENDFONT");
   body.Close();
-
-  HeaderFileName = FileStem(h) + ".bdf";
-  WriteHeader(h);
-  AddBatchLines();
 }
 
 void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
   WriteFont(Header{size, pixelHeight, bold, italic, true}, source_.LatinGlyphCount(), [&](const Emit& emit) {
-    const int32_t first = source_.ControlCodesChecked() ? 0 : 32;
-    for (int32_t code = first; code <= 127; ++code) {
-      raster_.RenderLatinGlyph(static_cast<uint8_t>(code));
-      GlyphRecord = EncodeLatinGlyph(raster_, code);
+    const int32_t first = source_.ControlCodesChecked() ? 0 : kFirstPrintable;
+    for (int32_t code = first; code <= kLastLatinCode; ++code) {
+      const Glyph glyph = raster_.RenderLatinGlyph(static_cast<uint8_t>(code));
+      GlyphRecord = EncodeLatinGlyph(glyph, raster_.GetCanvas(), code);
       emit();
     }
   });
 }
 
 void FontWriter::WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
-  const int offset = source_.EncodingIndex() == 0 ? 0x80 : 0;
-  WriteFont(Header{size, pixelHeight, bold, italic, false}, 9024, [&](const Emit& emit) {
-    for (int row = 0xA1; row <= 0xFE; ++row) {
-      // Rows of KS X 1001 left unassigned or for user-defined characters.
-      const bool fillRow = (row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE;
-      for (int cell = 0xA0; cell <= 0xFF; ++cell) {
-        if (fillRow || cell == 0xA0 || cell == 0xFF)
-          raster_.RenderHangulGlyph(0xA1, 0xA1);  // the ideographic space
-        else
-          raster_.RenderHangulGlyph(static_cast<uint8_t>(row), static_cast<uint8_t>(cell));
-        GlyphRecord = EncodeHangulGlyph(raster_, (row - offset) * 256 + (cell - offset));
+  const int offset = HangulCodeOffset(source_.EncodingIndex());
+  WriteFont(Header{size, pixelHeight, bold, italic, false}, kHangulGlyphCount, [&](const Emit& emit) {
+    for (int row = kFirstRowByte; row <= kLastRowByte; ++row) {
+      for (int cell = kFirstCellByte; cell <= kLastCellByte; ++cell) {
+        const Glyph glyph = IsFillCell(row, cell)
+                                ? raster_.RenderHangulGlyph(kFillByte, kFillByte)
+                                : raster_.RenderHangulGlyph(static_cast<uint8_t>(row), static_cast<uint8_t>(cell));
+        GlyphRecord = EncodeHangulGlyph(glyph, raster_.GetCanvas(), (row - offset) * 256 + (cell - offset));
         emit();
       }
     }
   });
 }
 
+// The bounding box spans the cells from the origin to MaxCellRight; a Latin font's also
+// takes in the overhang left of the origin (its x offset stays 0).
+int32_t FontWriter::BoundingBoxWidth(const Header& h) const {
+  const RunningExtents& extents = raster_.Extents();
+  return h.latin ? extents.WidthFromOrigin() - extents.MinBbxXOff : extents.WidthFromOrigin();
+}
+
 void FontWriter::WriteHeader(const Header& h) {
   const FontMetrics& m = probe_.MinMetrics;
   const bool fixed = source_.FixedPitch();
-  TextFileWriter file(HeaderFileName);
+  const std::string path = FileStem(h) + ".bdf";
+  TextFileWriter file(path);
+  fonts_.back().Header = path;
   file.WriteLine("STARTFONT 2.1");
   file.WriteLine("FONT " + FontName(h));
   file.WriteLine("SIZE " + std::to_string(h.pixelHeight) + " 72 72");
-  FontBoxWidth = h.latin ? raster_.MaxCellRight - raster_.MinBbxXOff - 39 : raster_.MaxCellRight - 39;
+  FontBoxWidth = BoundingBoxWidth(h);
   file.WriteLine("FONTBOUNDINGBOX " + std::to_string(FontBoxWidth) + " " + std::to_string(h.pixelHeight) +
                  " 0 " + std::to_string(-m.Descent));
   file.WriteLine("STARTPROPERTIES 17");
@@ -108,25 +141,28 @@ void FontWriter::WriteHeader(const Header& h) {
     file.WriteLine("DEFAULT_CHAR 32");
   } else {
     const int index = source_.EncodingIndex();
-    const int offset = index == 0 ? 0x80 : 0;
+    const int offset = HangulCodeOffset(index);
     file.WriteLine("SPACING \"c\"");
     file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.MaxCharWidth * 10));
     file.WriteLine("CHARSET_REGISTRY \"ksc5601.1987\"");
     file.WriteLine("CHARSET_ENCODING \"" + std::to_string(index) + "\"");
-    file.WriteLine("DEFAULT_CHAR " + std::to_string((0xA1 - offset) * 257));
+    file.WriteLine("DEFAULT_CHAR " + std::to_string((kFillByte - offset) * 257));
   }
   file.WriteLine("FONT_ASCENT " + std::to_string(m.Ascent));
   file.WriteLine("FONT_DESCENT " + std::to_string(m.Descent));
   file.WriteLine("ENDPROPERTIES");
-  file.WriteLine("CHARS " + std::to_string(h.latin ? source_.LatinGlyphCount() : 9024));
+  file.WriteLine("CHARS " + std::to_string(h.latin ? source_.LatinGlyphCount() : kHangulGlyphCount));
   file.Close();
 }
 
+// The script changes into the output directory first, so its lines name bare files.
 void FontWriter::AddBatchLines() {
-  HeaderFileName = BareFileName(HeaderFileName);
-  BodyFileName = BareFileName(BodyFileName);
-  BatchLines.push_back("copy " + HeaderFileName + "+" + BodyFileName + " " + HeaderFileName);
-  BatchLines.push_back("del " + BodyFileName);
+  FontFiles& files = fonts_.back();
+  const std::string header = BareFileName(files.Header);
+  const std::string body = BareFileName(files.Body);
+  BatchLines.push_back("copy " + header + "+" + body + " " + header);
+  BatchLines.push_back("del " + body);
+  files.Finished = true;
 }
 
 }  // namespace tarvik

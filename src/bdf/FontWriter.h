@@ -13,6 +13,13 @@
 
 namespace tarvik {
 
+// The files of one font, as full paths; each stays empty until the writer has created it.
+struct FontFiles {
+  std::string Body;
+  std::string Header;
+  bool Finished = false;  // both files closed and their script lines added
+};
+
 class FontWriter {
  public:
   FontWriter(Rasterizer& raster, MetricsProbe& probe, const FontSource& source);
@@ -20,15 +27,16 @@ class FontWriter {
   // Where progress goes; the run points it at its progress window.
   void SetProgress(ProgressSink* progress) { progress_ = progress ? progress : &null_; }
 
-  // The caller has reset the running extents and put the canvas font and the
-  // minimum-size metrics at `size`. Raises IoError (or CanvasRowError) and stops at
-  // the first failure; files written so far stay.
+  // The caller has put the engine at `size` (Rasterizer::PrepareSize). Raises IoError,
+  // CanvasRowError or FontError and stops at the first failure; files written so far stay.
   void WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
   void WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
 
-  std::string HeaderFileName;
-  std::string BodyFileName;
-  std::string GlyphRecord;
+  // Every font this writer has started, in order, with the files it created for it; a font
+  // that failed part-way holds the files made so far and is not Finished.
+  const std::vector<FontFiles>& Fonts() const { return fonts_; }
+
+  std::string GlyphRecord;  // the record of the last glyph written
   int32_t FontBoxWidth = 0;
   std::vector<std::string> BatchLines;
 
@@ -39,7 +47,9 @@ class FontWriter {
   std::string FileStem(const Header& header) const;
   std::string FontName(const Header& header) const;
   void WriteFont(const Header& header, int32_t glyphs, const DrawAll& drawAll);
+  void WriteBody(const Header& header, int32_t glyphs, const DrawAll& drawAll);
   void WriteHeader(const Header& header);
+  int32_t BoundingBoxWidth(const Header& header) const;
   void AddBatchLines();
 
   Rasterizer& raster_;
@@ -47,6 +57,7 @@ class FontWriter {
   const FontSource& source_;
   NullProgress null_;
   ProgressSink* progress_ = &null_;
+  std::vector<FontFiles> fonts_;
 };
 
 }  // namespace tarvik

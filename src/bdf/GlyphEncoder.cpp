@@ -24,23 +24,23 @@ void AppendNumber(std::string& out, int32_t v) {
   out.append(buf, r.ptr);
 }
 
-void AppendHead(std::string& out, const Rasterizer& raster, int32_t code, int hexDigits) {
+void AppendHead(std::string& out, const Glyph& glyph, int32_t code, int hexDigits) {
   out += "STARTCHAR char0x";
   for (int shift = (hexDigits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0x0F];
   out += "\nENCODING ";
   AppendNumber(out, code);
   out += "\nSWIDTH ";
-  AppendNumber(out, raster.SWidth);
+  AppendNumber(out, glyph.SWidth);
   out += " 0\nDWIDTH ";
-  AppendNumber(out, raster.DWidth);
+  AppendNumber(out, glyph.DWidth);
   out += " 0\nBBX ";
-  AppendNumber(out, raster.BbxWidth);
+  AppendNumber(out, glyph.BbxWidth);
   out += ' ';
-  AppendNumber(out, raster.BbxHeight);
+  AppendNumber(out, glyph.BbxHeight);
   out += ' ';
-  AppendNumber(out, raster.BbxXOff);
+  AppendNumber(out, glyph.BbxXOff);
   out += ' ';
-  AppendNumber(out, raster.BbxYOff);
+  AppendNumber(out, glyph.BbxYOff);
   out += "\nBITMAP\n";
 }
 
@@ -57,26 +57,25 @@ int HexDigitsFor(int32_t code, int minimum) {
 
 }  // namespace
 
-std::string EncodeLatinGlyph(const Rasterizer& raster, int32_t code) {
+std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
   std::string out;
   out.reserve(256);
-  AppendHead(out, raster, code, HexDigitsFor(code, 2));
+  AppendHead(out, glyph, code, HexDigitsFor(code, 2));
   if (code == 0 || code == 32 || code == 160) {
     out += "ENDCHAR";
     return out;
   }
-  if (!raster.LastGlyphHadInk()) {
+  if (glyph.BlankPixel) {
     out += "00\nENDCHAR";
     return out;
   }
-  const Canvas& canvas = raster.GetCanvas();
   const int32_t width = canvas.Width();
-  for (int32_t r = raster.InkTop; r <= raster.InkBottom; ++r) {
+  for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
     const uint8_t* row = canvas.Row(r);
     uint8_t acc = 0;
     int32_t n = 0;
-    for (int32_t c = raster.InkLeft; c <= raster.InkRight; ++c) {
-      if (IsInk(row, c, width)) acc |= BitMask[(c - raster.InkLeft) % 8];
+    for (int32_t c = glyph.InkLeft; c <= glyph.InkRight; ++c) {
+      if (IsInk(row, c, width)) acc |= BitMask[(c - glyph.InkLeft) % 8];
       ++n;
       if (n % 8 == 0) {
         AppendHexByte(out, acc);
@@ -96,21 +95,19 @@ std::string EncodeLatinGlyph(const Rasterizer& raster, int32_t code) {
   return out;
 }
 
-std::string EncodeHangulGlyph(Rasterizer& raster, int32_t code) {
+std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
   std::string out;
-  AppendHead(out, raster, code, HexDigitsFor(code, 4));
-  const int32_t left = raster.CallLeftEdgeFinder();
-  const int32_t right = raster.CallRightEdgeFinder();
-  const int32_t w = right - left + 1;
-  const Canvas& canvas = raster.GetCanvas();
+  AppendHead(out, glyph, code, HexDigitsFor(code, 4));
+  const int32_t left = glyph.CellLeft;
+  const int32_t w = SpanLength(glyph.CellLeft, glyph.CellRight);
   const int32_t width = canvas.Width();
   const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
   // Every row has the same length: size the record once and fill it in place.
   const size_t head = out.size();
   const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
-  out.resize(head + rowChars * static_cast<size_t>(std::max(raster.CellHeight, 0)));
+  out.resize(head + rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)));
   char* dst = out.data() + head;
-  for (int32_t r = 0; r < raster.CellHeight; ++r) {
+  for (int32_t r = 0; r < glyph.CellHeight; ++r) {
     const uint8_t* row = canvas.Row(r);
     for (int32_t b = 0; b < bytesPerRow; ++b) {
       uint8_t acc = 0;

@@ -1,10 +1,16 @@
 #include "raster/Rasterizer.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "core/Common.h"
 
 namespace tarvik {
+
+namespace {
+// The codes drawn as blanks: their box is empty whatever the face draws.
+bool IsBlankCode(uint8_t code) { return code == 0 || code == 32 || code == 160; }
+}  // namespace
 
 int32_t ScalableWidth(int32_t cellWidth, int32_t cellHeight) {
   // A realised font never has a zero height; guard the division all the same.
@@ -12,7 +18,26 @@ int32_t ScalableWidth(int32_t cellWidth, int32_t cellHeight) {
   return (cellWidth * 72000) / (cellHeight * 72);
 }
 
-Rasterizer::Rasterizer(RasterHost& host, MetricsProbe& probe) : host_(host), probe_(probe) {}
+Rasterizer::Rasterizer(RasterHost& host, MetricsProbe& probe, RunningExtents& extents)
+    : host_(host), probe_(probe), extents_(extents) {}
+
+void Rasterizer::PrepareSize(const LogicalFont& canvasFont, const LogicalFont& minFont,
+                             const LogicalFont& maxFont) {
+  CanvasFont = canvasFont;
+  std::exception_ptr failure;
+  try {
+    probe_.MeasureMin(minFont);
+  } catch (const FontError&) {
+    failure = std::current_exception();
+  }
+  try {
+    probe_.MeasureMax(maxFont);
+  } catch (const FontError&) {
+    if (!failure) failure = std::current_exception();
+  }
+  extents_.Reset();
+  if (failure) std::rethrow_exception(failure);
+}
 
 void Rasterizer::ClearCanvas() {
   host_.ClearGlyphMemo();
@@ -22,86 +47,101 @@ void Rasterizer::ClearCanvas() {
   host_.CanvasChanged();
 }
 
-void Rasterizer::Draw(std::string_view bytes) {
+Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
+  ClearCanvas();
+  const char byte = static_cast<char>(code);
+  Glyph glyph = Draw(std::string_view(&byte, 1));
+  glyph.CharCode = code;
+  MeasureCell(glyph);
+  if (IsBlankCode(code))
+    BoxBlankCode(glyph);
+  else
+    BoxInk(glyph);
+  Finish(glyph);
+  return glyph;
+}
+
+Glyph Rasterizer::RenderHangulGlyph(uint8_t lead, uint8_t trail) {
+  ClearCanvas();
+  const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  Glyph glyph = Draw(std::string_view(bytes, 2));
+  MeasureCell(glyph);
+  BoxWholeCell(glyph);
+  Finish(glyph);
+  return glyph;
+}
+
+// Draws the text at the origin; the cell's size and the widths follow from the text engine.
+Glyph Rasterizer::Draw(std::string_view bytes) {
   if (!font_ || fontKey_ != CanvasFont) {
     font_ = Realize(CanvasFont);
     fontKey_ = CanvasFont;
   }
   font_->DrawOpaque(*canvas_, OriginX, 0, bytes, Canvas::InkIndex, Canvas::CellIndex);
   const TextExtent extent = font_->Extent(bytes);
-  CellWidth = extent.cx;
-  CellHeight = extent.cy;
+  Glyph glyph;
+  glyph.CellWidth = extent.cx;
+  glyph.CellHeight = extent.cy;
+  glyph.DWidth = glyph.CellWidth;
+  glyph.SWidth = ScalableWidth(glyph.CellWidth, glyph.CellHeight);
+  return glyph;
 }
 
-void Rasterizer::MeasureCell() {
-  CellLeft = CallLeftEdgeFinder();
-  CellRight = CallRightEdgeFinder();
-  host_.ShowCellSize(CellRight - CellLeft + 1, CellHeight);
+void Rasterizer::MeasureCell(Glyph& glyph) const {
+  glyph.CellLeft = (this->*LeftEdgeFinder)();
+  const RightEdge right = (this->*RightEdgeFinder)(glyph.CellWidth);
+  glyph.CellRight = right.Column;
+  glyph.CellRightSource = right.Source;
+  host_.ShowCellSize(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
 }
 
-void Rasterizer::ComputeSWidth() {
-  DWidth = CellWidth;
-  SWidth = ScalableWidth(CellWidth, CellHeight);
+// The blank codes keep their advance but box nothing; the ink box is the whole cell.
+void Rasterizer::BoxBlankCode(Glyph& glyph) const {
+  glyph.InkLeft = glyph.CellLeft;
+  glyph.InkTop = 0;
+  glyph.InkRight = glyph.CellLeft + glyph.CellWidth - 1;
+  glyph.InkBottom = glyph.CellHeight - 1;
+  glyph.BbxWidth = glyph.BbxHeight = glyph.BbxXOff = glyph.BbxYOff = 0;
 }
 
-void Rasterizer::RenderLatinGlyph(uint8_t code) {
-  CharCode = code;
-  ClearCanvas();
-  const char byte = static_cast<char>(code);
-  Draw(std::string_view(&byte, 1));
-  MeasureCell();
-  if (code == 0 || code == 32 || code == 160) {
-    InkLeft = CellLeft;
-    InkTop = 0;
-    InkRight = CellLeft + CellWidth - 1;
-    InkBottom = CellHeight - 1;
-    BbxWidth = BbxHeight = BbxXOff = BbxYOff = 0;
-    lastHadInk_ = true;
-  } else {
-    ComputeInkBox();
-  }
-  ComputeSWidth();
-  host_.CanvasChanged();
-}
-
-void Rasterizer::RenderHangulGlyph(uint8_t lead, uint8_t trail) {
-  ClearCanvas();
-  const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  Draw(std::string_view(bytes, 2));
-  MeasureCell();
-  ComputeSWidth();
-  BbxWidth = CellRight - CellLeft + 1;
-  BbxHeight = CellHeight;
-  BbxXOff = 0;
-  BbxYOff = -probe_.MinMetrics.Descent;
-  host_.CanvasChanged();
-}
-
-void Rasterizer::ComputeInkBox() {
-  InkLeft = FindInkLeft();
-  InkTop = FindInkTop();
-  InkRight = FindInkRight();
-  InkBottom = FindInkBottom();
-  lastHadInk_ = false;
-  for (int32_t r = 0, rows = ScanRows(); r < rows && !lastHadInk_; ++r)
-    lastHadInk_ = RowHasInk(r, CellLeft, CellRight);
-  if (!lastHadInk_) {
+void Rasterizer::BoxInk(Glyph& glyph) const {
+  glyph.InkLeft = FindInkLeft(glyph);
+  glyph.InkTop = FindInkTop(glyph);
+  glyph.InkRight = FindInkRight(glyph);
+  glyph.InkBottom = FindInkBottom(glyph);
+  bool hasInk = false;
+  for (int32_t r = 0, rows = ScanRows(); r < rows && !hasInk; ++r)
+    hasInk = RowHasInk(r, glyph.CellLeft, glyph.CellRight);
+  if (!hasInk) {
     // Nothing to box: a one-pixel blank keeps the font readable by every BDF reader
     // (a negative width is refused, and an empty last bitmap upsets the X server).
-    BbxWidth = 1;
-    BbxHeight = 1;
-    BbxXOff = 0;
-    BbxYOff = 0;
+    glyph.BlankPixel = true;
+    glyph.BbxWidth = 1;
+    glyph.BbxHeight = 1;
+    glyph.BbxXOff = 0;
+    glyph.BbxYOff = 0;
     return;
   }
-  BbxWidth = SpanLength(InkLeft, InkRight);
-  BbxHeight = SpanLength(InkTop, InkBottom);
-  BbxXOff = InkLeft - OriginX;
-  BbxYOff = CellHeight - InkBottom - probe_.MinMetrics.Descent - 1;
-  if (BbxXOff < 0 && BbxXOff < MinBbxXOff) {
-    MinBbxXOff = BbxXOff;
-    host_.ShowMinBbxXOff(BbxXOff);
-  }
+  glyph.BbxWidth = SpanLength(glyph.InkLeft, glyph.InkRight);
+  glyph.BbxHeight = SpanLength(glyph.InkTop, glyph.InkBottom);
+  glyph.BbxXOff = glyph.InkLeft - OriginX;
+  // The bottom ink row's lower edge above the baseline, which lies under row
+  // CellHeight - Descent - 1; the descent is always the minimum size's.
+  glyph.BbxYOff = glyph.CellHeight - glyph.InkBottom - probe_.MinMetrics.Descent - 1;
+}
+
+// A two-byte glyph's box is its whole text cell; no ink is searched.
+void Rasterizer::BoxWholeCell(Glyph& glyph) const {
+  glyph.BbxWidth = SpanLength(glyph.CellLeft, glyph.CellRight);
+  glyph.BbxHeight = glyph.CellHeight;
+  glyph.BbxXOff = 0;
+  glyph.BbxYOff = -probe_.MinMetrics.Descent;
+}
+
+void Rasterizer::Finish(const Glyph& glyph) {
+  const ExtentsGrowth growth = extents_.Fold(glyph);
+  if (growth.MaxCellRight || growth.MinBbxXOff) host_.ExtentsGrew(extents_, growth);
+  host_.CanvasChanged();
 }
 
 void Rasterizer::SelectEdgeFinders(bool italic) {
@@ -114,36 +154,26 @@ void Rasterizer::SelectEdgeFinders(bool italic) {
   }
 }
 
-int32_t Rasterizer::FixedCellLeft() { return OriginX; }
+int32_t Rasterizer::FixedCellLeft() const { return OriginX; }
 
-int32_t Rasterizer::AdvanceCellRight() {
-  const int32_t r = CellWidth + OriginX - 1;
-  if (r > MaxCellRight) MaxCellRight = r;
-  return r;
+RightEdge Rasterizer::AdvanceCellRight(int32_t cellWidth) const {
+  return {cellWidth + kColumnBeforeOrigin, RightEdgeSource::Advance};
 }
 
-int32_t Rasterizer::ScanCellLeft() {
+int32_t Rasterizer::ScanCellLeft() const {
   const uint8_t* row = canvas_->Row(0);
-  for (int c = std::min(OriginX - 1, canvas_->Width() - 1); c >= 0; --c)
+  for (int c = std::min(kColumnBeforeOrigin, LastCanvasColumn()); c >= 0; --c)
     if (row[c] == Canvas::OutsideIndex) return c + 1;
   return OriginX;
 }
 
-int32_t Rasterizer::ScanCellRight() {
+RightEdge Rasterizer::ScanCellRight(int32_t cellWidth) const {
   const uint8_t* row = canvas_->Row(0);
   // The picture control's width, never past the bitmap's own.
   const int width = std::min(host_.ImageWidth(), canvas_->Width());
-  for (int c = OriginX; c < width; ++c) {
-    if (row[c] == Canvas::OutsideIndex) {
-      const int32_t r = c - 1;
-      if (r > MaxCellRight) {
-        MaxCellRight = r;
-        host_.ShowMaxCellRight(r - (OriginX - 1));
-      }
-      return r;
-    }
-  }
-  return CellWidth + OriginX - 1;
+  for (int c = OriginX; c < width; ++c)
+    if (row[c] == Canvas::OutsideIndex) return {c - 1, RightEdgeSource::Scan};
+  return {cellWidth + kColumnBeforeOrigin, RightEdgeSource::ScanFallback};
 }
 
 int32_t Rasterizer::LastCanvasColumn() const { return canvas_->Width() - 1; }
@@ -161,12 +191,12 @@ bool Rasterizer::RowHasInk(int row, int32_t left, int32_t right) const {
   return false;
 }
 
-int32_t Rasterizer::FindInkLeft() {
-  int32_t result = CellRight;
-  const int32_t first = std::max(CellLeft, 0);
+int32_t Rasterizer::FindInkLeft(const Glyph& glyph) const {
+  int32_t result = glyph.CellRight;
+  const int32_t first = std::max(glyph.CellLeft, 0);
   for (int32_t r = 0, rows = ScanRows(); r < rows; ++r) {
     const uint8_t* p = canvas_->Row(r);
-    const int32_t last = std::min({CellRight, result, LastCanvasColumn()});
+    const int32_t last = std::min({glyph.CellRight, result, LastCanvasColumn()});
     for (int32_t c = first; c <= last; ++c)
       if (p[c] == Canvas::InkIndex) {
         result = c;
@@ -176,12 +206,12 @@ int32_t Rasterizer::FindInkLeft() {
   return result;
 }
 
-int32_t Rasterizer::FindInkRight() {
-  int32_t result = CellLeft;
-  const int32_t first = std::min(CellRight, LastCanvasColumn());
+int32_t Rasterizer::FindInkRight(const Glyph& glyph) const {
+  int32_t result = glyph.CellLeft;
+  const int32_t first = std::min(glyph.CellRight, LastCanvasColumn());
   for (int32_t r = 0, rows = ScanRows(); r < rows; ++r) {
     const uint8_t* p = canvas_->Row(r);
-    const int32_t last = std::max({CellLeft, result, 0});
+    const int32_t last = std::max({glyph.CellLeft, result, 0});
     for (int32_t c = first; c >= last; --c)
       if (p[c] == Canvas::InkIndex) {
         result = c;
@@ -191,16 +221,16 @@ int32_t Rasterizer::FindInkRight() {
   return result;
 }
 
-int32_t Rasterizer::FindInkTop() {
+int32_t Rasterizer::FindInkTop(const Glyph& glyph) const {
   for (int32_t r = 0, rows = ScanRows(); r < rows; ++r)
-    if (RowHasInk(r, CellLeft, CellRight)) return r;
+    if (RowHasInk(r, glyph.CellLeft, glyph.CellRight)) return r;
   return 0;
 }
 
-int32_t Rasterizer::FindInkBottom() {
+int32_t Rasterizer::FindInkBottom(const Glyph& glyph) const {
   for (int32_t r = ScanRows() - 1; r >= 0; --r)
-    if (RowHasInk(r, CellLeft, CellRight)) return r;
-  return CellHeight;
+    if (RowHasInk(r, glyph.CellLeft, glyph.CellRight)) return r;
+  return glyph.CellHeight;
 }
 
 }  // namespace tarvik

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "platform/Canvas.h"
 #include "platform/LogicalFont.h"
 #include "platform/TextEngine.h"
+#include "raster/Glyph.h"
 #include "raster/MetricsProbe.h"
 
 namespace tarvik {
@@ -21,70 +22,63 @@ class RasterHost {
   virtual int ImageHeight() const = 0;
   virtual void ClearGlyphMemo() {}
   virtual void ShowCellSize(int32_t /*cellColumns*/, int32_t /*cellHeight*/) {}
-  virtual void ShowMaxCellRight(int32_t /*fromOrigin*/) {}   // hidden diagnostic label
-  virtual void ShowMinBbxXOff(int32_t /*value*/) {}           // hidden diagnostic label
+  // The glyph just drawn moved the running extents.
+  virtual void ExtentsGrew(const RunningExtents& /*extents*/, const ExtentsGrowth& /*growth*/) {}
   // Whether the ink scans cover the minimum size's height (else the maximum's).
   virtual bool ScanAtMinimumSize() const { return true; }
   // The canvas changed; a view may repaint.
   virtual void CanvasChanged() {}
 };
 
+// The canvas of a front end without a window: the size of the window's picture control.
+class FixedCanvasHost : public RasterHost {
+ public:
+  static constexpr int kWidth = 264;
+  static constexpr int kHeight = 198;
+  int ImageWidth() const override { return kWidth; }
+  int ImageHeight() const override { return kHeight; }
+};
+
+// A right cell column and how it was found.
+struct RightEdge {
+  int32_t Column = 0;
+  RightEdgeSource Source = RightEdgeSource::Advance;
+};
+
 class Rasterizer {
  public:
-  static constexpr int OriginX = 40;
-  using EdgeFinder = int32_t (Rasterizer::*)();
+  static constexpr int OriginX = kOriginColumn;
 
-  Rasterizer(RasterHost& host, MetricsProbe& probe);
-
-  // Glyph fields of the last character drawn.
-  int32_t CellWidth = 0;
-  int32_t CellHeight = 0;
-  int32_t CellLeft = 0;
-  int32_t CellRight = 0;
-  int32_t DWidth = 0;
-  int32_t SWidth = 0;
-  int32_t CharCode = 0;
-  int32_t BbxWidth = 0;
-  int32_t BbxHeight = 0;
-  int32_t BbxXOff = 0;
-  int32_t BbxYOff = 0;
-  int32_t InkLeft = 0;
-  int32_t InkTop = 0;
-  int32_t InkRight = 0;
-  int32_t InkBottom = 0;
-  // Running extents since their last reset.
-  int32_t MaxCellRight = 0;
-  int32_t MinBbxXOff = 0;
-  // The selected pair of edge finders (start: the scanning pair).
-  EdgeFinder LeftEdgeFinder = &Rasterizer::ScanCellLeft;
-  EdgeFinder RightEdgeFinder = &Rasterizer::ScanCellRight;
+  // Draws with the probe's metrics and folds every glyph into `extents`.
+  Rasterizer(RasterHost& host, MetricsProbe& probe, RunningExtents& extents);
 
   // The canvas font. Its colour is kept but never used: ink is always palette index 0.
   LogicalFont CanvasFont;
 
-  void ClearCanvas();
-  void RenderLatinGlyph(uint8_t code);
-  void RenderHangulGlyph(uint8_t lead, uint8_t trail);
+  // Moves the engine to a size: the canvas font becomes `canvasFont`, the probe measures
+  // `minFont` and `maxFont` as the two ends of the range, and the running extents start
+  // again. Every step is taken even when a measurement fails; the first failure is raised
+  // afterwards (FontError), the metrics of that end left as they were.
+  void PrepareSize(const LogicalFont& canvasFont, const LogicalFont& minFont, const LogicalFont& maxFont);
 
-  int32_t FixedCellLeft();
-  int32_t AdvanceCellRight();
-  int32_t ScanCellLeft();
-  int32_t ScanCellRight();
-  // Selects the scanning pair for italic faces, the upright pair otherwise.
+  void ClearCanvas();
+  // Draw and measure one character. The canvas keeps its picture until the next draw.
+  Glyph RenderLatinGlyph(uint8_t code);
+  Glyph RenderHangulGlyph(uint8_t lead, uint8_t trail);
+
+  // Selects the scanning pair of edge finders for italic faces, the upright pair otherwise
+  // (at start: the scanning pair).
   void SelectEdgeFinders(bool italic);
   bool ScanningFindersSelected() const { return LeftEdgeFinder == &Rasterizer::ScanCellLeft; }
-  int32_t CallLeftEdgeFinder() { return (this->*LeftEdgeFinder)(); }
-  int32_t CallRightEdgeFinder() { return (this->*RightEdgeFinder)(); }
 
-  void ResetExtents() { MaxCellRight = 0; MinBbxXOff = 0; }
+  // The edge finders, on the canvas as it stands after drawing a character `cellWidth` wide.
+  int32_t FixedCellLeft() const;
+  RightEdge AdvanceCellRight(int32_t cellWidth) const;
+  int32_t ScanCellLeft() const;
+  RightEdge ScanCellRight(int32_t cellWidth) const;
 
-  // Ink scans over the cell's columns and rows 0..R-1 (R: the probed height).
-  int32_t FindInkLeft();
-  int32_t FindInkRight();
-  int32_t FindInkTop();
-  int32_t FindInkBottom();
-  // Whether the last single-byte glyph's scanned area held any ink.
-  bool LastGlyphHadInk() const { return lastHadInk_; }
+  const RunningExtents& Extents() const { return extents_; }
+  void ResetExtents() { extents_.Reset(); }
 
   // The canvas; made by the first ClearCanvas.
   bool HasCanvas() const { return canvas_.has_value(); }
@@ -92,20 +86,33 @@ class Rasterizer {
   Canvas& GetCanvas() { return *canvas_; }
 
  private:
-  void Draw(std::string_view bytes);
-  void MeasureCell();
-  void ComputeSWidth();
-  void ComputeInkBox();
+  using LeftFinder = int32_t (Rasterizer::*)() const;
+  using RightFinder = RightEdge (Rasterizer::*)(int32_t) const;
+
+  Glyph Draw(std::string_view bytes);
+  void MeasureCell(Glyph& glyph) const;
+  void BoxBlankCode(Glyph& glyph) const;
+  void BoxInk(Glyph& glyph) const;
+  void BoxWholeCell(Glyph& glyph) const;
+  void Finish(const Glyph& glyph);
+
+  // Ink scans over the cell's columns and rows 0..R-1 (R: the probed height).
+  int32_t FindInkLeft(const Glyph& glyph) const;
+  int32_t FindInkRight(const Glyph& glyph) const;
+  int32_t FindInkTop(const Glyph& glyph) const;
+  int32_t FindInkBottom(const Glyph& glyph) const;
   int32_t ScanRows() const;
   bool RowHasInk(int row, int32_t left, int32_t right) const;
   int32_t LastCanvasColumn() const;
 
   RasterHost& host_;
   MetricsProbe& probe_;
+  RunningExtents& extents_;
+  LeftFinder LeftEdgeFinder = &Rasterizer::ScanCellLeft;
+  RightFinder RightEdgeFinder = &Rasterizer::ScanCellRight;
   std::optional<Canvas> canvas_;
   std::shared_ptr<RealizedFont> font_;
   LogicalFont fontKey_;
-  bool lastHadInk_ = true;
 };
 
 // SWIDTH from the cell: width * 72000 div (height * 72), in 32-bit integers.

@@ -17,6 +17,7 @@ void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_
   int32_t file = 0;
   for (int32_t size = lo; size <= hi; ++size) {
     host.GoToSize(size, size == lo);
+    // Each file's bounding box covers its own glyphs only.
     if (host.LatinChecked()) {
       host.ShowCounter(++file, total);
       raster.ResetExtents();
@@ -31,8 +32,8 @@ void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_
 }
 
 std::string SaveScript(FontWriter& writer, const std::string& savePath) {
-  writer.BatchLines.push_back("del a.bat");
-  const std::string script = JoinPath(savePath, "a.bat");
+  writer.BatchLines.push_back(std::string("del ") + kScriptName);
+  const std::string script = JoinPath(savePath, kScriptName);
   SaveBatchScript(script, writer.BatchLines);
   return script;
 }

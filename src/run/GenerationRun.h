@@ -20,8 +20,8 @@ class RunHost {
   virtual int32_t SizeMin() const = 0;
   virtual int32_t SizeMax() const = 0;
   virtual int32_t HeightMin() const = 0;  // the pixel height of the size being written
-  // Puts the fonts, metrics and linked height at `size`. The first size of a run is
-  // prepared even when it is already the minimum size shown.
+  // Puts the fonts, metrics and linked height at `size` (Rasterizer::PrepareSize). The
+  // first size of a run is prepared even when it is already the minimum size shown.
   virtual void GoToSize(int32_t size, bool first) = 0;
   virtual void ShowCounter(int32_t file, int32_t total) = 0;
 };
@@ -34,7 +34,7 @@ int32_t PlannedTotal(const RunHost& host);
 void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total);
 
 // Adds the script's last line and saves the script as a.bat in `savePath`; returns its
-// path (starting it is the caller's: StartBatchScript). Raises IoError.
+// path (starting it is the caller's: StartBatchScript, RunBatchScriptToEnd). Raises IoError.
 std::string SaveScript(FontWriter& writer, const std::string& savePath);
 
 }  // namespace tarvik
