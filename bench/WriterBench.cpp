@@ -13,11 +13,6 @@ using namespace tarvik;
 
 namespace {
 
-struct Host : RasterHost {
-  int ImageWidth() const override { return 264; }
-  int ImageHeight() const override { return 198; }
-};
-
 struct Source : FontSource {
   std::string dir;
   std::string FamilyName() const override { return "bench"; }
@@ -44,18 +39,17 @@ int main(int argc, char** argv) {
   Source source;
   source.dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "tarvik-bench";
   std::filesystem::create_directories(source.dir);
-  Host host;
+  FixedCanvasHost host;
   MetricsProbe probe;
-  Rasterizer raster(host, probe);
+  RunningExtents extents;
+  Rasterizer raster(host, probe, extents);
   FontWriter writer(raster, probe, source);
   for (int pixels : {16, 48}) {
-    raster.CanvasFont.Name = face;
-    raster.CanvasFont.CharSet = kHangeulCharset;
-    raster.CanvasFont.Height = -pixels;
-    probe.MeasureMin(raster.CanvasFont);
-    probe.MeasureMax(raster.CanvasFont);
-    raster.ClearCanvas();
-    raster.ResetExtents();
+    LogicalFont font;
+    font.Name = face;
+    font.CharSet = kHangeulCharset;
+    SetPixelHeight(font, pixels);
+    raster.PrepareSize(font, font, font);
     const auto start = std::chrono::steady_clock::now();
     writer.WriteHangulFont(12, pixels, false, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

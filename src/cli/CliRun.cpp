@@ -4,13 +4,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "bdf/FontWriter.h"
 #include "cli/Progress.h"
-#include "platform/Canvas.h"
+#include "core/FamilyName.h"
+#include "platform/EngineError.h"
 #include "platform/FontMatcher.h"
 #include "platform/MulDiv.h"
 #include "platform/TextEngine.h"
@@ -23,84 +25,72 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A usage-like problem found only once the face is known, or a failure while working.
-struct Problem {
-  int status;
-  std::string reason;
-};
-
-// The canvas the window's picture control would give: the headless run has no window.
-class HeadlessCanvas : public RasterHost {
+// A run that cannot go on: what() is the whole reason, Status() the exit status.
+class RunFailure : public std::runtime_error {
  public:
-  int ImageWidth() const override { return 264; }
-  int ImageHeight() const override { return 198; }
+  RunFailure(int status, const std::string& reason) : std::runtime_error(reason), status_(status) {}
+  int Status() const { return status_; }
+
+ private:
+  int status_;
 };
 
 struct Face {
   LogicalFont font;    // name, style and character set; the size is set per use
   std::string family;  // the output family name
+  std::string file;    // the font file the name resolved to
 };
 
 bool IsFontFile(const std::string& face) { return face.find('/') != std::string::npos; }
 
-// The face the options ask for, or why there is none.
-std::optional<Face> FindFace(const Options& o, Problem& problem) {
-  Face face;
-  face.font.Name = o.face;
-  face.font.Bold = o.bold;
-  face.font.Italic = o.italic;
+// The font the options ask for, at no size yet.
+LogicalFont RequestedFont(const Options& o) {
+  LogicalFont font;
+  font.Name = o.face;
+  font.Bold = o.bold;
+  font.Italic = o.italic;
   // The window's fonts carry the Hangul character set, and so does the default face here.
   // A Latin family named on the command line goes without it: with it, the matcher would
   // trade the family for a face that covers Korean.
   const bool latinFamily = !IsFontFile(o.face) && !IsKoreanFaceName(o.face);
-  face.font.CharSet = latinFamily && o.faceGiven ? kDefaultCharset : kHangeulCharset;
+  font.CharSet = latinFamily && o.faceGiven ? kDefaultCharset : kHangeulCharset;
+  return font;
+}
 
-  const FaceMatch match = MatchFace(face.font);
-  if (!match.Found) {
-    problem = {kExitFailure, IsFontFile(o.face) ? "cannot open the font file " + o.face
-                                                : "no font is installed for \"" + o.face + "\""};
-    return std::nullopt;
-  }
+// The installed face for the font; a family that would be replaced by another is refused.
+FaceMatch MatchRequestedFace(const Options& o, const LogicalFont& font) {
+  const FaceMatch match = MatchFace(font);
+  if (!match.Found)
+    throw RunFailure(kExitFailure, IsFontFile(o.face) ? "cannot open the font file " + o.face
+                                                      : "no font is installed for \"" + o.face + "\"");
   // The eight Windows Korean families stand for whichever Korean face is installed.
-  if (!IsFontFile(o.face) && !match.ExactFamily && !IsWindowsKoreanFamily(o.face)) {
-    problem = {kExitFailure, "no installed face is named \"" + o.face + "\" (it would be replaced by \"" +
-                                 match.Family + "\")"};
+  if (!IsFontFile(o.face) && !match.ExactFamily && !FindKoreanFamily(o.face)) {
+    std::string reason = "no installed face is named \"" + o.face + "\" (it would be replaced by \"" +
+                         match.Family + "\")";
     std::error_code ec;
-    if (fs::is_regular_file(o.face, ec)) problem.reason += "; for the file, write ./" + o.face;
-    return std::nullopt;
+    if (fs::is_regular_file(o.face, ec)) reason += "; for the file, write ./" + o.face;
+    throw RunFailure(kExitFailure, reason);
   }
-  try {
-    LogicalFont probe = face.font;
-    SetPointSize(probe, o.sizeMin, o.dpi);
-    Realize(probe);
-  } catch (const std::exception& e) {
-    problem = {kExitFailure, match.File + ": " + e.what()};
-    return std::nullopt;
-  }
+  return match;
+}
 
-  if (o.name) {
-    face.family = *o.name;
-  } else {
-    face.family = DefaultFamilyName(IsWindowsKoreanFamily(o.face) ? o.face : match.Family);
-    if (!FamilyNameError(face.family).empty()) {
-      problem = {kExitUsage, "the face name \"" + match.Family +
-                                 "\" holds no ASCII letters or digits for a family name; give one with --name"};
-      return std::nullopt;
-    }
-  }
-  return face;
+// The output family name: as given, or the one the window would offer for the face.
+std::string OutputFamily(const Options& o, const FaceMatch& match) {
+  if (o.name) return *o.name;
+  const std::string family = DefaultFamilyName(FindKoreanFamily(o.face) ? o.face : match.Family);
+  if (CheckFamilyName(family) != FamilyNameFault::None)
+    throw RunFailure(kExitUsage, "the face name \"" + match.Family +
+                                     "\" holds no ASCII letters or digits for a family name; give one with --name");
+  return family;
 }
 
 // The output directory as an absolute path without a trailing separator, made when missing.
-std::optional<std::string> PrepareDirectory(const std::string& dir, Problem& problem) {
+std::string PrepareDirectory(const std::string& dir) {
   std::error_code ec;
   fs::path path = fs::absolute(dir, ec).lexically_normal();
   if (!ec) fs::create_directories(path, ec);
   if (!ec && !fs::is_directory(path, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) {
-    problem = {kExitFailure, "cannot use the output directory " + dir + ": " + ec.message()};
-    return std::nullopt;
-  }
+  if (ec) throw RunFailure(kExitFailure, "cannot use the output directory " + dir + ": " + ec.message());
   std::string text = path.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
@@ -142,16 +132,13 @@ class CliSession : public FontSource, public RunHost {
     progress_.ShowCounter(file, total, face_.family + " " + std::to_string(size_) + " pt");
   }
 
-  // What the window's minimum-size handler does for a size: canvas and probe fonts at
-  // the size, both ends probed, the linked height, the extents reset.
+  // What the window's minimum-size handler does for a size: the engine at the size, and
+  // the linked height.
   void GoToSize(int32_t size, bool /*first*/) override {
     size_ = size;
     const LogicalFont font = FontAt(size);
-    raster_.CanvasFont = font;
-    probe_.MeasureMin(font);
-    probe_.MeasureMax(FontAt(o_.sizeMax));
+    raster_.PrepareSize(font, font, FontAt(o_.sizeMax));
     height_ = MulDiv(size, o_.dpi, 72);
-    raster_.ResetExtents();
   }
 
  private:
@@ -172,86 +159,137 @@ class CliSession : public FontSource, public RunHost {
   bool fixedPitch_ = false;
 };
 
-// The headers named by the script's copy lines ("copy H+B H"), in the order written.
-std::vector<std::string> JoinedHeaders(const std::vector<std::string>& lines) {
-  std::vector<std::string> headers;
-  for (const std::string& line : lines)
-    if (line.rfind("copy ", 0) == 0) headers.push_back(line.substr(line.rfind(' ') + 1));
-  return headers;
-}
-
-// After a failed write nothing was joined: takes away every header and body this run wrote,
-// and the script if saving it failed, so that no half-made font is left behind.
-void RemoveUnfinished(const FontWriter& writer, const std::string& savePath, bool savingScript) {
-  std::vector<std::string> paths;
-  for (const std::string& line : writer.BatchLines) {
-    if (line.rfind("copy ", 0) == 0) paths.push_back(JoinPath(savePath, line.substr(line.rfind(' ') + 1)));
-    if (line.rfind("del ", 0) == 0) paths.push_back(JoinPath(savePath, line.substr(4)));
+// Until it is kept, takes away every file a run wrote, so that a failed run leaves no
+// half-made font: nothing was joined yet.
+class UnfinishedFiles {
+ public:
+  UnfinishedFiles(const FontWriter& writer, std::string script) : writer_(writer), script_(std::move(script)) {}
+  ~UnfinishedFiles() {
+    if (kept_) return;
+    for (const FontFiles& font : writer_.Fonts())
+      for (const std::string& path : {font.Body, font.Header})
+        if (!path.empty()) unlink(path.c_str());  // never a directory
+    if (scriptSaving_) unlink(script_.c_str());
   }
-  // Until a file is complete the writer holds its full path; afterwards its bare name.
-  for (const std::string& name : {writer.BodyFileName, writer.HeaderFileName})
-    if (name.find('/') != std::string::npos) paths.push_back(name);
-  if (savingScript) paths.push_back(JoinPath(savePath, "a.bat"));
-  for (const std::string& p : paths) unlink(p.c_str());  // never a directory
-}
+  UnfinishedFiles(const UnfinishedFiles&) = delete;
+  UnfinishedFiles& operator=(const UnfinishedFiles&) = delete;
+
+  // From here a failure may have left a partial script, which goes too; an earlier script
+  // of the same name stays when the fonts were not even written.
+  void ScriptSaving() { scriptSaving_ = true; }
+  void Keep() { kept_ = true; }
+
+ private:
+  const FontWriter& writer_;
+  std::string script_;
+  bool scriptSaving_ = false;
+  bool kept_ = false;
+};
+
+// One run of the generator: its steps in order, each raising what stops it.
+class Generation {
+ public:
+  Generation(const Options& o, CliProgress& progress)
+      : o_(o), progress_(progress), raster_(canvas_, probe_, extents_) {}
+
+  // The face the options ask for. Raises RunFailure, or FontError when the face is found
+  // but cannot be opened.
+  void FindFace() {
+    face_.font = RequestedFont(o_);
+    const FaceMatch match = MatchRequestedFace(o_, face_.font);
+    face_.file = match.File;
+    LogicalFont first = face_.font;
+    SetPointSize(first, o_.sizeMin, o_.dpi);
+    Realize(first);
+    face_.family = OutputFamily(o_, match);
+  }
+  void PrepareDirectory() { savePath_ = tarvik::cli::PrepareDirectory(o_.outputDir); }
+
+  // Writes every font and saves the script; raises IoError, CanvasRowError or FontError
+  // after taking back what it wrote.
+  void WriteFonts() {
+    writing_ = true;
+    CliSession session(o_, face_, savePath_, raster_, probe_, progress_);
+    writer_.emplace(raster_, probe_, session);
+    writer_->SetProgress(&progress_);
+    UnfinishedFiles unfinished(*writer_, JoinPath(savePath_, kScriptName));
+    session.DecidePitch();
+    writer_->BatchLines = BatchScriptHead(savePath_);
+    WriteAllSizes(session, *writer_, raster_, PlannedTotal(session));
+    unfinished.ScriptSaving();
+    script_ = SaveScript(*writer_, savePath_);
+    unfinished.Keep();
+    writing_ = false;
+    progress_.Finish();
+  }
+
+  // Runs the interpreter beside the program on the script and waits for it.
+  void JoinFiles() {
+    interpreter_ = InterpreterBesideProgram();
+    if (RunBatchScriptToEnd(interpreter_, script_) != 0)
+      throw RunFailure(kExitFailure, "not every file could be joined; what failed stays in " + savePath_);
+  }
+
+  // The fonts written, one a line: the file, a tab and its XLFD name.
+  void ListFonts(std::ostream& out) const {
+    const std::vector<std::string>& names = progress_.FontNames();
+    size_t i = 0;
+    for (const FontFiles& font : writer_->Fonts()) {
+      if (!font.Finished) continue;
+      out << font.Header << '\t' << (i < names.size() ? names[i] : "") << '\n';
+      ++i;
+    }
+    out.flush();
+  }
+
+  // Why the run stopped, for any failure its steps raise.
+  std::string Explain(const std::exception& error) const {
+    if (dynamic_cast<const RunFailure*>(&error)) return error.what();
+    if (dynamic_cast<const ProcessError*>(&error))
+      return "cannot start " + interpreter_ + "; the files stay unjoined in " + savePath_ + " (" +
+             kInterpreterName + " " + script_ + " joins them)";
+    if (!writing_) return face_.file + ": " + error.what();  // the face could not be opened
+    if (const auto* io = dynamic_cast<const IoError*>(&error))
+      return "cannot write " + io->Path() + ": " + io->Reason() + "; no font was made";
+    return std::string(error.what()) + "; no font was made";
+  }
+
+  int StatusFor(const std::exception& error) const {
+    const auto* failure = dynamic_cast<const RunFailure*>(&error);
+    return failure ? failure->Status() : kExitFailure;
+  }
+
+ private:
+  const Options& o_;
+  CliProgress& progress_;
+  FixedCanvasHost canvas_;
+  MetricsProbe probe_;
+  RunningExtents extents_;
+  Rasterizer raster_;
+  Face face_;
+  std::string savePath_;
+  std::optional<FontWriter> writer_;
+  std::string script_;
+  std::string interpreter_;
+  bool writing_ = false;
+};
 
 }  // namespace
 
 int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool progressLine) {
-  Problem problem{kExitOk, {}};
-  const std::optional<Face> face = FindFace(o, problem);
-  const std::optional<std::string> savePath = face ? PrepareDirectory(o.outputDir, problem) : std::nullopt;
-  if (!face || !savePath) {
-    err << "tarvik-cli: " << problem.reason << '\n';
-    return problem.status;
-  }
-
-  HeadlessCanvas canvas;
-  MetricsProbe probe;
-  Rasterizer raster(canvas, probe);
   CliProgress progress(progressLine ? &err : nullptr);
-  CliSession session(o, *face, *savePath, raster, probe, progress);
-  FontWriter writer(raster, probe, session);
-  writer.SetProgress(&progress);
-
-  raster.ClearCanvas();
-  session.DecidePitch();
-  std::string script;
-  bool savingScript = false;
+  Generation run(o, progress);
   try {
-    writer.BatchLines = BatchScriptHead(*savePath);
-    WriteAllSizes(session, writer, raster, PlannedTotal(session));
-    savingScript = true;
-    script = SaveScript(writer, *savePath);
-  } catch (const IoError& e) {
+    run.FindFace();
+    run.PrepareDirectory();
+    run.WriteFonts();
+    run.JoinFiles();
+  } catch (const std::exception& error) {
     progress.Finish();
-    RemoveUnfinished(writer, *savePath, savingScript);
-    err << "tarvik-cli: cannot write " << e.Path() << ": " << e.Reason() << "; no font was made\n";
-    return kExitFailure;
-  } catch (const std::exception& e) {
-    progress.Finish();
-    RemoveUnfinished(writer, *savePath, savingScript);
-    err << "tarvik-cli: " << e.what() << "; no font was made\n";
-    return kExitFailure;
+    err << "tarvik-cli: " << run.Explain(error) << '\n';
+    return run.StatusFor(error);
   }
-  progress.Finish();
-
-  const std::string interpreter = InterpreterBesideProgram();
-  const int status = StartBatchScript(interpreter, script, /*wait=*/true);
-  if (status != 0) {
-    if (status < 0)
-      err << "tarvik-cli: cannot start " << interpreter << "; the files stay unjoined in " << *savePath
-          << " (tarvik-batch " << script << " joins them)\n";
-    else
-      err << "tarvik-cli: not every file could be joined; what failed stays in " << *savePath << '\n';
-    return kExitFailure;
-  }
-
-  const std::vector<std::string> headers = JoinedHeaders(writer.BatchLines);
-  const std::vector<std::string>& names = progress.FontNames();
-  for (size_t i = 0; i < headers.size(); ++i)
-    out << JoinPath(*savePath, headers[i]) << '\t' << (i < names.size() ? names[i] : "") << '\n';
-  out.flush();
+  run.ListFonts(out);
   return kExitOk;
 }
 
