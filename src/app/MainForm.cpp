@@ -25,6 +25,7 @@
 #include "app/GifAnimator.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
+#include "core/FamilyName.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -128,7 +129,7 @@ DialogService& TMainForm::DefaultDialogs() {
   return service;
 }
 
-TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe), dialogs_(dialogs) {
+TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe, Extents), dialogs_(dialogs) {
   setWindowTitle(QStringLiteral("Tarvik 0.1판"));
   resize(kWindowWidth, kWindowHeight);
   setFont(UiFont("굴림", 12));
@@ -523,17 +524,8 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::RomanizeFaceName() {
-  static const std::pair<const char*, const char*> kLatinNames[] = {
-      {"굴림", "gulim"},   {"굴림체", "gulimche"},   {"돋움", "dotum"},   {"돋움체", "dotumche"},
-      {"바탕", "batang"}, {"바탕체", "batangche"}, {"궁서", "gungseo"}, {"궁서체", "gungseoche"},
-  };
-  const QByteArray name = ed_FontName->text().toUtf8();
-  for (const auto& [korean, latin] : kLatinNames) {
-    if (name == korean) {
-      ed_FontName->setText(QString::fromLatin1(latin));
-      return;
-    }
-  }
+  if (const tarvik::KoreanFamily* korean = tarvik::FindKoreanFamily(ed_FontName->text().toStdString()))
+    ed_FontName->setText(QString::fromLatin1(korean->LatinName));
 }
 
 // ---- Metrics probe ----
@@ -550,13 +542,21 @@ void TMainForm::ProbeMinMetrics() {
   tarvik::SetPointSize(Raster.CanvasFont, size, ScreenDpi);
   tarvik::SetPointSize(MinTestFont, size, ScreenDpi);
   MinTestFontChanged();
-  Probe.MeasureMin(MinTestFont);
+  try {
+    Probe.MeasureMin(MinTestFont);
+  } catch (const tarvik::FontError&) {
+    // A face that cannot be opened keeps the previous metrics, as the panels show them.
+  }
 }
 
 void TMainForm::ProbeMaxMetrics() {
   tarvik::SetPointSize(MaxTestFont, se_SizeMax->Value(), ScreenDpi);
   MaxTestFontChanged();
-  Probe.MeasureMax(MaxTestFont);
+  try {
+    Probe.MeasureMax(MaxTestFont);
+  } catch (const tarvik::FontError&) {
+    // A face that cannot be opened keeps the previous metrics, as the panels show them.
+  }
 }
 
 namespace {
@@ -612,7 +612,11 @@ void TMainForm::ShowCellSize(int32_t cellColumns, int32_t cellHeight) {
   SetCaption(lb_CellHeight, Decimal(cellHeight));
 }
 
-void TMainForm::ShowMaxCellRight(int32_t fromOrigin) { SetCaption(lb_Cell_x2_max, Decimal(fromOrigin)); }
-void TMainForm::ShowMinBbxXOff(int32_t value) { SetCaption(lb_BBXoff0_x0_max, Decimal(value)); }
+// The hidden diagnostic labels: a new right cell edge found by a scan, counted from the
+// origin, and a new most negative x offset.
+void TMainForm::ExtentsGrew(const tarvik::RunningExtents& extents, const tarvik::ExtentsGrowth& growth) {
+  if (growth.CellRightScanned) SetCaption(lb_Cell_x2_max, Decimal(extents.WidthFromOrigin()));
+  if (growth.MinBbxXOff) SetCaption(lb_BBXoff0_x0_max, Decimal(extents.MinBbxXOff));
+}
 bool TMainForm::ScanAtMinimumSize() const { return rb_FontMin->isChecked(); }
 void TMainForm::CanvasChanged() { Image1->update(); }

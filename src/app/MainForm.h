@@ -83,7 +83,9 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   // The probe results (MinMetrics, MaxMetrics, FaceName, the text-metric records) and
   // the glyph fields, canvas and canvas font.
   tarvik::MetricsProbe Probe;
+  tarvik::RunningExtents Extents;  // MaxCellRight, MinBbxXOff
   tarvik::Rasterizer Raster;
+  tarvik::Glyph LastGlyph;  // the inspector's last glyph
   // The font writers, with the fields they own: HeaderFileName, BodyFileName, GlyphRecord,
   // FontBoxWidth and the script's BatchLines.
   MainFormSource WriterSource{*this};
@@ -106,6 +108,8 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void RomanizeFaceName();
 
   void RefreshMetrics();
+  // RefreshMetrics through the engine's one move to a size; the running extents reset.
+  void PrepareSize();
   void ProbeMinMetrics();
   void ProbeMaxMetrics();
   void ShowMinMetrics();
@@ -150,8 +154,7 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   int ImageHeight() const override;
   void ClearGlyphMemo() override;
   void ShowCellSize(int32_t cellColumns, int32_t cellHeight) override;
-  void ShowMaxCellRight(int32_t fromOrigin) override;
-  void ShowMinBbxXOff(int32_t value) override;
+  void ExtentsGrew(const tarvik::RunningExtents& extents, const tarvik::ExtentsGrowth& growth) override;
   bool ScanAtMinimumSize() const override;
   void CanvasChanged() override;
 

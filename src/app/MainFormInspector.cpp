@@ -57,20 +57,19 @@ void TMainForm::ed_CharTestChange() {
       const auto lead = static_cast<uint8_t>(before[caret - 2]);
       const auto trail = static_cast<uint8_t>(before[caret - 1]);
       InspectedText = before.substr(caret - 2);
-      Raster.RenderHangulGlyph(lead, trail);
+      LastGlyph = Raster.RenderHangulGlyph(lead, trail);
       const bool glForm = cb_Encoding->currentText() == QLatin1String("ksc5601.1987-0");
       const int32_t c1 = glForm ? lead - 0x80 : lead;
       const int32_t c2 = glForm ? trail - 0x80 : trail;
-      Raster.CharCode = c1 * 256 + c2;
-      HexCodeText = HexCode(Raster.CharCode, 4);
-      record = tarvik::EncodeHangulGlyph(Raster, Raster.CharCode);
+      LastGlyph.CharCode = c1 * 256 + c2;
+      HexCodeText = HexCode(LastGlyph.CharCode, 4);
+      record = tarvik::EncodeHangulGlyph(LastGlyph, Raster.GetCanvas(), LastGlyph.CharCode);
     } else {
       if (LastKey == 8) return;  // backspace: nothing more to show
       InspectedText = std::string(1, static_cast<char>(LastKey));
-      Raster.CharCode = LastKey;
-      HexCodeText = HexCode(Raster.CharCode, 2);
-      Raster.RenderLatinGlyph(LastKey);
-      record = tarvik::EncodeLatinGlyph(Raster, Raster.CharCode);
+      HexCodeText = HexCode(LastKey, 2);
+      LastGlyph = Raster.RenderLatinGlyph(LastKey);
+      record = tarvik::EncodeLatinGlyph(LastGlyph, Raster.GetCanvas(), LastGlyph.CharCode);
     }
   } catch (const std::exception& error) {
     // A size whose glyphs do not fit the canvas, or a face that cannot be opened.
@@ -89,16 +88,16 @@ void TMainForm::ed_CharTestChange() {
 
 void TMainForm::ShowGlyphInfo() {
   SetCaption(lb_Char, ShownText(InspectedText));
-  SetCaption(lb_Encoding, Decimal(Raster.CharCode));
+  SetCaption(lb_Encoding, Decimal(LastGlyph.CharCode));
   SetCaption(lb_HexCode, QString::fromStdString(HexCodeText));
-  SetCaption(lb_SWidth, Decimal(Raster.SWidth));
-  SetCaption(lb_DWidth, Decimal(Raster.DWidth));
-  SetCaption(lb_CharWidth, Decimal(Raster.CellWidth));
-  SetCaption(lb_CharHeight, Decimal(Raster.CellHeight));
-  SetCaption(lb_BBXWidth, Decimal(Raster.BbxWidth));
-  SetCaption(lb_BBXHeight, Decimal(Raster.BbxHeight));
-  SetCaption(lb_BBXoff0_x, Decimal(Raster.BbxXOff));
-  SetCaption(lb_BBXoff0_y, Decimal(Raster.BbxYOff));
+  SetCaption(lb_SWidth, Decimal(LastGlyph.SWidth));
+  SetCaption(lb_DWidth, Decimal(LastGlyph.DWidth));
+  SetCaption(lb_CharWidth, Decimal(LastGlyph.CellWidth));
+  SetCaption(lb_CharHeight, Decimal(LastGlyph.CellHeight));
+  SetCaption(lb_BBXWidth, Decimal(LastGlyph.BbxWidth));
+  SetCaption(lb_BBXHeight, Decimal(LastGlyph.BbxHeight));
+  SetCaption(lb_BBXoff0_x, Decimal(LastGlyph.BbxXOff));
+  SetCaption(lb_BBXoff0_y, Decimal(LastGlyph.BbxYOff));
 }
 
 void TMainForm::TabSheet3Show() {

@@ -14,6 +14,7 @@
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "core/FamilyName.h"
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
@@ -62,10 +63,6 @@ class WindowRunHost final : public tarvik::RunHost {
   TProgressForm& progress_;
 };
 
-bool IsNameByte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 QString DescribeFailure(const std::exception& error) {
   if (const auto* io = dynamic_cast<const tarvik::IoError*>(&error))
     return QString::fromUtf8("파일을 쓸 수 없습니다: %1 (%2)")
@@ -111,7 +108,7 @@ void TMainForm::btn_GenerateBDFClick() {
   if (!dialogs_.AskYesNo(this, QString::fromUtf8("BDF를 생성하시겠습니까?"), QString::fromUtf8("확인")))  // 5
     return;
   const std::string bytes = tarvik::Utf8ToCp949(name.toStdString());  // 6
-  if (!std::all_of(bytes.begin(), bytes.end(), IsNameByte)) {
+  if (tarvik::CheckFamilyName(bytes) != tarvik::FamilyNameFault::None) {
     dialogs_.ShowMessage(this, u'"' + name + u'"' + QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
     ed_FontName->setFocus();
     return;
@@ -133,11 +130,12 @@ void TMainForm::btn_GenerateBDFClick() {
   try {
     tarvik::WriteAllSizes(host, Writer, Raster, total);  // 10
     const std::string script = tarvik::SaveScript(Writer, SavePath);  // 11
-    const std::string interpreter = InterpreterPath.empty()
-                                        ? QCoreApplication::applicationDirPath().toStdString() + "/tarvik-batch"
-                                        : InterpreterPath;
-    if (tarvik::StartBatchScript(interpreter, script, /*wait=*/false) != 0)
+    const std::string interpreter = InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
+    try {
+      tarvik::StartBatchScript(interpreter, script);
+    } catch (const tarvik::ProcessError&) {
       joinNotStarted = true;
+    }
   } catch (const std::exception& error) {
     const QString message = DescribeFailure(error);
     RunInProgress = false;

@@ -55,8 +55,7 @@ void TMainForm::se_SizeMinChange() {
     WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
   if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
   se_SizeMax->SetMinValue(se_SizeMin->Value());
-  RefreshMetrics();
-  Raster.ResetExtents();
+  PrepareSize();
   PlaceMaxPreview(lb_MinFontTest->height());
 }
 
@@ -67,8 +66,7 @@ void TMainForm::se_SizeMaxChange() {
   MaxTestFontChanged();
   WriteGuarded(se_HeightMax, tarvik::PixelHeight(MaxTestFont), HeightChangeArmed);
   if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
-  RefreshMetrics();
-  Raster.ResetExtents();
+  PrepareSize();
 }
 
 void TMainForm::se_HeightMinChange() {
@@ -83,8 +81,7 @@ void TMainForm::se_HeightMinChange() {
   if (se_HeightMin->Value() > se_HeightMax->Value())
     WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
   se_HeightMax->SetMinValue(se_HeightMin->Value());
-  RefreshMetrics();
-  Raster.ResetExtents();
+  PrepareSize();
   PlaceMaxPreview(Probe.MinMetrics.Height);
 }
 
@@ -96,8 +93,23 @@ void TMainForm::se_HeightMaxChange() {
   WriteGuarded(se_SizeMax, tarvik::PointSize(MaxTestFont, ScreenDpi), SizeChangeArmed);
   if (se_HeightMin->Value() > se_HeightMax->Value())
     WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
-  RefreshMetrics();
-  Raster.ResetExtents();
+  PrepareSize();
+}
+
+void TMainForm::PrepareSize() {
+  tarvik::LogicalFont canvasFont = Raster.CanvasFont;
+  tarvik::SetPointSize(canvasFont, se_SizeMin->Value(), ScreenDpi);
+  tarvik::SetPointSize(MinTestFont, se_SizeMin->Value(), ScreenDpi);
+  MinTestFontChanged();
+  tarvik::SetPointSize(MaxTestFont, se_SizeMax->Value(), ScreenDpi);
+  MaxTestFontChanged();
+  try {
+    Raster.PrepareSize(canvasFont, MinTestFont, MaxTestFont);
+  } catch (const tarvik::FontError&) {
+    // A face that cannot be opened keeps the previous metrics, as the panels show them.
+  }
+  ShowMinMetrics();
+  ShowMaxMetrics();
 }
 
 // Delete would take characters out of a box that only the buttons should change.

@@ -272,8 +272,8 @@ TEST_F(FontChoiceTest, AStyleBoxChangesTheStyleOnlyAndProbesBothEndsAgain) {
   FontChoice choice = Font("DejaVu Sans Mono", 10);
   choice.underline = true;
   Choose(choice);
-  f.Raster.MaxCellRight = 50;
-  f.Raster.MinBbxXOff = -3;
+  f.Extents.MaxCellRight = 50;
+  f.Extents.MinBbxXOff = -3;
   f.Memo1->setPlainText("marker");
   f.lb_Ascent->setText("shown before");
   f.Probe.MinMetrics = {};
@@ -290,8 +290,8 @@ TEST_F(FontChoiceTest, AStyleBoxChangesTheStyleOnlyAndProbesBothEndsAgain) {
   EXPECT_NE(f.Probe.MinMetrics, tarvik::FontMetrics{}) << "probed again";
   EXPECT_NE(f.Probe.MaxMetrics, tarvik::FontMetrics{});
   EXPECT_EQ(f.lb_Ascent->text(), "shown before") << "the panels wait for the next refresh";
-  EXPECT_EQ(f.Raster.MaxCellRight, 0);
-  EXPECT_EQ(f.Raster.MinBbxXOff, 0);
+  EXPECT_EQ(f.Extents.MaxCellRight, 0);
+  EXPECT_EQ(f.Extents.MinBbxXOff, 0);
   EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
   EXPECT_FALSE(f.Raster.ScanningFindersSelected()) << "the edge finders wait for a font choice";
 

@@ -85,7 +85,7 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
   EXPECT_EQ(f.Memo1->textCursor().position(), 0) << "shown from its first line";
   EXPECT_FALSE(f.Memo1->textCursor().hasSelection());
 
-  const tarvik::Rasterizer& r = f.Raster;
+  const tarvik::Glyph& r = f.LastGlyph;
   const struct {
     QLabel* label;
     int32_t value;
@@ -275,15 +275,15 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
       {f.rb_FontMin, -15, true},
   };
   for (const auto& s : steps) {
-    f.Raster.MaxCellRight = 9;
-    f.Raster.MinBbxXOff = -9;
+    f.Extents.MaxCellRight = 9;
+    f.Extents.MinBbxXOff = -9;
     f.Probe.MinMetrics = {};
     f.Probe.MaxMetrics = {};
     s.button->click();
     EXPECT_EQ(f.Raster.CanvasFont.Height, s.canvasHeight);
     EXPECT_EQ(f.ScanAtMinimumSize(), s.scanAtMinimum);
-    EXPECT_EQ(f.Raster.MaxCellRight, 0);
-    EXPECT_EQ(f.Raster.MinBbxXOff, 0);
+    EXPECT_EQ(f.Extents.MaxCellRight, 0);
+    EXPECT_EQ(f.Extents.MinBbxXOff, 0);
     EXPECT_NE(s.scanAtMinimum ? f.Probe.MinMetrics : f.Probe.MaxMetrics, tarvik::FontMetrics{});
     EXPECT_EQ(s.scanAtMinimum ? f.Probe.MaxMetrics : f.Probe.MinMetrics, tarvik::FontMetrics{})
         << "only its own end is probed";
@@ -297,11 +297,11 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
 
   // The next change draws at the chosen size: a bigger glyph than at the minimum.
   Compose("가");
-  const int32_t atMax = f.Raster.CellHeight;
+  const int32_t atMax = f.LastGlyph.CellHeight;
   f.rb_FontMin->click();
   box->clear();
   Compose("가");
-  EXPECT_GT(atMax, f.Raster.CellHeight);
+  EXPECT_GT(atMax, f.LastGlyph.CellHeight);
 }
 
 }  // namespace

@@ -47,13 +47,13 @@ TEST_F(SizeRangeTest, RaisingTheMinimumSizeCarriesTheOthersAlong) {
 TEST_F(SizeRangeTest, TheMaximumSizeStopsAtTheMinimum) {
   form->se_SizeMin->SetValue(12);
   form->se_SizeMax->SetValue(12);
-  form->Raster.MaxCellRight = 77;  // a handler would reset it
+  form->Extents.MaxCellRight = 77;  // a handler would reset it
   form->se_SizeMax->StepBy(-1);
   EXPECT_EQ(form->se_SizeMax->Text(), "12");
-  EXPECT_EQ(form->Raster.MaxCellRight, 77);
+  EXPECT_EQ(form->Extents.MaxCellRight, 77);
   form->se_SizeMax->SetValue(14);
   EXPECT_EQ(form->se_HeightMax->Value(), 19);
-  EXPECT_EQ(form->Raster.MaxCellRight, 0);
+  EXPECT_EQ(form->Extents.MaxCellRight, 0);
 }
 
 TEST_F(SizeRangeTest, HeightUnitChoosesWholePointSizes) {
