@@ -8,21 +8,21 @@ using namespace tarvik;
 
 namespace {
 
-using Host = testsupport::CanvasHost;
 using Source = testsupport::FixedSource;
 using testsupport::Lines;
 
-// A canvas painted by hand, with the rasterizer's fields set as a render would leave them.
+// A canvas painted by hand, and a glyph record as a render would make it.
 class EncoderTest : public ::testing::Test {
  protected:
-  Host host;
-  MetricsProbe probe;
-  Rasterizer raster{host, probe};
-  void SetUp() override { raster.ClearCanvas(); }
-  void Ink(int x, int y) { raster.GetCanvas().Row(y)[x] = Canvas::InkIndex; }
+  Canvas canvas{FixedCanvasHost::kWidth, FixedCanvasHost::kHeight};
+  Glyph glyph;
+  void Ink(int x, int y) { canvas.Row(y)[x] = Canvas::InkIndex; }
   void InkBox(int left, int top, int right, int bottom) {
-    raster.InkLeft = left, raster.InkTop = top, raster.InkRight = right, raster.InkBottom = bottom;
+    glyph.InkLeft = left, glyph.InkTop = top, glyph.InkRight = right, glyph.InkBottom = bottom;
   }
+  void Cell(int left, int right, int height) { glyph.CellLeft = left, glyph.CellRight = right, glyph.CellHeight = height; }
+  std::string Latin(int32_t code) const { return EncodeLatinGlyph(glyph, canvas, code); }
+  std::string Hangul(int32_t code) const { return EncodeHangulGlyph(glyph, canvas, code); }
   // Bitmap rows of a record: the lines between BITMAP and ENDCHAR.
   static std::vector<std::string> Rows(const std::string& record) {
     auto lines = Lines(record);
@@ -40,13 +40,22 @@ class EncoderTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(EncoderTest, BlankCodeHasNoRowsAndAnEmptyBox) {
-  raster.SWidth = 300, raster.DWidth = 4;
-  const auto lines = Lines(EncodeLatinGlyph(raster, 32));
+  glyph.SWidth = 300, glyph.DWidth = 4;
+  const auto lines = Lines(Latin(32));
   const std::vector<std::string> expected = {"STARTCHAR char0x20", "ENCODING 32", "SWIDTH 300 0",
                                              "DWIDTH 4 0", "BBX 0 0 0 0", "BITMAP", "ENDCHAR"};
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(EncodeLatinGlyph(raster, 32).back(), 'R');  // no line feed after ENDCHAR
-  EXPECT_EQ(Lines(EncodeLatinGlyph(raster, 10))[0], "STARTCHAR char0x0A");
+  EXPECT_EQ(Latin(32).back(), 'R');  // no line feed after ENDCHAR
+  EXPECT_EQ(Lines(Latin(10))[0], "STARTCHAR char0x0A");
+}
+
+TEST_F(EncoderTest, HeadCarriesTheGlyphsNumbers) {
+  glyph.SWidth = 526, glyph.DWidth = 10;
+  glyph.BbxWidth = 8, glyph.BbxHeight = 12, glyph.BbxXOff = -1, glyph.BbxYOff = -4;
+  InkBox(41, 0, 40, -1);  // no rows
+  const std::vector<std::string> expected = {"STARTCHAR char0x67", "ENCODING 103", "SWIDTH 526 0",
+                                             "DWIDTH 10 0", "BBX 8 12 -1 -4", "BITMAP", "ENDCHAR"};
+  EXPECT_EQ(Lines(Latin('g')), expected);
 }
 
 TEST_F(EncoderTest, LatinRowsFollowTheInkBoxWidth) {
@@ -63,10 +72,10 @@ TEST_F(EncoderTest, LatinRowsFollowTheInkBoxWidth) {
       {51, 50, {}, ""},                          // empty column range
   };
   for (const Case& c : cases) {
-    raster.ClearCanvas();
+    canvas.Fill(0, 0, canvas.Width(), canvas.Height(), Canvas::OutsideIndex);
     for (int x : c.inkColumns) Ink(x, 5);
     InkBox(c.left, 4, c.right, 5);
-    const auto rows = Rows(EncodeLatinGlyph(raster, 'x'));
+    const auto rows = Rows(Latin('x'));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], c.expectedRow) << c.left << ".." << c.right;
     EXPECT_EQ(rows[0].size(), c.expectedRow.size());
@@ -74,28 +83,19 @@ TEST_F(EncoderTest, LatinRowsFollowTheInkBoxWidth) {
 }
 
 TEST_F(EncoderTest, GlyphWithoutInkIsOneBlankPixel) {
-  raster.SelectEdgeFinders(false);
-  raster.CanvasFont.Name = "DejaVu Sans";
-  raster.CanvasFont.Height = -16;
-  probe.MeasureMin(raster.CanvasFont);
-  probe.MinMetrics.Height = 0;  // no rows scanned: no ink found, as for a glyph drawn as nothing
-  raster.RenderLatinGlyph('A');
-  EXPECT_FALSE(raster.LastGlyphHadInk());
-  // The scans report their fall-backs; the box and record are a single blank pixel.
-  EXPECT_EQ(raster.InkLeft, raster.CellRight);
-  EXPECT_EQ(raster.InkRight, raster.CellLeft);
-  EXPECT_EQ(raster.InkTop, 0);
-  EXPECT_EQ(raster.InkBottom, raster.CellHeight);
-  const auto lines = Lines(EncodeLatinGlyph(raster, 0x7F));
-  EXPECT_EQ(lines[4], "BBX 1 1 0 0");
-  EXPECT_EQ(Rows(EncodeLatinGlyph(raster, 0x7F)), std::vector<std::string>{"00"});
+  // As a render leaves a glyph drawn as nothing: the scans' fall-backs and a one-pixel box.
+  Cell(40, 47, 14);
+  InkBox(47, 0, 40, 14);
+  glyph.BbxWidth = 1, glyph.BbxHeight = 1;
+  glyph.BlankPixel = true;
+  EXPECT_EQ(Lines(Latin(0x7F))[4], "BBX 1 1 0 0");
+  EXPECT_EQ(Rows(Latin(0x7F)), std::vector<std::string>{"00"});
 }
 
 TEST_F(EncoderTest, HangulRowsCoverTheWholeCell) {
-  raster.SelectEdgeFinders(false);
-  raster.CellWidth = 16, raster.CellHeight = 16;
+  Cell(40, 55, 16);
   Ink(40, 0), Ink(55, 15);
-  auto record = EncodeHangulGlyph(raster, 0xB0A1);
+  auto record = Hangul(0xB0A1);
   EXPECT_EQ(Lines(record)[0], "STARTCHAR char0xB0A1");
   EXPECT_EQ(Lines(record)[1], "ENCODING 45217");
   auto rows = Rows(record);
@@ -103,15 +103,13 @@ TEST_F(EncoderTest, HangulRowsCoverTheWholeCell) {
   EXPECT_EQ(rows[0], "8000");
   EXPECT_EQ(rows[15], "0001");
   for (const auto& r : rows) EXPECT_EQ(r.size(), 4u);
-  EXPECT_EQ(Lines(EncodeHangulGlyph(raster, 0x2120))[0], "STARTCHAR char0x2120");
+  EXPECT_EQ(Lines(Hangul(0x2120))[0], "STARTCHAR char0x2120");
 
-  // An italic cell from column 37 to 56 (20 wide), found by the scanning finders on row 0.
-  raster.ClearCanvas();
-  raster.SelectEdgeFinders(true);
-  raster.CellHeight = 3;
-  raster.GetCanvas().Fill(37, 0, 57, 3, Canvas::CellIndex);
+  // An italic cell from column 37 to 56 (20 wide): the bytes start at its left column.
+  canvas.Fill(0, 0, canvas.Width(), canvas.Height(), Canvas::OutsideIndex);
+  Cell(37, 56, 3);
   Ink(37, 1), Ink(53, 1), Ink(56, 1);
-  rows = Rows(EncodeHangulGlyph(raster, 0x3021));
+  rows = Rows(Hangul(0x3021));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], "800090");
   for (const auto& r : rows) EXPECT_EQ(r.size(), 6u);

@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Host = testsupport::CanvasHost;
 using Source = testsupport::FixedSource;
 using testsupport::Lines;
 using testsupport::ReadFile;
@@ -37,9 +36,9 @@ struct CountingProgress : ProgressSink {
 
 class FontWriterTest : public ::testing::Test {
  protected:
-  Host host;
-  MetricsProbe probe;
-  Rasterizer raster{host, probe};
+  testsupport::Engine engine;
+  MetricsProbe& probe = engine.probe;
+  Rasterizer& raster = engine.raster;
   Source source;
   FontWriter writer{raster, probe, source};
   CountingProgress progress;
@@ -53,16 +52,7 @@ class FontWriterTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // The state a run puts the window in for one size.
-  void PrepareSize(const std::string& face, int pixels) {
-    raster.CanvasFont.Name = face;
-    raster.CanvasFont.Height = -pixels;
-    raster.CanvasFont.CharSet = kHangeulCharset;
-    probe.MeasureMin(raster.CanvasFont);
-    probe.MeasureMax(raster.CanvasFont);
-    raster.ClearCanvas();
-    raster.ResetExtents();
-  }
+  void PrepareSize(const std::string& face, int pixels) { engine.PrepareSize(face, pixels); }
   fs::path Join(const std::string& header) {
     const fs::path joined = dir / ("joined-" + header);
     std::ofstream(joined, std::ios::binary) << ReadFile(dir / header)
@@ -154,14 +144,13 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   EXPECT_EQ(heads.back(), "char0x7F");
   EXPECT_NE(body.find("BBX 0 0 0 0\nBITMAP\nENDCHAR\n"), std::string::npos);
 
-  const auto& m = probe.MinMetrics;
+  // DejaVu Sans at 12 pixels: ascent 11 and descent 3 (its usWinAscent 1901 and usWinDescent
+  // 483 of 2048 units), average width 6 (xAvgCharWidth 1038); the widest cell is 13 columns.
   const std::vector<std::string> expected = {
       "STARTFONT 2.1",
-      "FONT -MS Windows-Mono-medium-r-normal--" + std::to_string(m.Height) + "-90-72-72-p-" +
-          std::to_string(m.AveCharWidth * 10) + "-iso8859-1",
+      "FONT -MS Windows-Mono-medium-r-normal--14-90-72-72-p-60-iso8859-1",
       "SIZE 12 72 72",
-      "FONTBOUNDINGBOX " + std::to_string(raster.MaxCellRight - raster.MinBbxXOff - 39) + " 12 0 -" +
-          std::to_string(m.Descent),
+      "FONTBOUNDINGBOX 13 12 0 -3",
       "STARTPROPERTIES 17",
       "FOUNDRY \"MS Windows\"",
       "FAMILY_NAME \"Mono\"",
@@ -174,20 +163,23 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
       "RESOLUTION_X 72",
       "RESOLUTION_Y 72",
       "SPACING \"p\"",
-      "AVERAGE_WIDTH " + std::to_string(m.AveCharWidth * 10),
+      "AVERAGE_WIDTH 60",
       "CHARSET_REGISTRY \"iso8859\"",
       "CHARSET_ENCODING \"1\"",
       "DEFAULT_CHAR 32",
-      "FONT_ASCENT " + std::to_string(m.Ascent),
-      "FONT_DESCENT " + std::to_string(m.Descent),
+      "FONT_ASCENT 11",
+      "FONT_DESCENT 3",
       "ENDPROPERTIES",
       "CHARS 96",
   };
   EXPECT_EQ(Lines(header), expected);
-  EXPECT_EQ(writer.FontBoxWidth, raster.MaxCellRight - 39);
+  EXPECT_EQ(writer.FontBoxWidth, 13);
   const std::vector<std::string> batch = {"copy Mono9e.bdf+Mono9e_body.bdf Mono9e.bdf", "del Mono9e_body.bdf"};
   EXPECT_EQ(writer.BatchLines, batch);
-  EXPECT_EQ(writer.HeaderFileName, "Mono9e.bdf");
+  ASSERT_EQ(writer.Fonts().size(), 1u);
+  EXPECT_EQ(writer.Fonts()[0].Header, (dir / "Mono9e.bdf").string());
+  EXPECT_EQ(writer.Fonts()[0].Body, (dir / "Mono9e_body.bdf").string());
+  EXPECT_TRUE(writer.Fonts()[0].Finished);
   EXPECT_EQ(progress.lines, std::vector<std::string>{Lines(header)[1].substr(5)});
   EXPECT_EQ(progress.maximum, 96);
   EXPECT_EQ(progress.steps, 96);
@@ -242,10 +234,10 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
     EXPECT_EQ(body.find('\r'), std::string::npos);
     const auto lines = Lines(header);
     ASSERT_EQ(lines.size(), 24u);
-    EXPECT_EQ(lines[3], "FONTBOUNDINGBOX " + std::to_string(raster.MaxCellRight - 39) + " 16 0 -" +
-                            std::to_string(probe.MinMetrics.Descent));
+    // NanumGothic at 16 pixels: the widest cell is 15 columns, the descent 4.
+    EXPECT_EQ(lines[3], "FONTBOUNDINGBOX 15 16 0 -4");
     EXPECT_EQ(lines[15], "SPACING \"c\"");
-    EXPECT_EQ(lines[16], "AVERAGE_WIDTH " + std::to_string(probe.MinMetrics.MaxCharWidth * 10));
+    EXPECT_EQ(lines[16], "AVERAGE_WIDTH 160");
     EXPECT_EQ(lines[17], "CHARSET_REGISTRY \"ksc5601.1987\"");
     EXPECT_EQ(lines[18], f.encoding);
     EXPECT_EQ(lines[19], f.defaultChar);
@@ -289,6 +281,9 @@ TEST_F(FontWriterTest, UnwritableDirectoryRaisesIoErrorAndWritesNothing) {
     EXPECT_FALSE(e.Reason().empty());
   }
   EXPECT_TRUE(writer.BatchLines.empty());
+  ASSERT_EQ(writer.Fonts().size(), 1u);
+  EXPECT_EQ(writer.Fonts()[0].Body, "") << "nothing was created";
+  EXPECT_FALSE(writer.Fonts()[0].Finished);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/CodePage.h"
 #include "raster/Rasterizer.h"
 
@@ -10,35 +11,29 @@ using namespace tarvik;
 
 namespace {
 
-struct FakeHost : RasterHost {
-  int width = 264, height = 198;
+// Records what the rasterizer tells its window.
+struct FakeHost : FixedCanvasHost {
+  int height = kHeight;
   int memoClears = 0;
-  std::vector<int32_t> maxCellRightShown, minBbxXOffShown;
+  std::vector<std::pair<RunningExtents, ExtentsGrowth>> growths;
   int32_t cellColumnsShown = -1, cellHeightShown = -1;
   bool atMinimum = true;
-  int ImageWidth() const override { return width; }
   int ImageHeight() const override { return height; }
   void ClearGlyphMemo() override { ++memoClears; }
   void ShowCellSize(int32_t columns, int32_t h) override { cellColumnsShown = columns, cellHeightShown = h; }
-  void ShowMaxCellRight(int32_t v) override { maxCellRightShown.push_back(v); }
-  void ShowMinBbxXOff(int32_t v) override { minBbxXOffShown.push_back(v); }
+  void ExtentsGrew(const RunningExtents& e, const ExtentsGrowth& g) override { growths.push_back({e, g}); }
   bool ScanAtMinimumSize() const override { return atMinimum; }
 };
 
 class RasterizerTest : public ::testing::Test {
  protected:
-  FakeHost host;
-  MetricsProbe probe;
-  Rasterizer raster{host, probe};
+  testsupport::EngineAt<FakeHost> engine;
+  FakeHost& host = engine.host;
+  MetricsProbe& probe = engine.probe;
+  Rasterizer& raster = engine.raster;
 
   void UseFont(const std::string& name, int pixels, bool italic = false) {
-    raster.CanvasFont.Name = name;
-    raster.CanvasFont.Height = -pixels;
-    raster.CanvasFont.Italic = italic;
-    raster.CanvasFont.CharSet = kHangeulCharset;
-    probe.MeasureMin(raster.CanvasFont);
-    probe.MeasureMax(raster.CanvasFont);
-    raster.SelectEdgeFinders(italic);
+    engine.PrepareSize(name, pixels, italic);
     raster.ClearCanvas();
   }
   int Pixel(int x, int y) const { return raster.GetCanvas().Row(y)[x]; }
@@ -58,7 +53,7 @@ void ExpectCanvasHoldsFreeTypeGlyph(const Rasterizer& raster, const FaceMatch& f
   const Canvas& canvas = raster.GetCanvas();
   const int left = Rasterizer::OriginX + ft->glyph->bitmap_left;
   const int top = ascent - ft->glyph->bitmap_top;
-  int inkSeen = 0, inkExpected = 0;
+  int inkExpected = 0;
   for (int y = 0; y < canvas.Height(); ++y) {
     for (int x = 0; x < canvas.Width(); ++x) {
       const int gx = x - left, gy = y - top;
@@ -66,7 +61,6 @@ void ExpectCanvasHoldsFreeTypeGlyph(const Rasterizer& raster, const FaceMatch& f
       if (gx >= 0 && gy >= 0 && gx < static_cast<int>(bm.width) && gy < static_cast<int>(bm.rows))
         expected = (bm.buffer[gy * bm.pitch + (gx >> 3)] >> (7 - (gx & 7))) & 1;
       const bool ink = canvas.Row(y)[x] == Canvas::InkIndex;
-      inkSeen += ink;
       inkExpected += expected;
       ASSERT_EQ(ink, expected) << "pixel " << x << "," << y;
     }
@@ -76,75 +70,143 @@ void ExpectCanvasHoldsFreeTypeGlyph(const Rasterizer& raster, const FaceMatch& f
   FT_Done_FreeType(lib);
 }
 
+// The fields that a record's lines carry, in one comparable piece.
+struct Metrics {
+  int32_t cellWidth, cellHeight, cellLeft, cellRight, sWidth, bbxWidth, bbxHeight, bbxXOff, bbxYOff;
+  bool operator==(const Metrics&) const = default;
+};
+Metrics MetricsOf(const Glyph& g) {
+  return {g.CellWidth, g.CellHeight, g.CellLeft, g.CellRight, g.SWidth, g.BbxWidth, g.BbxHeight, g.BbxXOff, g.BbxYOff};
+}
+std::ostream& operator<<(std::ostream& os, const Metrics& m) {
+  return os << "cell " << m.cellWidth << "x" << m.cellHeight << " " << m.cellLeft << ".." << m.cellRight << " swidth "
+            << m.sWidth << " bbx " << m.bbxWidth << " " << m.bbxHeight << " " << m.bbxXOff << " " << m.bbxYOff;
+}
+
 }  // namespace
 
 TEST_F(RasterizerTest, LatinGlyphIsFreeTypesBitmapAtTheOriginAndBaseline) {
   UseFont("DejaVu Sans", 16);
-  raster.RenderLatinGlyph('g');
+  const Glyph g = raster.RenderLatinGlyph('g');
   const auto realized = Realize(raster.CanvasFont);
   ExpectCanvasHoldsFreeTypeGlyph(raster, realized->Face(), 16, U'g', realized->Metrics().tmAscent);
   // The cell is painted white from the origin over the advance, on every row of the text height.
   EXPECT_EQ(Pixel(39, 0), Canvas::OutsideIndex);
   EXPECT_NE(Pixel(40, 0), Canvas::OutsideIndex);
-  EXPECT_NE(Pixel(40 + raster.CellWidth - 1, raster.CellHeight - 1), Canvas::OutsideIndex);
-  EXPECT_EQ(Pixel(40 + raster.CellWidth, 0), Canvas::OutsideIndex);
-  EXPECT_EQ(Pixel(40, raster.CellHeight), Canvas::OutsideIndex);
-  EXPECT_EQ(raster.CellHeight, realized->Metrics().tmHeight);
+  EXPECT_NE(Pixel(40 + g.CellWidth - 1, g.CellHeight - 1), Canvas::OutsideIndex);
+  EXPECT_EQ(Pixel(40 + g.CellWidth, 0), Canvas::OutsideIndex);
+  EXPECT_EQ(Pixel(40, g.CellHeight), Canvas::OutsideIndex);
+}
+
+// Known-good glyphs of pinned faces and sizes, as the fonts that the X tools accepted carry
+// them. DejaVu Sans at 16 pixels: ascent 15 and descent 4 (its usWinAscent 1901 and
+// usWinDescent 483 of 2048 units), so the text height is 19 and the baseline lies under
+// row 14: 'g' reaches 3 rows below it.
+TEST_F(RasterizerTest, KnownGlyphsOfPinnedFaces) {
+  struct Case {
+    const char* face;
+    int pixels;
+    bool italic;
+    uint8_t code;
+    Metrics expected;
+  } cases[] = {
+      {"DejaVu Sans", 16, false, 'g', {10, 19, 40, 49, 526, 8, 12, 1, -3}},
+      {"DejaVu Sans", 16, false, 'W', {17, 19, 40, 56, 894, 15, 12, 1, 0}},
+      {"DejaVu Sans", 16, false, '.', {5, 19, 40, 44, 263, 1, 2, 2, 0}},
+      {"DejaVu Sans", 12, false, 'A', {8, 14, 40, 47, 571, 8, 9, 0, 0}},
+      // Italic faces are drawn with the scanning finders: the cell is what was painted.
+      {"DejaVu Sans", 16, true, 'f', {6, 19, 40, 45, 315, 6, 12, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.pixels) + " " + static_cast<char>(c.code));
+    UseFont(c.face, c.pixels, c.italic);
+    const Glyph g = raster.RenderLatinGlyph(c.code);
+    EXPECT_EQ(MetricsOf(g), c.expected);
+    EXPECT_EQ(g.DWidth, g.CellWidth);
+    EXPECT_EQ(g.CharCode, c.code);
+  }
 }
 
 TEST_F(RasterizerTest, HangulGlyphIsFreeTypesBitmapAndItsBoxIsTheWholeCell) {
   UseFont("NanumGothic", 16);
   probe.MinMetrics.Descent = 3;
-  raster.RenderHangulGlyph(0xB0, 0xA1);  // 가
+  const Glyph g = raster.RenderHangulGlyph(0xB0, 0xA1);  // 가
   const auto realized = Realize(raster.CanvasFont);
   ExpectCanvasHoldsFreeTypeGlyph(raster, realized->Face(), 16, U'가', realized->Metrics().tmAscent);
-  EXPECT_EQ(raster.CellLeft, 40);
-  EXPECT_EQ(raster.BbxWidth, raster.CellRight - raster.CellLeft + 1);
-  EXPECT_EQ(raster.BbxHeight, raster.CellHeight);
-  EXPECT_EQ(raster.BbxXOff, 0);
-  EXPECT_EQ(raster.BbxYOff, -3);
-  EXPECT_EQ(raster.DWidth, raster.CellWidth);
-  EXPECT_EQ(raster.SWidth, raster.CellWidth * 1000 / raster.CellHeight);
+  EXPECT_EQ(MetricsOf(g), (Metrics{15, 19, 40, 54, 789, 15, 19, 0, -3}));
+  EXPECT_EQ(g.DWidth, 15);
+  EXPECT_EQ(g.CharCode, 0);
 }
 
 TEST_F(RasterizerTest, UprightFindersTrustOriginAndAdvance) {
   UseFont("DejaVu Sans", 16);
-  raster.RenderLatinGlyph('W');
-  EXPECT_EQ(raster.CellLeft, 40);
-  EXPECT_EQ(raster.CellRight, 39 + raster.CellWidth);
-  EXPECT_EQ(host.cellColumnsShown, raster.CellWidth);
-  EXPECT_EQ(host.cellHeightShown, raster.CellHeight);
-  EXPECT_EQ(raster.MaxCellRight, raster.CellRight);
-  EXPECT_TRUE(host.maxCellRightShown.empty());  // the upright pair writes no label
-  raster.CellWidth = 0;
-  EXPECT_EQ(raster.AdvanceCellRight(), 39);
+  const Glyph g = raster.RenderLatinGlyph('W');
+  EXPECT_EQ(g.CellLeft, 40);
+  EXPECT_EQ(g.CellRight, 56);
+  EXPECT_EQ(g.CellRightSource, RightEdgeSource::Advance);
+  EXPECT_EQ(host.cellColumnsShown, 17);
+  EXPECT_EQ(host.cellHeightShown, 19);
+  EXPECT_EQ(raster.Extents().MaxCellRight, 56);
+  ASSERT_EQ(host.growths.size(), 1u);
+  EXPECT_FALSE(host.growths[0].second.CellRightScanned);  // the upright pair found nothing by scanning
+  EXPECT_EQ(raster.AdvanceCellRight(0).Column, 39);        // a zero advance
 }
 
 TEST_F(RasterizerTest, ScanningFindersMeasureWhatWasPainted) {
   UseFont("DejaVu Sans", 16, false);
   raster.SelectEdgeFinders(true);
-  raster.RenderLatinGlyph('H');
-  EXPECT_EQ(raster.CellLeft, 40);  // an upright face leaves column 39 silver
-  EXPECT_EQ(raster.CellRight, 39 + raster.CellWidth);
-  ASSERT_EQ(host.maxCellRightShown.size(), 1u);
-  EXPECT_EQ(host.maxCellRightShown[0], raster.CellWidth);
+  const Glyph g = raster.RenderLatinGlyph('H');
+  EXPECT_EQ(g.CellLeft, 40);  // an upright face leaves column 39 silver
+  EXPECT_EQ(g.CellRight, 51);
+  EXPECT_EQ(g.CellRightSource, RightEdgeSource::Scan);
+  ASSERT_EQ(host.growths.size(), 1u);
+  EXPECT_TRUE(host.growths[0].second.CellRightScanned);
+  EXPECT_EQ(host.growths[0].first.WidthFromOrigin(), 12);
 
   // Ink touching row 0 just outside the painted cell widens the measured cell.
   Canvas& canvas = raster.GetCanvas();
-  canvas.Row(0)[40 + raster.CellWidth] = Canvas::InkIndex;
+  canvas.Row(0)[52] = Canvas::InkIndex;
   canvas.Row(0)[39] = Canvas::InkIndex;
-  EXPECT_EQ(raster.ScanCellRight(), 40 + raster.CellWidth);
+  EXPECT_EQ(raster.ScanCellRight(g.CellWidth).Column, 52);
   EXPECT_EQ(raster.ScanCellLeft(), 39);
-  EXPECT_EQ(host.maxCellRightShown.back(), raster.CellWidth + 1);
 
-  // A row 0 without silver: the advance, and neither the extent nor the label moves.
-  const int32_t before = raster.MaxCellRight;
-  const size_t shown = host.maxCellRightShown.size();
+  // A row 0 without silver: the advance stands in, and it is not an edge that was found.
   canvas.Fill(0, 0, canvas.Width(), 1, Canvas::CellIndex);
-  EXPECT_EQ(raster.ScanCellRight(), raster.CellWidth + 39);
+  const RightEdge fallback = raster.ScanCellRight(g.CellWidth);
+  EXPECT_EQ(fallback.Column, 51);
+  EXPECT_EQ(fallback.Source, RightEdgeSource::ScanFallback);
   EXPECT_EQ(raster.ScanCellLeft(), 40);
-  EXPECT_EQ(raster.MaxCellRight, before);
-  EXPECT_EQ(host.maxCellRightShown.size(), shown);
+}
+
+TEST(RunningExtents, FoldKeepsTheRightmostCellAndTheMostNegativeOffset) {
+  auto glyph = [](int32_t cellRight, RightEdgeSource source, int32_t xOff) {
+    Glyph g;
+    g.CellRight = cellRight;
+    g.CellRightSource = source;
+    g.BbxXOff = xOff;
+    return g;
+  };
+  RunningExtents e;
+  ExtentsGrowth grew = e.Fold(glyph(52, RightEdgeSource::Advance, 0));
+  EXPECT_TRUE(grew.MaxCellRight);
+  EXPECT_FALSE(grew.CellRightScanned);
+  EXPECT_FALSE(grew.MinBbxXOff);
+  grew = e.Fold(glyph(55, RightEdgeSource::Scan, -1));
+  EXPECT_TRUE(grew.MaxCellRight && grew.CellRightScanned && grew.MinBbxXOff);
+  EXPECT_EQ(e.MaxCellRight, 55);
+  EXPECT_EQ(e.MinBbxXOff, -1);
+  EXPECT_EQ(e.WidthFromOrigin(), 16);
+  // A scan that found no edge, a narrower cell, an equal or a positive offset: no change.
+  for (const Glyph& g : {glyph(60, RightEdgeSource::ScanFallback, 0), glyph(54, RightEdgeSource::Scan, -1),
+                         glyph(55, RightEdgeSource::Advance, 3)}) {
+    grew = e.Fold(g);
+    EXPECT_FALSE(grew.MaxCellRight || grew.MinBbxXOff);
+  }
+  EXPECT_EQ(e.MaxCellRight, 55);
+  EXPECT_EQ(e.MinBbxXOff, -1);
+  e.Reset();
+  EXPECT_EQ(e.MaxCellRight, 0);
+  EXPECT_EQ(e.MinBbxXOff, 0);
 }
 
 TEST_F(RasterizerTest, ScalableWidthTruncates) {
@@ -155,27 +217,43 @@ TEST_F(RasterizerTest, ScalableWidthTruncates) {
 
 TEST_F(RasterizerTest, BlankCodesHaveAnEmptyBoxButKeepTheirAdvance) {
   UseFont("DejaVu Sans", 16);
-  for (int code : {0, 32, 160}) {
-    raster.RenderLatinGlyph(static_cast<uint8_t>(code));
-    SCOPED_TRACE(code);
-    EXPECT_EQ(raster.BbxWidth, 0);
-    EXPECT_EQ(raster.BbxHeight, 0);
-    EXPECT_EQ(raster.BbxXOff, 0);
-    EXPECT_EQ(raster.BbxYOff, 0);
-    EXPECT_EQ(raster.InkLeft, raster.CellLeft);
-    EXPECT_EQ(raster.InkTop, 0);
-    EXPECT_EQ(raster.InkRight, raster.CellLeft + raster.CellWidth - 1);
-    EXPECT_EQ(raster.InkBottom, raster.CellHeight - 1);
-    EXPECT_EQ(raster.DWidth, raster.CellWidth);
-    EXPECT_EQ(raster.SWidth, ScalableWidth(raster.CellWidth, raster.CellHeight));
-    EXPECT_EQ(raster.CharCode, code);
+  struct Case {
+    int code;
+    int32_t advance;
+  } cases[] = {{0, 10}, {32, 5}, {160, 5}};
+  for (const Case& c : cases) {
+    const Glyph g = raster.RenderLatinGlyph(static_cast<uint8_t>(c.code));
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(MetricsOf(g), (Metrics{c.advance, 19, 40, 39 + c.advance, ScalableWidth(c.advance, 19), 0, 0, 0, 0}));
+    EXPECT_EQ(g.InkLeft, 40);
+    EXPECT_EQ(g.InkTop, 0);
+    EXPECT_EQ(g.InkRight, 39 + c.advance);
+    EXPECT_EQ(g.InkBottom, 18);
+    EXPECT_EQ(g.DWidth, c.advance);
+    EXPECT_EQ(g.CharCode, c.code);
   }
-  EXPECT_GT(raster.DWidth, 0);
+  EXPECT_EQ(raster.Extents().MinBbxXOff, 0);
+}
+
+TEST_F(RasterizerTest, GlyphWithoutInkIsOneBlankPixel) {
+  UseFont("DejaVu Sans", 16);
+  probe.MinMetrics.Height = 0;  // no rows scanned: no ink found, as for a glyph drawn as nothing
+  const Glyph g = raster.RenderLatinGlyph('A');
+  EXPECT_TRUE(g.BlankPixel);
+  // The scans report their fall-backs; the box is a single blank pixel.
+  EXPECT_EQ(g.InkLeft, g.CellRight);
+  EXPECT_EQ(g.InkRight, g.CellLeft);
+  EXPECT_EQ(g.InkTop, 0);
+  EXPECT_EQ(g.InkBottom, g.CellHeight);
+  EXPECT_EQ(MetricsOf(g).bbxWidth, 1);
+  EXPECT_EQ(MetricsOf(g).bbxHeight, 1);
+  EXPECT_EQ(MetricsOf(g).bbxXOff, 0);
+  EXPECT_EQ(MetricsOf(g).bbxYOff, 0);
 }
 
 TEST_F(RasterizerTest, ClearingEmptiesTheMemoAndFillsSilver) {
   UseFont("DejaVu Sans", 16);
-  raster.RenderLatinGlyph('A');
+  (void)raster.RenderLatinGlyph('A');
   const int clears = host.memoClears;
   raster.ClearCanvas();
   EXPECT_EQ(host.memoClears, clears + 1);
@@ -190,10 +268,34 @@ TEST_F(RasterizerTest, ClearingEmptiesTheMemoAndFillsSilver) {
 TEST_F(RasterizerTest, ACellPastTheCanvasEdgeStaysInsideTheBitmap) {
   UseFont("DejaVu Sans", 250);
   probe.MinMetrics.Height = 100;  // scan fewer rows than the canvas has
-  raster.RenderLatinGlyph('W');  // the advance alone reaches past column 263
-  EXPECT_GT(raster.CellRight, 263);
-  EXPECT_LE(raster.InkRight, 263);
+  const Glyph g = raster.RenderLatinGlyph('W');  // the advance alone reaches past column 263
+  EXPECT_GT(g.CellRight, 263);
+  EXPECT_LE(g.InkRight, 263);
   // Ink scans over more rows than the canvas holds end with an error, not a crash.
   probe.MinMetrics.Height = 250;
-  EXPECT_THROW(raster.RenderLatinGlyph('W'), CanvasRowError);
+  EXPECT_THROW((void)raster.RenderLatinGlyph('W'), CanvasRowError);
+}
+
+// One call moves the engine to a size; a face that cannot be opened is reported after every
+// step has run, with that end's metrics as they were.
+TEST_F(RasterizerTest, PrepareSizeMovesCanvasProbeAndExtentsTogether) {
+  UseFont("DejaVu Sans", 16);
+  (void)raster.RenderLatinGlyph('W');
+  ASSERT_NE(raster.Extents().MaxCellRight, 0);
+  const LogicalFont small = testsupport::FontAtPixels("DejaVu Sans", 12);
+  const LogicalFont large = testsupport::FontAtPixels("DejaVu Sans", 25);
+  raster.PrepareSize(small, small, large);
+  EXPECT_EQ(raster.CanvasFont, small);
+  EXPECT_EQ(probe.MinMetrics.Height, 14);
+  EXPECT_EQ(probe.MaxMetrics.Height, 29);
+  EXPECT_EQ(probe.SurfaceFont(), large) << "the surface holds the maximum";
+  EXPECT_EQ(raster.Extents().MaxCellRight, 0);
+
+  (void)raster.RenderLatinGlyph('W');
+  const LogicalFont missing = testsupport::FontAtPixels("/nonexistent/face.ttf", 16);
+  EXPECT_THROW(raster.PrepareSize(missing, missing, large), FontError);
+  EXPECT_EQ(raster.CanvasFont, missing);
+  EXPECT_EQ(probe.MinMetrics.Height, 14) << "kept";
+  EXPECT_EQ(probe.MaxMetrics.Height, 29) << "measured";
+  EXPECT_EQ(raster.Extents().MaxCellRight, 0) << "reset all the same";
 }

@@ -39,11 +39,34 @@ inline CommandResult RunCommand(const std::string& command) {
   return r;
 }
 
-// The picture control a window would give the canvas.
-struct CanvasHost : tarvik::RasterHost {
-  int ImageWidth() const override { return 264; }
-  int ImageHeight() const override { return 198; }
+// A font at a pixel height. The default character set asks for the named family itself; the
+// Hangul set would trade a family without Hangul for one that has it.
+inline tarvik::LogicalFont FontAtPixels(const std::string& face, int pixels, bool italic = false) {
+  tarvik::LogicalFont font;
+  font.Name = face;
+  tarvik::SetPixelHeight(font, pixels);
+  font.Italic = italic;
+  font.CharSet = tarvik::kDefaultCharset;
+  return font;
+}
+
+// The engine as a front end holds it: the canvas host, probe, running extents and rasterizer.
+template <typename Host = tarvik::FixedCanvasHost>
+struct EngineAt {
+  Host host;
+  tarvik::MetricsProbe probe;
+  tarvik::RunningExtents extents;
+  tarvik::Rasterizer raster{host, probe, extents};
+
+  // The state a run puts the engine in for one size: `face` at `pixels` at both ends of the
+  // range, and the edge finders of its slant.
+  void PrepareSize(const std::string& face, int pixels, bool italic = false) {
+    const tarvik::LogicalFont font = FontAtPixels(face, pixels, italic);
+    raster.PrepareSize(font, font, font);
+    raster.SelectEdgeFinders(italic);
+  }
 };
+using Engine = EngineAt<>;
 
 // Settings a test sets directly.
 struct FixedSource : tarvik::FontSource {
