@@ -81,12 +81,12 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   std::string HexCodeText;
 
   // The probe results (MinMetrics, MaxMetrics, FaceName, the text-metric records) and
-  // the glyph fields, canvas and canvas font.
+  // the running extents, and the rasterizer with its canvas and canvas font.
   tarvik::MetricsProbe Probe;
   tarvik::RunningExtents Extents;  // MaxCellRight, MinBbxXOff
   tarvik::Rasterizer Raster;
   tarvik::Glyph LastGlyph;  // the inspector's last glyph
-  // The font writers, with the fields they own: HeaderFileName, BodyFileName, GlyphRecord,
+  // The font writers, with the fields they own: the files they made, GlyphRecord,
   // FontBoxWidth and the script's BatchLines.
   MainFormSource WriterSource{*this};
   tarvik::FontWriter Writer{Raster, Probe, WriterSource};
