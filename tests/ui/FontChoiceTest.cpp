@@ -197,8 +197,10 @@ TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
   }
   EXPECT_EQ(f.TabSheet1->ed_FontName->text(), "DejaVu Sans");
   EXPECT_EQ(f.TabSheet1->lb_FontName->text(), "DejaVu Sans");
-  // The maximum-size preview stands 4 pixels below the minimum-size one.
-  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->y(), f.TabSheet1->lb_MinFontTest->y() + f.Probe.MinMetrics.Height + 4);
+  // The maximum-size preview stands 4 pixels below the minimum-size one, whose font is
+  // 22 pixels high at 14 points.
+  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->y(), 272);
+  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->y(), 272 + 22 + 4);
 
   // The next opening starts from that choice.
   f.TabSheet1->btn_SelectFont->click();

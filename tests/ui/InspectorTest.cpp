@@ -295,8 +295,8 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
   // In the size unit both take the point size.
   f.TabSheet1->rb_Size->click();
   f.TabSheet3->rb_FontMax->click();
-  EXPECT_EQ(f.Raster.CanvasFont.Height, -tarvik::PixelHeight(f.MaxTestFont));
-  EXPECT_EQ(tarvik::PointSize(f.Raster.CanvasFont, 96), f.TabSheet1->se_SizeMax->Value());
+  ASSERT_EQ(f.TabSheet1->se_SizeMax->Text(), "23") << "30 pixels are 22.5 points";
+  EXPECT_EQ(f.Raster.CanvasFont.Height, -31) << "23 points";
 
   // The next change draws at the chosen size: a bigger glyph than at the minimum.
   Compose("가");

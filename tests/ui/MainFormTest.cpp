@@ -26,7 +26,6 @@
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "platform/FontMatcher.h"
-#include "platform/TextEngine.h"
 
 namespace {
 
@@ -42,12 +41,12 @@ class MainFormTest : public ::testing::Test {
     QApplication::sendEvent(form.get(), &activate);
   }
 
-  // The probe font at a point size: the window's "굴림" at 96 pixels per inch.
-  static tarvik::LogicalFont Gulim(int pointSize) {
+  // The probe font at a pixel height: the window's "굴림".
+  static tarvik::LogicalFont Gulim(int pixels) {
     tarvik::LogicalFont font;
     font.Name = "굴림";
     font.CharSet = tarvik::kHangeulCharset;
-    tarvik::SetPointSize(font, pointSize, 96);
+    font.Height = -pixels;
     return font;
   }
 
@@ -130,48 +129,40 @@ TEST_F(MainFormTest, StartUpMakesTheCanvasAtThePictureSizeAndTheOutputDirectoryI
   EXPECT_EQ(f.dfsBrowseDirectoryDlg1.Selection, programDir);
 }
 
+// "굴림" resolves to Baekmuk Gulim; its measures at 12 pixels (9 points), 25 pixels (19
+// points) and 40 pixels (30 points).
+constexpr tarvik::FontMetrics kGulimAt9{9, 3, 12, 0, 0, 12, 12};
+constexpr tarvik::FontMetrics kGulimAt19{19, 7, 26, 0, 0, 25, 25};
+constexpr tarvik::FontMetrics kGulimAt30{30, 11, 41, 0, 0, 40, 41};
+
 TEST_F(MainFormTest, ActivationProbesTheFaceAtBothEndsOfTheRangeAndFillsThePanels) {
   Activate();
   const TMainForm& f = *form;
-  const tarvik::TextMetric atMin = tarvik::Realize(Gulim(9))->Metrics();
-  const tarvik::TextMetric atMax = tarvik::Realize(Gulim(19))->Metrics();
-  EXPECT_EQ(f.Probe.MinMetrics, tarvik::MetricsOf(atMin));
-  EXPECT_EQ(f.Probe.MaxMetrics, tarvik::MetricsOf(atMax));
+  const FontSetupPage& page = *f.TabSheet1;
+  EXPECT_EQ(f.Probe.MinMetrics, kGulimAt9);
+  EXPECT_EQ(f.Probe.MaxMetrics, kGulimAt19);
 
-  EXPECT_EQ(f.TabSheet1->lb_Size->text(), "9");
-  EXPECT_EQ(f.TabSheet1->lb_Size2->text(), "19");
   const struct {
     QLabel* label;
-    int32_t value;
+    const char* text;
   } shown[] = {
-      {f.TabSheet1->lb_Ascent, atMin.tmAscent},
-      {f.TabSheet1->lb_Descent, atMin.tmDescent},
-      {f.TabSheet1->lb_Height, atMin.tmHeight},
-      {f.TabSheet1->lb_InternalLeading, atMin.tmInternalLeading},
-      {f.TabSheet1->lb_ExternalLeading, atMin.tmExternalLeading},
-      {f.TabSheet1->lb_AveCharWidth, atMin.tmAveCharWidth},
-      {f.TabSheet1->lb_MaxCharWidth, atMin.tmMaxCharWidth},
-      {f.TabSheet1->lb_Ascent2, atMax.tmAscent},
-      {f.TabSheet1->lb_Descent2, atMax.tmDescent},
-      {f.TabSheet1->lb_Height2, atMax.tmHeight},
-      {f.TabSheet1->lb_InternalLeading2, atMax.tmInternalLeading},
-      {f.TabSheet1->lb_ExternalLeading2, atMax.tmExternalLeading},
-      {f.TabSheet1->lb_AveCharWidth2, atMax.tmAveCharWidth},
-      {f.TabSheet1->lb_MaxCharWidth2, atMax.tmMaxCharWidth},
+      {page.lb_Size, "9"},          {page.lb_Ascent, "9"},          {page.lb_Descent, "3"},
+      {page.lb_Height, "12"},       {page.lb_InternalLeading, "0"}, {page.lb_ExternalLeading, "0"},
+      {page.lb_AveCharWidth, "12"}, {page.lb_MaxCharWidth, "12"},
+      {page.lb_Size2, "19"},        {page.lb_Ascent2, "19"},        {page.lb_Descent2, "7"},
+      {page.lb_Height2, "26"},      {page.lb_InternalLeading2, "0"}, {page.lb_ExternalLeading2, "0"},
+      {page.lb_AveCharWidth2, "25"}, {page.lb_MaxCharWidth2, "25"},
   };
-  for (const auto& s : shown) {
-    EXPECT_EQ(s.label->text(), QString::number(s.value)) << "expected " << s.value;
-  }
-  const std::string faceName = tarvik::FaceNameFromBuffer(tarvik::Realize(Gulim(19))->FaceName());
-  EXPECT_EQ(f.TabSheet1->lb_FontName->text(), QString::fromStdString(faceName));
-  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "가변폭");
+  for (const auto& s : shown) EXPECT_EQ(s.label->text(), s.text) << "expected " << s.text;
+  EXPECT_EQ(page.lb_FontName->text(), "Baekmuk Gulim");
+  EXPECT_EQ(page.lb_Pitch->text(), "가변폭");
 
   // The canvas font follows the minimum size; the probe surface is left at the maximum.
   EXPECT_EQ(f.Raster.CanvasFont.Height, -12);
-  EXPECT_EQ(f.Probe.SurfaceFont(), Gulim(19));
-  EXPECT_EQ(f.MinTestFont, Gulim(9));
-  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->font().pixelSize(), 12);
-  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->font().pixelSize(), 25);
+  EXPECT_EQ(f.Probe.SurfaceFont(), Gulim(25)) << "19 points";
+  EXPECT_EQ(f.MinTestFont, Gulim(12)) << "9 points";
+  EXPECT_EQ(page.lb_MinFontTest->font().pixelSize(), 12);
+  EXPECT_EQ(page.lb_MaxFontTest->font().pixelSize(), 25);
 }
 
 TEST_F(MainFormTest, EveryActivationProbesAgain) {
@@ -179,8 +170,8 @@ TEST_F(MainFormTest, EveryActivationProbesAgain) {
   form->TabSheet1->se_SizeMax->SetValue(30);
   form->Probe.MinMetrics = {};
   Activate();
-  EXPECT_EQ(form->Probe.MinMetrics, tarvik::MetricsOf(tarvik::Realize(Gulim(9))->Metrics()));
-  EXPECT_EQ(form->Probe.MaxMetrics, tarvik::MetricsOf(tarvik::Realize(Gulim(30))->Metrics()));
+  EXPECT_EQ(form->Probe.MinMetrics, kGulimAt9);
+  EXPECT_EQ(form->Probe.MaxMetrics, kGulimAt30);
   EXPECT_EQ(form->TabSheet1->lb_Size2->text(), "30");
 }
 

@@ -12,9 +12,13 @@
 #include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
-#include "platform/TextEngine.h"
+#include "raster/MetricsProbe.h"
 
 namespace {
+
+// "굴림" (Baekmuk Gulim) measured at 15 and at 27 pixels.
+constexpr tarvik::FontMetrics kGulimAt15Pixels{11, 4, 15, 0, 0, 15, 15};
+constexpr tarvik::FontMetrics kGulimAt27Pixels{20, 7, 27, 0, 0, 27, 27};
 
 class SizeRangeTest : public ::testing::Test {
  protected:
@@ -28,13 +32,6 @@ class SizeRangeTest : public ::testing::Test {
     return {form->TabSheet1->se_SizeMin->Value(), form->TabSheet1->se_SizeMax->Value(), form->TabSheet1->se_HeightMin->Value(),
             form->TabSheet1->se_HeightMax->Value()};
   }
-  static tarvik::FontMetrics MetricsAtPixels(int pixels) {
-    tarvik::LogicalFont f;
-    f.Name = "굴림";
-    f.CharSet = tarvik::kHangeulCharset;
-    f.Height = -pixels;
-    return tarvik::MetricsOf(Realize(f)->Metrics());
-  }
 };
 
 TEST_F(SizeRangeTest, RaisingTheMinimumSizeCarriesTheOthersAlong) {
@@ -42,7 +39,7 @@ TEST_F(SizeRangeTest, RaisingTheMinimumSizeCarriesTheOthersAlong) {
   while (form->TabSheet1->se_SizeMin->Value() < 20) form->TabSheet1->se_SizeMin->StepBy(1);
   EXPECT_EQ(Values(), (std::vector<int>{20, 20, 27, 27}));
   EXPECT_EQ(form->TabSheet1->se_SizeMax->MinValue(), 20);
-  EXPECT_EQ(form->Probe.MinMetrics, MetricsAtPixels(27));
+  EXPECT_EQ(form->Probe.MinMetrics, kGulimAt27Pixels);
   EXPECT_EQ(form->TabSheet1->lb_Size->text(), "20");
 }
 
@@ -66,7 +63,7 @@ TEST_F(SizeRangeTest, HeightUnitChoosesWholePointSizes) {
     form->TabSheet1->se_HeightMin->SetValue(height);
     EXPECT_EQ(form->TabSheet1->se_SizeMin->Value(), 11) << height;
     EXPECT_EQ(form->TabSheet1->se_HeightMin->Value(), height);
-    EXPECT_EQ(form->Probe.MinMetrics, MetricsAtPixels(15)) << "11 points are 15 pixels";
+    EXPECT_EQ(form->Probe.MinMetrics, kGulimAt15Pixels) << "11 points are 15 pixels";
     EXPECT_EQ(form->TabSheet1->se_HeightMax->MinValue(), height);
   }
   // A single digit is replaced by the lowest height at once.
