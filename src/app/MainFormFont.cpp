@@ -6,13 +6,11 @@
 #include <QRegularExpression>
 
 #include "app/FontSetupPage.h"
-#include "app/FormHelpers.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "platform/FontMatcher.h"
 
-using formhelpers::SetCaption;
 
 namespace {
 

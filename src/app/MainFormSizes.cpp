@@ -1,20 +1,14 @@
 // The linked point-size and pixel-height ranges.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/FontSetupPage.h"
-#include "app/FormHelpers.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "platform/LogicalFont.h"
 
-using formhelpers::Decimal;
-using formhelpers::SetCaption;
 
 namespace {
 void SwallowDelete(int& key) {
