@@ -72,39 +72,3 @@ std::optional<QString> QtDialogService::ChooseDirectory(QWidget* parent, const Q
   if (dir.isEmpty()) return std::nullopt;
   return dir;
 }
-
-namespace {
-// The next queued answer; an empty queue gives `none` and counts an unexpected question.
-template <typename T>
-T NextAnswer(std::deque<T>& answers, int& unanswered, T none) {
-  if (answers.empty()) {
-    ++unanswered;
-    return none;
-  }
-  T answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-}  // namespace
-
-void FakeDialogService::ShowMessage(QWidget*, const QString& text) { Messages << text; }
-
-bool FakeDialogService::AskYesNo(QWidget*, const QString& text, const QString& caption) {
-  Questions << text;
-  QuestionCaptions << caption;
-  return NextAnswer(YesNoAnswers, Unanswered, false);
-}
-
-std::optional<FontChoice> FakeDialogService::ChooseFont(QWidget*, const FontChoice& initial,
-                                                        bool fixedPitchOnly) {
-  FontRequests.push_back(initial);
-  FixedPitchRequests.push_back(fixedPitchOnly);
-  return NextAnswer<std::optional<FontChoice>>(FontAnswers, Unanswered, std::nullopt);
-}
-
-std::optional<QString> FakeDialogService::ChooseDirectory(QWidget*, const QString& caption,
-                                                          const QString& start) {
-  DirectoryCaptions << caption;
-  DirectoryStarts << start;
-  return NextAnswer<std::optional<QString>>(DirectoryAnswers, Unanswered, std::nullopt);
-}

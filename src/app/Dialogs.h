@@ -4,9 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <optional>
-#include <vector>
 
 class QWidget;
 
@@ -45,32 +43,6 @@ class DialogService {
 // The real boxes and dialogs of Qt.
 class QtDialogService : public DialogService {
  public:
-  void ShowMessage(QWidget* parent, const QString& text) override;
-  bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
-  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
-                                       bool fixedPitchOnly) override;
-  std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
-                                         const QString& start) override;
-};
-
-// Records what the window asked and answers from queues. An empty queue answers
-// No / cancel and counts the question in Unanswered, so a test sees a dialog it did
-// not expect.
-class FakeDialogService : public DialogService {
- public:
-  QStringList Messages;
-  QStringList Questions;
-  QStringList QuestionCaptions;
-  std::vector<FontChoice> FontRequests;
-  std::vector<bool> FixedPitchRequests;
-  QStringList DirectoryCaptions;
-  QStringList DirectoryStarts;
-
-  std::deque<bool> YesNoAnswers;
-  std::deque<std::optional<FontChoice>> FontAnswers;
-  std::deque<std::optional<QString>> DirectoryAnswers;
-  int Unanswered = 0;
-
   void ShowMessage(QWidget* parent, const QString& text) override;
   bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
   std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,

@@ -1,8 +1,11 @@
-// The main window: the font setup page, the character inspector and the about page,
-// and the window state that the generator works on.
+// The main window: the title strip over three pages (font setup, character inspector,
+// about), the window state that the generator works on, and the handlers of the pages'
+// controls. The pages own and lay out their controls; the window connects them to its
+// handlers.
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -13,19 +16,13 @@
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 class QTabWidget;
+class AboutPage;
 class Anchors;
-class CanvasView;
-class GifAnimator;
+class FontSetupPage;
+class InspectorPage;
 class SpinEdit;
 class TProgressForm;
 
@@ -159,160 +156,54 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void CanvasChanged() override;
 
   // ---- Controls ----
+  // The title strip above the pages.
   QFrame* pn_AppInfo = nullptr;
   QLabel* lb_AppName = nullptr;
   QLabel* Label1 = nullptr;
+  // The pages, in this order; each owns its controls.
   QTabWidget* PageControl1 = nullptr;
-  QWidget* TabSheet1 = nullptr;
-  QWidget* TabSheet3 = nullptr;
-  QWidget* TabSheet4 = nullptr;
+  FontSetupPage* TabSheet1 = nullptr;
+  InspectorPage* TabSheet3 = nullptr;
+  AboutPage* TabSheet4 = nullptr;
 
-  // Font setup page.
-  QLabel* lb_ChangeFontName = nullptr;
-  QLineEdit* ed_FontName = nullptr;
-  QGroupBox* gb_PitchInfo = nullptr;
-  QLabel* lb_FontName0 = nullptr;
-  QLabel* lb_FontName = nullptr;
-  QLabel* lb_Pitch0 = nullptr;
-  QLabel* lb_Pitch = nullptr;
-  QGroupBox* gb_MinFontInfo = nullptr;
-  QLabel* lb_Size0 = nullptr;
-  QLabel* lb_Size = nullptr;
-  QLabel* lb_Ascent0 = nullptr;
-  QLabel* lb_Ascent = nullptr;
-  QLabel* lb_Descent0 = nullptr;
-  QLabel* lb_Descent = nullptr;
-  QLabel* lb_Height0 = nullptr;
-  QLabel* lb_Height = nullptr;
-  QLabel* lb_InternalLeading0 = nullptr;
-  QLabel* lb_InternalLeading = nullptr;
-  QLabel* lb_ExternalLeading0 = nullptr;
-  QLabel* lb_ExternalLeading = nullptr;
-  QLabel* lb_AveCharWidth0 = nullptr;
-  QLabel* lb_AveCharWidth = nullptr;
-  QLabel* lb_MaxCharWidth0 = nullptr;
-  QLabel* lb_MaxCharWidth = nullptr;
-  QGroupBox* gb_MaxFontInfo = nullptr;
-  QLabel* lb_Size00 = nullptr;
-  QLabel* lb_Size2 = nullptr;
-  QLabel* lb_Ascent00 = nullptr;
-  QLabel* lb_Ascent2 = nullptr;
-  QLabel* lb_Descent00 = nullptr;
-  QLabel* lb_Descent2 = nullptr;
-  QLabel* lb_Height00 = nullptr;
-  QLabel* lb_Height2 = nullptr;
-  QLabel* lb_InternalLeading00 = nullptr;
-  QLabel* lb_InternalLeading2 = nullptr;
-  QLabel* lb_ExternalLeading00 = nullptr;
-  QLabel* lb_ExternalLeading2 = nullptr;
-  QLabel* lb_AveCharWidth00 = nullptr;
-  QLabel* lb_AveCharWidth2 = nullptr;
-  QLabel* lb_MaxCharWidth00 = nullptr;
-  QLabel* lb_MaxCharWidth2 = nullptr;
-  QGroupBox* gb_FontSize = nullptr;
-  QRadioButton* rb_Size = nullptr;
-  QRadioButton* rb_Height = nullptr;
-  QLabel* lb_SizeMin0 = nullptr;
-  QLabel* lb_SizeMax0 = nullptr;
-  QLabel* lb_HeightMin0 = nullptr;
-  QLabel* lb_HeightMax0 = nullptr;
-  SpinEdit* se_SizeMin = nullptr;
-  SpinEdit* se_SizeMax = nullptr;
-  SpinEdit* se_HeightMin = nullptr;
-  SpinEdit* se_HeightMax = nullptr;
-  QLabel* lb_HanEncoding = nullptr;
-  QComboBox* cb_Encoding = nullptr;
-  QGroupBox* gb_FontStyle = nullptr;
-  QCheckBox* cbx_Bold = nullptr;
-  QCheckBox* cbx_Italic = nullptr;
-  QCheckBox* cbx_ASCII_00_1F = nullptr;
-  QLineEdit* ed_FontTest = nullptr;
-  QLabel* lb_MinFontTest = nullptr;
-  QLabel* lb_MaxFontTest = nullptr;
-  QPushButton* btn_SelectFont = nullptr;
-  QCheckBox* cbx_FixedPitchOnly = nullptr;
-  QCheckBox* cbx_Alphabet = nullptr;
-  QCheckBox* cbx_Hangul = nullptr;
-  QPushButton* btn_SelectSavePath = nullptr;
-  QPushButton* btn_GenerateBDF = nullptr;
-
-  // Character inspector page.
-  QLabel* lb_CharTest = nullptr;
-  QLineEdit* ed_CharTest = nullptr;
-  QGroupBox* gb_BBXInfo = nullptr;
-  QLabel* lb_Char0 = nullptr;
-  QLabel* lb_Char = nullptr;
-  QLabel* lb_Encoding0 = nullptr;
-  QLabel* lb_Encoding = nullptr;
-  QLabel* lb_HexCode = nullptr;
-  QLabel* lb_CellWidth0 = nullptr;
-  QLabel* lb_CellWidth = nullptr;
-  QLabel* lb_CellHeight0 = nullptr;
-  QLabel* lb_CellHeight = nullptr;
-  QLabel* lb_SWidth0 = nullptr;
-  QLabel* lb_SWidth = nullptr;
-  QLabel* lb_DWidth0 = nullptr;
-  QLabel* lb_DWidth = nullptr;
-  QLabel* lb_CharWidth0 = nullptr;
-  QLabel* lb_CharWidth = nullptr;
-  QLabel* lb_CharHeight0 = nullptr;
-  QLabel* lb_CharHeight = nullptr;
-  QLabel* lb_BBXWidth0 = nullptr;
-  QLabel* lb_BBXWidth = nullptr;
-  QLabel* lb_BBXHeight0 = nullptr;
-  QLabel* lb_BBXHeight = nullptr;
-  QLabel* lb_BBXoff0_x0 = nullptr;
-  QLabel* lb_BBXoff0_x = nullptr;
-  QLabel* lb_BBXoff0_y0 = nullptr;
-  QLabel* lb_BBXoff0_y = nullptr;
-  QLabel* lb_Cell_x2_max0 = nullptr;
-  QLabel* lb_Cell_x2_max = nullptr;
-  QLabel* lb_BBXoff0_x0_max0 = nullptr;
-  QLabel* lb_BBXoff0_x0_max = nullptr;
-  QGroupBox* gb_SelectMaxMin = nullptr;
-  QRadioButton* rb_FontMin = nullptr;
-  QRadioButton* rb_FontMax = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
-  CanvasView* Image1 = nullptr;
-
-  // About page.
-  QFrame* Panel1 = nullptr;
-  QWidget* PaintBox1 = nullptr;
-  GifAnimator* RxGIFAnimator1 = nullptr;
-  GifAnimator* RxGIFAnimator2 = nullptr;
-  QPlainTextEdit* Memo2 = nullptr;
-  QPlainTextEdit* Memo3 = nullptr;
-
-  // ---- Font choice, inspector and about page ----
+  // ---- Font choice and inspector ----
   // The font dialog's start and answer in terms of DialogFont.
   FontChoice DialogFontChoice() const;
   void TakeDialogFont(const FontChoice& choice);
   // The dialog font's style copied to the previews and the canvas font, both ends probed.
   void StyleChanged();
   void ShowGlyphInfo();
-  // One of the about page's pictures ("first.gif", "second.gif") from the resources.
-  GifAnimator* NewAboutPicture(const QString& fileName, QWidget* parent);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void SetRunControlsEnabled(bool enabled);
-  void WriteGuarded(SpinEdit* box, int value, bool& armed);
-  void PlaceMaxPreview(int minPreviewHeight);
+  // Start-up.
   void BuildTitleStrip();
-  void BuildFontPage();
-  void BuildFontSizeGroup();
-  void BuildInspectorPage();
-  void BuildAboutPage();
+  void BuildPages();
   void ConnectHandlers();
+  void MakeCanvas();
+  void StartInProgramDirectory();
+  void NameOutputAfterDialogFont();
+  void SetStartRange();
+
+  // Linked size and height boxes.
+  void WriteGuarded(SpinEdit* box, int value, bool& armed);
+
+  // The generation run.
+  void BringProgressWindowForward();
+  bool RequestIsValid();
+  bool UserConfirmsRun();
+  bool FamilyNameIsFileName();
+  TProgressForm& OpenProgressWindow();
+  void SetRunControlsEnabled(bool enabled);
+  void BeginRunInWindow(TProgressForm& progress);
+  void EndRunInWindow();
+  void FinishRun(TProgressForm& progress, int32_t total, bool joinStarted);
+  void FailRun(TProgressForm& progress, const std::exception& error);
 
   DialogService& dialogs_;
-  Anchors* fontPageAnchors_ = nullptr;
-  Anchors* inspectorAnchors_ = nullptr;
-  Anchors* aboutAnchors_ = nullptr;
   Anchors* titleAnchors_ = nullptr;
 };

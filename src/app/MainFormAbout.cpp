@@ -1,20 +1,7 @@
 // The home-page label of the title strip and the two pictures of the about page.
+#include "app/AboutPage.h"
 #include "app/GifAnimator.h"
 #include "app/MainForm.h"
-
-// The pictures live in the program's resources; a static library's resources have to be
-// pulled in by name.
-static void LoadAboutPictures() {
-  static bool loaded = false;
-  if (loaded) return;
-  Q_INIT_RESOURCE(about);
-  loaded = true;
-}
-
-GifAnimator* TMainForm::NewAboutPicture(const QString& fileName, QWidget* parent) {
-  LoadAboutPictures();
-  return new GifAnimator(QStringLiteral(":/about/") + fileName, parent);
-}
 
 void TMainForm::Label1Click() {
   dialogs_.ShowMessage(this, QStringLiteral("클릭 한방으로는 홈페이지가 뜨지 않으니 직접 입력하슈~! ^^;"));
@@ -22,6 +9,8 @@ void TMainForm::Label1Click() {
 
 // The first picture gives way to the second, which plays once from frame 1.
 void TMainForm::RxGIFAnimator1Click() {
+  GifAnimator* RxGIFAnimator1 = TabSheet4->RxGIFAnimator1;
+  GifAnimator* RxGIFAnimator2 = TabSheet4->RxGIFAnimator2;
   RxGIFAnimator1->hide();
   RxGIFAnimator1->setEnabled(false);
   RxGIFAnimator1->SetAnimate(false);
@@ -35,6 +24,8 @@ void TMainForm::RxGIFAnimator1Click() {
 
 // The first picture comes back and goes on from the frame at which it stopped.
 void TMainForm::RxGIFAnimator2Click() {
+  GifAnimator* RxGIFAnimator1 = TabSheet4->RxGIFAnimator1;
+  GifAnimator* RxGIFAnimator2 = TabSheet4->RxGIFAnimator2;
   RxGIFAnimator2->hide();
   RxGIFAnimator2->setEnabled(false);
   RxGIFAnimator2->SetAnimate(false);
@@ -47,5 +38,5 @@ void TMainForm::RxGIFAnimator2Click() {
 
 // Back at frame 0 the second picture has played once: it stops there.
 void TMainForm::RxGIFAnimator2FrameChanged() {
-  if (RxGIFAnimator2->FrameIndex() == 0) RxGIFAnimator2->SetAnimate(false);
+  if (TabSheet4->RxGIFAnimator2->FrameIndex() == 0) TabSheet4->RxGIFAnimator2->SetAnimate(false);
 }

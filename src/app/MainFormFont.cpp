@@ -5,13 +5,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "app/FormHelpers.h"
+#include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "platform/FontMatcher.h"
 
-using formhelpers::SetCaption;
 
 namespace {
 
@@ -69,6 +68,7 @@ void TMainForm::TakeDialogFont(const FontChoice& choice) {
 }
 
 void TMainForm::btn_SelectFontClick() {
+  FontSetupPage& page = *TabSheet1;
   const std::optional<FontChoice> choice =
       dialogs_.ChooseFont(this, DialogFontChoice(), FontDialogFixedPitchOnly);
   if (!choice) return;
@@ -80,43 +80,43 @@ void TMainForm::btn_SelectFontClick() {
   MaxTestFontChanged();
   Raster.CanvasFont = DialogFont;
   Probe.FaceName = DialogFont.Name;
-  ed_FontName->setText(QString::fromStdString(Probe.FaceName));
+  page.ed_FontName->setText(QString::fromStdString(Probe.FaceName));
 
   // Every write below runs the handler of the control it changes.
   const QString faceName = QString::fromStdString(Probe.FaceName);
   if (faceName.size() > 5 && faceName.contains(QStringLiteral("Fixed"), Qt::CaseSensitive)) {
-    se_SizeMin->SetValue(12);
-    se_SizeMax->SetValue(12);
-    se_HeightMin->SetValue(16);
-    se_HeightMax->SetValue(16);
-    se_SizeMin->SetMinValue(12);
-    se_SizeMax->SetMinValue(12);
-    cbx_ASCII_00_1F->setChecked(true);
+    page.se_SizeMin->SetValue(12);
+    page.se_SizeMax->SetValue(12);
+    page.se_HeightMin->SetValue(16);
+    page.se_HeightMax->SetValue(16);
+    page.se_SizeMin->SetMinValue(12);
+    page.se_SizeMax->SetMinValue(12);
+    page.cbx_ASCII_00_1F->setChecked(true);
     LatinGlyphCount = 128;
   } else {
-    se_SizeMin->SetMinValue(8);
-    se_SizeMax->SetMaxValue(72);
-    se_SizeMin->SetValue(tarvik::PointSize(DialogFont, ScreenDpi));
-    se_HeightMin->SetValue(tarvik::PixelHeight(DialogFont));
-    cbx_ASCII_00_1F->setChecked(false);
+    page.se_SizeMin->SetMinValue(8);
+    page.se_SizeMax->SetMaxValue(72);
+    page.se_SizeMin->SetValue(tarvik::PointSize(DialogFont, ScreenDpi));
+    page.se_HeightMin->SetValue(tarvik::PixelHeight(DialogFont));
+    page.cbx_ASCII_00_1F->setChecked(false);
     LatinGlyphCount = 96;
   }
-  cbx_Bold->setChecked(DialogFont.Bold);
-  cbx_Italic->setChecked(DialogFont.Italic);
+  page.cbx_Bold->setChecked(DialogFont.Bold);
+  page.cbx_Italic->setChecked(DialogFont.Italic);
 
   RefreshMetrics();
   Raster.ResetExtents();
 
   // The probe surface holds the maximum-size font that RefreshMetrics left on it.
   FixedPitch = Probe.SurfaceTextWidth("A") == Probe.SurfaceTextWidth("i");
-  SetCaption(lb_Pitch, FixedPitch ? QStringLiteral("고정폭") : QStringLiteral("가변폭"));
+  page.ShowPitch(FixedPitch);
 
-  lb_MaxFontTest->move(lb_MaxFontTest->x(), lb_MinFontTest->y() + Probe.MinMetrics.Height + 4);
+  page.PlaceMaxPreview(Probe.MinMetrics.Height);
   RomanizeFaceName();
-  Raster.SelectEdgeFinders(cbx_Italic->isChecked());
+  Raster.SelectEdgeFinders(page.cbx_Italic->isChecked());
 }
 
-void TMainForm::cbx_FixedPitchOnlyClick() { FontDialogFixedPitchOnly = cbx_FixedPitchOnly->isChecked(); }
+void TMainForm::cbx_FixedPitchOnlyClick() { FontDialogFixedPitchOnly = TabSheet1->cbx_FixedPitchOnly->isChecked(); }
 
 void TMainForm::StyleChanged() {
   tarvik::CopyStyle(MinTestFont, DialogFont);
@@ -132,19 +132,16 @@ void TMainForm::StyleChanged() {
 }
 
 void TMainForm::cbx_BoldClick() {
-  DialogFont.Bold = cbx_Bold->isChecked();
+  DialogFont.Bold = TabSheet1->cbx_Bold->isChecked();
   StyleChanged();
 }
 
 void TMainForm::cbx_ItalicClick() {
-  DialogFont.Italic = cbx_Italic->isChecked();
+  DialogFont.Italic = TabSheet1->cbx_Italic->isChecked();
   StyleChanged();
 }
 
-void TMainForm::ed_FontTestChange() {
-  SetCaption(lb_MinFontTest, ed_FontTest->text());
-  SetCaption(lb_MaxFontTest, ed_FontTest->text());
-}
+void TMainForm::ed_FontTestChange() { TabSheet1->ShowPreviewText(TabSheet1->ed_FontTest->text()); }
 
 void TMainForm::btn_SelectSavePathClick() {
   const std::optional<QString> chosen = dialogs_.ChooseDirectory(
@@ -156,9 +153,9 @@ void TMainForm::btn_SelectSavePathClick() {
   }
   dfsBrowseDirectoryDlg1.Selection = *chosen;
   SavePath = WithoutTrailingSeparator(*chosen).toStdString();
-  btn_SelectSavePath->setToolTip(QString::fromStdString(SavePath));
+  TabSheet1->btn_SelectSavePath->setToolTip(QString::fromStdString(SavePath));
 }
 
 void TMainForm::cbx_HangulClick() {
-  if (cbx_Hangul->isChecked()) dialogs_.ShowMessage(this, kHangulWarning);
+  if (TabSheet1->cbx_Hangul->isChecked()) dialogs_.ShowMessage(this, kHangulWarning);
 }

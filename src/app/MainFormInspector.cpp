@@ -4,15 +4,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextCursor>
 #include <cstring>
 
+#include "app/EngineErrors.h"
+#include "app/FontSetupPage.h"
 #include "app/FormHelpers.h"
+#include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "bdf/GlyphEncoder.h"
 #include "core/Common.h"
-#include "platform/Canvas.h"
 #include "platform/CodePage.h"
 
 using formhelpers::Decimal;
@@ -42,6 +43,7 @@ void TMainForm::ed_CharTestKeyPress(uint8_t& key) {
 
 void TMainForm::ed_CharTestChange() {
   Raster.ClearCanvas();
+  QLineEdit* ed_CharTest = TabSheet3->ed_CharTest;
   const QString text = ed_CharTest->text();
   if (text.isEmpty()) return;
 
@@ -58,7 +60,7 @@ void TMainForm::ed_CharTestChange() {
       const auto trail = static_cast<uint8_t>(before[caret - 1]);
       InspectedText = before.substr(caret - 2);
       LastGlyph = Raster.RenderHangulGlyph(lead, trail);
-      const bool glForm = cb_Encoding->currentText() == QLatin1String("ksc5601.1987-0");
+      const bool glForm = TabSheet1->cb_Encoding->currentText() == QLatin1String("ksc5601.1987-0");
       const int32_t c1 = glForm ? lead - 0x80 : lead;
       const int32_t c2 = glForm ? trail - 0x80 : trail;
       LastGlyph.CharCode = c1 * 256 + c2;
@@ -73,66 +75,63 @@ void TMainForm::ed_CharTestChange() {
     }
   } catch (const std::exception& error) {
     // A size whose glyphs do not fit the canvas, or a face that cannot be opened.
-    Memo1->setPlainText(dynamic_cast<const tarvik::CanvasRowError*>(&error)
-                            ? QString::fromUtf8("글자가 그림판보다 커서 그릴 수 없습니다. 더 작은 크기를 고르세요.")
-                            : QString::fromUtf8("글자를 그리지 못했습니다: ") + QString::fromStdString(error.what()));
+    TabSheet3->Memo1->setPlainText(KoreanMessageFor(error, QString::fromUtf8("글자를 그리지 못했습니다")));
     return;
   }
 
-  Memo1->setPlainText(QString::fromStdString(record));
-  QTextCursor start = Memo1->textCursor();
-  start.setPosition(0);
-  Memo1->setTextCursor(start);
+  TabSheet3->ShowRecord(QString::fromStdString(record));
   ShowGlyphInfo();
 }
 
 void TMainForm::ShowGlyphInfo() {
-  SetCaption(lb_Char, ShownText(InspectedText));
-  SetCaption(lb_Encoding, Decimal(LastGlyph.CharCode));
-  SetCaption(lb_HexCode, QString::fromStdString(HexCodeText));
-  SetCaption(lb_SWidth, Decimal(LastGlyph.SWidth));
-  SetCaption(lb_DWidth, Decimal(LastGlyph.DWidth));
-  SetCaption(lb_CharWidth, Decimal(LastGlyph.CellWidth));
-  SetCaption(lb_CharHeight, Decimal(LastGlyph.CellHeight));
-  SetCaption(lb_BBXWidth, Decimal(LastGlyph.BbxWidth));
-  SetCaption(lb_BBXHeight, Decimal(LastGlyph.BbxHeight));
-  SetCaption(lb_BBXoff0_x, Decimal(LastGlyph.BbxXOff));
-  SetCaption(lb_BBXoff0_y, Decimal(LastGlyph.BbxYOff));
+  InspectorPage& page = *TabSheet3;
+  SetCaption(page.lb_Char, ShownText(InspectedText));
+  SetCaption(page.lb_Encoding, Decimal(LastGlyph.CharCode));
+  SetCaption(page.lb_HexCode, QString::fromStdString(HexCodeText));
+  SetCaption(page.lb_SWidth, Decimal(LastGlyph.SWidth));
+  SetCaption(page.lb_DWidth, Decimal(LastGlyph.DWidth));
+  SetCaption(page.lb_CharWidth, Decimal(LastGlyph.CellWidth));
+  SetCaption(page.lb_CharHeight, Decimal(LastGlyph.CellHeight));
+  SetCaption(page.lb_BBXWidth, Decimal(LastGlyph.BbxWidth));
+  SetCaption(page.lb_BBXHeight, Decimal(LastGlyph.BbxHeight));
+  SetCaption(page.lb_BBXoff0_x, Decimal(LastGlyph.BbxXOff));
+  SetCaption(page.lb_BBXoff0_y, Decimal(LastGlyph.BbxYOff));
 }
 
 void TMainForm::TabSheet3Show() {
-  ed_CharTest->setFocus();
-  if (rb_Size->isChecked()) {
-    rb_FontMin->setText(QStringLiteral("최소 (Size : ") + se_SizeMin->Text() + u')');
-    rb_FontMax->setText(QStringLiteral("최대 (Size : ") + se_SizeMax->Text() + u')');
+  const FontSetupPage& range = *TabSheet1;
+  TabSheet3->ed_CharTest->setFocus();
+  if (range.rb_Size->isChecked()) {
+    TabSheet3->CaptionSizeChoices(QStringLiteral("Size"), range.se_SizeMin->Text(), range.se_SizeMax->Text());
   } else {
-    rb_FontMin->setText(QStringLiteral("최소 (Height : ") + se_HeightMin->Text() + u')');
-    rb_FontMax->setText(QStringLiteral("최대 (Height : ") + se_HeightMax->Text() + u')');
+    TabSheet3->CaptionSizeChoices(QStringLiteral("Height"), range.se_HeightMin->Text(), range.se_HeightMax->Text());
   }
-  const SpinEdit* size = rb_FontMin->isChecked() ? se_SizeMin : se_SizeMax;
+  const SpinEdit* size = TabSheet3->rb_FontMin->isChecked() ? range.se_SizeMin : range.se_SizeMax;
   tarvik::SetPointSize(Raster.CanvasFont, size->Value(), ScreenDpi);
 }
 
 // In the size unit the canvas font takes the point size, in the height unit the pixel
 // height; the probe then measures its end of the range again.
 void TMainForm::rb_FontMinClick() {
-  if (rb_Size->isChecked()) {
-    tarvik::SetPointSize(Raster.CanvasFont, se_SizeMin->Value(), ScreenDpi);
+  const FontSetupPage& range = *TabSheet1;
+  if (range.rb_Size->isChecked()) {
+    tarvik::SetPointSize(Raster.CanvasFont, range.se_SizeMin->Value(), ScreenDpi);
   } else {
-    tarvik::SetPixelHeight(Raster.CanvasFont, se_HeightMin->Value());
+    tarvik::SetPixelHeight(Raster.CanvasFont, range.se_HeightMin->Value());
   }
-  ed_CharTest->setFocus();
+  TabSheet3->ed_CharTest->setFocus();
   ProbeMinMetrics();
   Raster.ResetExtents();
 }
 
 void TMainForm::rb_FontMaxClick() {
-  if (rb_Size->isChecked()) {
-    tarvik::SetPointSize(Raster.CanvasFont, se_SizeMax->Value(), ScreenDpi);
+  const FontSetupPage& range = *TabSheet1;
+  if (range.rb_Size->isChecked()) {
+    tarvik::SetPointSize(Raster.CanvasFont, range.se_SizeMax->Value(), ScreenDpi);
   } else {
-    tarvik::SetPixelHeight(Raster.CanvasFont, se_HeightMax->Value());
+    tarvik::SetPixelHeight(Raster.CanvasFont, range.se_HeightMax->Value());
   }
-  ed_CharTest->setFocus();
+  TabSheet3->ed_CharTest->setFocus();
   ProbeMaxMetrics();
   Raster.ResetExtents();
 }

@@ -3,21 +3,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
+#include "app/EngineErrors.h"
+#include "app/FontSetupPage.h"
 #include "app/FormHelpers.h"
+#include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
 #include "core/FamilyName.h"
-#include "platform/Canvas.h"
 #include "platform/CodePage.h"
-#include "platform/TextFile.h"
 #include "run/BatchScript.h"
 #include "run/GenerationRun.h"
 
@@ -25,12 +23,12 @@ using formhelpers::Decimal;
 
 // ---- What the writers read from the window ----
 
-std::string MainFormSource::FamilyName() const { return form_.ed_FontName->text().toStdString(); }
-bool MainFormSource::BoldChecked() const { return form_.cbx_Bold->isChecked(); }
-bool MainFormSource::ItalicChecked() const { return form_.cbx_Italic->isChecked(); }
-int32_t MainFormSource::SizeMin() const { return form_.se_SizeMin->Value(); }
-int MainFormSource::EncodingIndex() const { return form_.cb_Encoding->currentIndex(); }
-bool MainFormSource::ControlCodesChecked() const { return form_.cbx_ASCII_00_1F->isChecked(); }
+std::string MainFormSource::FamilyName() const { return form_.TabSheet1->ed_FontName->text().toStdString(); }
+bool MainFormSource::BoldChecked() const { return form_.TabSheet1->cbx_Bold->isChecked(); }
+bool MainFormSource::ItalicChecked() const { return form_.TabSheet1->cbx_Italic->isChecked(); }
+int32_t MainFormSource::SizeMin() const { return form_.TabSheet1->se_SizeMin->Value(); }
+int MainFormSource::EncodingIndex() const { return form_.TabSheet1->cb_Encoding->currentIndex(); }
+bool MainFormSource::ControlCodesChecked() const { return form_.TabSheet1->cbx_ASCII_00_1F->isChecked(); }
 int32_t MainFormSource::LatinGlyphCount() const { return form_.LatinGlyphCount; }
 bool MainFormSource::FixedPitch() const { return form_.FixedPitch; }
 std::string MainFormSource::SavePath() const { return form_.SavePath; }
@@ -40,19 +38,20 @@ namespace {
 // The run's view of the window: the check boxes and spin boxes as they stand.
 class WindowRunHost final : public tarvik::RunHost {
  public:
-  WindowRunHost(TMainForm& form, TProgressForm& progress) : form_(form), progress_(progress) {}
-  bool LatinChecked() const override { return form_.cbx_Alphabet->isChecked(); }
-  bool HangulChecked() const override { return form_.cbx_Hangul->isChecked(); }
-  bool BoldChecked() const override { return form_.cbx_Bold->isChecked(); }
-  bool ItalicChecked() const override { return form_.cbx_Italic->isChecked(); }
-  int32_t SizeMin() const override { return form_.se_SizeMin->Value(); }
-  int32_t SizeMax() const override { return form_.se_SizeMax->Value(); }
-  int32_t HeightMin() const override { return form_.se_HeightMin->Value(); }
+  WindowRunHost(TMainForm& form, TProgressForm& progress)
+      : form_(form), page_(*form.TabSheet1), progress_(progress) {}
+  bool LatinChecked() const override { return page_.cbx_Alphabet->isChecked(); }
+  bool HangulChecked() const override { return page_.cbx_Hangul->isChecked(); }
+  bool BoldChecked() const override { return page_.cbx_Bold->isChecked(); }
+  bool ItalicChecked() const override { return page_.cbx_Italic->isChecked(); }
+  int32_t SizeMin() const override { return page_.se_SizeMin->Value(); }
+  int32_t SizeMax() const override { return page_.se_SizeMax->Value(); }
+  int32_t HeightMin() const override { return page_.se_HeightMin->Value(); }
   void GoToSize(int32_t size, bool first) override {
-    if (first && form_.se_SizeMin->Value() == size)
+    if (first && page_.se_SizeMin->Value() == size)
       form_.se_SizeMinChange();  // the value is shown already: prepare it all the same
     else
-      form_.se_SizeMin->SetValue(size);
+      page_.se_SizeMin->SetValue(size);
   }
   void ShowCounter(int32_t file, int32_t total) override {
     progress_.lb_BDFCount->setText(Decimal(file) + QStringLiteral(" / ") + Decimal(total));
@@ -60,106 +59,137 @@ class WindowRunHost final : public tarvik::RunHost {
 
  private:
   TMainForm& form_;
+  FontSetupPage& page_;
   TProgressForm& progress_;
 };
 
-QString DescribeFailure(const std::exception& error) {
-  if (const auto* io = dynamic_cast<const tarvik::IoError*>(&error))
-    return QString::fromUtf8("파일을 쓸 수 없습니다: %1 (%2)")
-        .arg(QString::fromStdString(io->Path()), QString::fromStdString(io->Reason()));
-  if (dynamic_cast<const tarvik::CanvasRowError*>(&error))
-    return QString::fromUtf8("글자가 그림판보다 커서 그릴 수 없습니다. 더 작은 크기를 고르세요.");
-  return QString::fromUtf8("BDF를 생성하지 못했습니다: %1").arg(QString::fromStdString(error.what()));
-}
-
 }  // namespace
 
-// Controls that change what a run writes stay still while it runs; the pages can still be
-// looked at and the window moved.
-void TMainForm::SetRunControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
-                                                    cbx_ASCII_00_1F, cbx_Alphabet, cbx_Hangul,
-                                                    btn_SelectSavePath, ed_CharTest, gb_SelectMaxMin})
-    w->setEnabled(enabled);
-}
-
 void TMainForm::btn_GenerateBDFClick() {
-  if (ProgressOpen) {  // 1
-    ProgressWindow->raise();
-    ProgressWindow->activateWindow();
-    ProgressWindow->setFocus();
+  if (ProgressOpen) {
+    BringProgressWindowForward();
     return;
   }
-  if (!cbx_Alphabet->isChecked() && !cbx_Hangul->isChecked()) {  // 2
-    dialogs_.ShowMessage(this, QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
-    return;
-  }
-  const QString name = ed_FontName->text();
-  if (name.isEmpty()) {  // 3
-    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명을 적어야 합니다!"));
-    ed_FontName->setFocus();
-    return;
-  }
-  if (name.front() == u' ') {  // 4
-    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명의 첫 문자는 공백이 아니어야 합니다!"));
-    ed_FontName->setFocus();
-    return;
-  }
-  if (!dialogs_.AskYesNo(this, QString::fromUtf8("BDF를 생성하시겠습니까?"), QString::fromUtf8("확인")))  // 5
-    return;
-  const std::string bytes = tarvik::Utf8ToCp949(name.toStdString());  // 6
-  if (tarvik::CheckFamilyName(bytes) != tarvik::FamilyNameFault::None) {
-    dialogs_.ShowMessage(this, u'"' + name + u'"' + QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
-    ed_FontName->setFocus();
-    return;
-  }
+  if (!RequestIsValid() || !UserConfirmsRun() || !FamilyNameIsFileName()) return;
 
-  Writer.BatchLines = tarvik::BatchScriptHead(SavePath);  // 7
-  auto* progress = new TProgressForm(this, [this] { ProgressOpen = false; });  // 9
-  ProgressWindow = progress;
-  ProgressOpen = true;
-  progress->SetRunning(true);
-  progress->show();
-  Writer.SetProgress(progress);
-  SetRunControlsEnabled(false);
-  RunInProgress = true;
-
-  WindowRunHost host(*this, *progress);
-  const int32_t total = tarvik::PlannedTotal(host);  // 8
-  bool joinNotStarted = false;
+  Writer.BatchLines = tarvik::BatchScriptHead(SavePath);
+  TProgressForm& progress = OpenProgressWindow();
+  BeginRunInWindow(progress);
+  WindowRunHost host(*this, progress);
+  const int32_t total = tarvik::PlannedTotal(host);
+  bool joinStarted = true;
   try {
-    tarvik::WriteAllSizes(host, Writer, Raster, total);  // 10
-    const std::string script = tarvik::SaveScript(Writer, SavePath);  // 11
+    tarvik::WriteAllSizes(host, Writer, Raster, total);
+    const std::string script = tarvik::SaveScript(Writer, SavePath);
     const std::string interpreter = InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
     try {
       tarvik::StartBatchScript(interpreter, script);
     } catch (const tarvik::ProcessError&) {
-      joinNotStarted = true;
+      joinStarted = false;
     }
   } catch (const std::exception& error) {
-    const QString message = DescribeFailure(error);
-    RunInProgress = false;
-    SetRunControlsEnabled(true);
-    Writer.SetProgress(nullptr);
-    progress->ShowFailure(message);
-    dialogs_.ShowMessage(this, message);
+    FailRun(progress, error);
     return;
   }
+  FinishRun(progress, total, joinStarted);
+}
+
+// A run's progress window is open, running or finished: it comes to the front instead.
+void TMainForm::BringProgressWindowForward() {
+  ProgressWindow->raise();
+  ProgressWindow->activateWindow();
+  ProgressWindow->setFocus();
+}
+
+// At least one kind of font, and a family name that does not begin with a blank.
+bool TMainForm::RequestIsValid() {
+  FontSetupPage& page = *TabSheet1;
+  if (!page.cbx_Alphabet->isChecked() && !page.cbx_Hangul->isChecked()) {
+    dialogs_.ShowMessage(this, QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
+    return false;
+  }
+  const QString name = page.ed_FontName->text();
+  if (name.isEmpty()) {
+    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명을 적어야 합니다!"));
+    page.ed_FontName->setFocus();
+    return false;
+  }
+  if (name.front() == u' ') {
+    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명의 첫 문자는 공백이 아니어야 합니다!"));
+    page.ed_FontName->setFocus();
+    return false;
+  }
+  return true;
+}
+
+bool TMainForm::UserConfirmsRun() {
+  return dialogs_.AskYesNo(this, QString::fromUtf8("BDF를 생성하시겠습니까?"), QString::fromUtf8("확인"));
+}
+
+// The family name is the stem of every file name: ASCII letters and digits only.
+bool TMainForm::FamilyNameIsFileName() {
+  QLineEdit* ed_FontName = TabSheet1->ed_FontName;
+  const QString name = ed_FontName->text();
+  const std::string bytes = tarvik::Utf8ToCp949(name.toStdString());
+  if (tarvik::CheckFamilyName(bytes) == tarvik::FamilyNameFault::None) return true;
+  dialogs_.ShowMessage(this, u'"' + name + u'"' + QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
+  ed_FontName->setFocus();
+  return false;
+}
+
+// A new progress window, owned by the main window, shown without making it modal.
+TProgressForm& TMainForm::OpenProgressWindow() {
+  auto* progress = new TProgressForm(this, [this] { ProgressOpen = false; });
+  ProgressWindow = progress;
+  ProgressOpen = true;
+  progress->SetRunning(true);
+  progress->show();
+  return *progress;
+}
+
+// Controls that change what a run writes stay still while it runs; the pages can still be
+// looked at and the window moved.
+void TMainForm::SetRunControlsEnabled(bool enabled) {
+  TabSheet1->SetRunInputsEnabled(enabled);
+  TabSheet3->SetRunInputsEnabled(enabled);
+}
+
+void TMainForm::BeginRunInWindow(TProgressForm& progress) {
+  Writer.SetProgress(&progress);
+  SetRunControlsEnabled(false);
+  RunInProgress = true;
+}
+
+void TMainForm::EndRunInWindow() {
   RunInProgress = false;
   SetRunControlsEnabled(true);
   Writer.SetProgress(nullptr);
-  QCoreApplication::processEvents();  // 12
-  progress->SetRunning(false);  // 13
-  progress->btn_OK->setVisible(true);
-  progress->Label1->setText(QString::fromUtf8("모두 ") + Decimal(total) +
-                            QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!"));
-  progress->Label1->adjustSize();
-  progress->setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
-  progress->lb_BDFCount->setText(QString());
+}
+
+// The progress window becomes the completion notice, counting the files planned.
+void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStarted) {
+  EndRunInWindow();
+  QCoreApplication::processEvents();
+  progress.SetRunning(false);
+  progress.btn_OK->setVisible(true);
+  progress.Label1->setText(QString::fromUtf8("모두 ") + Decimal(total) +
+                           QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!"));
+  progress.Label1->adjustSize();
+  progress.setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
+  progress.lb_BDFCount->setText(QString());
   // Telling of success alone would hide fonts left in two pieces.
-  if (joinNotStarted)
+  if (!joinStarted)
     dialogs_.ShowMessage(this, QString::fromUtf8("BDF 파일은 만들었지만 파일을 합치는 프로그램(tarvik-batch)을 시작하지 "
                                                  "못했습니다. 저장 경로의 a.bat에 적힌 대로 직접 합쳐 주세요."));
+}
+
+// A run stopped by an error: the files written so far stay, the progress window says why
+// and can be closed.
+void TMainForm::FailRun(TProgressForm& progress, const std::exception& error) {
+  const QString message = KoreanMessageFor(error, QString::fromUtf8("BDF를 생성하지 못했습니다"));
+  EndRunInWindow();
+  progress.ShowFailure(message);
+  dialogs_.ShowMessage(this, message);
 }
 
 // The window cannot go away under a run that is drawing into it.

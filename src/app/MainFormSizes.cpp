@@ -1,19 +1,14 @@
 // The linked point-size and pixel-height ranges.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
-#include "app/FormHelpers.h"
+#include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "platform/LogicalFont.h"
 
-using formhelpers::Decimal;
-using formhelpers::SetCaption;
 
 namespace {
 void SwallowDelete(int& key) {
@@ -23,10 +18,11 @@ void SwallowDelete(int& key) {
 
 // Both radio buttons do the same: the pair of the chosen unit takes input.
 void TMainForm::rb_SizeClick() {
-  se_SizeMin->setEnabled(rb_Size->isChecked());
-  se_SizeMax->setEnabled(rb_Size->isChecked());
-  se_HeightMin->setEnabled(rb_Height->isChecked());
-  se_HeightMax->setEnabled(rb_Height->isChecked());
+  FontSetupPage& page = *TabSheet1;
+  page.se_SizeMin->setEnabled(page.rb_Size->isChecked());
+  page.se_SizeMax->setEnabled(page.rb_Size->isChecked());
+  page.se_HeightMin->setEnabled(page.rb_Height->isChecked());
+  page.se_HeightMax->setEnabled(page.rb_Height->isChecked());
 }
 
 void TMainForm::rb_HeightClick() { rb_SizeClick(); }
@@ -38,70 +34,70 @@ void TMainForm::WriteGuarded(SpinEdit* box, int value, bool& armed) {
   armed = true;
 }
 
-// The maximum-size preview stands 4 pixels below the minimum-size one.
-void TMainForm::PlaceMaxPreview(int minPreviewHeight) {
-  lb_MaxFontTest->move(lb_MaxFontTest->x(), lb_MinFontTest->y() + minPreviewHeight + 4);
-}
-
 void TMainForm::se_SizeMinChange() {
+  FontSetupPage& page = *TabSheet1;
   if (!SizeChangeArmed) return;
-  if (se_SizeMin->Text().isEmpty()) se_SizeMin->SetValue(8);  // runs this handler again first
-  const int size = se_SizeMin->Value();
+  if (page.se_SizeMin->Text().isEmpty()) page.se_SizeMin->SetValue(8);  // runs this handler again first
+  const int size = page.se_SizeMin->Value();
   tarvik::SetPointSize(DialogFont, size, ScreenDpi);
   tarvik::SetPointSize(MinTestFont, size, ScreenDpi);
   MinTestFontChanged();
-  WriteGuarded(se_HeightMin, tarvik::PixelHeight(DialogFont), HeightChangeArmed);
-  if (se_HeightMin->Value() > se_HeightMax->Value())
-    WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
-  if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
-  se_SizeMax->SetMinValue(se_SizeMin->Value());
+  WriteGuarded(page.se_HeightMin, tarvik::PixelHeight(DialogFont), HeightChangeArmed);
+  if (page.se_HeightMin->Value() > page.se_HeightMax->Value())
+    WriteGuarded(page.se_HeightMax, page.se_HeightMin->Value(), HeightChangeArmed);
+  if (page.se_SizeMin->Value() > page.se_SizeMax->Value()) WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
+  page.se_SizeMax->SetMinValue(page.se_SizeMin->Value());
   PrepareSize();
-  PlaceMaxPreview(lb_MinFontTest->height());
+  page.PlaceMaxPreview(page.lb_MinFontTest->height());
 }
 
 void TMainForm::se_SizeMaxChange() {
+  FontSetupPage& page = *TabSheet1;
   if (!SizeChangeArmed) return;
-  if (se_SizeMax->Text().isEmpty()) se_SizeMax->SetValue(se_SizeMin->Value());
-  tarvik::SetPointSize(MaxTestFont, se_SizeMax->Value(), ScreenDpi);
+  if (page.se_SizeMax->Text().isEmpty()) page.se_SizeMax->SetValue(page.se_SizeMin->Value());
+  tarvik::SetPointSize(MaxTestFont, page.se_SizeMax->Value(), ScreenDpi);
   MaxTestFontChanged();
-  WriteGuarded(se_HeightMax, tarvik::PixelHeight(MaxTestFont), HeightChangeArmed);
-  if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
+  WriteGuarded(page.se_HeightMax, tarvik::PixelHeight(MaxTestFont), HeightChangeArmed);
+  if (page.se_SizeMin->Value() > page.se_SizeMax->Value()) WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
   PrepareSize();
 }
 
 void TMainForm::se_HeightMinChange() {
+  FontSetupPage& page = *TabSheet1;
   if (!HeightChangeArmed) return;
-  if (se_HeightMin->Text().isEmpty() || se_HeightMin->Value() < 11) se_HeightMin->SetValue(11);
-  const int height = se_HeightMin->Value();
+  if (page.se_HeightMin->Text().isEmpty() || page.se_HeightMin->Value() < 11) page.se_HeightMin->SetValue(11);
+  const int height = page.se_HeightMin->Value();
   tarvik::SetPixelHeight(DialogFont, height);
   tarvik::SetPixelHeight(MinTestFont, height);
   MinTestFontChanged();
-  WriteGuarded(se_SizeMin, tarvik::PointSize(DialogFont, ScreenDpi), SizeChangeArmed);
-  if (se_SizeMin->Value() > se_SizeMax->Value()) WriteGuarded(se_SizeMax, se_SizeMin->Value(), SizeChangeArmed);
-  if (se_HeightMin->Value() > se_HeightMax->Value())
-    WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
-  se_HeightMax->SetMinValue(se_HeightMin->Value());
+  WriteGuarded(page.se_SizeMin, tarvik::PointSize(DialogFont, ScreenDpi), SizeChangeArmed);
+  if (page.se_SizeMin->Value() > page.se_SizeMax->Value()) WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
+  if (page.se_HeightMin->Value() > page.se_HeightMax->Value())
+    WriteGuarded(page.se_HeightMax, page.se_HeightMin->Value(), HeightChangeArmed);
+  page.se_HeightMax->SetMinValue(page.se_HeightMin->Value());
   PrepareSize();
-  PlaceMaxPreview(Probe.MinMetrics.Height);
+  page.PlaceMaxPreview(Probe.MinMetrics.Height);
 }
 
 void TMainForm::se_HeightMaxChange() {
+  FontSetupPage& page = *TabSheet1;
   if (!HeightChangeArmed) return;
-  if (se_HeightMax->Text().isEmpty()) se_HeightMax->SetValue(se_HeightMin->Value());
-  tarvik::SetPixelHeight(MaxTestFont, se_HeightMax->Value());
+  if (page.se_HeightMax->Text().isEmpty()) page.se_HeightMax->SetValue(page.se_HeightMin->Value());
+  tarvik::SetPixelHeight(MaxTestFont, page.se_HeightMax->Value());
   MaxTestFontChanged();
-  WriteGuarded(se_SizeMax, tarvik::PointSize(MaxTestFont, ScreenDpi), SizeChangeArmed);
-  if (se_HeightMin->Value() > se_HeightMax->Value())
-    WriteGuarded(se_HeightMax, se_HeightMin->Value(), HeightChangeArmed);
+  WriteGuarded(page.se_SizeMax, tarvik::PointSize(MaxTestFont, ScreenDpi), SizeChangeArmed);
+  if (page.se_HeightMin->Value() > page.se_HeightMax->Value())
+    WriteGuarded(page.se_HeightMax, page.se_HeightMin->Value(), HeightChangeArmed);
   PrepareSize();
 }
 
 void TMainForm::PrepareSize() {
+  FontSetupPage& page = *TabSheet1;
   tarvik::LogicalFont canvasFont = Raster.CanvasFont;
-  tarvik::SetPointSize(canvasFont, se_SizeMin->Value(), ScreenDpi);
-  tarvik::SetPointSize(MinTestFont, se_SizeMin->Value(), ScreenDpi);
+  tarvik::SetPointSize(canvasFont, page.se_SizeMin->Value(), ScreenDpi);
+  tarvik::SetPointSize(MinTestFont, page.se_SizeMin->Value(), ScreenDpi);
   MinTestFontChanged();
-  tarvik::SetPointSize(MaxTestFont, se_SizeMax->Value(), ScreenDpi);
+  tarvik::SetPointSize(MaxTestFont, page.se_SizeMax->Value(), ScreenDpi);
   MaxTestFontChanged();
   try {
     Raster.PrepareSize(canvasFont, MinTestFont, MaxTestFont);
@@ -119,5 +115,5 @@ void TMainForm::se_HeightMinKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDe
 void TMainForm::se_HeightMaxKeyDown(int& key, Qt::KeyboardModifiers) { SwallowDelete(key); }
 
 void TMainForm::cbx_ASCII_00_1FClick() {
-  LatinGlyphCount += cbx_ASCII_00_1F->isChecked() ? 32 : -32;
+  LatinGlyphCount += TabSheet1->cbx_ASCII_00_1F->isChecked() ? 32 : -32;
 }

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "FakeDialogService.h"
+#include "app/AboutPage.h"
 #include "app/GifAnimator.h"
 #include "app/MainForm.h"
 
@@ -27,8 +29,8 @@ class AboutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TMainForm>(dialogs);
-    first = form->RxGIFAnimator1;
-    second = form->RxGIFAnimator2;
+    first = form->TabSheet4->RxGIFAnimator1;
+    second = form->TabSheet4->RxGIFAnimator2;
     // Every frame the second picture shows, in order, before its own handler runs.
     second->OnFrameChanged = [this, handler = second->OnFrameChanged] {
       secondFrames.push_back(second->FrameIndex());
@@ -43,7 +45,7 @@ class AboutTest : public ::testing::Test {
 
   // The one picture in front of the other.
   GifAnimator* InFront() const {
-    const QObjectList& order = form->Panel1->children();
+    const QObjectList& order = form->TabSheet4->Panel1->children();
     return order.indexOf(first) > order.indexOf(second) ? first : second;
   }
 

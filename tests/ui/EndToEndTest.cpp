@@ -11,6 +11,8 @@
 #include <memory>
 #include <thread>
 
+#include "FakeDialogService.h"
+#include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
@@ -24,9 +26,9 @@ TEST(EndToEnd, FontsOfARunOpenInAnXServer) {
   auto form = std::make_unique<TMainForm>(dialogs);
   form->SavePath = dir.string();
   form->InterpreterPath = TARVIK_BATCH_PATH;
-  form->cbx_Hangul->setChecked(true);
-  form->se_SizeMax->SetValue(10);
-  form->cb_Encoding->setCurrentIndex(1);  // the GR form for this run
+  form->TabSheet1->cbx_Hangul->setChecked(true);
+  form->TabSheet1->se_SizeMax->SetValue(10);
+  form->TabSheet1->cb_Encoding->setCurrentIndex(1);  // the GR form for this run
   dialogs.YesNoAnswers = {true};
   form->btn_GenerateBDFClick();
   ASSERT_TRUE(form->ProgressOpen);

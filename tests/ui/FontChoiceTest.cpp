@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <memory>
 
+#include "FakeDialogService.h"
+#include "app/FontSetupPage.h"
+#include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "platform/MulDiv.h"
@@ -42,13 +45,13 @@ class FontChoiceTest : public ::testing::Test {
 
   void Choose(const FontChoice& choice) {
     dialogs.FontAnswers.push_back(choice);
-    form->btn_SelectFont->click();
+    form->TabSheet1->btn_SelectFont->click();
     ASSERT_EQ(dialogs.Unanswered, 0);
   }
 
   QStringList SpinTexts() const {
-    return {form->se_SizeMin->Text(), form->se_SizeMax->Text(), form->se_HeightMin->Text(),
-            form->se_HeightMax->Text()};
+    return {form->TabSheet1->se_SizeMin->Text(), form->TabSheet1->se_SizeMax->Text(), form->TabSheet1->se_HeightMin->Text(),
+            form->TabSheet1->se_HeightMax->Text()};
   }
 
   FakeDialogService dialogs;
@@ -60,9 +63,9 @@ TEST_F(FontChoiceTest, TheDialogOpensAtTheDialogFontWithTheFilterAndACancelChang
   const QStringList spinsBefore = SpinTexts();
   const tarvik::LogicalFont dialogBefore = f.DialogFont;
   const tarvik::LogicalFont canvasBefore = f.Raster.CanvasFont;
-  f.Memo1->setPlainText("kept");
+  f.TabSheet3->Memo1->setPlainText("kept");
 
-  f.btn_SelectFont->click();  // no answer queued: cancelled
+  f.TabSheet1->btn_SelectFont->click();  // no answer queued: cancelled
   ASSERT_EQ(dialogs.FontRequests.size(), 1u);
   const FontChoice& asked = dialogs.FontRequests[0];
   EXPECT_EQ(asked.family, "굴림");
@@ -75,15 +78,15 @@ TEST_F(FontChoiceTest, TheDialogOpensAtTheDialogFontWithTheFilterAndACancelChang
   EXPECT_EQ(SpinTexts(), spinsBefore);
   EXPECT_EQ(f.DialogFont, dialogBefore);
   EXPECT_EQ(f.Raster.CanvasFont, canvasBefore);
-  EXPECT_EQ(f.ed_FontName->text(), "gulim");
-  EXPECT_EQ(f.lb_Pitch->text(), "가변폭");
-  EXPECT_EQ(f.Memo1->toPlainText(), "kept");
+  EXPECT_EQ(f.TabSheet1->ed_FontName->text(), "gulim");
+  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "가변폭");
+  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText(), "kept");
 
   // The fixed-pitch filter goes with the next opening, and comes off again.
-  f.cbx_FixedPitchOnly->click();
-  f.btn_SelectFont->click();
-  f.cbx_FixedPitchOnly->click();
-  f.btn_SelectFont->click();
+  f.TabSheet1->cbx_FixedPitchOnly->click();
+  f.TabSheet1->btn_SelectFont->click();
+  f.TabSheet1->cbx_FixedPitchOnly->click();
+  f.TabSheet1->btn_SelectFont->click();
   EXPECT_EQ(dialogs.FixedPitchRequests, (std::vector<bool>{false, true, false}));
 }
 
@@ -102,18 +105,18 @@ TEST_F(FontChoiceTest, TheFixedPresetTakesNamesLongerThanFiveThatContainFixed) {
     Start();
     Choose(Font(QString::fromUtf8(c.family), 20));
     TMainForm& f = *form;
-    EXPECT_EQ(f.ed_FontName->text(), QString::fromUtf8(c.family));
+    EXPECT_EQ(f.TabSheet1->ed_FontName->text(), QString::fromUtf8(c.family));
     if (c.preset) {
       EXPECT_EQ(SpinTexts(), (QStringList{"12", "12", "16", "16"}));
-      EXPECT_EQ(f.se_SizeMin->MinValue(), 12);
-      EXPECT_EQ(f.se_SizeMax->MinValue(), 12);
-      EXPECT_TRUE(f.cbx_ASCII_00_1F->isChecked());
+      EXPECT_EQ(f.TabSheet1->se_SizeMin->MinValue(), 12);
+      EXPECT_EQ(f.TabSheet1->se_SizeMax->MinValue(), 12);
+      EXPECT_TRUE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
       EXPECT_EQ(f.LatinGlyphCount, 128);
       EXPECT_EQ(f.Raster.CanvasFont.Height, -16) << "drawn at 12 points";
     } else {
       EXPECT_EQ(SpinTexts(), (QStringList{"20", "20", "27", "27"}));
-      EXPECT_EQ(f.se_SizeMin->MinValue(), 8);
-      EXPECT_FALSE(f.cbx_ASCII_00_1F->isChecked());
+      EXPECT_EQ(f.TabSheet1->se_SizeMin->MinValue(), 8);
+      EXPECT_FALSE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
       EXPECT_EQ(f.LatinGlyphCount, 96);
       EXPECT_EQ(f.Raster.CanvasFont.Height, -27);
     }
@@ -126,17 +129,17 @@ TEST_F(FontChoiceTest, AnOrdinaryChoiceUnchecksTheControlCodesAndLiftsThePresetB
   TMainForm& f = *form;
   Choose(Font("Fixedsys", 9));
   Choose(Font("DejaVu Sans", 9));
-  EXPECT_EQ(f.se_SizeMin->MinValue(), 8);
-  EXPECT_EQ(f.se_SizeMax->MaxValue(), 72);
-  EXPECT_EQ(f.se_SizeMin->Text(), "9") << "a size below the preset's 12 is possible again";
-  EXPECT_EQ(f.se_HeightMin->Text(), "12");
-  EXPECT_FALSE(f.cbx_ASCII_00_1F->isChecked());
+  EXPECT_EQ(f.TabSheet1->se_SizeMin->MinValue(), 8);
+  EXPECT_EQ(f.TabSheet1->se_SizeMax->MaxValue(), 72);
+  EXPECT_EQ(f.TabSheet1->se_SizeMin->Text(), "9") << "a size below the preset's 12 is possible again";
+  EXPECT_EQ(f.TabSheet1->se_HeightMin->Text(), "12");
+  EXPECT_FALSE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
   EXPECT_EQ(f.LatinGlyphCount, 96);
 
-  f.cbx_ASCII_00_1F->click();
+  f.TabSheet1->cbx_ASCII_00_1F->click();
   ASSERT_EQ(f.LatinGlyphCount, 128);
   Choose(Font("DejaVu Sans", 10));
-  EXPECT_FALSE(f.cbx_ASCII_00_1F->isChecked());
+  EXPECT_FALSE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
   EXPECT_EQ(f.LatinGlyphCount, 96);
 }
 
@@ -157,9 +160,9 @@ TEST_F(FontChoiceTest, SizesOutsideEightToSeventyTwoAreClampedAndDrawnAtTheClamp
     TMainForm& f = *form;
     EXPECT_EQ(SpinTexts(), c.spins);
     EXPECT_EQ(f.Raster.CanvasFont.Height, -c.minPixels);
-    EXPECT_EQ(f.lb_MinFontTest->font().pixelSize(), c.minPixels);
-    EXPECT_EQ(f.lb_MaxFontTest->font().pixelSize(), c.maxPixels);
-    EXPECT_EQ(f.lb_Size->text(), c.spins[0]);
+    EXPECT_EQ(f.TabSheet1->lb_MinFontTest->font().pixelSize(), c.minPixels);
+    EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->font().pixelSize(), c.maxPixels);
+    EXPECT_EQ(f.TabSheet1->lb_Size->text(), c.spins[0]);
   }
 
   // Already at the bound, a second choice below it changes no spin box and runs no size
@@ -169,7 +172,7 @@ TEST_F(FontChoiceTest, SizesOutsideEightToSeventyTwoAreClampedAndDrawnAtTheClamp
   Choose(Font("DejaVu Sans", 5));
   EXPECT_EQ(SpinTexts(), (QStringList{"8", "19", "11", "25"}));
   EXPECT_EQ(form->Raster.CanvasFont.Height, -11);
-  EXPECT_EQ(form->lb_MinFontTest->font().pixelSize(), 11);
+  EXPECT_EQ(form->TabSheet1->lb_MinFontTest->font().pixelSize(), 11);
 }
 
 TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
@@ -187,18 +190,20 @@ TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
     EXPECT_EQ(font->Color, 0x140AC8u);  // blue-green-red
     EXPECT_EQ(font->CharSet, tarvik::kAnsiCharset) << "a Latin face asks for no Hangul";
   }
-  for (QLabel* preview : {f.lb_MinFontTest, f.lb_MaxFontTest}) {
+  for (QLabel* preview : {f.TabSheet1->lb_MinFontTest, f.TabSheet1->lb_MaxFontTest}) {
     EXPECT_TRUE(preview->font().underline());
     EXPECT_TRUE(preview->font().strikeOut());
     EXPECT_EQ(preview->palette().color(QPalette::WindowText), QColor(200, 10, 20));
   }
-  EXPECT_EQ(f.ed_FontName->text(), "DejaVu Sans");
-  EXPECT_EQ(f.lb_FontName->text(), "DejaVu Sans");
-  // The maximum-size preview stands 4 pixels below the minimum-size one.
-  EXPECT_EQ(f.lb_MaxFontTest->y(), f.lb_MinFontTest->y() + f.Probe.MinMetrics.Height + 4);
+  EXPECT_EQ(f.TabSheet1->ed_FontName->text(), "DejaVu Sans");
+  EXPECT_EQ(f.TabSheet1->lb_FontName->text(), "DejaVu Sans");
+  // The maximum-size preview stands 4 pixels below the minimum-size one, whose font is
+  // 22 pixels high at 14 points.
+  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->y(), 272);
+  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->y(), 272 + 22 + 4);
 
   // The next opening starts from that choice.
-  f.btn_SelectFont->click();
+  f.TabSheet1->btn_SelectFont->click();
   FontChoice expected = choice;
   expected.pointSize = 14;
   EXPECT_EQ(dialogs.FontRequests.back(), expected);
@@ -218,7 +223,7 @@ TEST_F(FontChoiceTest, KoreanFacesKeepTheHangulCharsetAndWindowsNamesAreRomanise
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
     Choose(Font(QString::fromUtf8(c.family), 12));
-    EXPECT_EQ(form->ed_FontName->text(), QString::fromUtf8(c.name));
+    EXPECT_EQ(form->TabSheet1->ed_FontName->text(), QString::fromUtf8(c.name));
     EXPECT_EQ(form->DialogFont.CharSet, c.charset);
     EXPECT_EQ(form->Raster.CanvasFont.CharSet, c.charset);
   }
@@ -229,17 +234,17 @@ TEST_F(FontChoiceTest, ThePitchTestComparesAAndIAtTheMaximumSize) {
   TMainForm& f = *form;
   Choose(Font("DejaVu Sans Mono", 10));
   EXPECT_TRUE(f.FixedPitch);
-  EXPECT_EQ(f.lb_Pitch->text(), "고정폭");
+  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "고정폭");
   EXPECT_EQ(tarvik::PointSize(f.Probe.SurfaceFont(), 96), 19) << "the surface holds the maximum size";
 
   Choose(Font("DejaVu Sans", 10));
   EXPECT_FALSE(f.FixedPitch);
-  EXPECT_EQ(f.lb_Pitch->text(), "가변폭");
+  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "가변폭");
 
   // Only a font choice tests the pitch: a size change keeps the verdict.
   Choose(Font("DejaVu Sans Mono", 10));
-  f.se_SizeMax->SetValue(30);
-  f.cbx_Bold->click();
+  f.TabSheet1->se_SizeMax->SetValue(30);
+  f.TabSheet1->cbx_Bold->click();
   EXPECT_TRUE(f.FixedPitch);
 }
 
@@ -247,20 +252,20 @@ TEST_F(FontChoiceTest, ThePitchTestComparesAAndIAtTheMaximumSize) {
 // canvas and the memo; upright or italic picks the edge finders.
 TEST_F(FontChoiceTest, StyleHandlersRunOnlyForTheBoxesThatChange) {
   TMainForm& f = *form;
-  f.Memo1->setPlainText("marker");
+  f.TabSheet3->Memo1->setPlainText("marker");
   Choose(Font("DejaVu Sans", 10));
-  EXPECT_EQ(f.Memo1->toPlainText(), "marker") << "no style box changed";
+  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText(), "marker") << "no style box changed";
   EXPECT_FALSE(f.Raster.ScanningFindersSelected()) << "upright: the fixed pair";
 
   Choose(Font("DejaVu Sans", 10, /*bold=*/true, /*italic=*/false));
-  EXPECT_TRUE(f.Memo1->toPlainText().isEmpty()) << "cbx_BoldClick ran";
-  EXPECT_TRUE(f.cbx_Bold->isChecked());
-  EXPECT_FALSE(f.cbx_Italic->isChecked());
+  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty()) << "cbx_BoldClick ran";
+  EXPECT_TRUE(f.TabSheet1->cbx_Bold->isChecked());
+  EXPECT_FALSE(f.TabSheet1->cbx_Italic->isChecked());
 
-  f.Memo1->setPlainText("marker");
+  f.TabSheet3->Memo1->setPlainText("marker");
   Choose(Font("DejaVu Sans", 10, /*bold=*/true, /*italic=*/true));
-  EXPECT_TRUE(f.Memo1->toPlainText().isEmpty()) << "cbx_ItalicClick ran";
-  EXPECT_TRUE(f.cbx_Italic->isChecked());
+  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty()) << "cbx_ItalicClick ran";
+  EXPECT_TRUE(f.TabSheet1->cbx_Italic->isChecked());
   EXPECT_TRUE(f.Raster.ScanningFindersSelected()) << "italic: the scanning pair";
   for (const tarvik::LogicalFont* font : {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
     EXPECT_TRUE(font->Bold && font->Italic);
@@ -274,31 +279,31 @@ TEST_F(FontChoiceTest, AStyleBoxChangesTheStyleOnlyAndProbesBothEndsAgain) {
   Choose(choice);
   f.Extents.MaxCellRight = 50;
   f.Extents.MinBbxXOff = -3;
-  f.Memo1->setPlainText("marker");
-  f.lb_Ascent->setText("shown before");
+  f.TabSheet3->Memo1->setPlainText("marker");
+  f.TabSheet1->lb_Ascent->setText("shown before");
   f.Probe.MinMetrics = {};
   f.Probe.MaxMetrics = {};
 
-  f.cbx_Bold->click();
+  f.TabSheet1->cbx_Bold->click();
   for (const tarvik::LogicalFont* font : {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
     EXPECT_TRUE(font->Bold);
     EXPECT_TRUE(font->Underline) << "the other style bits stay";
     EXPECT_EQ(font->Name, "DejaVu Sans Mono");
   }
   EXPECT_EQ(f.MaxTestFont.Height, -25) << "face and size stay";
-  EXPECT_TRUE(f.lb_MaxFontTest->font().bold());
+  EXPECT_TRUE(f.TabSheet1->lb_MaxFontTest->font().bold());
   EXPECT_NE(f.Probe.MinMetrics, tarvik::FontMetrics{}) << "probed again";
   EXPECT_NE(f.Probe.MaxMetrics, tarvik::FontMetrics{});
-  EXPECT_EQ(f.lb_Ascent->text(), "shown before") << "the panels wait for the next refresh";
+  EXPECT_EQ(f.TabSheet1->lb_Ascent->text(), "shown before") << "the panels wait for the next refresh";
   EXPECT_EQ(f.Extents.MaxCellRight, 0);
   EXPECT_EQ(f.Extents.MinBbxXOff, 0);
-  EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
   EXPECT_FALSE(f.Raster.ScanningFindersSelected()) << "the edge finders wait for a font choice";
 
-  f.cbx_Italic->click();
+  f.TabSheet1->cbx_Italic->click();
   EXPECT_TRUE(f.Raster.CanvasFont.Italic);
   EXPECT_FALSE(f.Raster.ScanningFindersSelected());
-  f.cbx_Bold->click();
+  f.TabSheet1->cbx_Bold->click();
   EXPECT_FALSE(f.Raster.CanvasFont.Bold);
   EXPECT_TRUE(f.Raster.CanvasFont.Italic);
 }
@@ -321,9 +326,9 @@ TEST_F(FontChoiceTest, TheOutputDirectoryLosesItsTrailingSeparator) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     dialogs.DirectoryAnswers.push_back(QString::fromUtf8(c.chosen));
-    f.btn_SelectSavePath->click();
+    f.TabSheet1->btn_SelectSavePath->click();
     EXPECT_EQ(f.SavePath, c.savePath);
-    EXPECT_EQ(f.btn_SelectSavePath->toolTip(), QString::fromUtf8(c.savePath));
+    EXPECT_EQ(f.TabSheet1->btn_SelectSavePath->toolTip(), QString::fromUtf8(c.savePath));
     EXPECT_EQ(f.dfsBrowseDirectoryDlg1.Selection, QString::fromUtf8(c.chosen));
   }
   EXPECT_EQ(dialogs.DirectoryCaptions.first(), "BDF 파일의 저장 경로 선택");
@@ -333,13 +338,13 @@ TEST_F(FontChoiceTest, TheChooserOpensAtTheLastChoiceAndACancelKeepsTheDirectory
   TMainForm& f = *form;
   const std::string start = f.SavePath;
   dialogs.DirectoryAnswers.push_back("/srv/fonts/");
-  f.btn_SelectSavePath->click();
-  f.btn_SelectSavePath->click();  // cancelled
-  f.btn_SelectSavePath->click();  // cancelled again
+  f.TabSheet1->btn_SelectSavePath->click();
+  f.TabSheet1->btn_SelectSavePath->click();  // cancelled
+  f.TabSheet1->btn_SelectSavePath->click();  // cancelled again
   EXPECT_EQ(dialogs.DirectoryStarts,
             (QStringList{QString::fromStdString(start), "/srv/fonts/", QString()}));
   EXPECT_EQ(f.SavePath, "/srv/fonts");
-  EXPECT_EQ(f.btn_SelectSavePath->toolTip(), "/srv/fonts");
+  EXPECT_EQ(f.TabSheet1->btn_SelectSavePath->toolTip(), "/srv/fonts");
 }
 
 TEST_F(FontChoiceTest, CheckingTheHangulBoxWarnsEveryTimeAndKeepsItChecked) {
@@ -348,22 +353,22 @@ TEST_F(FontChoiceTest, CheckingTheHangulBoxWarnsEveryTimeAndKeepsItChecked) {
       "일부 글꼴들은 한글 글꼴을 포함하고 있지 않습니다. (예: Fixed?\?)\n\n"
       "아래의 글꼴 미리보기에서 한글이 제대로 표시되지 않는다면\n\n"
       "이 항목에 체크를 하지 마세요!";
-  f.cbx_Hangul->click();
-  EXPECT_TRUE(f.cbx_Hangul->isChecked());
-  f.cbx_Hangul->click();
-  EXPECT_FALSE(f.cbx_Hangul->isChecked());
-  f.cbx_Hangul->click();
+  f.TabSheet1->cbx_Hangul->click();
+  EXPECT_TRUE(f.TabSheet1->cbx_Hangul->isChecked());
+  f.TabSheet1->cbx_Hangul->click();
+  EXPECT_FALSE(f.TabSheet1->cbx_Hangul->isChecked());
+  f.TabSheet1->cbx_Hangul->click();
   EXPECT_EQ(dialogs.Messages, (QStringList{warning, warning}));
 }
 
 TEST_F(FontChoiceTest, ThePreviewTextGoesToBothPreviews) {
   TMainForm& f = *form;
-  f.ed_FontTest->setText("가나다 xyz");
-  EXPECT_EQ(f.lb_MinFontTest->text(), "가나다 xyz");
-  EXPECT_EQ(f.lb_MaxFontTest->text(), "가나다 xyz");
-  const int wide = f.lb_MaxFontTest->width();
-  f.ed_FontTest->setText("x");
-  EXPECT_LT(f.lb_MaxFontTest->width(), wide) << "the previews size themselves to the text";
+  f.TabSheet1->ed_FontTest->setText("가나다 xyz");
+  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->text(), "가나다 xyz");
+  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->text(), "가나다 xyz");
+  const int wide = f.TabSheet1->lb_MaxFontTest->width();
+  f.TabSheet1->ed_FontTest->setText("x");
+  EXPECT_LT(f.TabSheet1->lb_MaxFontTest->width(), wide) << "the previews size themselves to the text";
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "FakeDialogService.h"
 #include "KeyInput.h"
+#include "app/FontSetupPage.h"
+#include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 
@@ -35,7 +38,7 @@ class InspectorTest : public ::testing::Test {
     ASSERT_EQ(form->ScreenDpi, 96);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(form.get(), &activate);
-    box = form->ed_CharTest;
+    box = form->TabSheet3->ed_CharTest;
   }
 
   // A character composed by an input method reaches the box as its committed text.
@@ -61,7 +64,7 @@ class InspectorTest : public ::testing::Test {
     return true;
   }
 
-  Shown Labels() const { return {form->lb_Char->text(), form->lb_Encoding->text(), form->lb_HexCode->text()}; }
+  Shown Labels() const { return {form->TabSheet3->lb_Char->text(), form->TabSheet3->lb_Encoding->text(), form->TabSheet3->lb_HexCode->text()}; }
 
   FakeDialogService dialogs;
   std::unique_ptr<TMainForm> form;
@@ -81,22 +84,22 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
   const std::string& record = f.Writer.GlyphRecord;
   EXPECT_EQ(record.rfind("STARTCHAR char0x41\nENCODING 65\n", 0), 0u) << record;
   EXPECT_TRUE(record.ends_with("\nENDCHAR"));
-  EXPECT_EQ(f.Memo1->toPlainText().toStdString(), record);
-  EXPECT_EQ(f.Memo1->textCursor().position(), 0) << "shown from its first line";
-  EXPECT_FALSE(f.Memo1->textCursor().hasSelection());
+  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText().toStdString(), record);
+  EXPECT_EQ(f.TabSheet3->Memo1->textCursor().position(), 0) << "shown from its first line";
+  EXPECT_FALSE(f.TabSheet3->Memo1->textCursor().hasSelection());
 
   const tarvik::Glyph& r = f.LastGlyph;
   const struct {
     QLabel* label;
     int32_t value;
   } measures[] = {
-      {f.lb_SWidth, r.SWidth},       {f.lb_DWidth, r.DWidth},       {f.lb_CharWidth, r.CellWidth},
-      {f.lb_CharHeight, r.CellHeight}, {f.lb_BBXWidth, r.BbxWidth}, {f.lb_BBXHeight, r.BbxHeight},
-      {f.lb_BBXoff0_x, r.BbxXOff},   {f.lb_BBXoff0_y, r.BbxYOff},
+      {f.TabSheet3->lb_SWidth, r.SWidth},       {f.TabSheet3->lb_DWidth, r.DWidth},       {f.TabSheet3->lb_CharWidth, r.CellWidth},
+      {f.TabSheet3->lb_CharHeight, r.CellHeight}, {f.TabSheet3->lb_BBXWidth, r.BbxWidth}, {f.TabSheet3->lb_BBXHeight, r.BbxHeight},
+      {f.TabSheet3->lb_BBXoff0_x, r.BbxXOff},   {f.TabSheet3->lb_BBXoff0_y, r.BbxYOff},
   };
   for (const auto& m : measures) EXPECT_EQ(m.label->text(), QString::number(m.value)) << m.value;
   EXPECT_GT(r.BbxHeight, 0);
-  EXPECT_NE(f.lb_CellWidth->text(), "None");
+  EXPECT_NE(f.TabSheet3->lb_CellWidth->text(), "None");
 }
 
 // 가 is B0 A1 in the code page: 0x3021 in the GL form, 0xB0A1 in the GR form.
@@ -107,10 +110,10 @@ TEST_F(InspectorTest, HangulIsShownInTheEncodingFormOfTheFontPage) {
   EXPECT_EQ(f.InspectedText, "\xB0\xA1");
   EXPECT_EQ(Labels(), (Shown{"가", "12321", "(Hex : 3021)"}));
   EXPECT_EQ(f.Writer.GlyphRecord.rfind("STARTCHAR char0x3021\nENCODING 12321\n", 0), 0u);
-  EXPECT_EQ(f.Memo1->toPlainText().toStdString(), f.Writer.GlyphRecord);
+  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText().toStdString(), f.Writer.GlyphRecord);
   EXPECT_TRUE(CanvasHasInk());
 
-  f.cb_Encoding->setCurrentIndex(1);
+  f.TabSheet1->cb_Encoding->setCurrentIndex(1);
   box->clear();
   Compose("가");
   EXPECT_EQ(Labels(), (Shown{"가", "45217", "(Hex : B0A1)"}));
@@ -163,14 +166,14 @@ TEST_F(InspectorTest, BackspaceShowsTheHangulLeftBeforeTheCaretOrNothing) {
   Key(Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "A");
   EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
   EXPECT_EQ(Labels(), before) << "the labels keep their last values";
 
   // Nothing left.
   Key(Qt::Key_Backspace);
   EXPECT_TRUE(box->text().isEmpty());
   EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
   EXPECT_EQ(Labels(), before);
 }
 
@@ -211,8 +214,8 @@ TEST_F(InspectorTest, OnlyKsX1001PairsTakeTheTwoBytePath) {
     Compose(QString::fromUtf8(c.text));
     EXPECT_EQ(f.IsHangulChar, c.pair);
     if (c.pair) {
-      EXPECT_EQ(f.lb_Char->text(), QString::fromUtf8(c.text));
-      EXPECT_EQ(f.lb_HexCode->text(), c.code);
+      EXPECT_EQ(f.TabSheet3->lb_Char->text(), QString::fromUtf8(c.text));
+      EXPECT_EQ(f.TabSheet3->lb_HexCode->text(), c.code);
     } else {
       EXPECT_EQ(Labels(), (Shown{"q", "113", "(Hex : 71)"}));
     }
@@ -235,44 +238,44 @@ TEST_F(InspectorTest, KeysReachTheInspectorAsCodePageBytes) {
   f.ed_CharTestKeyPress(key);
   EXPECT_EQ(key, 'B') << "passed on unchanged";
   EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
 }
 
 TEST_F(InspectorTest, ShowingThePageCaptionsTheRangeAndSetsTheCanvasSize) {
   TMainForm& f = *form;
   f.show();
   f.PageControl1->setCurrentWidget(f.TabSheet3);
-  EXPECT_EQ(f.rb_FontMin->text(), "최소 (Size : 9)");
-  EXPECT_EQ(f.rb_FontMax->text(), "최대 (Size : 19)");
+  EXPECT_EQ(f.TabSheet3->rb_FontMin->text(), "최소 (Size : 9)");
+  EXPECT_EQ(f.TabSheet3->rb_FontMax->text(), "최대 (Size : 19)");
   EXPECT_EQ(f.Raster.CanvasFont.Height, -12);
   EXPECT_EQ(f.focusWidget(), box);
 
-  f.rb_FontMax->click();
+  f.TabSheet3->rb_FontMax->click();
   f.PageControl1->setCurrentWidget(f.TabSheet1);
-  f.rb_Height->click();
+  f.TabSheet1->rb_Height->click();
   f.Raster.CanvasFont.Height = -40;
   f.PageControl1->setCurrentWidget(f.TabSheet3);
-  EXPECT_EQ(f.rb_FontMin->text(), "최소 (Height : 12)");
-  EXPECT_EQ(f.rb_FontMax->text(), "최대 (Height : 25)");
+  EXPECT_EQ(f.TabSheet3->rb_FontMin->text(), "최소 (Height : 12)");
+  EXPECT_EQ(f.TabSheet3->rb_FontMax->text(), "최대 (Height : 25)");
   EXPECT_EQ(f.Raster.CanvasFont.Height, -25) << "the point size of the maximum, 19";
-  f.Memo1->setPlainText("kept");
-  EXPECT_EQ(f.Memo1->toPlainText(), "kept") << "showing the page inspects nothing";
+  f.TabSheet3->Memo1->setPlainText("kept");
+  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText(), "kept") << "showing the page inspects nothing";
 }
 
 // In the height unit the minimum ends at its point size, the maximum at its pixel height.
 TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
   TMainForm& f = *form;
-  f.rb_Height->click();
-  f.se_HeightMin->SetValue(14);  // 10.5 points: 11 points, 15 pixels
-  ASSERT_EQ(f.se_SizeMin->Text(), "11");
-  f.se_HeightMax->SetValue(30);
+  f.TabSheet1->rb_Height->click();
+  f.TabSheet1->se_HeightMin->SetValue(14);  // 10.5 points: 11 points, 15 pixels
+  ASSERT_EQ(f.TabSheet1->se_SizeMin->Text(), "11");
+  f.TabSheet1->se_HeightMax->SetValue(30);
   const struct {
     QRadioButton* button;
     int32_t canvasHeight;
     bool scanAtMinimum;
   } steps[] = {
-      {f.rb_FontMax, -30, false},
-      {f.rb_FontMin, -15, true},
+      {f.TabSheet3->rb_FontMax, -30, false},
+      {f.TabSheet3->rb_FontMin, -15, true},
   };
   for (const auto& s : steps) {
     f.Extents.MaxCellRight = 9;
@@ -290,15 +293,15 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
   }
 
   // In the size unit both take the point size.
-  f.rb_Size->click();
-  f.rb_FontMax->click();
-  EXPECT_EQ(f.Raster.CanvasFont.Height, -tarvik::PixelHeight(f.MaxTestFont));
-  EXPECT_EQ(tarvik::PointSize(f.Raster.CanvasFont, 96), f.se_SizeMax->Value());
+  f.TabSheet1->rb_Size->click();
+  f.TabSheet3->rb_FontMax->click();
+  ASSERT_EQ(f.TabSheet1->se_SizeMax->Text(), "23") << "30 pixels are 22.5 points";
+  EXPECT_EQ(f.Raster.CanvasFont.Height, -31) << "23 points";
 
   // The next change draws at the chosen size: a bigger glyph than at the minimum.
   Compose("가");
   const int32_t atMax = f.LastGlyph.CellHeight;
-  f.rb_FontMin->click();
+  f.TabSheet3->rb_FontMin->click();
   box->clear();
   Compose("가");
   EXPECT_GT(atMax, f.LastGlyph.CellHeight);
@@ -311,7 +314,7 @@ namespace {
 TEST_F(InspectorTest, AGlyphTallerThanTheCanvasIsReportedNotDrawn) {
   form->Probe.MinMetrics.Height = 300;  // more rows to scan than the canvas holds
   Key(Qt::Key_A, "A");
-  EXPECT_TRUE(form->Memo1->toPlainText().startsWith("글자가 그림판보다 커서"));
+  EXPECT_TRUE(form->TabSheet3->Memo1->toPlainText().startsWith("글자가 그림판보다 커서"));
 }
 
 }  // namespace

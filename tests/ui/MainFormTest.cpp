@@ -17,12 +17,15 @@
 #include <QToolButton>
 #include <memory>
 
+#include "FakeDialogService.h"
 #include "KeyInput.h"
+#include "app/AboutPage.h"
 #include "app/CanvasView.h"
+#include "app/FontSetupPage.h"
+#include "app/InspectorPage.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "platform/FontMatcher.h"
-#include "platform/TextEngine.h"
 
 namespace {
 
@@ -38,12 +41,12 @@ class MainFormTest : public ::testing::Test {
     QApplication::sendEvent(form.get(), &activate);
   }
 
-  // The probe font at a point size: the window's "굴림" at 96 pixels per inch.
-  static tarvik::LogicalFont Gulim(int pointSize) {
+  // The probe font at a pixel height: the window's "굴림".
+  static tarvik::LogicalFont Gulim(int pixels) {
     tarvik::LogicalFont font;
     font.Name = "굴림";
     font.CharSet = tarvik::kHangeulCharset;
-    tarvik::SetPointSize(font, pointSize, 96);
+    font.Height = -pixels;
     return font;
   }
 
@@ -56,11 +59,11 @@ class MainFormTest : public ::testing::Test {
 
   QList<QLabel*> ValueLabels() const {
     const TMainForm& f = *form;
-    return {f.lb_FontName,          f.lb_Size,           f.lb_Ascent,          f.lb_Descent,
-            f.lb_Height,            f.lb_InternalLeading, f.lb_ExternalLeading, f.lb_AveCharWidth,
-            f.lb_MaxCharWidth,      f.lb_Size2,          f.lb_Ascent2,         f.lb_Descent2,
-            f.lb_Height2,           f.lb_InternalLeading2, f.lb_ExternalLeading2,
-            f.lb_AveCharWidth2,     f.lb_MaxCharWidth2};
+    return {f.TabSheet1->lb_FontName,          f.TabSheet1->lb_Size,           f.TabSheet1->lb_Ascent,          f.TabSheet1->lb_Descent,
+            f.TabSheet1->lb_Height,            f.TabSheet1->lb_InternalLeading, f.TabSheet1->lb_ExternalLeading, f.TabSheet1->lb_AveCharWidth,
+            f.TabSheet1->lb_MaxCharWidth,      f.TabSheet1->lb_Size2,          f.TabSheet1->lb_Ascent2,         f.TabSheet1->lb_Descent2,
+            f.TabSheet1->lb_Height2,           f.TabSheet1->lb_InternalLeading2, f.TabSheet1->lb_ExternalLeading2,
+            f.TabSheet1->lb_AveCharWidth2,     f.TabSheet1->lb_MaxCharWidth2};
   }
 
   FakeDialogService dialogs;
@@ -79,11 +82,11 @@ TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   EXPECT_EQ(f.PageControl1->tabText(2), "Tarvik은...");
   EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
 
-  EXPECT_EQ(f.ed_FontName->text(), "gulim");
-  EXPECT_EQ(f.se_SizeMin->Text(), "9");
-  EXPECT_EQ(f.se_SizeMax->Text(), "19");
-  EXPECT_EQ(f.se_HeightMin->Text(), "12");
-  EXPECT_EQ(f.se_HeightMax->Text(), "25");
+  EXPECT_EQ(f.TabSheet1->ed_FontName->text(), "gulim");
+  EXPECT_EQ(f.TabSheet1->se_SizeMin->Text(), "9");
+  EXPECT_EQ(f.TabSheet1->se_SizeMax->Text(), "19");
+  EXPECT_EQ(f.TabSheet1->se_HeightMin->Text(), "12");
+  EXPECT_EQ(f.TabSheet1->se_HeightMax->Text(), "25");
   EXPECT_EQ(tarvik::PixelHeight(f.DialogFont), 12) << "the dialog font ends at 9 points";
   EXPECT_TRUE(f.SizeChangeArmed);
   EXPECT_TRUE(f.HeightChangeArmed);
@@ -91,15 +94,15 @@ TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   EXPECT_EQ(f.ResolutionX, 72);
   EXPECT_EQ(f.ResolutionY, 72);
   EXPECT_TRUE(f.Raster.ScanningFindersSelected());
-  EXPECT_EQ(f.lb_MinFontTest->text(), "한글ABCD");
-  EXPECT_EQ(f.lb_MaxFontTest->text(), "한글ABCD");
+  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->text(), "한글ABCD");
+  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->text(), "한글ABCD");
 
-  for (QLabel* label : {f.lb_Cell_x2_max0, f.lb_Cell_x2_max, f.lb_BBXoff0_x0_max0,
-                        f.lb_BBXoff0_x0_max}) {
+  for (QLabel* label : {f.TabSheet3->lb_Cell_x2_max0, f.TabSheet3->lb_Cell_x2_max, f.TabSheet3->lb_BBXoff0_x0_max0,
+                        f.TabSheet3->lb_BBXoff0_x0_max}) {
     EXPECT_TRUE(label->isHidden()) << label->text().toStdString();
   }
   for (QLabel* label : ValueLabels()) EXPECT_EQ(label->text(), "None");
-  EXPECT_EQ(f.lb_Pitch->text(), "가변폭");
+  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "가변폭");
   EXPECT_EQ(f.Probe.MinMetrics, tarvik::FontMetrics{});
   EXPECT_EQ(f.Probe.MaxMetrics, tarvik::FontMetrics{});
   EXPECT_TRUE(f.Probe.FaceName.empty());
@@ -122,62 +125,54 @@ TEST_F(MainFormTest, StartUpMakesTheCanvasAtThePictureSizeAndTheOutputDirectoryI
   const QString programDir = QCoreApplication::applicationDirPath();
   EXPECT_EQ(QString::fromStdString(f.SavePath), programDir);
   EXPECT_FALSE(f.SavePath.size() > 1 && f.SavePath.back() == '/');
-  EXPECT_EQ(f.btn_SelectSavePath->toolTip(), programDir);
+  EXPECT_EQ(f.TabSheet1->btn_SelectSavePath->toolTip(), programDir);
   EXPECT_EQ(f.dfsBrowseDirectoryDlg1.Selection, programDir);
 }
+
+// "굴림" resolves to Baekmuk Gulim; its measures at 12 pixels (9 points), 25 pixels (19
+// points) and 40 pixels (30 points).
+constexpr tarvik::FontMetrics kGulimAt9{9, 3, 12, 0, 0, 12, 12};
+constexpr tarvik::FontMetrics kGulimAt19{19, 7, 26, 0, 0, 25, 25};
+constexpr tarvik::FontMetrics kGulimAt30{30, 11, 41, 0, 0, 40, 41};
 
 TEST_F(MainFormTest, ActivationProbesTheFaceAtBothEndsOfTheRangeAndFillsThePanels) {
   Activate();
   const TMainForm& f = *form;
-  const tarvik::TextMetric atMin = tarvik::Realize(Gulim(9))->Metrics();
-  const tarvik::TextMetric atMax = tarvik::Realize(Gulim(19))->Metrics();
-  EXPECT_EQ(f.Probe.MinMetrics, tarvik::MetricsOf(atMin));
-  EXPECT_EQ(f.Probe.MaxMetrics, tarvik::MetricsOf(atMax));
+  const FontSetupPage& page = *f.TabSheet1;
+  EXPECT_EQ(f.Probe.MinMetrics, kGulimAt9);
+  EXPECT_EQ(f.Probe.MaxMetrics, kGulimAt19);
 
-  EXPECT_EQ(f.lb_Size->text(), "9");
-  EXPECT_EQ(f.lb_Size2->text(), "19");
   const struct {
     QLabel* label;
-    int32_t value;
+    const char* text;
   } shown[] = {
-      {f.lb_Ascent, atMin.tmAscent},
-      {f.lb_Descent, atMin.tmDescent},
-      {f.lb_Height, atMin.tmHeight},
-      {f.lb_InternalLeading, atMin.tmInternalLeading},
-      {f.lb_ExternalLeading, atMin.tmExternalLeading},
-      {f.lb_AveCharWidth, atMin.tmAveCharWidth},
-      {f.lb_MaxCharWidth, atMin.tmMaxCharWidth},
-      {f.lb_Ascent2, atMax.tmAscent},
-      {f.lb_Descent2, atMax.tmDescent},
-      {f.lb_Height2, atMax.tmHeight},
-      {f.lb_InternalLeading2, atMax.tmInternalLeading},
-      {f.lb_ExternalLeading2, atMax.tmExternalLeading},
-      {f.lb_AveCharWidth2, atMax.tmAveCharWidth},
-      {f.lb_MaxCharWidth2, atMax.tmMaxCharWidth},
+      {page.lb_Size, "9"},          {page.lb_Ascent, "9"},          {page.lb_Descent, "3"},
+      {page.lb_Height, "12"},       {page.lb_InternalLeading, "0"}, {page.lb_ExternalLeading, "0"},
+      {page.lb_AveCharWidth, "12"}, {page.lb_MaxCharWidth, "12"},
+      {page.lb_Size2, "19"},        {page.lb_Ascent2, "19"},        {page.lb_Descent2, "7"},
+      {page.lb_Height2, "26"},      {page.lb_InternalLeading2, "0"}, {page.lb_ExternalLeading2, "0"},
+      {page.lb_AveCharWidth2, "25"}, {page.lb_MaxCharWidth2, "25"},
   };
-  for (const auto& s : shown) {
-    EXPECT_EQ(s.label->text(), QString::number(s.value)) << "expected " << s.value;
-  }
-  const std::string faceName = tarvik::FaceNameFromBuffer(tarvik::Realize(Gulim(19))->FaceName());
-  EXPECT_EQ(f.lb_FontName->text(), QString::fromStdString(faceName));
-  EXPECT_EQ(f.lb_Pitch->text(), "가변폭");
+  for (const auto& s : shown) EXPECT_EQ(s.label->text(), s.text) << "expected " << s.text;
+  EXPECT_EQ(page.lb_FontName->text(), "Baekmuk Gulim");
+  EXPECT_EQ(page.lb_Pitch->text(), "가변폭");
 
   // The canvas font follows the minimum size; the probe surface is left at the maximum.
   EXPECT_EQ(f.Raster.CanvasFont.Height, -12);
-  EXPECT_EQ(f.Probe.SurfaceFont(), Gulim(19));
-  EXPECT_EQ(f.MinTestFont, Gulim(9));
-  EXPECT_EQ(f.lb_MinFontTest->font().pixelSize(), 12);
-  EXPECT_EQ(f.lb_MaxFontTest->font().pixelSize(), 25);
+  EXPECT_EQ(f.Probe.SurfaceFont(), Gulim(25)) << "19 points";
+  EXPECT_EQ(f.MinTestFont, Gulim(12)) << "9 points";
+  EXPECT_EQ(page.lb_MinFontTest->font().pixelSize(), 12);
+  EXPECT_EQ(page.lb_MaxFontTest->font().pixelSize(), 25);
 }
 
 TEST_F(MainFormTest, EveryActivationProbesAgain) {
   Activate();
-  form->se_SizeMax->SetValue(30);
+  form->TabSheet1->se_SizeMax->SetValue(30);
   form->Probe.MinMetrics = {};
   Activate();
-  EXPECT_EQ(form->Probe.MinMetrics, tarvik::MetricsOf(tarvik::Realize(Gulim(9))->Metrics()));
-  EXPECT_EQ(form->Probe.MaxMetrics, tarvik::MetricsOf(tarvik::Realize(Gulim(30))->Metrics()));
-  EXPECT_EQ(form->lb_Size2->text(), "30");
+  EXPECT_EQ(form->Probe.MinMetrics, kGulimAt9);
+  EXPECT_EQ(form->Probe.MaxMetrics, kGulimAt30);
+  EXPECT_EQ(form->TabSheet1->lb_Size2->text(), "30");
 }
 
 TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
@@ -192,17 +187,17 @@ TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
       {"gulim", "gulim"},      {"DejaVu Sans", "DejaVu Sans"}, {"", ""},
   };
   for (const auto& c : cases) {
-    form->ed_FontName->setText(QString::fromUtf8(c.typed));
+    form->TabSheet1->ed_FontName->setText(QString::fromUtf8(c.typed));
     form->RomanizeFaceName();
-    EXPECT_EQ(form->ed_FontName->text(), QString::fromUtf8(c.after)) << "\"" << c.typed << "\"";
+    EXPECT_EQ(form->TabSheet1->ed_FontName->text(), QString::fromUtf8(c.after)) << "\"" << c.typed << "\"";
   }
 }
 
 TEST_F(MainFormTest, ResizingEmptiesTheGlyphMemoAndClearsTheCanvasToSilver) {
   form->PageControl1->setCurrentWidget(form->TabSheet3);
   form->show();
-  const QSize imageBefore = form->Image1->size();
-  form->Memo1->setPlainText("STARTCHAR C0041");
+  const QSize imageBefore = form->TabSheet3->Image1->size();
+  form->TabSheet3->Memo1->setPlainText("STARTCHAR C0041");
   tarvik::Canvas& canvas = form->Raster.GetCanvas();
   canvas.Fill(40, 0, 60, 20, tarvik::Canvas::CellIndex);
   canvas.Fill(45, 5, 50, 15, tarvik::Canvas::InkIndex);
@@ -210,12 +205,12 @@ TEST_F(MainFormTest, ResizingEmptiesTheGlyphMemoAndClearsTheCanvasToSilver) {
   form->resize(form->width() + 40, form->height() + 60);
   QCoreApplication::processEvents();
 
-  EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(form->TabSheet3->Memo1->toPlainText().isEmpty());
   EXPECT_TRUE(CanvasIsAll(tarvik::Canvas::OutsideIndex));
   EXPECT_EQ(canvas.Width(), 264) << "the canvas keeps the size it was made with";
   EXPECT_EQ(canvas.Height(), 198);
-  EXPECT_EQ(form->Image1->width(), imageBefore.width()) << "the picture never grows in width";
-  EXPECT_EQ(form->Image1->height(), imageBefore.height() + 60);
+  EXPECT_EQ(form->TabSheet3->Image1->width(), imageBefore.width()) << "the picture never grows in width";
+  EXPECT_EQ(form->TabSheet3->Image1->height(), imageBefore.height() + 60);
 }
 
 TEST_F(MainFormTest, ThePictureShowsTheCanvasInItsPaletteColours) {
@@ -224,14 +219,14 @@ TEST_F(MainFormTest, ThePictureShowsTheCanvasInItsPaletteColours) {
   tarvik::Canvas& canvas = form->Raster.GetCanvas();
   canvas.Fill(40, 0, 60, 20, tarvik::Canvas::CellIndex);
   canvas.Fill(45, 5, 50, 15, tarvik::Canvas::InkIndex);
-  const QImage shown = form->Image1->grab().toImage();
+  const QImage shown = form->TabSheet3->Image1->grab().toImage();
   EXPECT_EQ(shown.pixel(10, 10) & 0xFFFFFF, 0xC0C0C0u);
   EXPECT_EQ(shown.pixel(55, 2) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(shown.pixel(47, 10) & 0xFFFFFF, 0x000000u);
 }
 
 TEST_F(MainFormTest, DeleteNeverTakesCharactersOutOfTheSpinBoxes) {
-  for (SpinEdit* spin : {form->se_SizeMin, form->se_SizeMax, form->se_HeightMin, form->se_HeightMax}) {
+  for (SpinEdit* spin : {form->TabSheet1->se_SizeMin, form->TabSheet1->se_SizeMax, form->TabSheet1->se_HeightMin, form->TabSheet1->se_HeightMax}) {
     spin->setEnabled(true);
     const QString before = spin->Text();
     spin->Editor()->setCursorPosition(0);
@@ -245,20 +240,20 @@ TEST_F(MainFormTest, DeleteNeverTakesCharactersOutOfTheSpinBoxes) {
 
 TEST_F(MainFormTest, TheUnitRadioButtonsEnableThePairOfTheirUnit) {
   TMainForm& f = *form;
-  EXPECT_TRUE(f.se_SizeMin->isEnabled());
-  EXPECT_TRUE(f.se_SizeMax->isEnabled());
-  EXPECT_FALSE(f.se_HeightMin->isEnabled());
-  EXPECT_FALSE(f.se_HeightMax->isEnabled());
+  EXPECT_TRUE(f.TabSheet1->se_SizeMin->isEnabled());
+  EXPECT_TRUE(f.TabSheet1->se_SizeMax->isEnabled());
+  EXPECT_FALSE(f.TabSheet1->se_HeightMin->isEnabled());
+  EXPECT_FALSE(f.TabSheet1->se_HeightMax->isEnabled());
 
-  f.rb_Height->click();
-  EXPECT_FALSE(f.se_SizeMin->isEnabled());
-  EXPECT_FALSE(f.se_SizeMax->isEnabled());
-  EXPECT_TRUE(f.se_HeightMin->isEnabled());
-  EXPECT_TRUE(f.se_HeightMax->isEnabled());
+  f.TabSheet1->rb_Height->click();
+  EXPECT_FALSE(f.TabSheet1->se_SizeMin->isEnabled());
+  EXPECT_FALSE(f.TabSheet1->se_SizeMax->isEnabled());
+  EXPECT_TRUE(f.TabSheet1->se_HeightMin->isEnabled());
+  EXPECT_TRUE(f.TabSheet1->se_HeightMax->isEnabled());
 
-  f.rb_Size->click();
-  EXPECT_TRUE(f.se_SizeMin->isEnabled());
-  EXPECT_FALSE(f.se_HeightMax->isEnabled());
+  f.TabSheet1->rb_Size->click();
+  EXPECT_TRUE(f.TabSheet1->se_SizeMin->isEnabled());
+  EXPECT_FALSE(f.TabSheet1->se_HeightMax->isEnabled());
 }
 
 TEST(UiFontsTest, KoreanFaceNamesBecomeTheInstalledKoreanFace) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 
+#include "FakeDialogService.h"
+#include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
@@ -68,17 +70,19 @@ TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
-    form->cbx_Alphabet->setChecked(c.latin);
-    form->cbx_Hangul->setChecked(c.hangul);
+    form->TabSheet1->cbx_Alphabet->setChecked(c.latin);
+    form->TabSheet1->cbx_Hangul->setChecked(c.hangul);
     dialogs.Messages.clear();  // the Hangul warning
     dialogs.Questions.clear();
     dialogs.YesNoAnswers = c.answers;
-    form->ed_FontName->setText(c.name);
+    form->TabSheet1->ed_FontName->setText(c.name);
     form->Writer.BatchLines = {"untouched"};
     form->btn_GenerateBDFClick();
     EXPECT_EQ(dialogs.Messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     EXPECT_EQ(dialogs.Questions.size(), c.questions);
-    if (c.questions) EXPECT_EQ(dialogs.QuestionCaptions.back(), "확인");
+    if (c.questions) {
+      EXPECT_EQ(dialogs.QuestionCaptions.back(), "확인");
+    }
     EXPECT_FALSE(form->ProgressOpen);
     EXPECT_EQ(form->Writer.BatchLines, std::vector<std::string>{"untouched"});
     EXPECT_TRUE(Files(dir).empty());
@@ -86,10 +90,10 @@ TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
 }
 
 TEST_F(RunTest, BothKindsOverTwoSizesBold) {
-  form->cbx_Hangul->setChecked(true);
+  form->TabSheet1->cbx_Hangul->setChecked(true);
   dialogs.Messages.clear();  // the Hangul warning, when it is shown
-  form->cbx_Bold->setChecked(true);
-  form->se_SizeMax->SetValue(10);
+  form->TabSheet1->cbx_Bold->setChecked(true);
+  form->TabSheet1->se_SizeMax->SetValue(10);
   dialogs.YesNoAnswers = {true};
   form->btn_GenerateBDFClick();
 
@@ -120,9 +124,9 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   // The first file is drawn at its own size; the last size stays in the window.
   EXPECT_NE(ReadFile(dir / "gulim9eb.bdf").find("SIZE 12 72 72\n"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "gulim10hb.bdf").find("SIZE 13 72 72\n"), std::string::npos);
-  EXPECT_EQ(form->se_SizeMin->Value(), 10);
-  EXPECT_EQ(form->se_SizeMax->MinValue(), 10);
-  EXPECT_TRUE(form->ed_FontName->isEnabled());
+  EXPECT_EQ(form->TabSheet1->se_SizeMin->Value(), 10);
+  EXPECT_EQ(form->TabSheet1->se_SizeMax->MinValue(), 10);
+  EXPECT_TRUE(form->TabSheet1->ed_FontName->isEnabled());
 
   // While the progress window stays open, Generate only brings it forward.
   const int questions = dialogs.Questions.size();
@@ -152,7 +156,7 @@ TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   EXPECT_TRUE(dialogs.Messages[0].startsWith("파일을 쓸 수 없습니다: ")) << dialogs.Messages[0].toStdString();
   ASSERT_TRUE(form->ProgressOpen);
   EXPECT_TRUE(form->ProgressWindow->Label1->text().contains("plain/gulim9e_body.bdf"));
-  EXPECT_TRUE(form->ed_FontName->isEnabled());
+  EXPECT_TRUE(form->TabSheet1->ed_FontName->isEnabled());
   form->ProgressWindow->close();
   EXPECT_FALSE(form->ProgressOpen);
   EXPECT_EQ(Files(dir), std::vector<std::string>{"plain"});

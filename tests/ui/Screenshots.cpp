@@ -10,6 +10,10 @@
 #include <QThread>
 #include <cstdio>
 
+#include "FakeDialogService.h"
+#include "app/AboutPage.h"
+#include "app/FontSetupPage.h"
+#include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 
@@ -51,7 +55,7 @@ int main(int argc, char** argv) {
   Settle();
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("가"));
-  QApplication::sendEvent(form.ed_CharTest, &commit);
+  QApplication::sendEvent(form.TabSheet3->ed_CharTest, &commit);
   ok = Save(form, form.TabSheet3, dir.filePath("inspector.png")) && ok;
 
   ok = Save(form, form.TabSheet4, dir.filePath("about.png")) && ok;
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
     form.SavePath = scratch;
     form.InterpreterPath = "/bin/true";  // nothing to join for a picture
     form.PageControl1->setCurrentWidget(form.TabSheet1);
-    form.cbx_Hangul->setChecked(true);
+    form.TabSheet1->cbx_Hangul->setChecked(true);
     dialogs.YesNoAnswers = {true};
     form.btn_GenerateBDFClick();
     Settle();

@@ -1,0 +1,82 @@
+#include "app/AboutPage.h"
+
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include "app/AboutText.h"
+#include "app/Anchors.h"
+#include "app/FormHelpers.h"
+#include "app/GifAnimator.h"
+#include "app/UiFonts.h"
+
+using namespace formhelpers;
+
+// The pictures live in the program's resources, and a static library's resources have to
+// be pulled in by name (outside any namespace, where the resource's loader is declared).
+static void LoadAboutPictures() {
+  static bool loaded = false;
+  if (loaded) return;
+  Q_INIT_RESOURCE(about);
+  loaded = true;
+}
+
+namespace {
+
+// One of the pictures: "first.gif" or "second.gif".
+GifAnimator* NewAboutPicture(const QString& fileName, QWidget* parent) {
+  LoadAboutPictures();
+  return new GifAnimator(QStringLiteral(":/about/") + fileName, parent);
+}
+
+}  // namespace
+
+AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
+  resize(kPageDesignSize);
+  anchors_ = new Anchors(this, kPageDesignSize);
+  BuildPicturePanel();
+  BuildUsage();
+}
+
+void AboutPage::BuildPicturePanel() {
+  Panel1 = new QFrame(this);
+  Panel1->setGeometry(8, 8, 553, 153);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  anchors_->Add(Panel1, Anchors::Left | Anchors::Top | Anchors::Right);
+
+  PaintBox1 = new QWidget(Panel1);
+  PaintBox1->setGeometry(504, 8, 41, 57);
+
+  // Both animate; the second is hidden, and a hidden picture does not step.
+  RxGIFAnimator2 = NewAboutPicture(QStringLiteral("second.gif"), Panel1);
+  RxGIFAnimator2->setGeometry(24, 40, 70, 70);
+  RxGIFAnimator2->setCursor(Qt::PointingHandCursor);
+  RxGIFAnimator2->setEnabled(false);
+  RxGIFAnimator2->hide();
+  RxGIFAnimator1 = NewAboutPicture(QStringLiteral("first.gif"), Panel1);
+  RxGIFAnimator1->setGeometry(24, 40, 70, 70);
+  RxGIFAnimator1->setCursor(Qt::PointingHandCursor);
+  RxGIFAnimator1->SetFrameIndex(2);
+  RxGIFAnimator1->raise();
+
+  // Taller and wider than the 361 x 97 of the original layout: the installed Korean face
+  // sets lines further apart than the face it was laid out for, and all seven lines
+  // must show.
+  Memo2 = NewMemo(Panel1, {112, 24, 380, 121}, DescriptionLines());
+  Memo2->setFrameStyle(QFrame::NoFrame);
+  Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo2->document()->setDocumentMargin(0);
+  Memo2->setReadOnly(true);
+  Memo2->viewport()->setAutoFillBackground(false);
+  Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void AboutPage::BuildUsage() {
+  Memo3 = NewMemo(this, {8, 168, 553, 305}, UsageLines());
+  Memo3->setFont(UiFont("굴림체", 16));
+  Memo3->setReadOnly(true);
+  Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  anchors_->Add(Memo3, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+}

@@ -1,0 +1,202 @@
+#include "app/FontSetupPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <initializer_list>
+
+#include "app/Anchors.h"
+#include "app/FormHelpers.h"
+#include "app/SpinEdit.h"
+#include "app/UiFonts.h"
+
+using namespace formhelpers;
+
+namespace {
+
+// A caption label and its value label, in one row of an information panel.
+struct LabelPair {
+  QLabel*& caption;
+  QLabel*& value;
+  const char* text;
+};
+
+void BuildInfoRows(QGroupBox* group, std::initializer_list<LabelPair> rows, int valueX) {
+  int y = 20;
+  for (const LabelPair& row : rows) {
+    row.caption = NewLabel(group, QString::fromUtf8(row.text), 16, y);
+    row.value = NewLabel(group, kNone, valueX, y);
+    y += 16;
+  }
+}
+
+// The seven value labels of one information panel, in the order of FontMetrics.
+void ShowMetricLabels(std::initializer_list<QLabel*> labels, const tarvik::FontMetrics& m) {
+  const int32_t values[] = {m.Ascent,          m.Descent,      m.Height,      m.InternalLeading,
+                            m.ExternalLeading, m.AveCharWidth, m.MaxCharWidth};
+  const int32_t* value = values;
+  for (QLabel* label : labels) SetCaption(label, Decimal(*value++));
+}
+
+void ShowPreviewFont(QLabel* preview, const tarvik::LogicalFont& font) {
+  preview->setFont(ToQFont(font));
+  QPalette palette = preview->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(font.Color));
+  preview->setPalette(palette);
+  preview->adjustSize();
+}
+
+}  // namespace
+
+FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
+  resize(kPageDesignSize);
+  anchors_ = new Anchors(this, kPageDesignSize);
+  BuildNameAndInfoPanels();
+  BuildFontSizeGroup();
+  BuildStyleAndPreviews();
+  BuildActionColumn();
+}
+
+void FontSetupPage::BuildNameAndInfoPanels() {
+  lb_ChangeFontName = NewLabel(this, QStringLiteral("글꼴명 : 영문으로 적어야 합니다."), 8, 8);
+  ed_FontName = new QLineEdit(this);
+  ed_FontName->setGeometry(8, 24, 201, 23);
+
+  gb_PitchInfo = new QGroupBox(QStringLiteral("글꼴 기본 정보"), this);
+  gb_PitchInfo->setGeometry(8, 56, 201, 64);
+  lb_FontName0 = NewLabel(gb_PitchInfo, QStringLiteral("글꼴명 :"), 16, 20);
+  lb_FontName = NewLabel(gb_PitchInfo, kNone, 88, 20);
+  lb_Pitch0 = NewLabel(gb_PitchInfo, QStringLiteral("글꼴의 폭 :"), 16, 40);
+  lb_Pitch = NewLabel(gb_PitchInfo, QStringLiteral("가변폭"), 88, 40);
+
+  gb_MinFontInfo = new QGroupBox(QStringLiteral("글꼴 크기 상세 정보 - 최소"), this);
+  gb_MinFontInfo->setGeometry(8, 128, 201, 156);
+  BuildInfoRows(gb_MinFontInfo,
+                {{lb_Size0, lb_Size, "Size :"},
+                 {lb_Ascent0, lb_Ascent, "Ascent :"},
+                 {lb_Descent0, lb_Descent, "Descent :"},
+                 {lb_Height0, lb_Height, "Height :"},
+                 {lb_InternalLeading0, lb_InternalLeading, "InternalLeading :"},
+                 {lb_ExternalLeading0, lb_ExternalLeading, "ExternalLeading :"},
+                 {lb_AveCharWidth0, lb_AveCharWidth, "AveCharWidth :"},
+                 {lb_MaxCharWidth0, lb_MaxCharWidth, "MaxCharWidth :"}},
+                132);
+  gb_MaxFontInfo = new QGroupBox(QStringLiteral("글꼴 크기 상세 정보 - 최대"), this);
+  gb_MaxFontInfo->setGeometry(8, 292, 201, 156);
+  BuildInfoRows(gb_MaxFontInfo,
+                {{lb_Size00, lb_Size2, "Size :"},
+                 {lb_Ascent00, lb_Ascent2, "Ascent :"},
+                 {lb_Descent00, lb_Descent2, "Descent :"},
+                 {lb_Height00, lb_Height2, "Height :"},
+                 {lb_InternalLeading00, lb_InternalLeading2, "InternalLeading :"},
+                 {lb_ExternalLeading00, lb_ExternalLeading2, "ExternalLeading :"},
+                 {lb_AveCharWidth00, lb_AveCharWidth2, "AveCharWidth :"},
+                 {lb_MaxCharWidth00, lb_MaxCharWidth2, "MaxCharWidth :"}},
+                132);
+  for (QLabel* label : {lb_Size0, lb_Height0, lb_Size00, lb_Height00}) Underline(label);
+}
+
+void FontSetupPage::BuildFontSizeGroup() {
+  gb_FontSize = new QGroupBox(QStringLiteral("글꼴 크기"), this);
+  gb_FontSize->setGeometry(216, 8, 217, 169);
+  rb_Size = NewRadioButton(gb_FontSize, QStringLiteral("크기(Size) :"), {16, 24, 97, 21}, true);
+  rb_Height = NewRadioButton(gb_FontSize, QStringLiteral("높이(Height) :"), {16, 72, 105, 21}, false);
+
+  const auto rangeLabel = [this](const char* text, int y) {
+    auto* label = new QLabel(QString::fromUtf8(text), gb_FontSize);
+    label->setGeometry(120, y, 25, 21);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+  };
+  lb_SizeMin0 = rangeLabel("최소", 24);
+  lb_SizeMax0 = rangeLabel("최대", 48);
+  lb_HeightMin0 = rangeLabel("최소", 72);
+  lb_HeightMax0 = rangeLabel("최대", 96);
+
+  se_SizeMin = NewSpinEdit(gb_FontSize, {152, 24, 49, 21}, 8, 72, 9, false, 2, true);
+  se_SizeMax = NewSpinEdit(gb_FontSize, {152, 48, 49, 21}, 9, 72, 9, false, 2, true);
+  se_HeightMin = NewSpinEdit(gb_FontSize, {152, 72, 49, 21}, 11, 96, 12, true, 0, false);
+  se_HeightMax = NewSpinEdit(gb_FontSize, {152, 96, 49, 21}, 12, 96, 12, false, 0, false);
+  for (SpinEdit* spin : {se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax}) {
+    spin->setFont(UiFont("굴림", 12));
+  }
+
+  lb_HanEncoding = new QLabel(QStringLiteral("한글 인코딩 :"), gb_FontSize);
+  lb_HanEncoding->setGeometry(8, 128, 72, 21);
+  lb_HanEncoding->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  cb_Encoding = new QComboBox(gb_FontSize);
+  cb_Encoding->setGeometry(80, 128, 129, 21);
+  cb_Encoding->addItems({QStringLiteral("ksc5601.1987-0"), QStringLiteral("ksc5601.1987-1")});
+  cb_Encoding->setCurrentIndex(0);
+}
+
+void FontSetupPage::BuildStyleAndPreviews() {
+  gb_FontStyle = new QGroupBox(QStringLiteral("글꼴 스타일"), this);
+  gb_FontStyle->setGeometry(216, 184, 105, 49);
+  cbx_Bold = NewCheckBox(gb_FontStyle, QStringLiteral("가"), {16, 16, 41, 17});
+  cbx_Bold->setFont(UiFont("굴림", 12, /*bold=*/true));
+  cbx_Bold->setToolTip(QStringLiteral("굵게"));
+  cbx_Italic = NewCheckBox(gb_FontStyle, QStringLiteral("가"), {56, 16, 41, 17});
+  cbx_Italic->setFont(UiFont("굴림", 12, /*bold=*/false, /*italic=*/true));
+  cbx_Italic->setToolTip(QStringLiteral("기울임꼴"));
+
+  cbx_ASCII_00_1F = NewCheckBox(this, QStringLiteral("ASCII 00 ~ 1F"), {328, 192, 110, 17});
+
+  ed_FontTest = new QLineEdit(QStringLiteral("한글ABCD"), this);
+  ed_FontTest->setGeometry(216, 240, 345, 20);
+  anchors_->Add(ed_FontTest, Anchors::Left | Anchors::Top | Anchors::Right);
+  lb_MinFontTest = NewLabel(this, QString(), 216, 272);
+  lb_MaxFontTest = NewLabel(this, QString(), 216, 288);
+}
+
+void FontSetupPage::BuildActionColumn() {
+  btn_SelectFont = NewButton(this, QStringLiteral("글꼴 선택하기"), {440, 16, 121, 41});
+  cbx_FixedPitchOnly = NewCheckBox(this, QStringLiteral("고정폭 글꼴만 보기"), {440, 64, 135, 17});
+  cbx_Alphabet = NewCheckBox(this, QStringLiteral("영문 글꼴 생성하기"), {440, 88, 135, 17}, true);
+  cbx_Hangul = NewCheckBox(this, QStringLiteral("한글 글꼴 생성하기"), {440, 112, 135, 17});
+  btn_SelectSavePath = NewButton(this, QStringLiteral("BDF  저장 경로"), {440, 136, 121, 41});
+  btn_GenerateBDF = NewButton(this, QStringLiteral("BDF 생성(Go!)"), {440, 184, 121, 49});
+  btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
+}
+
+void FontSetupPage::ShowPreviewText(const QString& text) {
+  SetCaption(lb_MinFontTest, text);
+  SetCaption(lb_MaxFontTest, text);
+}
+
+void FontSetupPage::ShowMinPreviewFont(const tarvik::LogicalFont& font) { ShowPreviewFont(lb_MinFontTest, font); }
+void FontSetupPage::ShowMaxPreviewFont(const tarvik::LogicalFont& font) { ShowPreviewFont(lb_MaxFontTest, font); }
+
+void FontSetupPage::PlaceMaxPreview(int minPreviewHeight) {
+  lb_MaxFontTest->move(lb_MaxFontTest->x(), lb_MinFontTest->y() + minPreviewHeight + 4);
+}
+
+void FontSetupPage::ShowMinPanel(const QString& faceName, int32_t size, const tarvik::FontMetrics& metrics) {
+  SetCaption(lb_FontName, faceName);
+  SetCaption(lb_Size, Decimal(size));
+  ShowMetricLabels({lb_Ascent, lb_Descent, lb_Height, lb_InternalLeading, lb_ExternalLeading, lb_AveCharWidth,
+                    lb_MaxCharWidth},
+                   metrics);
+}
+
+void FontSetupPage::ShowMaxPanel(int32_t size, const tarvik::FontMetrics& metrics) {
+  SetCaption(lb_Size2, Decimal(size));
+  ShowMetricLabels({lb_Ascent2, lb_Descent2, lb_Height2, lb_InternalLeading2, lb_ExternalLeading2,
+                    lb_AveCharWidth2, lb_MaxCharWidth2},
+                   metrics);
+}
+
+void FontSetupPage::ShowPitch(bool fixedPitch) {
+  SetCaption(lb_Pitch, fixedPitch ? QStringLiteral("고정폭") : QStringLiteral("가변폭"));
+}
+
+void FontSetupPage::SetRunInputsEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
+                                                    cbx_ASCII_00_1F, cbx_Alphabet, cbx_Hangul,
+                                                    btn_SelectSavePath})
+    w->setEnabled(enabled);
+}

@@ -1,0 +1,117 @@
+// The font setup page ("글꼴 선택하기"): the family name, the information panels of the
+// chosen font, the size and height range, the style, the kinds to make, the output
+// directory and the Generate button. The page owns its controls and lays them out; what
+// they do is the main window's.
+#pragma once
+#include <QWidget>
+#include <cstdint>
+
+#include "platform/LogicalFont.h"
+#include "raster/MetricsProbe.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Anchors;
+class SpinEdit;
+
+class FontSetupPage : public QWidget {
+ public:
+  explicit FontSetupPage(QWidget* parent);
+
+  // Both previews show `text`.
+  void ShowPreviewText(const QString& text);
+  // A preview drawn in the font that the probe measures for its end of the range.
+  void ShowMinPreviewFont(const tarvik::LogicalFont& font);
+  void ShowMaxPreviewFont(const tarvik::LogicalFont& font);
+  // The maximum-size preview stands 4 pixels below the minimum-size one.
+  void PlaceMaxPreview(int minPreviewHeight);
+
+  // The information panels.
+  void ShowMinPanel(const QString& faceName, int32_t size, const tarvik::FontMetrics& metrics);
+  void ShowMaxPanel(int32_t size, const tarvik::FontMetrics& metrics);
+  void ShowPitch(bool fixedPitch);
+
+  // The controls that change what a run writes.
+  void SetRunInputsEnabled(bool enabled);
+
+  QLabel* lb_ChangeFontName = nullptr;
+  QLineEdit* ed_FontName = nullptr;
+  QGroupBox* gb_PitchInfo = nullptr;
+  QLabel* lb_FontName0 = nullptr;
+  QLabel* lb_FontName = nullptr;
+  QLabel* lb_Pitch0 = nullptr;
+  QLabel* lb_Pitch = nullptr;
+  QGroupBox* gb_MinFontInfo = nullptr;
+  QLabel* lb_Size0 = nullptr;
+  QLabel* lb_Size = nullptr;
+  QLabel* lb_Ascent0 = nullptr;
+  QLabel* lb_Ascent = nullptr;
+  QLabel* lb_Descent0 = nullptr;
+  QLabel* lb_Descent = nullptr;
+  QLabel* lb_Height0 = nullptr;
+  QLabel* lb_Height = nullptr;
+  QLabel* lb_InternalLeading0 = nullptr;
+  QLabel* lb_InternalLeading = nullptr;
+  QLabel* lb_ExternalLeading0 = nullptr;
+  QLabel* lb_ExternalLeading = nullptr;
+  QLabel* lb_AveCharWidth0 = nullptr;
+  QLabel* lb_AveCharWidth = nullptr;
+  QLabel* lb_MaxCharWidth0 = nullptr;
+  QLabel* lb_MaxCharWidth = nullptr;
+  QGroupBox* gb_MaxFontInfo = nullptr;
+  QLabel* lb_Size00 = nullptr;
+  QLabel* lb_Size2 = nullptr;
+  QLabel* lb_Ascent00 = nullptr;
+  QLabel* lb_Ascent2 = nullptr;
+  QLabel* lb_Descent00 = nullptr;
+  QLabel* lb_Descent2 = nullptr;
+  QLabel* lb_Height00 = nullptr;
+  QLabel* lb_Height2 = nullptr;
+  QLabel* lb_InternalLeading00 = nullptr;
+  QLabel* lb_InternalLeading2 = nullptr;
+  QLabel* lb_ExternalLeading00 = nullptr;
+  QLabel* lb_ExternalLeading2 = nullptr;
+  QLabel* lb_AveCharWidth00 = nullptr;
+  QLabel* lb_AveCharWidth2 = nullptr;
+  QLabel* lb_MaxCharWidth00 = nullptr;
+  QLabel* lb_MaxCharWidth2 = nullptr;
+  QGroupBox* gb_FontSize = nullptr;
+  QRadioButton* rb_Size = nullptr;
+  QRadioButton* rb_Height = nullptr;
+  QLabel* lb_SizeMin0 = nullptr;
+  QLabel* lb_SizeMax0 = nullptr;
+  QLabel* lb_HeightMin0 = nullptr;
+  QLabel* lb_HeightMax0 = nullptr;
+  SpinEdit* se_SizeMin = nullptr;
+  SpinEdit* se_SizeMax = nullptr;
+  SpinEdit* se_HeightMin = nullptr;
+  SpinEdit* se_HeightMax = nullptr;
+  QLabel* lb_HanEncoding = nullptr;
+  QComboBox* cb_Encoding = nullptr;
+  QGroupBox* gb_FontStyle = nullptr;
+  QCheckBox* cbx_Bold = nullptr;
+  QCheckBox* cbx_Italic = nullptr;
+  QCheckBox* cbx_ASCII_00_1F = nullptr;
+  QLineEdit* ed_FontTest = nullptr;
+  QLabel* lb_MinFontTest = nullptr;
+  QLabel* lb_MaxFontTest = nullptr;
+  QPushButton* btn_SelectFont = nullptr;
+  QCheckBox* cbx_FixedPitchOnly = nullptr;
+  QCheckBox* cbx_Alphabet = nullptr;
+  QCheckBox* cbx_Hangul = nullptr;
+  QPushButton* btn_SelectSavePath = nullptr;
+  QPushButton* btn_GenerateBDF = nullptr;
+
+ private:
+  void BuildNameAndInfoPanels();
+  void BuildFontSizeGroup();
+  void BuildStyleAndPreviews();
+  void BuildActionColumn();
+
+  Anchors* anchors_ = nullptr;
+};
