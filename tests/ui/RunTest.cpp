@@ -78,7 +78,9 @@ TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
     form->btn_GenerateBDFClick();
     EXPECT_EQ(dialogs.Messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     EXPECT_EQ(dialogs.Questions.size(), c.questions);
-    if (c.questions) EXPECT_EQ(dialogs.QuestionCaptions.back(), "확인");
+    if (c.questions) {
+      EXPECT_EQ(dialogs.QuestionCaptions.back(), "확인");
+    }
     EXPECT_FALSE(form->ProgressOpen);
     EXPECT_EQ(form->Writer.BatchLines, std::vector<std::string>{"untouched"});
     EXPECT_TRUE(Files(dir).empty());
