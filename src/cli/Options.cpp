@@ -3,11 +3,8 @@
 #include <charconv>
 #include <utility>
 
+#include "core/Version.h"
 #include "platform/MulDiv.h"
-
-#ifndef TARVIK_VERSION
-#define TARVIK_VERSION "0.1"
-#endif
 
 namespace tarvik::cli {
 namespace {
