@@ -98,7 +98,7 @@ TEST(TextEngine, MetricsFollowTheFacesOwnTables) {
       const auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(ft.face, FT_SFNT_HEAD));
       ASSERT_TRUE(os2 && hhea && head) << name;
       const int upem = ft.face->units_per_EM;
-      long winA = os2->usWinAscent, winD = os2->usWinDescent;
+      int winA = os2->usWinAscent, winD = os2->usWinDescent;
       if (winA == 0 && winD == 0) {
         winA = hhea->Ascender;
         winD = -hhea->Descender;
@@ -109,7 +109,7 @@ TEST(TextEngine, MetricsFollowTheFacesOwnTables) {
       EXPECT_EQ(tm.tmDescent, Scaled(winD, ppem, upem));
       EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
       EXPECT_EQ(tm.tmInternalLeading, Scaled(winA + winD - upem, ppem, upem));
-      const long gap = hhea->Line_Gap - ((winA + winD) - (hhea->Ascender - hhea->Descender));
+      const int gap = hhea->Line_Gap - ((winA + winD) - (hhea->Ascender - hhea->Descender));
       EXPECT_EQ(tm.tmExternalLeading, Scaled(gap > 0 ? gap : 0, ppem, upem));
       EXPECT_EQ(tm.tmAveCharWidth, std::max(1, Scaled(os2->xAvgCharWidth, ppem, upem)));
       EXPECT_EQ(tm.tmMaxCharWidth, Scaled(head->xMax - head->xMin, ppem, upem));
