@@ -38,11 +38,8 @@ fi
 lock=(flock /tmp/tarvik-build.lock)
 "${lock[@]}" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTARVIK_WITH_UI=OFF -DBUILD_TESTING=OFF >/dev/null
-"${lock[@]}" cmake --build "$build" -j2 --target tarvik-cli tarvik-batch >/dev/null
+"${lock[@]}" cmake --build "$build" -j2 --target tarvik-cli tarvik-batch freetype-floor >/dev/null
 floor="$build/bench/freetype-floor"
-mkdir -p "$build/bench"
-"${lock[@]}" c++ -O2 -std=c++17 "$root/bench/FreeTypeFloor.cpp" \
-  $(pkg-config --cflags --libs freetype2) -o "$floor"
 cli="$build/tarvik-cli"
 
 file=$(fc-match -f '%{file}' "$face")

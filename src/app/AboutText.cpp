@@ -1,8 +1,10 @@
 #include "app/AboutText.h"
 
+#include "core/Version.h"
+
 QStringList DescriptionLines() {
   return {
-      QStringLiteral("● Tarvik 0.1판"),
+      QStringLiteral("● Tarvik " TARVIK_VERSION "판"),
       QString(),
       QStringLiteral("홈페이지 : ") + kHomePage,
       QStringLiteral("전자우편 : ") + kEmail,

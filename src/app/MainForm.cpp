@@ -25,6 +25,7 @@
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "core/FamilyName.h"
+#include "core/Version.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -57,7 +58,7 @@ DialogService& TMainForm::DefaultDialogs() {
 }
 
 TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe, Extents), dialogs_(dialogs) {
-  setWindowTitle(QStringLiteral("Tarvik 0.1판"));
+  setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
   setFont(UiFont("굴림", 12));
   ScreenDpi = qRound(screen()->logicalDotsPerInchY());
@@ -89,7 +90,7 @@ void TMainForm::BuildTitleStrip() {
   pn_AppInfo->setPalette(palette);
   titleAnchors_ = new Anchors(pn_AppInfo, kTitleStripDesignSize);
 
-  lb_AppName = NewLabel(pn_AppInfo, QStringLiteral("◀ Tarvik 0.1판 (updated : 2002-04-10  12:23 pm)"),
+  lb_AppName = NewLabel(pn_AppInfo, QStringLiteral("◀ Tarvik " TARVIK_VERSION "판 (updated : 2002-04-10  12:23 pm)"),
                         16, 16);
   Label1 = NewLabel(pn_AppInfo, QStringLiteral("● ") + kHomePage, 0, 16);
   Label1->move(432 + 136 - Label1->width(), 16);  // its right edge stays where the layout has it

@@ -4,11 +4,8 @@
 #include <utility>
 
 #include "core/FamilyName.h"
+#include "core/Version.h"
 #include "platform/MulDiv.h"
-
-#ifndef TARVIK_VERSION
-#define TARVIK_VERSION "0.1"
-#endif
 
 namespace tarvik::cli {
 namespace {
@@ -92,26 +89,107 @@ const OptionDef* FindShort(char c) {
 
 std::string Spelling(const OptionDef& s) { return std::string("--") + s.longName; }
 
-// Collects the options in order; the ranges are turned into point sizes at the end,
-// once the resolution is known.
+// Reads the arguments in order, one step per argument; the ranges are turned into point sizes
+// at the end, once the resolution is known.
 class Parser {
  public:
-  ParseResult Run(const std::vector<std::string>& args);
+  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+  ParseResult Run();
 
  private:
-  // Applies one option; false when the parse should stop (an error, help or version).
+  // Each step returns false when the parse should stop (an error, help, version or "--").
+  bool Step();
+  bool EndOfOptions();
+  bool LongOption(const std::string& arg);
+  bool ShortCluster(const std::string& arg);
+  bool TakeNextValue(const OptionDef& def, std::string& value);
   bool Apply(const OptionDef& def, const std::string& value);
+  bool StopFor(Options::Action action);
   bool Fail(std::string reason) {
     result_.error = std::move(reason);
     return false;
   }
-  bool Finish();
 
+  // The checks once every option is read.
+  bool Finish();
+  bool ResolveSizes();
+  bool SizesFromPixels(const Range& pixels);
+  bool CheckTallestGlyph();
+  bool CheckSomethingToWrite();
+
+  const std::vector<std::string>& args_;
+  size_t i_ = 0;  // the argument being read
   ParseResult result_;
   std::optional<std::string> sizes_, pixels_;
   bool stop_ = false;
 };
 
+ParseResult Parser::Run() {
+  for (i_ = 0; i_ < args_.size(); ++i_)
+    if (!Step()) break;
+  if (result_.ok() && !stop_) Finish();
+  return std::move(result_);
+}
+
+bool Parser::Step() {
+  const std::string& arg = args_[i_];
+  if (arg == "--") return EndOfOptions();
+  if (arg.rfind("--", 0) == 0) return LongOption(arg);
+  if (arg.size() > 1 && arg[0] == '-') return ShortCluster(arg);
+  return Fail("unexpected argument '" + arg + "'");
+}
+
+// "--" ends the options; the program takes no operands, so nothing may follow it.
+bool Parser::EndOfOptions() {
+  if (i_ + 1 < args_.size()) Fail("unexpected argument '" + args_[i_ + 1] + "'");
+  return false;
+}
+
+// "--name", "--name=value" or "--name value".
+bool Parser::LongOption(const std::string& arg) {
+  const size_t eq = arg.find('=');
+  const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+  const OptionDef* def = FindLong(name);
+  if (!def) return Fail("unknown option '--" + name + "'");
+  std::string value;
+  if (eq != std::string::npos) {
+    if (!def->takesValue) return Fail(Spelling(*def) + " takes no value");
+    value = arg.substr(eq + 1);
+  } else if (def->takesValue && !TakeNextValue(*def, value)) {
+    return false;
+  }
+  return Apply(*def, value);
+}
+
+// A cluster of short options: "-bi", "-s12", "-bs 12". An option with a value ends the cluster:
+// the value is the rest of the argument, or else the next argument.
+bool Parser::ShortCluster(const std::string& arg) {
+  for (size_t k = 1; k < arg.size(); ++k) {
+    const OptionDef* def = FindShort(arg[k]);
+    if (!def) return Fail(std::string("unknown option '-") + arg[k] + "'");
+    if (!def->takesValue) {
+      if (!Apply(*def, {})) return false;
+      continue;
+    }
+    std::string value;
+    if (k + 1 < arg.size()) {
+      value = arg.substr(k + 1);
+    } else if (!TakeNextValue(*def, value)) {
+      return false;
+    }
+    return Apply(*def, value);
+  }
+  return true;
+}
+
+// The argument after the option is its value, whatever it looks like.
+bool Parser::TakeNextValue(const OptionDef& def, std::string& value) {
+  if (i_ + 1 >= args_.size()) return Fail(Spelling(def) + " needs a value");
+  value = args_[++i_];
+  return true;
+}
+
+// Applies one option and checks its value.
 bool Parser::Apply(const OptionDef& def, const std::string& value) {
   Options& o = result_.options;
   switch (def.id) {
@@ -150,83 +228,23 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       break;
     }
     case Id::Quiet: o.quiet = true; break;
-    case Id::Help:
-      o.action = Options::Action::Help;
-      stop_ = true;
-      return false;
-    case Id::Version:
-      o.action = Options::Action::Version;
-      stop_ = true;
-      return false;
+    case Id::Help: return StopFor(Options::Action::Help);
+    case Id::Version: return StopFor(Options::Action::Version);
   }
   return true;
 }
 
-ParseResult Parser::Run(const std::vector<std::string>& args) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto nextValue = [&](const OptionDef& def, std::string& value) {
-      if (i + 1 >= args.size()) return Fail(Spelling(def) + " needs a value");
-      value = args[++i];
-      return true;
-    };
-    if (arg == "--") {
-      if (i + 1 < args.size()) Fail("unexpected argument '" + args[i + 1] + "'");
-      break;
-    }
-    if (arg.rfind("--", 0) == 0) {
-      const size_t eq = arg.find('=');
-      const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      const OptionDef* def = FindLong(name);
-      if (!def) {
-        Fail("unknown option '--" + name + "'");
-        break;
-      }
-      std::string value;
-      if (eq != std::string::npos) {
-        if (!def->takesValue) {
-          Fail(Spelling(*def) + " takes no value");
-          break;
-        }
-        value = arg.substr(eq + 1);
-      } else if (def->takesValue && !nextValue(*def, value)) {
-        break;
-      }
-      if (!Apply(*def, value)) break;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      // A cluster of short options: "-bi", "-s12", "-bs 12".
-      bool go = true;
-      for (size_t k = 1; go && k < arg.size(); ++k) {
-        const OptionDef* def = FindShort(arg[k]);
-        if (!def) {
-          Fail(std::string("unknown option '-") + arg[k] + "'");
-          go = false;
-          break;
-        }
-        std::string value;
-        if (def->takesValue) {
-          if (k + 1 < arg.size()) {
-            value = arg.substr(k + 1);
-          } else if (!nextValue(*def, value)) {
-            go = false;
-            break;
-          }
-          go = Apply(*def, value);
-          break;
-        }
-        go = Apply(*def, value);
-      }
-      if (!go) break;
-    } else {
-      Fail("unexpected argument '" + arg + "'");
-      break;
-    }
-  }
-  if (result_.ok() && !stop_) Finish();
-  return std::move(result_);
+// Help and version end the parse: the options after them are not read, nor the ranges checked.
+bool Parser::StopFor(Options::Action action) {
+  result_.options.action = action;
+  stop_ = true;
+  return false;
 }
 
-bool Parser::Finish() {
+bool Parser::Finish() { return ResolveSizes() && CheckTallestGlyph() && CheckSomethingToWrite(); }
+
+// The point sizes, from --sizes or from --pixels (never both).
+bool Parser::ResolveSizes() {
   Options& o = result_.options;
   if (sizes_ && pixels_) return Fail("--sizes and --pixels cannot be used together");
   std::string error;
@@ -238,25 +256,41 @@ bool Parser::Finish() {
   } else if (pixels_) {
     const auto r = ParseRange("--pixels", *pixels_, kPixelLow, kPixelHigh, "pixel height", error);
     if (!r) return Fail(error);
-    // A height picks the point size it rounds to, as the window's height boxes do.
-    o.sizeMin = MulDiv(r->low, 72, o.dpi);
-    o.sizeMax = MulDiv(r->high, 72, o.dpi);
-    for (auto [pixels, size] : {std::pair{r->low, o.sizeMin}, std::pair{r->high, o.sizeMax}})
-      if (size < kSizeLow || size > kSizeHigh)
-        return Fail(std::to_string(pixels) + " pixels at " + std::to_string(o.dpi) + " dpi are " +
-                    std::to_string(size) + " points, outside 8 to 72");
+    return SizesFromPixels(*r);
   }
-  // The canvas holds glyphs up to the window's largest height.
+  return true;
+}
+
+// A height picks the point size it rounds to, as the window's height boxes do.
+bool Parser::SizesFromPixels(const Range& pixels) {
+  Options& o = result_.options;
+  o.sizeMin = MulDiv(pixels.low, 72, o.dpi);
+  o.sizeMax = MulDiv(pixels.high, 72, o.dpi);
+  for (auto [height, size] : {std::pair{pixels.low, o.sizeMin}, std::pair{pixels.high, o.sizeMax}})
+    if (size < kSizeLow || size > kSizeHigh)
+      return Fail(std::to_string(height) + " pixels at " + std::to_string(o.dpi) + " dpi are " +
+                  std::to_string(size) + " points, outside 8 to 72");
+  return true;
+}
+
+// The canvas holds glyphs up to the window's largest height.
+bool Parser::CheckTallestGlyph() {
+  const Options& o = result_.options;
   if (const int32_t tallest = MulDiv(o.sizeMax, o.dpi, 72); tallest > kPixelHigh)
     return Fail(std::to_string(o.sizeMax) + " points at " + std::to_string(o.dpi) + " dpi are " +
                 std::to_string(tallest) + " pixels; the largest height is " + std::to_string(kPixelHigh));
-  if (!o.latin && !o.hangul) return Fail("nothing to write: --no-latin needs --hangul");
+  return true;
+}
+
+bool Parser::CheckSomethingToWrite() {
+  if (!result_.options.latin && !result_.options.hangul)
+    return Fail("nothing to write: --no-latin needs --hangul");
   return true;
 }
 
 }  // namespace
 
-ParseResult ParseOptions(const std::vector<std::string>& args) { return Parser().Run(args); }
+ParseResult ParseOptions(const std::vector<std::string>& args) { return Parser(args).Run(); }
 
 std::string FamilyNameError(const std::string& name) {
   switch (CheckFamilyName(name)) {

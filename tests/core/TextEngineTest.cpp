@@ -36,7 +36,9 @@ TEST(FontMatcher, KoreanFamilyNamesFindAFaceWithHangul) {
   for (const Case& c : cases) {
     const FaceMatch m = MatchFace(Font(c.name, 12, false, false, kHangeulCharset));
     ASSERT_TRUE(m.Found) << c.name;
-    if (*c.expected) EXPECT_EQ(m.Family, c.expected) << c.name;
+    if (*c.expected) {
+      EXPECT_EQ(m.Family, c.expected) << c.name;
+    }
     EXPECT_FALSE(m.ExactFamily) << c.name;
     auto realized = Realize(Font(c.name, 12));
     EXPECT_NE(realized->Glyph("\xB0\xA1").Rows, 0) << c.name << " draws 가";

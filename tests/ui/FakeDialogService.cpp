@@ -8,8 +8,10 @@ T NextAnswer(std::deque<T>& answers, int& unanswered, T none) {
     ++unanswered;
     return none;
   }
-  T answer = answers.front();
-  answers.pop_front();
+  // Taken out through an iterator: GCC 12 warns of an uninitialised copy after pop_front().
+  const auto front = answers.begin();
+  T answer = std::move(*front);
+  answers.erase(front);
   return answer;
 }
 }  // namespace

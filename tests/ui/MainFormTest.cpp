@@ -25,6 +25,7 @@
 #include "app/InspectorPage.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
+#include "core/Version.h"
 #include "platform/FontMatcher.h"
 
 namespace {
@@ -72,7 +73,7 @@ class MainFormTest : public ::testing::Test {
 
 TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   const TMainForm& f = *form;
-  EXPECT_EQ(f.windowTitle(), "Tarvik 0.1판");
+  EXPECT_EQ(f.windowTitle(), "Tarvik " TARVIK_VERSION "판");
   ASSERT_EQ(f.PageControl1->count(), 3);
   EXPECT_EQ(f.PageControl1->widget(0), f.TabSheet1);
   EXPECT_EQ(f.PageControl1->widget(1), f.TabSheet3);

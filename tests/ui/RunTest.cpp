@@ -129,7 +129,7 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   EXPECT_TRUE(form->TabSheet1->ed_FontName->isEnabled());
 
   // While the progress window stays open, Generate only brings it forward.
-  const int questions = dialogs.Questions.size();
+  const qsizetype questions = dialogs.Questions.size();
   form->btn_GenerateBDFClick();
   EXPECT_EQ(dialogs.Questions.size(), questions);
   progress->btn_OK->click();
