@@ -36,4 +36,18 @@ std::string HangulFontName(const FontSource& source, const FontMetrics& minMetri
   return name;
 }
 
+UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, int32_t halfWidthCell) {
+  if (fixedPitch) return {'c', halfWidthCell * 10};
+  return {'p', minMetrics.AveCharWidth * 10};
+}
+
+std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics, const UnicodeSpacing& spacing) {
+  std::string name = CommonHead(source, minMetrics);
+  name += spacing.spacing;
+  name += '-';
+  name += std::to_string(spacing.averageWidth);
+  name += "-iso10646-1";
+  return name;
+}
+
 }  // namespace tarvik

@@ -49,6 +49,18 @@ Converter& EucKrToUtf32() {
   static thread_local Converter c("UTF-32LE", "EUC-KR");
   return c;
 }
+Converter& Cp949ToUtf32() {
+  static thread_local Converter c("UTF-32LE", "CP949");
+  return c;
+}
+Converter& Utf32ToCp949() {
+  static thread_local Converter c("CP949", "UTF-32LE");
+  return c;
+}
+Converter& Utf8ToUtf32() {
+  static thread_local Converter c("UTF-32LE", "UTF-8");
+  return c;
+}
 Converter& Utf8ToCp949Converter() {
   static thread_local Converter c("CP949", "UTF-8");
   return c;
@@ -59,6 +71,18 @@ Converter& Cp949ToUtf8Converter() {
 }
 
 bool IsGr(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
+
+// A pair of the code page's extension for the syllables outside KS X 1001.
+bool IsExtensionPair(unsigned char lead, unsigned char trail) {
+  const bool trailOk = (trail >= 0x41 && trail <= 0x5A) || (trail >= 0x61 && trail <= 0x7A) ||
+                       (trail >= 0x81 && trail <= 0xFE);
+  return lead >= 0x81 && lead <= 0xFE && trailOk;
+}
+
+char32_t Utf32At(const std::string& out, size_t at) {
+  const auto* u = reinterpret_cast<const unsigned char*>(out.data() + at);
+  return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<uint32_t>(u[3]) << 24));
+}
 
 size_t Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -73,12 +97,36 @@ size_t Utf8Length(unsigned char lead) {
 std::optional<char32_t> DecodeCp949(std::string_view bytes) {
   if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
   if (bytes.size() != 2) return std::nullopt;
-  if (!IsGr(static_cast<unsigned char>(bytes[0])) || !IsGr(static_cast<unsigned char>(bytes[1])))
-    return std::nullopt;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const auto trail = static_cast<unsigned char>(bytes[1]);
   std::string out;
-  if (!EucKrToUtf32().Convert(bytes, out) || out.size() != 4) return std::nullopt;
-  const auto* u = reinterpret_cast<const unsigned char*>(out.data());
-  return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<uint32_t>(u[3]) << 24));
+  if (IsGr(lead) && IsGr(trail)) {
+    if (!EucKrToUtf32().Convert(bytes, out) || out.size() != 4) return std::nullopt;
+  } else if (IsExtensionPair(lead, trail)) {
+    if (!Cp949ToUtf32().Convert(bytes, out) || out.size() != 4) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  return Utf32At(out, 0);
+}
+
+std::optional<std::string> EncodeCp949Pair(char32_t code) {
+  if (code < 0x80) return std::nullopt;
+  const unsigned char in[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),
+                               static_cast<unsigned char>(code >> 16), static_cast<unsigned char>(code >> 24)};
+  std::string out;
+  if (!Utf32ToCp949().Convert(std::string_view(reinterpret_cast<const char*>(in), 4), out) || out.size() != 2)
+    return std::nullopt;
+  return out;
+}
+
+std::optional<std::u32string> Utf8ToCodePoints(std::string_view utf8) {
+  std::string out;
+  if (!Utf8ToUtf32().Convert(utf8, out) || out.size() % 4 != 0) return std::nullopt;
+  std::u32string text;
+  text.reserve(out.size() / 4);
+  for (size_t at = 0; at < out.size(); at += 4) text += Utf32At(out, at);
+  return text;
 }
 
 std::string Utf8ToCp949(std::string_view utf8) {

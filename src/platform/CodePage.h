@@ -7,9 +7,19 @@
 namespace tarvik {
 
 // One byte is a Latin-1 character (ASCII below 0x80); two GR bytes (0xA1..0xFE each)
-// are a KS X 1001 character. Returns the Unicode code point, or nothing when the
-// bytes name no character (an unassigned KS X 1001 cell, a lone lead byte).
+// are a KS X 1001 character; any other pair of the code page (lead 0x81..0xFE, trail
+// 0x41..0x5A, 0x61..0x7A or 0x81..0xFE) is one of the modern Hangul syllables that
+// KS X 1001 leaves out. Returns the Unicode code point, or nothing when the bytes name
+// no character (an unassigned KS X 1001 cell, a lone lead byte).
 std::optional<char32_t> DecodeCp949(std::string_view bytes);
+
+// The two bytes of code page 949 for a character from U+0080 up: the GR pair of a
+// KS X 1001 character, the extension pair of any other Hangul syllable; nothing when
+// the code page has no such character.
+std::optional<std::string> EncodeCp949Pair(char32_t code);
+
+// The characters of a UTF-8 text, or nothing when it is not valid UTF-8.
+std::optional<std::u32string> Utf8ToCodePoints(std::string_view utf8);
 
 // A UTF-8 text in code page 949 bytes; a character the code page cannot hold
 // becomes the single byte '?' (0x3F).

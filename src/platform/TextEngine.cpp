@@ -173,6 +173,8 @@ class FreeTypeFont final : public RealizedFont {
     return slot.image;
   }
 
+  bool HasCharacter(char32_t code) const override { return FT_Get_Char_Index(face_, code) != 0; }
+
  private:
   struct Slot {
     std::string key;

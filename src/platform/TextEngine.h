@@ -45,6 +45,8 @@ class RealizedFont {
                           uint8_t background) = 0;
   // The glyph of a one- or two-byte text as the engine draws it.
   virtual const GlyphImage& Glyph(std::string_view bytes) = 0;
+  // Whether the face's character map has a glyph for the character.
+  virtual bool HasCharacter(char32_t code) const = 0;
 };
 
 // Realises fonts; keeps the few most recently used ones open.

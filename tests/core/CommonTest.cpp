@@ -81,10 +81,23 @@ TEST(CodePage, Cp949BytesAndUnicode) {
   EXPECT_EQ(DecodeCp949("\xA1\xA1"), U'\u3000');
   EXPECT_EQ(DecodeCp949("\xCA\xA1"), U'伽');
   EXPECT_FALSE(DecodeCp949("\xA2\xF0").has_value());  // an empty cell of a symbol row
-  EXPECT_FALSE(DecodeCp949("\xB0\x41").has_value());  // not a GR pair
+  EXPECT_EQ(DecodeCp949("\x8C\x63"), U'똠');  // a syllable of the code page's extension
+  EXPECT_FALSE(DecodeCp949("\xB0\x20").has_value());  // no pair of the code page
   EXPECT_EQ(Utf8ToCp949("B가A"), "B\xB0\xA1" "A");
   EXPECT_EQ(Utf8ToCp949("\xF0\x9F\x98\x80"), "?");  // U+1F600 has no code
   EXPECT_EQ(Cp949ToUtf8("\xB0\xA1" "A"), "가A");
+}
+
+TEST(CodePage, PairsForCharactersAndUtf8Texts) {
+  EXPECT_EQ(EncodeCp949Pair(U'가'), "\xB0\xA1");      // KS X 1001: its GR pair
+  EXPECT_EQ(EncodeCp949Pair(U'똠'), "\x8C\x63");      // outside KS X 1001
+  EXPECT_EQ(EncodeCp949Pair(U'\u3131'), "\xA4\xA1");  // compatibility jamo
+  EXPECT_FALSE(EncodeCp949Pair(U'A').has_value());
+  EXPECT_FALSE(EncodeCp949Pair(U'\u0E01').has_value());  // Thai: not in the code page
+  EXPECT_EQ(Utf8ToCodePoints("A똠\n"), std::u32string(U"A똠\n"));
+  EXPECT_EQ(Utf8ToCodePoints(""), std::u32string());
+  EXPECT_FALSE(Utf8ToCodePoints("A\xB0\xA1").has_value());  // code page bytes, not UTF-8
+  EXPECT_FALSE(Utf8ToCodePoints("\xEB\x98").has_value());   // cut in the middle of a character
 }
 
 TEST(MetricsProbe, FaceNameIsCutToThirtyBytes) {
