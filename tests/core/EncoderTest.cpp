@@ -128,3 +128,14 @@ TEST(FontName, XlfdExamples) {
   s.sizeMin = 72;
   EXPECT_NE(LatinFontName(s, m, false).find("--16-720-72-72-"), std::string::npos);
 }
+
+TEST(FontName, UnicodeNameIsACharacterCellFontForAFixedPitchFace) {
+  Source s;
+  FontMetrics m;
+  m.Height = 16, m.AveCharWidth = 7, m.MaxCharWidth = 14;
+  // Fixed pitch: the half-width cell (here 6), not the average or the maximum width.
+  EXPECT_EQ(UnicodeFontName(s, m, UnicodeSpacingOf(m, true, 6)),
+            "-MS Windows-Mono-medium-r-normal--16-90-72-72-c-60-iso10646-1");
+  EXPECT_EQ(UnicodeFontName(s, m, UnicodeSpacingOf(m, false, 6)),
+            "-MS Windows-Mono-medium-r-normal--16-90-72-72-p-70-iso10646-1");
+}
