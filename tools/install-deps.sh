@@ -6,7 +6,7 @@ packages=(
   libfreetype-dev libfontconfig-dev qt6-base-dev libgl-dev
   libgtest-dev googletest
   fonts-dejavu-core fonts-nanum fonts-baekmuk
-  xvfb xfonts-utils x11-xserver-utils x11-utils libx11-dev
+  xvfb xfonts-utils x11-xserver-utils x11-utils libx11-dev xterm zlib1g-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# A UTF-8 terminal with the Unicode font alone: tarvik-cli writes NanumGothicCoding at 12
+# points as a Unicode font, bdftopcf and mkfontdir make it a font folder, a private Xvfb
+# gets that folder as its font path, and xterm -u8 -fn NAME shows "한글 ABC 똠방각하".
+# Checked: xterm reports our font as its normal and its wide font with every glyph
+# present, and the line is drawn pixel for pixel as the font's bitmaps say, Hangul in two
+# cells and Latin in one.
+# Usage: xterm_unicode.sh TARVIK_CLI XTERM_CELL_CHECK [SCREENSHOT.png]
+# Exit 0 passed, 1 failed, 77 skipped (no xterm, Xvfb or NanumGothicCoding here).
+set -euo pipefail
+cli=$1
+checker=$2
+screenshot=${3:-}
+text='한글 ABC 똠방각하'
+
+for tool in xterm Xvfb xset bdftopcf mkfontdir fc-list; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+fc-list NanumGothicCoding family | grep -q . || { echo "skipped: NanumGothicCoding is not installed"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=
+xterm_pid=
+cleanup() {
+  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$cli" -f NanumGothicCoding -s 12 --no-latin --unicode -q -o "$work/out"
+bdf="$work/out/NanumGothicCoding12u.bdf"
+[ -f "$bdf" ] || { echo "tarvik-cli wrote no $bdf"; exit 1; }
+mkdir "$work/fonts"
+if ! err=$(bdftopcf -o "$work/fonts/NanumGothicCoding12u.pcf" "$bdf" 2>&1) || [ -n "$err" ]; then
+  echo "bdftopcf: $err"
+  exit 1
+fi
+mkfontdir "$work/fonts"
+name=$(sed -n 's/^FONT //p' "$bdf" | head -n1)
+chars=$(sed -n 's/^CHARS //p' "$bdf" | head -n1)
+
+# -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x200x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+# Our folder and the server's built-ins, which hold only "fixed" (ISO 8859-1) and the
+# cursor font that xterm needs for its pointer: no other font could serve Hangul.
+xset fp= "$work/fonts,built-ins"
+xset fp rehash
+
+title="tarvik-xterm-$$"
+printf '%s\n' "$text" >"$work/text"
+LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -u8 -fn "$name" -report-fonts -title "$title" -geometry 24x3 \
+  -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep 60" >"$work/report" 2>"$work/xterm.err" &
+xterm_pid=$!
+
+status=0
+"$checker" "$title" "$bdf" "$text" $screenshot || status=1
+
+# The fonts xterm loaded, as it reports them: each of the four must be ours, all glyphs there.
+for slot in fNorm fWide; do
+  loaded=$(sed -n "s/^[[:space:]]*$slot: //p" "$work/report" | head -n1)
+  present=$(awk -v slot="$slot:" '$1 == slot {on = 1; next} on && $1 == "present-chars:" {print $2; exit}' \
+    "$work/report")
+  if [ "$loaded" != "$name" ]; then
+    echo "xterm's $slot font is \"$loaded\", not $name"
+    status=1
+  elif [ "$present" != "$chars" ]; then
+    echo "xterm's $slot font has $present glyphs present, the file $chars"
+    status=1
+  else
+    echo "$slot: $loaded, $present glyphs present"
+  fi
+done
+if [ $status -ne 0 ]; then
+  echo "--- xterm's report and errors"
+  head -40 "$work/report"
+  cat "$work/xterm.err"
+fi
+exit $status
