@@ -156,8 +156,11 @@ void FontSetupPage::BuildStyleAndPreviews() {
 void FontSetupPage::BuildActionColumn() {
   btn_SelectFont = NewButton(this, QStringLiteral("글꼴 선택하기"), {440, 16, 121, 41});
   cbx_FixedPitchOnly = NewCheckBox(this, QStringLiteral("고정폭 글꼴만 보기"), {440, 64, 135, 17});
-  cbx_Alphabet = NewCheckBox(this, QStringLiteral("영문 글꼴 생성하기"), {440, 88, 135, 17}, true);
-  cbx_Hangul = NewCheckBox(this, QStringLiteral("한글 글꼴 생성하기"), {440, 112, 135, 17});
+  // The three kinds of font, one under the other, between the pitch filter and the
+  // output-directory button.
+  cbx_Alphabet = NewCheckBox(this, QStringLiteral("영문 글꼴 생성하기"), {440, 82, 135, 17}, true);
+  cbx_Hangul = NewCheckBox(this, QStringLiteral("한글 글꼴 생성하기"), {440, 99, 135, 17});
+  cbx_Unicode = NewCheckBox(this, QStringLiteral("유니코드 글꼴 생성하기"), {440, 116, 135, 17});
   btn_SelectSavePath = NewButton(this, QStringLiteral("BDF  저장 경로"), {440, 136, 121, 41});
   btn_GenerateBDF = NewButton(this, QStringLiteral("BDF 생성(Go!)"), {440, 184, 121, 49});
   btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
@@ -196,7 +199,7 @@ void FontSetupPage::ShowPitch(bool fixedPitch) {
 
 void FontSetupPage::SetRunInputsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
-                                                    cbx_ASCII_00_1F, cbx_Alphabet, cbx_Hangul,
+                                                    cbx_ASCII_00_1F, cbx_Alphabet, cbx_Hangul, cbx_Unicode,
                                                     btn_SelectSavePath})
     w->setEnabled(enabled);
 }

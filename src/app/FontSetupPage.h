@@ -104,6 +104,7 @@ class FontSetupPage : public QWidget {
   QCheckBox* cbx_FixedPitchOnly = nullptr;
   QCheckBox* cbx_Alphabet = nullptr;
   QCheckBox* cbx_Hangul = nullptr;
+  QCheckBox* cbx_Unicode = nullptr;
   QPushButton* btn_SelectSavePath = nullptr;
   QPushButton* btn_GenerateBDF = nullptr;
 

@@ -120,6 +120,7 @@ void TMainForm::ConnectHandlers() {
   connect(font.ed_FontTest, &QLineEdit::textChanged, this, [this] { ed_FontTestChange(); });
   connect(font.btn_SelectSavePath, &QPushButton::clicked, this, [this] { btn_SelectSavePathClick(); });
   connect(font.cbx_Hangul, &QCheckBox::toggled, this, [this] { cbx_HangulClick(); });
+  connect(font.cbx_Unicode, &QCheckBox::toggled, this, [this] { cbx_UnicodeClick(); });
   // A radio button's click handler runs when it becomes the checked one.
   connect(font.rb_Size, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_SizeClick(); });
   connect(font.rb_Height, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_HeightClick(); });

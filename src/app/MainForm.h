@@ -124,6 +124,7 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void ed_FontTestChange();
   void btn_SelectSavePathClick();
   void cbx_HangulClick();
+  void cbx_UnicodeClick();
   void rb_SizeClick();
   void rb_HeightClick();
   void se_SizeMinChange();

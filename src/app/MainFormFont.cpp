@@ -159,3 +159,8 @@ void TMainForm::btn_SelectSavePathClick() {
 void TMainForm::cbx_HangulClick() {
   if (TabSheet1->cbx_Hangul->isChecked()) dialogs_.ShowMessage(this, kHangulWarning);
 }
+
+// The Unicode font is mostly Hangul: the same advice as for the Hangul font.
+void TMainForm::cbx_UnicodeClick() {
+  if (TabSheet1->cbx_Unicode->isChecked()) dialogs_.ShowMessage(this, kHangulWarning);
+}

@@ -42,6 +42,7 @@ class WindowRunHost final : public tarvik::RunHost {
       : form_(form), page_(*form.TabSheet1), progress_(progress) {}
   bool LatinChecked() const override { return page_.cbx_Alphabet->isChecked(); }
   bool HangulChecked() const override { return page_.cbx_Hangul->isChecked(); }
+  bool UnicodeChecked() const override { return page_.cbx_Unicode->isChecked(); }
   bool BoldChecked() const override { return page_.cbx_Bold->isChecked(); }
   bool ItalicChecked() const override { return page_.cbx_Italic->isChecked(); }
   int32_t SizeMin() const override { return page_.se_SizeMin->Value(); }
@@ -104,7 +105,7 @@ void TMainForm::BringProgressWindowForward() {
 // At least one kind of font, and a family name that does not begin with a blank.
 bool TMainForm::RequestIsValid() {
   FontSetupPage& page = *TabSheet1;
-  if (!page.cbx_Alphabet->isChecked() && !page.cbx_Hangul->isChecked()) {
+  if (!page.cbx_Alphabet->isChecked() && !page.cbx_Hangul->isChecked() && !page.cbx_Unicode->isChecked()) {
     dialogs_.ShowMessage(this, QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
     return false;
   }

@@ -2,6 +2,7 @@
 // at the moment they need it, and where they report progress.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "raster/MetricsProbe.h"
@@ -20,6 +21,8 @@ class FontSource {
   virtual int32_t LatinGlyphCount() const = 0;     // 96 or 128
   virtual bool FixedPitch() const = 0;
   virtual std::string SavePath() const = 0;        // output directory, no trailing separator
+  // The characters the Unicode font is limited to, when it is (the space is always kept).
+  virtual std::optional<std::u32string> UnicodeCharacters() const { return std::nullopt; }
 };
 
 class ProgressSink {

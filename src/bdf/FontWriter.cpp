@@ -1,7 +1,11 @@
 #include "bdf/FontWriter.h"
 
+#include <algorithm>
+
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
+#include "bdf/UnicodeRepertoire.h"
+#include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 
 namespace tarvik {
@@ -27,30 +31,59 @@ bool IsFillCell(int row, int cell) {
   return fillRow || cell == kFirstCellByte || cell == kLastCellByte;
 }
 
+// The character a Unicode font falls back on, which it always holds: the space.
+constexpr int32_t kUnicodeDefaultChar = 0x20;
+
 }  // namespace
 
-// The header lines that differ between the two kinds of font.
+enum class FontKind { Latin, Hangul, Unicode };
+
+// The header lines that differ between the kinds of font.
 struct FontWriter::Header {
   int32_t size = 0;
   int32_t pixelHeight = 0;
   bool bold = false;
   bool italic = false;
-  bool latin = true;
+  FontKind kind = FontKind::Latin;
+  bool latin() const { return kind == FontKind::Latin; }
 };
+
+void FontWriter::GlyphBoxUnion::Add(const Glyph& g) {
+  if (g.BbxWidth <= 0 || g.BbxHeight <= 0) return;  // a blank code has no box
+  const int32_t l = g.BbxXOff, r = g.BbxXOff + g.BbxWidth, b = g.BbxYOff, t = g.BbxYOff + g.BbxHeight;
+  if (empty) {
+    left = l, right = r, bottom = b, top = t;
+    empty = false;
+    return;
+  }
+  left = std::min(left, l), right = std::max(right, r);
+  bottom = std::min(bottom, b), top = std::max(top, t);
+}
 
 FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, const FontSource& source)
     : raster_(raster), probe_(probe), source_(source) {}
 
 std::string FontWriter::FileStem(const Header& h) const {
-  std::string stem = source_.FamilyName() + std::to_string(h.size) + (h.latin ? 'e' : 'h');
+  const char kind = h.kind == FontKind::Latin ? 'e' : h.kind == FontKind::Hangul ? 'h' : 'u';
+  std::string stem = source_.FamilyName() + std::to_string(h.size) + kind;
   if (h.bold) stem += 'b';
   if (h.italic) stem += 'i';
   return JoinPath(source_.SavePath(), stem);
 }
 
 std::string FontWriter::FontName(const Header& h) const {
-  return h.latin ? LatinFontName(source_, probe_.MinMetrics, source_.FixedPitch())
-                 : HangulFontName(source_, probe_.MinMetrics, source_.FixedPitch());
+  switch (h.kind) {
+    case FontKind::Latin: return LatinFontName(source_, probe_.MinMetrics, source_.FixedPitch());
+    case FontKind::Hangul: return HangulFontName(source_, probe_.MinMetrics, source_.FixedPitch());
+    case FontKind::Unicode: break;
+  }
+  return UnicodeFontName(source_, probe_.MinMetrics, UnicodeSpacingNow());
+}
+
+// The half-width cell is the space's advance, which the engine gives without drawing.
+UnicodeSpacing FontWriter::UnicodeSpacingNow() const {
+  const int32_t halfCell = Realize(raster_.CanvasFont)->Extent(" ").cx;
+  return UnicodeSpacingOf(probe_.MinMetrics, source_.FixedPitch(), halfCell);
 }
 
 void FontWriter::WriteFont(const Header& h, int32_t glyphs, const DrawAll& drawAll) {
@@ -78,7 +111,7 @@ void FontWriter::WriteBody(const Header& h, int32_t glyphs, const DrawAll& drawA
 }
 
 void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
-  WriteFont(Header{size, pixelHeight, bold, italic, true}, source_.LatinGlyphCount(), [&](const Emit& emit) {
+  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Latin}, source_.LatinGlyphCount(), [&](const Emit& emit) {
     const int32_t first = source_.ControlCodesChecked() ? 0 : kFirstPrintable;
     for (int32_t code = first; code <= kLastLatinCode; ++code) {
       const Glyph glyph = raster_.RenderLatinGlyph(static_cast<uint8_t>(code));
@@ -90,7 +123,7 @@ void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bo
 
 void FontWriter::WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
   const int offset = HangulCodeOffset(source_.EncodingIndex());
-  WriteFont(Header{size, pixelHeight, bold, italic, false}, kHangulGlyphCount, [&](const Emit& emit) {
+  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Hangul}, kHangulGlyphCount, [&](const Emit& emit) {
     for (int row = kFirstRowByte; row <= kLastRowByte; ++row) {
       for (int cell = kFirstCellByte; cell <= kLastCellByte; ++cell) {
         const Glyph glyph = IsFillCell(row, cell)
@@ -103,11 +136,34 @@ void FontWriter::WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, b
   });
 }
 
+void FontWriter::WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
+  const std::shared_ptr<RealizedFont> face = Realize(raster_.CanvasFont);
+  const std::vector<UnicodeChar> chars =
+      UnicodeRepertoire([&](char32_t c) { return face->HasCharacter(c); }, source_.UnicodeCharacters());
+  unicodeChars_ = static_cast<int32_t>(chars.size());
+  unicodeBox_ = GlyphBoxUnion{};
+  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Unicode}, unicodeChars_, [&](const Emit& emit) {
+    for (const UnicodeChar& c : chars) {
+      const int32_t code = static_cast<int32_t>(c.code);
+      if (c.wide) {
+        const Glyph glyph = raster_.RenderHangulGlyph(c.lead, c.trail);
+        GlyphRecord = EncodeHangulGlyph(glyph, raster_.GetCanvas(), code);
+        unicodeBox_.Add(glyph);
+      } else {
+        const Glyph glyph = raster_.RenderLatinGlyph(c.lead);
+        GlyphRecord = EncodeLatinGlyph(glyph, raster_.GetCanvas(), code);
+        unicodeBox_.Add(glyph);
+      }
+      emit();
+    }
+  });
+}
+
 // The bounding box spans the cells from the origin to MaxCellRight; a Latin font's also
 // takes in the overhang left of the origin (its x offset stays 0).
 int32_t FontWriter::BoundingBoxWidth(const Header& h) const {
   const RunningExtents& extents = raster_.Extents();
-  return h.latin ? extents.WidthFromOrigin() - extents.MinBbxXOff : extents.WidthFromOrigin();
+  return h.latin() ? extents.WidthFromOrigin() - extents.MinBbxXOff : extents.WidthFromOrigin();
 }
 
 void FontWriter::WriteHeader(const Header& h) {
@@ -119,9 +175,7 @@ void FontWriter::WriteHeader(const Header& h) {
   file.WriteLine("STARTFONT 2.1");
   file.WriteLine("FONT " + FontName(h));
   file.WriteLine("SIZE " + std::to_string(h.pixelHeight) + " 72 72");
-  FontBoxWidth = BoundingBoxWidth(h);
-  file.WriteLine("FONTBOUNDINGBOX " + std::to_string(FontBoxWidth) + " " + std::to_string(h.pixelHeight) +
-                 " 0 " + std::to_string(-m.Descent));
+  file.WriteLine("FONTBOUNDINGBOX " + BoundingBoxLine(h));
   file.WriteLine("STARTPROPERTIES 17");
   file.WriteLine("FOUNDRY \"MS Windows\"");
   file.WriteLine("FAMILY_NAME \"" + source_.FamilyName() + "\"");
@@ -133,26 +187,58 @@ void FontWriter::WriteHeader(const Header& h) {
   file.WriteLine("POINT_SIZE " + std::to_string(h.size * 10));
   file.WriteLine("RESOLUTION_X 72");
   file.WriteLine("RESOLUTION_Y 72");
-  if (h.latin) {
-    file.WriteLine(fixed ? "SPACING \"m\"" : "SPACING \"p\"");
-    file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.AveCharWidth * 10));
-    file.WriteLine("CHARSET_REGISTRY \"iso8859\"");
-    file.WriteLine("CHARSET_ENCODING \"1\"");
-    file.WriteLine("DEFAULT_CHAR 32");
-  } else {
-    const int index = source_.EncodingIndex();
-    const int offset = HangulCodeOffset(index);
-    file.WriteLine("SPACING \"c\"");
-    file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.MaxCharWidth * 10));
-    file.WriteLine("CHARSET_REGISTRY \"ksc5601.1987\"");
-    file.WriteLine("CHARSET_ENCODING \"" + std::to_string(index) + "\"");
-    file.WriteLine("DEFAULT_CHAR " + std::to_string((kFillByte - offset) * 257));
+  int32_t chars = 0;
+  switch (h.kind) {
+    case FontKind::Latin:
+      file.WriteLine(fixed ? "SPACING \"m\"" : "SPACING \"p\"");
+      file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.AveCharWidth * 10));
+      file.WriteLine("CHARSET_REGISTRY \"iso8859\"");
+      file.WriteLine("CHARSET_ENCODING \"1\"");
+      file.WriteLine("DEFAULT_CHAR 32");
+      chars = source_.LatinGlyphCount();
+      break;
+    case FontKind::Hangul: {
+      const int index = source_.EncodingIndex();
+      const int offset = HangulCodeOffset(index);
+      file.WriteLine("SPACING \"c\"");
+      file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.MaxCharWidth * 10));
+      file.WriteLine("CHARSET_REGISTRY \"ksc5601.1987\"");
+      file.WriteLine("CHARSET_ENCODING \"" + std::to_string(index) + "\"");
+      file.WriteLine("DEFAULT_CHAR " + std::to_string((kFillByte - offset) * 257));
+      chars = kHangulGlyphCount;
+      break;
+    }
+    case FontKind::Unicode: {
+      const UnicodeSpacing spacing = UnicodeSpacingNow();
+      file.WriteLine(std::string("SPACING \"") + spacing.spacing + "\"");
+      file.WriteLine("AVERAGE_WIDTH " + std::to_string(spacing.averageWidth));
+      file.WriteLine("CHARSET_REGISTRY \"iso10646\"");
+      file.WriteLine("CHARSET_ENCODING \"1\"");
+      file.WriteLine("DEFAULT_CHAR " + std::to_string(kUnicodeDefaultChar));
+      chars = unicodeChars_;
+      break;
+    }
   }
   file.WriteLine("FONT_ASCENT " + std::to_string(m.Ascent));
   file.WriteLine("FONT_DESCENT " + std::to_string(m.Descent));
   file.WriteLine("ENDPROPERTIES");
-  file.WriteLine("CHARS " + std::to_string(h.latin ? source_.LatinGlyphCount() : kHangulGlyphCount));
+  file.WriteLine("CHARS " + std::to_string(chars));
   file.Close();
+}
+
+// Latin and Hangul: the width from the extents, the pixel height, x offset 0 and the
+// descent below the baseline. Unicode: the union of every glyph's box, so that a reader
+// that trusts the box (a terminal sizing its cells) sees every glyph inside it.
+std::string FontWriter::BoundingBoxLine(const Header& h) {
+  if (h.kind == FontKind::Unicode && !unicodeBox_.empty) {
+    const GlyphBoxUnion& b = unicodeBox_;
+    FontBoxWidth = b.right - b.left;
+    return std::to_string(FontBoxWidth) + " " + std::to_string(b.top - b.bottom) + " " + std::to_string(b.left) +
+           " " + std::to_string(b.bottom);
+  }
+  FontBoxWidth = BoundingBoxWidth(h);
+  return std::to_string(FontBoxWidth) + " " + std::to_string(h.pixelHeight) + " 0 " +
+         std::to_string(-probe_.MinMetrics.Descent);
 }
 
 // The script changes into the output directory first, so its lines name bare files.

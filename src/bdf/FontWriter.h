@@ -1,5 +1,5 @@
-// Writes one point size as a Latin or Hangul BDF font: the body (glyph records and
-// ENDFONT) first, then the header, whose bounding box needs the extents that drawing
+// Writes one point size as a Latin, Hangul or Unicode BDF font: the body (glyph records
+// and ENDFONT) first, then the header, whose bounding box needs the extents that drawing
 // the glyphs gathered; then the two script lines that join them.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bdf/FontName.h"
 #include "bdf/FontSource.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
@@ -31,6 +32,10 @@ class FontWriter {
   // CanvasRowError or FontError and stops at the first failure; files written so far stay.
   void WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
   void WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
+  // The Unicode font (ISO 10646-1): the characters of UnicodeRepertoire that the face has
+  // (or those of the source's character limit), each drawn, measured and encoded as the
+  // Latin font (up to U+00FF) or the Hangul font (the rest) draws it.
+  void WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
 
   // Every font this writer has started, in order, with the files it created for it; a font
   // that failed part-way holds the files made so far and is not Finished.
@@ -42,6 +47,12 @@ class FontWriter {
 
  private:
   struct Header;
+  // The union of the glyph boxes of a Unicode font, as BDF's FONTBOUNDINGBOX gives it.
+  struct GlyphBoxUnion {
+    bool empty = true;
+    int32_t left = 0, right = 0, bottom = 0, top = 0;
+    void Add(const Glyph& glyph);
+  };
   using Emit = std::function<void()>;                 // writes GlyphRecord, steps progress
   using DrawAll = std::function<void(const Emit&)>;  // draws and encodes every glyph in order
   std::string FileStem(const Header& header) const;
@@ -50,6 +61,8 @@ class FontWriter {
   void WriteBody(const Header& header, int32_t glyphs, const DrawAll& drawAll);
   void WriteHeader(const Header& header);
   int32_t BoundingBoxWidth(const Header& header) const;
+  std::string BoundingBoxLine(const Header& header);
+  UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
 
   Rasterizer& raster_;
@@ -58,6 +71,8 @@ class FontWriter {
   NullProgress null_;
   ProgressSink* progress_ = &null_;
   std::vector<FontFiles> fonts_;
+  int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count ...
+  GlyphBoxUnion unicodeBox_;  // ... and the union of their boxes
 };
 
 }  // namespace tarvik

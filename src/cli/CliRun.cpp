@@ -12,6 +12,7 @@
 #include "bdf/FontWriter.h"
 #include "cli/Progress.h"
 #include "core/FamilyName.h"
+#include "platform/CodePage.h"
 #include "platform/EngineError.h"
 #include "platform/FontMatcher.h"
 #include "platform/MulDiv.h"
@@ -100,9 +101,9 @@ std::string PrepareDirectory(const std::string& dir) {
 class CliSession : public FontSource, public RunHost {
  public:
   CliSession(const Options& o, const Face& face, std::string savePath, Rasterizer& raster,
-             MetricsProbe& probe, CliProgress& progress)
+             MetricsProbe& probe, CliProgress& progress, const std::optional<std::u32string>& chars)
       : o_(o), face_(face), savePath_(std::move(savePath)), raster_(raster), probe_(probe),
-        progress_(progress), size_(o.sizeMin), height_(MulDiv(o.sizeMin, o.dpi, 72)) {}
+        progress_(progress), chars_(chars), size_(o.sizeMin), height_(MulDiv(o.sizeMin, o.dpi, 72)) {}
 
   // The window decides the pitch once, when the font is chosen: "A" and "i" at the
   // maximum size on the probe surface.
@@ -122,10 +123,12 @@ class CliSession : public FontSource, public RunHost {
   int32_t LatinGlyphCount() const override { return o_.controlCodes ? 128 : 96; }
   bool FixedPitch() const override { return fixedPitch_; }
   std::string SavePath() const override { return savePath_; }
+  std::optional<std::u32string> UnicodeCharacters() const override { return chars_; }
 
   // RunHost
   bool LatinChecked() const override { return o_.latin; }
   bool HangulChecked() const override { return o_.hangul; }
+  bool UnicodeChecked() const override { return o_.unicode; }
   int32_t SizeMax() const override { return o_.sizeMax; }
   int32_t HeightMin() const override { return height_; }
   void ShowCounter(int32_t file, int32_t total) override {
@@ -154,6 +157,7 @@ class CliSession : public FontSource, public RunHost {
   Rasterizer& raster_;
   MetricsProbe& probe_;
   CliProgress& progress_;
+  const std::optional<std::u32string>& chars_;
   int32_t size_;
   int32_t height_;
   bool fixedPitch_ = false;
@@ -203,13 +207,25 @@ class Generation {
     Realize(first);
     face_.family = OutputFamily(o_, match);
   }
+  // The characters of --chars, read before anything is written. Raises RunFailure.
+  void ReadCharacters() {
+    if (!o_.charsFile) return;
+    std::string text;
+    try {
+      text = ReadTextFile(*o_.charsFile);
+    } catch (const IoError& e) {
+      throw RunFailure(kExitFailure, "cannot read " + e.Path() + ": " + e.Reason());
+    }
+    chars_ = Utf8ToCodePoints(text);
+    if (!chars_) throw RunFailure(kExitFailure, *o_.charsFile + " is not UTF-8 text");
+  }
   void PrepareDirectory() { savePath_ = tarvik::cli::PrepareDirectory(o_.outputDir); }
 
   // Writes every font and saves the script; raises IoError, CanvasRowError or FontError
   // after taking back what it wrote.
   void WriteFonts() {
     writing_ = true;
-    CliSession session(o_, face_, savePath_, raster_, probe_, progress_);
+    CliSession session(o_, face_, savePath_, raster_, probe_, progress_, chars_);
     writer_.emplace(raster_, probe_, session);
     writer_->SetProgress(&progress_);
     UnfinishedFiles unfinished(*writer_, JoinPath(savePath_, kScriptName));
@@ -267,6 +283,7 @@ class Generation {
   RunningExtents extents_;
   Rasterizer raster_;
   Face face_;
+  std::optional<std::u32string> chars_;
   std::string savePath_;
   std::optional<FontWriter> writer_;
   std::string script_;
@@ -281,6 +298,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   Generation run(o, progress);
   try {
     run.FindFace();
+    run.ReadCharacters();
     run.PrepareDirectory();
     run.WriteFonts();
     run.JoinFiles();

@@ -52,8 +52,8 @@ std::optional<Range> ParseRange(const std::string& option, const std::string& te
 }
 
 enum class Id {
-  Face, Bold, Italic, Sizes, Pixels, Latin, NoLatin, Hangul, ControlCodes, Encoding, Name, Output,
-  Dpi, Quiet, Help, Version
+  Face, Bold, Italic, Sizes, Pixels, Latin, NoLatin, Hangul, Unicode, Chars, ControlCodes, Encoding, Name,
+  Output, Dpi, Quiet, Help, Version
 };
 
 struct OptionDef {
@@ -68,6 +68,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Italic, 'i', "italic", false},     {Id::Sizes, 's', "sizes", true},
     {Id::Pixels, 'p', "pixels", true},      {Id::Latin, 0, "latin", false},
     {Id::NoLatin, 0, "no-latin", false},    {Id::Hangul, 0, "hangul", false},
+    {Id::Unicode, 0, "unicode", false},     {Id::Chars, 0, "chars", true},
     {Id::ControlCodes, 0, "control-codes", false},
     {Id::Encoding, 0, "encoding", true},    {Id::Name, 'n', "name", true},
     {Id::Output, 'o', "output", true},      {Id::Dpi, 0, "dpi", true},
@@ -205,6 +206,11 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
     case Id::Latin: o.latin = true; break;
     case Id::NoLatin: o.latin = false; break;
     case Id::Hangul: o.hangul = true; break;
+    case Id::Unicode: o.unicode = true; break;
+    case Id::Chars:
+      if (value.empty()) return Fail("--chars needs a UTF-8 text file");
+      o.charsFile = value;
+      break;
     case Id::ControlCodes: o.controlCodes = true; break;
     case Id::Encoding:
       if (value != "0" && value != "1")
@@ -283,8 +289,9 @@ bool Parser::CheckTallestGlyph() {
 }
 
 bool Parser::CheckSomethingToWrite() {
-  if (!result_.options.latin && !result_.options.hangul)
-    return Fail("nothing to write: --no-latin needs --hangul");
+  const Options& o = result_.options;
+  if (!o.latin && !o.hangul && !o.unicode) return Fail("nothing to write: --no-latin needs --hangul or --unicode");
+  if (o.charsFile && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
   return true;
 }
 
@@ -315,7 +322,8 @@ std::string DefaultFamilyName(const std::string& faceName) {
 std::string UsageText() {
   return R"(Usage: tarvik-cli [OPTIONS]
 Makes X11 BDF bitmap fonts from an installed outline font: for every point size, a Latin
-font (ISO 8859-1) and/or a Hangul font over the whole KS X 1001 table (9024 glyphs).
+font (ISO 8859-1), a Hangul font over the whole KS X 1001 table (9024 glyphs) and/or a
+Unicode font (ISO 10646-1) with every Hangul syllable the face has.
 
   -f, --face FACE        family name, or a path to a font file (default: the window's default face, 굴림)
   -b, --bold             bold style
@@ -325,6 +333,11 @@ font (ISO 8859-1) and/or a Hangul font over the whole KS X 1001 table (9024 glyp
       --latin            write the Latin font (on by default)
       --no-latin         do not write the Latin font
       --hangul           also write the Hangul font
+      --unicode          also write the Unicode font: Latin-1, the compatibility jamo, all 11,172
+                         syllables and the rest of KS X 1001, each character the face has
+                         (with --no-latin and no --hangul, the only kind)
+      --chars FILE       the Unicode font holds only the characters of this UTF-8 text (and the
+                         space), for devices with little memory
       --control-codes    Latin font with codes 0x00-0x1F (128 glyphs)
       --encoding 0|1     Hangul code form: 0 = GL (ksc5601.1987-0, default), 1 = GR
   -n, --name NAME        output family name (default: the face name, romanised as the window does,
@@ -336,7 +349,10 @@ font (ISO 8859-1) and/or a Hangul font over the whole KS X 1001 table (9024 glyp
 
 A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at
 96 dpi); the fonts are drawn and named at that point size. Files are named NAME, the size,
-e (Latin) or h (Hangul), then b and i for the style: gulim9e.bdf, gulim12hb.bdf.
+e (Latin), h (Hangul) or u (Unicode), then b and i for the style: gulim9e.bdf, gulim12hb.bdf,
+gulim12u.bdf. A Unicode font of a fixed-pitch face is a character-cell font (SPACING "c",
+the half-width cell as its average width): xterm -u8 -fn NAME uses it as its normal and its
+wide font, Hangul in two cells.
 
 Exit status: 0 when every font was written and joined, 1 when the work failed,
 2 for a usage error.

@@ -23,6 +23,8 @@ struct Options {
   int32_t sizeMax = 19;
   bool latin = true;
   bool hangul = false;
+  bool unicode = false;
+  std::optional<std::string> charsFile;  // the Unicode font holds only this text's characters
   bool controlCodes = false;
   int encoding = 0;                 // 0: GL form, 1: GR form
   std::optional<std::string> name;  // the output family name, when given

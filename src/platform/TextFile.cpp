@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,39 @@ std::string JoinPath(const std::string& directory, const std::string& fileName) 
 std::string BareFileName(const std::string& path) {
   const size_t cut = path.find_last_of("/\\:");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string ReadTextFile(const std::string& path, size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw IoError(path, std::strerror(errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw IoError(path, "not a regular file");
+  }
+  if (static_cast<size_t>(st.st_size) > limit) {
+    ::close(fd);
+    throw IoError(path, "larger than " + std::to_string(limit) + " bytes");
+  }
+  std::string text;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw IoError(path, std::strerror(err));
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > limit) {
+      ::close(fd);
+      throw IoError(path, "larger than " + std::to_string(limit) + " bytes");
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace tarvik

@@ -42,6 +42,10 @@ class TextFileWriter {
   std::string buffer_;
 };
 
+// The whole of a regular file, as bytes. Raises IoError when it cannot be read, is not a
+// regular file (a FIFO would never end) or is larger than `limit` bytes.
+std::string ReadTextFile(const std::string& path, size_t limit = 16 * 1024 * 1024);
+
 // Joins a directory and a file name without doubling the separator. A drive-letter
 // directory ("C:", "D:\fonts") is joined with a backslash, any other with '/'.
 std::string JoinPath(const std::string& directory, const std::string& fileName);

@@ -6,9 +6,9 @@
 namespace tarvik {
 
 int32_t PlannedTotal(const RunHost& host) {
-  int32_t total = host.SizeMax() - host.SizeMin() + 1;
-  if (host.LatinChecked() && host.HangulChecked()) total *= 2;
-  return total;
+  const int32_t sizes = host.SizeMax() - host.SizeMin() + 1;
+  const int32_t kinds = int32_t{host.LatinChecked()} + int32_t{host.HangulChecked()} + int32_t{host.UnicodeChecked()};
+  return kinds > 1 ? sizes * kinds : sizes;
 }
 
 void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total) {
@@ -27,6 +27,11 @@ void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_
       host.ShowCounter(++file, total);
       raster.ResetExtents();
       writer.WriteHangulFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
+    }
+    if (host.UnicodeChecked()) {
+      host.ShowCounter(++file, total);
+      raster.ResetExtents();
+      writer.WriteUnicodeFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
     }
   }
 }

@@ -1,5 +1,6 @@
 // One generation run over the size range, shared by the window and the headless front end:
-// for every size, the Latin and/or the Hangul font, then the batch script that joins them.
+// for every size, the Latin, the Hangul and/or the Unicode font, then the batch script
+// that joins them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@ class RunHost {
   virtual ~RunHost() = default;
   virtual bool LatinChecked() const = 0;
   virtual bool HangulChecked() const = 0;
+  virtual bool UnicodeChecked() const { return false; }
   virtual bool BoldChecked() const = 0;
   virtual bool ItalicChecked() const = 0;
   virtual int32_t SizeMin() const = 0;
@@ -30,7 +32,7 @@ class RunHost {
 int32_t PlannedTotal(const RunHost& host);
 
 // Writes every size from the minimum to the maximum (read once); within a size the
-// Latin file before the Hangul one. The script head must already be in writer.BatchLines.
+// Latin file, then the Hangul one, then the Unicode one. The script head must already be in writer.BatchLines.
 void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total);
 
 // Adds the script's last line and saves the script as a.bat in `savePath`; returns its

@@ -163,6 +163,46 @@ TEST_F(CliTest, BothKindsPerSizeLatinFirstInGlCodes) {
   for (const fs::path& f : files) ExpectBdftopcfAccepts(f);
 }
 
+// The Unicode font alone: every syllable, and glyphs the other kinds would draw the same.
+TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
+  const Result r = Run({"-f", "NanumGothicCoding", "-s", "12", "--no-latin", "--unicode"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<fs::path> files = ExpectListedFonts(r);
+  ASSERT_EQ(files, std::vector<fs::path>{work / "NanumGothicCoding12u.bdf"});
+  const std::string font = ReadFile(files[0]);
+  for (int32_t code : {44032, 46624, 55203})  // 가, 똠 (not in KS X 1001), 힣
+    EXPECT_NE(font.find("\nENCODING " + std::to_string(code) + "\n"), std::string::npos) << code;
+  EXPECT_EQ(Property(font, "CHARSET_REGISTRY"), "\"iso10646\"");
+  EXPECT_EQ(Property(font, "SPACING"), "\"c\"");  // the window's pitch test finds it fixed
+  ExpectBdftopcfAccepts(files[0]);
+
+  // --chars: its characters and the space, in code-point order; a line feed and a
+  // character the face lacks (Thai) fall away.
+  std::ofstream(dir / "chars.txt") << "똠방각하 ABC\n\u0E01B";
+  const Result limited = Run({"-f", "NanumGothicCoding", "-s", "12", "--unicode", "--chars",
+                              (dir / "chars.txt").string(), "-n", "Small", "-b"});
+  ASSERT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(ExpectListedFonts(limited), (std::vector<fs::path>{work / "Small12eb.bdf", work / "Small12ub.bdf"}));
+  const std::string small = ReadFile(work / "Small12ub.bdf");
+  std::vector<std::string> encodings;
+  for (const std::string& line : Lines(small))
+    if (line.rfind("ENCODING ", 0) == 0) encodings.push_back(line.substr(9));
+  EXPECT_EQ(encodings, (std::vector<std::string>{"32", "65", "66", "67", "44033", "46624", "48169", "54616"}));
+  EXPECT_EQ(Property(small, "CHARS"), "8");
+  ExpectBdftopcfAccepts(work / "Small12ub.bdf");
+
+  // A text that is not UTF-8, or no file at all: nothing is written.
+  std::ofstream(dir / "euc-kr.txt") << "\xB0\xA1";
+  for (const std::string& bad : {(dir / "euc-kr.txt").string(), (dir / "missing.txt").string()}) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const Result refused = Run({"--unicode", "--chars", bad});
+    EXPECT_EQ(refused.status, 1) << bad;
+    EXPECT_NE(refused.err.find(bad), std::string::npos) << refused.err;
+    EXPECT_TRUE(Listing(work).empty());
+  }
+}
+
 // One small run per option: what it must change in the files.
 TEST_F(CliTest, EachOptionReachesTheFonts) {
   const tarvik::FaceMatch dejavu = tarvik::MatchFace(tarvik::LogicalFont{"DejaVu Sans"});

@@ -50,6 +50,8 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
       {{"-p", "20", "--dpi", "72"}, [](const Options& o) { return o.sizeMin == 20; }},  // order-free
       {{"--no-latin", "--hangul"}, [](const Options& o) { return !o.latin && o.hangul; }},
       {{"--no-latin", "--latin"}, [](const Options& o) { return o.latin && !o.hangul; }},
+      {{"--no-latin", "--unicode"}, [](const Options& o) { return !o.latin && !o.hangul && o.unicode; }},
+      {{"--unicode", "--chars", "t.txt"}, [](const Options& o) { return o.unicode && o.charsFile == "t.txt"; }},
       {{"--control-codes"}, [](const Options& o) { return o.controlCodes; }},
       {{"--encoding", "1"}, [](const Options& o) { return o.encoding == 1; }},
       {{"--encoding=0"}, [](const Options& o) { return o.encoding == 0; }},
@@ -103,7 +105,9 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
       {{"--dpi", "192", "-s", "9-72"}, "72 points at 192 dpi are 192 pixels; the largest height is 96"},
       {{"--dpi", "480", "-p", "11"}, "11 pixels at 480 dpi are 2 points, outside 8 to 72"},
       {{"--dpi", "24", "-p", "96"}, "96 pixels at 24 dpi are 288 points, outside 8 to 72"},
-      {{"--no-latin"}, "nothing to write: --no-latin needs --hangul"},
+      {{"--no-latin"}, "nothing to write: --no-latin needs --hangul or --unicode"},
+      {{"--chars", "t.txt"}, "--chars limits the Unicode font: it needs --unicode"},
+      {{"--unicode", "--chars="}, "--chars needs a UTF-8 text file"},
       {{"-f", ""}, "--face needs a family name or a font file"},
       {{"-o", ""}, "--output needs a directory"},
       // The window's checks of the family name, in its order.

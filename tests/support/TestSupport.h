@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ struct FixedSource : tarvik::FontSource {
   int32_t LatinGlyphCount() const override { return control ? 128 : 96; }
   bool FixedPitch() const override { return fixed; }
   std::string SavePath() const override { return savePath; }
+  std::optional<std::u32string> unicodeChars;
+  std::optional<std::u32string> UnicodeCharacters() const override { return unicodeChars; }
 };
 
 }  // namespace testsupport

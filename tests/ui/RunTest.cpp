@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -160,6 +161,62 @@ TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   form->ProgressWindow->close();
   EXPECT_FALSE(form->ProgressOpen);
   EXPECT_EQ(Files(dir), std::vector<std::string>{"plain"});
+}
+
+TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
+  FontSetupPage& page = *form->TabSheet1;
+  EXPECT_EQ(page.cbx_Unicode->text(), "유니코드 글꼴 생성하기");
+  EXPECT_FALSE(page.cbx_Unicode->isChecked());  // off at start-up
+  EXPECT_GT(page.cbx_Unicode->y(), page.cbx_Hangul->y());
+  EXPECT_LT(page.cbx_Unicode->geometry().bottom(), page.btn_SelectSavePath->y());
+
+  // The Hangul warning, each time the box becomes checked; it alone is a kind.
+  page.cbx_Alphabet->setChecked(false);
+  dialogs.Messages.clear();
+  page.cbx_Unicode->click();
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].startsWith("일부 글꼴들은 한글 글꼴을 포함하고 있지 않습니다."));
+  page.cbx_Unicode->click();
+  EXPECT_EQ(dialogs.Messages.size(), 1);  // unchecking says nothing
+  form->btn_GenerateBDFClick();
+  EXPECT_EQ(dialogs.Messages.back(), "한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!");
+
+  page.cbx_Alphabet->setChecked(true);
+  page.cbx_Hangul->setChecked(true);
+  page.cbx_Unicode->setChecked(true);
+  page.se_SizeMax->SetValue(9);
+  dialogs.Messages.clear();
+  dialogs.YesNoAnswers = {true};
+  // The counter as the run shows it, read whenever the run lets events through.
+  QStringList counts;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!form->ProgressOpen) return;
+    const QString shown = form->ProgressWindow->lb_BDFCount->text();
+    if (!shown.isEmpty() && (counts.isEmpty() || counts.back() != shown)) counts << shown;
+  });
+  watch.start(0);
+  form->btn_GenerateBDFClick();
+  watch.stop();
+
+  ASSERT_TRUE(form->ProgressOpen);
+  TProgressForm* progress = form->ProgressWindow;
+  EXPECT_EQ(dialogs.Messages, QStringList{});
+  EXPECT_EQ(counts, (QStringList{"1 / 3", "2 / 3", "3 / 3"}));
+  const QStringList names = progress->Memo1->toPlainText().split('\n');
+  ASSERT_EQ(names.size(), 3);
+  EXPECT_TRUE(names[0].endsWith("-iso8859-1"));
+  EXPECT_TRUE(names[1].endsWith("-ksc5601.1987-0"));
+  EXPECT_TRUE(names[2].endsWith("-iso10646-1"));
+  EXPECT_EQ(progress->Label1->text(), "모두 3개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!");
+  const std::string script = ReadFile(dir / "a.bat");
+  const size_t latin = script.find("gulim9e"), hangul = script.find("gulim9h"), unicode = script.find("gulim9u");
+  ASSERT_NE(unicode, std::string::npos) << script;
+  EXPECT_LT(latin, hangul);
+  EXPECT_LT(hangul, unicode);
+  const std::vector<std::string> files = Files(dir);
+  EXPECT_NE(std::find(files.begin(), files.end(), "gulim9u.bdf"), files.end());
+  EXPECT_NE(ReadFile(dir / "gulim9u.bdf").find("CHARSET_REGISTRY \"iso10646\"\n"), std::string::npos);
 }
 
 }  // namespace

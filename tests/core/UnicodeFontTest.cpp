@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "bdf/FontWriter.h"
+#include "platform/CodePage.h"
+#include "platform/FontMatcher.h"
+#include "TestSupport.h"
+
+using namespace tarvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Lines;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+
+// One font's records by their ENCODING: everything between ENCODING and ENDCHAR.
+struct ParsedFont {
+  std::map<std::string, std::string> properties;  // header lines by their first word
+  std::map<int32_t, std::string> bodies;
+  std::vector<int32_t> order;
+};
+
+ParsedFont Parse(const std::string& text) {
+  ParsedFont font;
+  int32_t code = -1;
+  bool inRecord = false;
+  for (const std::string& line : Lines(text)) {
+    if (line.rfind("STARTCHAR ", 0) == 0) {
+      inRecord = true;
+      code = -1;
+    } else if (inRecord && line.rfind("ENCODING ", 0) == 0) {
+      code = std::stoi(line.substr(9));
+      font.order.push_back(code);
+      font.bodies[code];
+    } else if (inRecord && line == "ENDCHAR") {
+      inRecord = false;
+    } else if (inRecord) {
+      font.bodies[code] += line + "\n";
+    } else {
+      const size_t space = line.find(' ');
+      font.properties[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+  }
+  return font;
+}
+
+bool Installed(const std::string& family) {
+  LogicalFont font;
+  font.Name = family;
+  return MatchFace(font).ExactFamily;
+}
+
+class UnicodeFontTest : public ::testing::Test {
+ protected:
+  testsupport::Engine engine;
+  testsupport::FixedSource source;
+  FontWriter writer{engine.raster, engine.probe, source};
+  fs::path dir;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-unicode-XXXXXX";
+    dir = mkdtemp(tmpl);
+    source.savePath = dir.string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The finished font of the writer's last file: header then body, as the join makes it.
+  fs::path Joined() {
+    const FontFiles& files = writer.Fonts().back();
+    const fs::path joined = dir / ("joined-" + fs::path(files.Header).filename().string());
+    std::ofstream(joined, std::ios::binary) << ReadFile(files.Header) << ReadFile(files.Body);
+    return joined;
+  }
+  void ExpectBdftopcfClean(const fs::path& font) {
+    const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " '" + font.string() + "'");
+    EXPECT_EQ(pcf.status, 0);
+    EXPECT_EQ(pcf.output, "") << font;
+  }
+};
+
+TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt) {
+  if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
+  source.family = "NanumGothicCoding";
+  source.sizeMin = 12;
+  source.fixed = true;  // what the window's pitch test finds for this face
+  source.encoding = 1;
+  engine.PrepareSize("NanumGothicCoding", 16);
+  writer.WriteLatinFont(12, 16, false, false);
+  const ParsedFont latin = Parse(ReadFile(Joined()));
+  engine.raster.ResetExtents();
+  writer.WriteHangulFont(12, 16, false, false);
+  const ParsedFont hangul = Parse(ReadFile(Joined()));
+  engine.raster.ResetExtents();
+  writer.WriteUnicodeFont(12, 16, false, false);
+  EXPECT_EQ(fs::path(writer.Fonts().back().Header).filename(), "NanumGothicCoding12u.bdf");
+  const fs::path file = Joined();
+  const ParsedFont unicode = Parse(ReadFile(file));
+  ExpectBdftopcfClean(file);
+
+  for (int32_t code = 0xAC00; code <= 0xD7A3; ++code) ASSERT_TRUE(unicode.bodies.count(code)) << code;
+  EXPECT_TRUE(unicode.bodies.count(46624));  // 똠, outside KS X 1001
+  EXPECT_EQ(unicode.properties.at("CHARS"), std::to_string(unicode.order.size()));
+  // This face has no Hanja: Latin-1, the syllables and jamo, and the signs and letters of
+  // KS X 1001 that it draws (counted once with fc-query's character set).
+  EXPECT_EQ(unicode.order.size(), 12252u);
+  for (size_t i = 1; i < unicode.order.size(); ++i) ASSERT_LT(unicode.order[i - 1], unicode.order[i]);
+
+  // Every glyph that one of the other two fonts holds is that font's record, byte for byte.
+  size_t sharedWithLatin = 0, sharedWithHangul = 0;
+  for (const auto& [code, body] : unicode.bodies) {
+    if (code >= 0x20 && code <= 0x7E) {
+      EXPECT_EQ(body, latin.bodies.at(code)) << code;
+      ++sharedWithLatin;
+    } else if (code > 0xFF) {
+      const std::optional<std::string> pair = EncodeCp949Pair(static_cast<char32_t>(code));
+      ASSERT_TRUE(pair.has_value()) << code;
+      const auto lead = static_cast<unsigned char>((*pair)[0]), trail = static_cast<unsigned char>((*pair)[1]);
+      if (lead < 0xA1 || trail < 0xA1) continue;  // a syllable the Hangul font cannot hold
+      EXPECT_EQ(body, hangul.bodies.at(lead * 256 + trail)) << code;
+      ++sharedWithHangul;
+    }
+  }
+  EXPECT_EQ(sharedWithLatin, 95u);
+  EXPECT_EQ(sharedWithHangul, 12252u - 95u - 35u - 8822u);  // less ASCII, its 35 Latin-1 signs, the 8,822 new syllables
+  // A syllable outside KS X 1001 takes the cell of those inside it.
+  const auto metrics = [](const std::string& body) { return body.substr(0, body.find("BITMAP")); };
+  EXPECT_EQ(metrics(unicode.bodies.at(46624)), metrics(hangul.bodies.at(0xB0A1)));
+
+  // A character-cell font: xterm takes Hangul as exactly two of its cells.
+  const std::string& name = unicode.properties.at("FONT");
+  EXPECT_EQ(name, "-MS Windows-NanumGothicCoding-medium-r-normal--16-120-72-72-c-80-iso10646-1");
+  EXPECT_EQ(unicode.properties.at("SPACING"), "\"c\"");
+  EXPECT_EQ(unicode.properties.at("AVERAGE_WIDTH"), "80");
+  EXPECT_EQ(unicode.properties.at("CHARSET_REGISTRY"), "\"iso10646\"");
+  EXPECT_EQ(unicode.properties.at("CHARSET_ENCODING"), "\"1\"");
+  EXPECT_EQ(unicode.properties.at("DEFAULT_CHAR"), "32");
+  EXPECT_EQ(unicode.properties.at("FONTBOUNDINGBOX"), "16 16 0 -3");
+}
+
+// The box of every record lies inside the font bounding box, and touches each of its sides.
+void ExpectBoxIsTheUnionOfTheGlyphs(const ParsedFont& font) {
+  std::istringstream box(font.properties.at("FONTBOUNDINGBOX"));
+  int w, h, x, y;
+  box >> w >> h >> x >> y;
+  int left = 1 << 20, right = -(1 << 20), bottom = 1 << 20, top = -(1 << 20);
+  for (const auto& [code, body] : font.bodies) {
+    std::istringstream bbx(body.substr(body.find("BBX ") + 4));
+    int bw, bh, bx, by;
+    bbx >> bw >> bh >> bx >> by;
+    if (bw == 0 || bh == 0) continue;
+    left = std::min(left, bx), right = std::max(right, bx + bw);
+    bottom = std::min(bottom, by), top = std::max(top, by + bh);
+  }
+  EXPECT_EQ(x, left);
+  EXPECT_EQ(y, bottom);
+  EXPECT_EQ(w, right - left);
+  EXPECT_EQ(h, top - bottom);
+}
+
+TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGlyph) {
+  if (!Installed("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+  source.family = "DejaVuSans";
+  source.italic = true;
+  engine.PrepareSize("DejaVu Sans", 15, /*italic=*/true);
+  writer.WriteUnicodeFont(11, 15, false, true);
+  EXPECT_EQ(fs::path(writer.Fonts().back().Header).filename(), "DejaVuSans11ui.bdf");
+  const fs::path file = Joined();
+  const ParsedFont font = Parse(ReadFile(file));
+  ExpectBdftopcfClean(file);
+  EXPECT_EQ(font.properties.at("SPACING"), "\"p\"");
+  EXPECT_EQ(font.properties.at("AVERAGE_WIDTH"), std::to_string(engine.probe.MinMetrics.AveCharWidth * 10));
+  EXPECT_NE(font.properties.at("FONT").find("-p-" + std::to_string(engine.probe.MinMetrics.AveCharWidth * 10) +
+                                            "-iso10646-1"),
+            std::string::npos);
+  // No Hangul in this face: Latin-1 and the Greek, Cyrillic and signs of KS X 1001 it has.
+  EXPECT_FALSE(font.bodies.count(0xAC00));
+  EXPECT_TRUE(font.bodies.count(0x03A9));  // Ω
+  ExpectBoxIsTheUnionOfTheGlyphs(font);
+}
+
+TEST_F(UnicodeFontTest, LimitedToTheCharactersOfAText) {
+  if (!Installed("NanumGothic")) GTEST_SKIP() << "NanumGothic is not installed";
+  source.family = "NanumGothic";
+  source.unicodeChars = U"똠방각하 ABC\n한글";
+  engine.PrepareSize("NanumGothic", 16);
+  writer.WriteUnicodeFont(12, 16, true, false);
+  EXPECT_EQ(fs::path(writer.Fonts().back().Header).filename(), "NanumGothic12ub.bdf");
+  const fs::path file = Joined();
+  const ParsedFont font = Parse(ReadFile(file));
+  ExpectBdftopcfClean(file);
+  const std::vector<int32_t> expected = {0x20, 'A', 'B', 'C', 0xAC01, 0xAE00, 0xB620, 0xBC29, 0xD558, 0xD55C};
+  EXPECT_EQ(font.order, expected);
+  EXPECT_EQ(font.properties.at("CHARS"), "10");
+  ExpectBoxIsTheUnionOfTheGlyphs(font);
+}
+
+}  // namespace
