@@ -1,10 +1,11 @@
-// Writes one Hangul font (9024 glyphs) at 16 and at 48 pixels and prints glyphs per
-// second and the peak resident memory after each. Run: build/bench/writer_bench [face] [dir]
+// Writes one Hangul font (9024 glyphs) and one Unicode font at 16 and at 48 pixels and
+// prints glyphs per second and the peak resident memory after each. Run: build/bench/writer_bench [face] [dir]
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bdf/FontWriter.h"
@@ -32,6 +33,14 @@ long PeakKiB() {
   return usage.ru_maxrss;
 }
 
+// The CHARS line of a font header.
+int32_t UnicodeGlyphs(const std::string& header) {
+  std::ifstream in(header);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("CHARS ", 0) == 0) return std::stoi(line.substr(6));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +62,19 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     writer.WriteHangulFont(12, pixels, false, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s %2d px: 9024 glyphs in %.3f s = %.0f glyphs/s, peak memory %ld KiB\n", face.c_str(),
-                pixels, seconds, 9024 / seconds, PeakKiB());
+    std::printf("%s %2d px: Hangul font, 9024 glyphs in %.3f s = %.0f glyphs/s, peak memory %ld KiB\n",
+                face.c_str(), pixels, seconds, 9024 / seconds, PeakKiB());
+    // The Unicode font of the same size: every character of its repertoire the face has.
+    raster.ResetExtents();
+    const auto unicodeStart = std::chrono::steady_clock::now();
+    writer.WriteUnicodeFont(12, pixels, false, false);
+    const double unicodeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - unicodeStart).count();
+    const int32_t glyphs = writer.Fonts().empty() ? 0 : UnicodeGlyphs(writer.Fonts().back().Header);
+    std::printf("%s %2d px: Unicode font, %d glyphs in %.3f s = %.0f glyphs/s (%.2f x the Hangul font), "
+                "peak memory %ld KiB\n",
+                face.c_str(), pixels, glyphs, unicodeSeconds, glyphs / unicodeSeconds, unicodeSeconds / seconds,
+                PeakKiB());
   }
   std::filesystem::remove_all(source.dir);
   return 0;

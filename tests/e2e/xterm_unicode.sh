@@ -28,7 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$cli" -f NanumGothicCoding -s 12 --no-latin --unicode -q -o "$work/out"
+"$cli" -f NanumGothicCoding -s 12 --no-latin --unicode -q -o "$work/out" >/dev/null
 bdf="$work/out/NanumGothicCoding12u.bdf"
 [ -f "$bdf" ] || { echo "tarvik-cli wrote no $bdf"; exit 1; }
 mkdir "$work/fonts"
