@@ -160,7 +160,7 @@ void FontSetupPage::BuildActionColumn() {
   // output-directory button.
   cbx_Alphabet = NewCheckBox(this, QStringLiteral("영문 글꼴 생성하기"), {440, 82, 135, 17}, true);
   cbx_Hangul = NewCheckBox(this, QStringLiteral("한글 글꼴 생성하기"), {440, 99, 135, 17});
-  cbx_Unicode = NewCheckBox(this, QStringLiteral("유니코드 글꼴 생성하기"), {440, 116, 135, 17});
+  cbx_Unicode = NewCheckBox(this, QStringLiteral("유니코드 글꼴 생성하기"), {440, 116, 145, 17});
   btn_SelectSavePath = NewButton(this, QStringLiteral("BDF  저장 경로"), {440, 136, 121, 41});
   btn_GenerateBDF = NewButton(this, QStringLiteral("BDF 생성(Go!)"), {440, 184, 121, 49});
   btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
