@@ -11,6 +11,19 @@ class QWidget;
 // The caption of the simple message boxes.
 inline const QString kApplicationTitle = QStringLiteral("Tarvik");
 
+// Qt's own buttons and dialogs (OK, Yes/No, the folder chooser) speak Korean, like the
+// rest of the window: loads Qt's Korean translations. False when they are not installed.
+bool InstallQtKoreanTranslations();
+
+// Keeps Qt's dialogs from writing settings (the folder chooser's history would go to
+// ~/.config/QtProject.conf and be read back at every later opening): the program keeps
+// nothing between uses. Call before any dialog is made.
+void KeepNoSettings();
+
+// The window a box must stand on to be seen: an open modal dialog, else a visible window
+// that stays on top (the progress window), else `parent`.
+QWidget* TopWindowFor(QWidget* parent);
+
 // What the font dialog opens with and gives back.
 struct FontChoice {
   QString family;
