@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class QFont;
 class QWidget;
 
 // The caption of the simple message boxes.
@@ -37,6 +38,16 @@ struct FontChoice {
 
   bool operator==(const FontChoice&) const = default;
 };
+
+// Whether the program's pitch test ("A" as wide as "i") calls a family fixed pitch at
+// `pixelHeight`; what the font dialog's fixed-pitch filter keeps.
+bool CalledFixedPitch(const QString& family, int pixelHeight);
+
+// What the font dialog's answer means: `start` is the font it was opened on, `shown` the
+// font it showed at first, `chosen` the accepted one, `sizeField` the number in its size
+// field (0 when empty, -1 unknown).
+FontChoice ChoiceFromDialog(const FontChoice& initial, const QFont& start, const QFont& shown,
+                            const QFont& chosen, int sizeField, int dpi);
 
 class DialogService {
  public:
