@@ -189,4 +189,7 @@ void TProgressForm::SetRange(int32_t maximum) {
 
 void TProgressForm::Step() { ProgressBar1->setValue(ProgressBar1->value() + 1); }
 
-void TProgressForm::PumpEvents() { QCoreApplication::processEvents(); }
+void TProgressForm::PumpEvents() {
+  QCoreApplication::processEvents();
+  if (running_ && stopRequested_) throw RunStopped();
+}

@@ -2,6 +2,7 @@
 // glyphs of the current file, the names of the fonts started; at the end a notice.
 #pragma once
 #include <QWidget>
+#include <exception>
 #include <functional>
 
 #include "bdf/FontSource.h"
@@ -10,6 +11,13 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+
+// Thrown out of the writers' event pump once the user has asked the run to stop: it ends
+// the run between two glyphs, the way a write error does.
+class RunStopped : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the run was stopped"; }
+};
 
 class TProgressForm : public QWidget, public tarvik::ProgressSink {
  public:
@@ -47,6 +55,7 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   void AddLine(const std::string& line) override;
   void SetRange(int32_t maximum) override;
   void Step() override;
+  // Lets pending events run; throws RunStopped when a stop has been asked for.
   void PumpEvents() override;
 
  protected:

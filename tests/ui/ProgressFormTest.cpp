@@ -71,9 +71,12 @@ TEST_F(ProgressFormTest, TheStopButtonShowsOnlyWhileARunGoesOn) {
   EXPECT_TRUE(form->btn_Stop->isVisible());
   EXPECT_EQ(form->btn_Stop->text(), QString::fromUtf8("중지"));
   EXPECT_FALSE(form->StopRequested());
+  EXPECT_NO_THROW(form->PumpEvents());
   form->btn_Stop->click();
   EXPECT_TRUE(form->StopRequested());
+  EXPECT_THROW(form->PumpEvents(), RunStopped) << "the run ends at the next glyph";
   form->SetRunning(false);
+  EXPECT_NO_THROW(form->PumpEvents());
   EXPECT_FALSE(form->btn_Stop->isVisible());
 }
 
