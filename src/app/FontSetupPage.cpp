@@ -124,6 +124,12 @@ void FontSetupPage::BuildFontSizeGroup() {
   for (SpinEdit* spin : {se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax}) {
     spin->setFont(UiFont("굴림", 12));
   }
+  // Sizes never pass 72 points nor heights 96 pixels, even when a box's bounds meet
+  // (the maximum size at 72..72 reads as "no limit").
+  se_SizeMin->SetCeiling(kLargestSize);
+  se_SizeMax->SetCeiling(kLargestSize);
+  se_HeightMin->SetCeiling(kLargestHeight);
+  se_HeightMax->SetCeiling(kLargestHeight);
 
   lb_HanEncoding = new QLabel(QStringLiteral("한글 인코딩 :"), gb_FontSize);
   lb_HanEncoding->setGeometry(8, 128, 72, 21);
