@@ -114,6 +114,7 @@ class FontSetupPage : public QWidget {
  private:
   void BuildNameAndInfoPanels();
   void BuildFontSizeGroup();
+  void FitSizeGroup();
   void BuildStyleAndPreviews();
   void BuildActionColumn();
 

@@ -60,6 +60,9 @@ DialogService& TMainForm::DefaultDialogs() {
 TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe, Extents), dialogs_(dialogs) {
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
+  // The controls stand at fixed places: a smaller window would cut them and lay the title
+  // strip's texts over one another.
+  setMinimumSize(kWindowWidth, kWindowHeight);
   setFont(UiFont("굴림", 12));
   ScreenDpi = qRound(screen()->logicalDotsPerInchY());
 

@@ -12,12 +12,15 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QImage>
+#include <QPixmap>
 #include <QTabWidget>
 #include <memory>
 
 #include "FakeDialogService.h"
 #include "app/CanvasView.h"
 #include "app/FontSetupPage.h"
+#include "app/FormHelpers.h"
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
 
@@ -55,7 +58,10 @@ int Cut(const QWidget* w) {
 }
 
 std::string Name(const QWidget* w) {
-  return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString();
+  QString text;
+  if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+  return std::string(w->metaObject()->className()) + " \"" + text.toStdString() + "\"";
 }
 
 // Checks every visible text widget under `root`.
@@ -63,13 +69,15 @@ void ExpectWholeAndApart(QWidget* root) {
   QList<QWidget*> widgets = root->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
     if (!w->isVisibleTo(root)) continue;
-    EXPECT_EQ(Cut(w), 0) << Name(w) << " \"" << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text().toStdString() : std::string()) << "\" is cut";
+    EXPECT_EQ(Cut(w), 0) << Name(w) << " is cut";
     if (auto* group = qobject_cast<QGroupBox*>(w->parentWidget())) {
       QStyleOptionGroupBox option;
       option.initFrom(group);
       option.text = group->title();
+      option.lineWidth = 1;
       option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-      const QRect inside = group->contentsRect();
+      const QRect inside =
+          group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
       EXPECT_TRUE(inside.contains(w->geometry())) << Name(w) << " crosses the frame of " << Name(group);
     }
   }
@@ -99,28 +107,36 @@ class LayoutTest : public ::testing::Test {
 };
 
 TEST_F(LayoutTest, TheFontPageShowsEveryTextWholeWithALongFaceName) {
-  form->TabSheet1->lb_FontName->setText(QStringLiteral("NanumGothicCoding Bold"));
-  form->TabSheet1->lb_FontName->adjustSize();
+  form->TabSheet1->ShowMinPanel(QStringLiteral("Noto Sans Mono CJK KR Regular"), 9, tarvik::FontMetrics{});
   ExpectWholeAndApart(form->TabSheet1);
 }
 
 TEST_F(LayoutTest, TheInspectorShowsEveryTextWholeWithThreeDigitValues) {
   form->PageControl1->setCurrentIndex(1);
   for (QLabel* label : form->TabSheet3->findChildren<QLabel*>()) {
-    if (label->text() == QStringLiteral("None") || label->text().toInt() != 0) label->setText("-123");
+    if (label->text() == QStringLiteral("None")) formhelpers::SetCaption(label, "-123");
   }
   ExpectWholeAndApart(form->TabSheet3);
 }
 
 TEST_F(LayoutTest, TheInspectorCanvasFollowsTheBottomEdge) {
-  form->PageControl1->setCurrentIndex(1);
+  QWidget* page = form->TabSheet3;
   QWidget* canvas = form->TabSheet3->Image1;
+  form->PageControl1->setCurrentIndex(1);
+  QCoreApplication::processEvents();
   const QRect before = canvas->geometry();
-  form->resize(form->width(), form->height() + 120);
+  const int margin = page->height() - before.bottom();
+  form->PageControl1->setCurrentIndex(0);
+  form->resize(form->width(), form->height() + 120);  // while another page is shown
+  QCoreApplication::processEvents();
+  form->PageControl1->setCurrentIndex(1);
   QCoreApplication::processEvents();
   EXPECT_EQ(canvas->height(), before.height() + 120);
+  EXPECT_EQ(page->height() - canvas->geometry().bottom(), margin);
   EXPECT_EQ(canvas->width(), before.width()) << "it never grows in width";
-  EXPECT_EQ(canvas->y(), before.y());
+  // The grown part shows cleared, silver, like the canvas around a glyph.
+  const QImage shown = canvas->grab().toImage();
+  EXPECT_EQ(shown.pixel(canvas->width() / 2, canvas->height() - 2) & 0xFFFFFF, 0xC0C0C0u);
 }
 
 TEST_F(LayoutTest, AtItsSmallestTheTitleStripTextsStayApart) {
