@@ -5,7 +5,8 @@
 #  - an output directory that cannot be written (/proc) makes the run fail: the error box
 #    must stand above every window of the program, titled "Tarvik" and nothing more, and
 #    one click must answer it; the progress window must then close with its own button;
-#  - the progress window offers no maximise;
+#  - the progress window offers no maximise; its stop button ends a run, leaving only
+#    whole fonts;
 #  - after the window has closed, nothing has been written under HOME.
 # Usage: window_on_x.sh TARVIK XGRAB [SCREENSHOT_DIR]
 # Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
@@ -81,12 +82,51 @@ main=$(wait_window '^Tarvik 0\.1판$') || fail "the main window did not appear"
 sleep 1
 grab main-window "$main"
 
+for page in 1 2; do   # the inspector and the about page, for the pictures
+  xdotool mousemove --window "$main" $((80 + 100 * page)) 58 click 1
+  sleep 0.7
+  [ -n "$shots" ] && grab "page-$page" "$main"
+done
+xdotool mousemove --window "$main" 40 58 click 1
+sleep 0.3
+
 # The font dialog, cancelled.
 click_page 500 36
 fontdlg=$(wait_window '^글꼴 선택$') || fail "the font dialog did not open (or its title is not Korean)"
 grab font-dialog "$fontdlg"
 xdotool key Escape
 gone '^글꼴 선택$' || fail "Escape did not close the font dialog"
+
+# A run stopped part-way: Hangul as well (its warning answered), into a fresh folder.
+mkdir -p "$work/out"
+click_page 450 120
+warning=$(wait_window '^Tarvik$') || fail "no Hangul warning"
+xdotool key Return
+gone '^Tarvik$' || fail "Enter did not answer the Hangul warning"
+click_page 500 156
+wait_window '^BDF 파일의 저장 경로 선택$' >/dev/null || fail "the folder chooser did not open with its own title"
+xdotool type --delay 20 "$work/out"
+xdotool key Return
+gone '^BDF 파일의 저장 경로 선택$' || fail "the folder chooser did not take $work/out"
+click_page 500 208
+wait_window '^확인$' >/dev/null || fail "no confirmation box titled exactly 확인"
+xdotool key Return
+progress=$(wait_window '^BDF를 생성하는 중') || fail "no progress window"
+sleep 2
+grab progress-running "$progress"
+click_from_corner "$progress" 48 19   # 중지
+wait_window '^중지되었습니다$' >/dev/null || fail "the stop button did not stop the run"
+sleep 0.5
+grab progress-stopped "$progress"
+click_from_corner "$progress" 48 19   # 확인
+gone '^중지되었습니다$' || fail "the stopped run's window did not close"
+for _ in $(seq 50); do ls "$work/out"/*_body.bdf >/dev/null 2>&1 || break; sleep 0.1; done
+ls "$work/out"/*_body.bdf >/dev/null 2>&1 && fail "pieces left after the stop: $(ls "$work/out")"
+for font in "$work/out"/*.bdf; do
+  [ -e "$font" ] || continue
+  [ "$(tail -n1 "$font")" = ENDFONT ] || fail "$font is not a whole font"
+done
+echo "stopped run left: $(ls "$work/out" | tr '\n' ' ')"
 
 # The folder chooser: /proc, where no file can be made.
 click_page 500 156
