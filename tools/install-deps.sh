@@ -7,7 +7,7 @@ packages=(
   libgtest-dev googletest
   fonts-dejavu-core fonts-nanum fonts-baekmuk
   xvfb xfonts-utils x11-xserver-utils x11-utils libx11-dev
-  qt6-translations-l10n openbox xdotool x11-apps imagemagick python3-pil
+  qt6-translations-l10n openbox xdotool python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do
