@@ -7,6 +7,7 @@ packages=(
   libgtest-dev googletest
   fonts-dejavu-core fonts-nanum fonts-baekmuk
   xvfb xfonts-utils x11-xserver-utils x11-utils libx11-dev xterm zlib1g-dev
+  qt6-translations-l10n openbox xdotool python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

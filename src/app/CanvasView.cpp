@@ -24,12 +24,15 @@ CanvasView::CanvasView(const tarvik::Rasterizer& raster, QWidget* parent)
     : QWidget(parent), raster_(raster) {}
 
 void CanvasView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // The control grows with the window, the canvas does not: what lies beyond the canvas
+  // shows as cleared, silver.
+  painter.fillRect(rect(), QColor::fromRgb(tarvik::Canvas::PaletteRgb(tarvik::Canvas::OutsideIndex)));
   if (!raster_.HasCanvas()) return;
   const tarvik::Canvas& canvas = raster_.GetCanvas();
   // A view of the canvas's own bytes: nothing is copied per repaint.
   QImage image(canvas.Pixels().data(), canvas.Width(), canvas.Height(), canvas.Width(),
                QImage::Format_Indexed8);
   image.setColorTable(CanvasColourTable());
-  QPainter painter(this);
   painter.drawImage(0, 0, image);
 }

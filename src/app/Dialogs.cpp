@@ -1,14 +1,28 @@
 #include "app/Dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QIntValidator>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QRegularExpression>
+#include <QStringListModel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
+#include <QTranslator>
 #include <QWidget>
 
 #include "app/UiFonts.h"
+#include "platform/FontMatcher.h"
 #include "platform/MulDiv.h"
+#include "platform/TextEngine.h"
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -17,58 +31,193 @@ int LogicalDpiOf(QWidget* parent) {
   return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
+// The logical font a family name stands for, as the program draws it: a Korean font
+// asks for Hangul, a Latin one does not (asking would put another face in its place).
+tarvik::LogicalFont LogicalFontOf(const QString& family, int pixelHeight, bool bold, bool italic) {
+  tarvik::LogicalFont font;
+  font.Name = family.toStdString();
+  font.Height = -qMax(1, pixelHeight);
+  font.Bold = bold;
+  font.Italic = italic;
+  font.CharSet = tarvik::FamilyCoversKorean(font.Name) ? tarvik::kHangeulCharset : tarvik::kAnsiCharset;
+  return font;
+}
+
+// The face the dialog opens on: the one the program draws with.
 QFont DialogFontOf(const FontChoice& choice) {
-  QFont font = UiFont(choice.family.toStdString(), choice.pixelHeight, choice.bold, choice.italic);
+  QFont font = ToQFont(LogicalFontOf(choice.family, choice.pixelHeight, choice.bold, choice.italic));
   if (choice.pointSize > 0) font.setPointSize(choice.pointSize);
   font.setUnderline(choice.underline);
   font.setStrikeOut(choice.strikeOut);
+  font.setStyleStrategy(QFont::PreferDefault);
   return font;
+}
+
+// Qt lists a family that several foundries make as "Family [Foundry]"; the engine knows
+// the family alone.
+QString WithoutFoundry(const QString& family) {
+  static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
+  return QString(family).remove(foundry);
+}
+
+// The number in the dialog's size field (the edit that takes whole numbers only); 0 for
+// an empty field, -1 when there is none.
+int SizeFieldOf(const QFontDialog& dialog) {
+  for (const QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+    if (qobject_cast<const QIntValidator*>(edit->validator())) return edit->text().toInt();
+  return -1;
+}
+
+// Keeps the dialog's family list to the faces the program's pitch test calls fixed
+// pitch ("A" as wide as "i"). Qt's own filter goes by the fonts' declared spacing, which
+// leaves out dual-width Korean faces such as NanumGothicCoding, and it only applies
+// once the list is rebuilt.
+void KeepFixedPitchFamilies(QFontDialog& dialog, int pixelHeight) {
+  const QList<QListView*> lists = dialog.findChildren<QListView*>();
+  if (lists.isEmpty()) return;
+  QListView* families = lists.front();  // family, style and size lists, in that order
+  auto* model = qobject_cast<QStringListModel*>(families->model());
+  if (!model) return;
+  auto filter = [families, model, pixelHeight] {
+    const QStringList all = model->stringList();
+    QStringList kept;
+    for (const QString& family : all)
+      if (CalledFixedPitch(WithoutFoundry(family), pixelHeight)) kept << family;
+    if (kept == all) return;
+    const QString current = families->currentIndex().data().toString();
+    model->setStringList(kept);
+    const qsizetype row = qMax<qsizetype>(0, kept.indexOf(current));
+    if (!kept.isEmpty()) families->setCurrentIndex(model->index(static_cast<int>(row)));
+  };
+  // The dialog rebuilds the list (another writing system) and then selects in it by
+  // row: the filter runs once it has done so.
+  QObject::connect(model, &QAbstractItemModel::modelReset, &dialog, filter, Qt::QueuedConnection);
+  filter();
+}
+
+// A box over every window of the program: owned by the top window, modal for the whole
+// program, and itself kept on top when its owner is, so that a stay-on-top progress
+// window can never hide it while it holds the input.
+void PutOnTop(QMessageBox& box) {
+  box.setWindowModality(Qt::ApplicationModal);
+  QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+  if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 }  // namespace
 
+bool InstallQtKoreanTranslations() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* loaded = new QTranslator(QCoreApplication::instance());
+  if (!loaded->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete loaded;
+    return false;
+  }
+  QCoreApplication::installTranslator(loaded);
+  translator = loaded;
+  return true;
+}
+
+void KeepNoSettings() {
+  // Qt's dialogs keep their settings in QSettings files of the user scope. A path that
+  // can be neither created nor read (a directory under /dev/null) leaves them with
+  // nothing to read and nowhere to write.
+  const QString nowhere = QStringLiteral("/dev/null/tarvik-keeps-no-settings");
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, nowhere);
+}
+
+QWidget* TopWindowFor(QWidget* parent) {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && !w->isMinimized() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+        w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+      return w;
+  }
+  return parent;
+}
+
 void QtDialogService::ShowMessage(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, TopWindowFor(parent));
+  PutOnTop(box);
   box.exec();
 }
 
 bool QtDialogService::AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
-  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
+                  TopWindowFor(parent));
   box.setDefaultButton(QMessageBox::Yes);
+  PutOnTop(box);
   return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* parent, const FontChoice& initial,
-                                                      bool fixedPitchOnly) {
-  const QFont start = DialogFontOf(initial);
-  QFontDialog dialog(start, parent);
-  dialog.setOption(QFontDialog::DontUseNativeDialog);
-  dialog.setOption(QFontDialog::MonospacedFonts, fixedPitchOnly);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+bool CalledFixedPitch(const QString& family, int pixelHeight) {
+  static std::map<std::pair<QString, int>, bool> known;
+  const auto key = std::make_pair(family, pixelHeight);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  const std::shared_ptr<tarvik::RealizedFont> font =
+      tarvik::Realize(LogicalFontOf(family, pixelHeight, false, false));
+  const bool fixed = font && font->Extent("A").cx == font->Extent("i").cx;
+  known.emplace(key, fixed);
+  return fixed;
+}
 
-  const QFont chosen = dialog.selectedFont();
-  const int dpi = LogicalDpiOf(parent);
+FontChoice ChoiceFromDialog(const FontChoice& initial, const QFont& start, const QFont& shown,
+                            const QFont& chosen, int sizeField, int dpi) {
   FontChoice result = initial;
-  // The Korean Windows names (굴림, 바탕, ...) stand for an installed face; a choice that
-  // keeps that face keeps the name it was asked under, so it still romanises.
-  result.family = chosen.family() == start.family() ? initial.family : chosen.family();
+  // The Korean Windows names (굴림, 바탕, ...) stand for an installed face; a choice of
+  // exactly the face such a name was drawn with keeps the name, so it still romanises.
+  const QString family = WithoutFoundry(chosen.family());
+  result.family = family == WithoutFoundry(start.family()) && tarvik::IsKoreanFaceName(initial.family.toStdString())
+                      ? initial.family
+                      : family;
   if (chosen.pointSizeF() > 0) {
     result.pointSize = qRound(chosen.pointSizeF());
   } else {
     result.pointSize = tarvik::MulDiv(chosen.pixelSize(), 72, dpi);
   }
+  // An empty or zero size field gives the smallest size, which the size range raises to
+  // its own lowest; Qt would answer with its default size instead.
+  if (sizeField == 0) result.pointSize = 1;
+  result.pointSize = qMax(1, result.pointSize);
   result.pixelHeight = tarvik::MulDiv(result.pointSize, dpi, 72);
-  result.bold = chosen.bold();
-  result.italic = chosen.italic();
+  // The dialog lists only the styles a face has; the program makes the others. A style
+  // left as the dialog showed it keeps the boxes as the user left them.
+  if (chosen.bold() != shown.bold() || chosen.italic() != shown.italic()) {
+    result.bold = chosen.bold();
+    result.italic = chosen.italic();
+  }
   result.underline = chosen.underline();
   result.strikeOut = chosen.strikeOut();
   return result;  // Qt's dialog has no colour choice: the colour stays
 }
 
+std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* parent, const FontChoice& initial,
+                                                      bool fixedPitchOnly) {
+  const QFont start = DialogFontOf(initial);
+  QFontDialog dialog(start, TopWindowFor(parent));
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (fixedPitchOnly) KeepFixedPitchFamilies(dialog, initial.pixelHeight);
+  dialog.setCurrentFont(start);
+  const QFont shown = dialog.currentFont();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return ChoiceFromDialog(initial, start, shown, dialog.selectedFont(), SizeFieldOf(dialog),
+                          LogicalDpiOf(parent));
+}
+
 std::optional<QString> QtDialogService::ChooseDirectory(QWidget* parent, const QString& caption,
                                                         const QString& start) {
-  const QString dir = QFileDialog::getExistingDirectory(parent, caption, start,
-                                                        QFileDialog::ShowDirsOnly);
+  KeepNoSettings();
+  // Qt's own chooser on every desktop: a desktop's native chooser keeps a history of
+  // its own (recently-used lists) that the program cannot keep it from writing.
+  QFileDialog dialog(TopWindowFor(parent), caption, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString dir = dialog.selectedFiles().constFirst();
   if (dir.isEmpty()) return std::nullopt;
   return dir;
 }

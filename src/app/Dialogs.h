@@ -6,10 +6,24 @@
 #include <QStringList>
 #include <optional>
 
+class QFont;
 class QWidget;
 
 // The caption of the simple message boxes.
 inline const QString kApplicationTitle = QStringLiteral("Tarvik");
+
+// Qt's own buttons and dialogs (OK, Yes/No, the folder chooser) speak Korean, like the
+// rest of the window: loads Qt's Korean translations. False when they are not installed.
+bool InstallQtKoreanTranslations();
+
+// Keeps Qt's dialogs from writing settings (the folder chooser's history would go to
+// ~/.config/QtProject.conf and be read back at every later opening): the program keeps
+// nothing between uses. Call before any dialog is made.
+void KeepNoSettings();
+
+// The window a box must stand on to be seen: an open modal dialog, else a visible window
+// that stays on top (the progress window), else `parent`.
+QWidget* TopWindowFor(QWidget* parent);
 
 // What the font dialog opens with and gives back.
 struct FontChoice {
@@ -24,6 +38,16 @@ struct FontChoice {
 
   bool operator==(const FontChoice&) const = default;
 };
+
+// Whether the program's pitch test ("A" as wide as "i") calls a family fixed pitch at
+// `pixelHeight`; what the font dialog's fixed-pitch filter keeps.
+bool CalledFixedPitch(const QString& family, int pixelHeight);
+
+// What the font dialog's answer means: `start` is the font it was opened on, `shown` the
+// font it showed at first, `chosen` the accepted one, `sizeField` the number in its size
+// field (0 when empty, -1 unknown).
+FontChoice ChoiceFromDialog(const FontChoice& initial, const QFont& start, const QFont& shown,
+                            const QFont& chosen, int sizeField, int dpi);
 
 class DialogService {
  public:

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,15 +67,18 @@ void FontSetupPage::BuildNameAndInfoPanels() {
   ed_FontName = new QLineEdit(this);
   ed_FontName->setGeometry(8, 24, 201, 23);
 
+  // The face name has a line of its own, the whole width of the panel: a long name
+  // ("NanumGothicCoding") does not fit beside its caption.
   gb_PitchInfo = new QGroupBox(QStringLiteral("글꼴 기본 정보"), this);
-  gb_PitchInfo->setGeometry(8, 56, 201, 64);
+  gb_PitchInfo->setGeometry(8, 56, 201, 80);
   lb_FontName0 = NewLabel(gb_PitchInfo, QStringLiteral("글꼴명 :"), 16, 20);
-  lb_FontName = NewLabel(gb_PitchInfo, kNone, 88, 20);
-  lb_Pitch0 = NewLabel(gb_PitchInfo, QStringLiteral("글꼴의 폭 :"), 16, 40);
-  lb_Pitch = NewLabel(gb_PitchInfo, QStringLiteral("가변폭"), 88, 40);
+  lb_FontName = NewLabel(gb_PitchInfo, kNone, 24, 36);
+  lb_Pitch0 = NewLabel(gb_PitchInfo, QStringLiteral("글꼴의 폭 :"), 16, 56);
+  lb_Pitch = NewLabel(gb_PitchInfo, QStringLiteral("가변폭"), 88, 56);
+  KeepRightOf(lb_Pitch, lb_Pitch0);
 
   gb_MinFontInfo = new QGroupBox(QStringLiteral("글꼴 크기 상세 정보 - 최소"), this);
-  gb_MinFontInfo->setGeometry(8, 128, 201, 156);
+  gb_MinFontInfo->setGeometry(8, 144, 201, 156);
   BuildInfoRows(gb_MinFontInfo,
                 {{lb_Size0, lb_Size, "Size :"},
                  {lb_Ascent0, lb_Ascent, "Ascent :"},
@@ -86,7 +90,7 @@ void FontSetupPage::BuildNameAndInfoPanels() {
                  {lb_MaxCharWidth0, lb_MaxCharWidth, "MaxCharWidth :"}},
                 132);
   gb_MaxFontInfo = new QGroupBox(QStringLiteral("글꼴 크기 상세 정보 - 최대"), this);
-  gb_MaxFontInfo->setGeometry(8, 292, 201, 156);
+  gb_MaxFontInfo->setGeometry(8, 308, 201, 156);
   BuildInfoRows(gb_MaxFontInfo,
                 {{lb_Size00, lb_Size2, "Size :"},
                  {lb_Ascent00, lb_Ascent2, "Ascent :"},
@@ -124,6 +128,12 @@ void FontSetupPage::BuildFontSizeGroup() {
   for (SpinEdit* spin : {se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax}) {
     spin->setFont(UiFont("굴림", 12));
   }
+  // Sizes never pass 72 points nor heights 96 pixels, even when a box's bounds meet
+  // (the maximum size at 72..72 reads as "no limit").
+  se_SizeMin->SetCeiling(kLargestSize);
+  se_SizeMax->SetCeiling(kLargestSize);
+  se_HeightMin->SetCeiling(kLargestHeight);
+  se_HeightMax->SetCeiling(kLargestHeight);
 
   lb_HanEncoding = new QLabel(QStringLiteral("한글 인코딩 :"), gb_FontSize);
   lb_HanEncoding->setGeometry(8, 128, 72, 21);
@@ -132,6 +142,28 @@ void FontSetupPage::BuildFontSizeGroup() {
   cb_Encoding->setGeometry(80, 128, 129, 21);
   cb_Encoding->addItems({QStringLiteral("ksc5601.1987-0"), QStringLiteral("ksc5601.1987-1")});
   cb_Encoding->setCurrentIndex(0);
+  FitSizeGroup();
+}
+
+// The captions of the size group take the room their texts need; the spin boxes and the
+// encoding list move right as far as that, staying inside the group.
+void FontSetupPage::FitSizeGroup() {
+  for (QRadioButton* unit : {rb_Size, rb_Height}) WidenToText(unit);
+  for (QLabel* label : {lb_SizeMin0, lb_SizeMax0, lb_HeightMin0, lb_HeightMax0}) {
+    KeepRightOf(label, rb_Size, 2);
+    KeepRightOf(label, rb_Height, 2);
+    label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
+  }
+  for (SpinEdit* spin : {se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax})
+    for (QLabel* label : {lb_SizeMin0, lb_SizeMax0, lb_HeightMin0, lb_HeightMax0}) KeepRightOf(spin, label, 4);
+  lb_HanEncoding->adjustSize();
+  lb_HanEncoding->resize(lb_HanEncoding->width(), 21);
+  const int right = cb_Encoding->geometry().right();
+  KeepRightOf(cb_Encoding, lb_HanEncoding, 4);
+  cb_Encoding->resize(right - cb_Encoding->x() + 1, cb_Encoding->height());
+  const int inside = GroupContents(gb_FontSize).right();
+  for (QWidget* w : std::initializer_list<QWidget*>{se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax, cb_Encoding})
+    if (w->geometry().right() > inside) w->resize(inside - w->x() + 1, w->height());
 }
 
 void FontSetupPage::BuildStyleAndPreviews() {
@@ -144,7 +176,15 @@ void FontSetupPage::BuildStyleAndPreviews() {
   cbx_Italic->setFont(UiFont("굴림", 12, /*bold=*/false, /*italic=*/true));
   cbx_Italic->setToolTip(QStringLiteral("기울임꼴"));
 
+  // The two "가" boxes stand inside the group's frame, below its title.
+  const QRect inside = GroupContents(gb_FontStyle);
+  for (QCheckBox* box : {cbx_Bold, cbx_Italic})
+    box->move(box->x(), inside.top() + qMax(0, (inside.height() - box->height()) / 2));
+
+  // Between the style group and the button column, as wide as its caption.
   cbx_ASCII_00_1F = NewCheckBox(this, QStringLiteral("ASCII 00 ~ 1F"), {328, 192, 110, 17});
+  WidenToText(cbx_ASCII_00_1F);
+  cbx_ASCII_00_1F->move(qMin(328, 440 - 4 - cbx_ASCII_00_1F->width()), 192);
 
   ed_FontTest = new QLineEdit(QStringLiteral("한글ABCD"), this);
   ed_FontTest->setGeometry(216, 240, 345, 20);
@@ -161,6 +201,7 @@ void FontSetupPage::BuildActionColumn() {
   cbx_Alphabet = NewCheckBox(this, QStringLiteral("영문 글꼴 생성하기"), {440, 82, 135, 17}, true);
   cbx_Hangul = NewCheckBox(this, QStringLiteral("한글 글꼴 생성하기"), {440, 99, 135, 17});
   cbx_Unicode = NewCheckBox(this, QStringLiteral("유니코드 글꼴 생성하기"), {440, 116, 145, 17});
+  cbx_Unicode->resize(cbx_Unicode->sizeHint().width(), 17);  // its caption is the longest of the column
   btn_SelectSavePath = NewButton(this, QStringLiteral("BDF  저장 경로"), {440, 136, 121, 41});
   btn_GenerateBDF = NewButton(this, QStringLiteral("BDF 생성(Go!)"), {440, 184, 121, 49});
   btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
@@ -180,6 +221,13 @@ void FontSetupPage::PlaceMaxPreview(int minPreviewHeight) {
 
 void FontSetupPage::ShowMinPanel(const QString& faceName, int32_t size, const tarvik::FontMetrics& metrics) {
   SetCaption(lb_FontName, faceName);
+  // A name wider than its line is drawn smaller rather than cut.
+  const int room = GroupContents(gb_PitchInfo).right() - lb_FontName->x();
+  QFont font = lb_FontName->parentWidget()->font();
+  for (int pixels = font.pixelSize(); pixels > 8 && QFontMetrics(font).horizontalAdvance(faceName) > room; --pixels)
+    font.setPixelSize(pixels - 1);
+  lb_FontName->setFont(font);
+  lb_FontName->adjustSize();
   SetCaption(lb_Size, Decimal(size));
   ShowMetricLabels({lb_Ascent, lb_Descent, lb_Height, lb_InternalLeading, lb_ExternalLeading, lb_AveCharWidth,
                     lb_MaxCharWidth},

@@ -19,6 +19,10 @@ class QRadioButton;
 class Anchors;
 class SpinEdit;
 
+// The largest point size and pixel height any size box may show.
+inline constexpr int kLargestSize = 72;
+inline constexpr int kLargestHeight = 96;
+
 class FontSetupPage : public QWidget {
  public:
   explicit FontSetupPage(QWidget* parent);
@@ -111,6 +115,7 @@ class FontSetupPage : public QWidget {
  private:
   void BuildNameAndInfoPanels();
   void BuildFontSizeGroup();
+  void FitSizeGroup();
   void BuildStyleAndPreviews();
   void BuildActionColumn();
 

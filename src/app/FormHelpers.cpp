@@ -1,6 +1,9 @@
 #include "app/FormHelpers.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +63,26 @@ void Underline(QLabel* label) {
   QFont font = label->font();
   font.setUnderline(true);
   label->setFont(font);
+}
+
+void WidenToText(QWidget* button) {
+  if (button->width() < button->sizeHint().width()) button->resize(button->sizeHint().width(), button->height());
+}
+
+void KeepRightOf(QWidget* after, const QWidget* before, int gap) {
+  int right = before->geometry().right();
+  if (const auto* label = qobject_cast<const QLabel*>(before))
+    right = label->x() + label->fontMetrics().horizontalAdvance(label->text()) - 1;
+  if (after->x() < right + 1 + gap) after->move(right + 1 + gap, after->y());
+}
+
+QRect GroupContents(const QGroupBox* group) {
+  QStyleOptionGroupBox option;
+  option.initFrom(group);
+  option.text = group->title();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
 }
 
 }  // namespace formhelpers

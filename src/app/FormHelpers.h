@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -40,5 +41,14 @@ SpinEdit* NewSpinEdit(QWidget* parent, QRect geometry, int min, int max, int val
                       int maxLength, bool enabled);
 QPlainTextEdit* NewMemo(QWidget* parent, QRect geometry, const QStringList& lines);
 void Underline(QLabel* label);
+
+// Our fonts are wider than the ones the pixel layout was drawn with. These keep the laid-out
+// places where the texts fit and move or widen a control only as far as its text needs:
+// A check box or radio button at least as wide as its caption.
+void WidenToText(QWidget* button);
+// `after` starts at least `gap` pixels right of `before`'s text.
+void KeepRightOf(QWidget* after, const QWidget* before, int gap = 6);
+// The area inside a group box's frame, below its title.
+QRect GroupContents(const QGroupBox* group);
 
 }  // namespace formhelpers

@@ -84,6 +84,7 @@ void InspectorPage::BuildInfoGroup() {
     }
     *row.value = NewLabel(gb_BBXInfo, QString::fromUtf8(row.startText), row.valueAt.x(),
                           row.valueAt.y());
+    if (row.caption) KeepRightOf(*row.value, *row.caption);  // values never touch their colons
   }
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kWindowWidth = 587;
+constexpr int kWindowWidth = 601;  // 587 laid out, and room for the Unicode kind box
 constexpr int kWindowHeight = 589;
 constexpr int kTitleStripHeight = 41;
 // The client size the title strip's label was laid out for; it keeps its distance to the
@@ -60,6 +60,9 @@ DialogService& TMainForm::DefaultDialogs() {
 TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe, Extents), dialogs_(dialogs) {
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
+  // The controls stand at fixed places: a smaller window would cut them and lay the title
+  // strip's texts over one another.
+  setMinimumSize(kWindowWidth, kWindowHeight);
   setFont(UiFont("굴림", 12));
   ScreenDpi = qRound(screen()->logicalDotsPerInchY());
 

@@ -64,6 +64,7 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   bool HeightChangeArmed = false;
   bool ProgressOpen = false;
   bool RunInProgress = false;  // between the start of a run's files and its end
+  bool CloseAfterRun = false;  // the window was asked to close while a run went on
   // The batch interpreter; empty: tarvik-batch beside the program.
   std::string InterpreterPath;
   TProgressForm* ProgressWindow = nullptr;
@@ -204,6 +205,9 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void EndRunInWindow();
   void FinishRun(TProgressForm& progress, int32_t total, bool joinStarted);
   void FailRun(TProgressForm& progress, const std::exception& error);
+  void StopRun(TProgressForm& progress);
+  bool UserConfirmsStop(QWidget* over);
+  void CloseIfAskedDuringRun();
 
   DialogService& dialogs_;
   Anchors* titleAnchors_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,11 +89,15 @@ void TMainForm::btn_GenerateBDFClick() {
     } catch (const tarvik::ProcessError&) {
       joinStarted = false;
     }
+  } catch (const RunStopped&) {
+    StopRun(progress);
+    return;
   } catch (const std::exception& error) {
     FailRun(progress, error);
     return;
   }
   FinishRun(progress, total, joinStarted);
+  CloseIfAskedDuringRun();
 }
 
 // A run's progress window is open, running or finished: it comes to the front instead.
@@ -141,6 +146,7 @@ bool TMainForm::FamilyNameIsFileName() {
 // A new progress window, owned by the main window, shown without making it modal.
 TProgressForm& TMainForm::OpenProgressWindow() {
   auto* progress = new TProgressForm(this, [this] { ProgressOpen = false; });
+  progress->ConfirmStop = [this, progress] { return UserConfirmsStop(progress); };
   ProgressWindow = progress;
   ProgressOpen = true;
   progress->SetRunning(true);
@@ -173,9 +179,8 @@ void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStart
   QCoreApplication::processEvents();
   progress.SetRunning(false);
   progress.btn_OK->setVisible(true);
-  progress.Label1->setText(QString::fromUtf8("모두 ") + Decimal(total) +
-                           QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!"));
-  progress.Label1->adjustSize();
+  progress.ShowNotice(QString::fromUtf8("모두 ") + Decimal(total) +
+                      QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!"));
   progress.setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
   progress.lb_BDFCount->setText(QString());
   // Telling of success alone would hide fonts left in two pieces.
@@ -190,13 +195,65 @@ void TMainForm::FailRun(TProgressForm& progress, const std::exception& error) {
   const QString message = KoreanMessageFor(error, QString::fromUtf8("BDF를 생성하지 못했습니다"));
   EndRunInWindow();
   progress.ShowFailure(message);
-  dialogs_.ShowMessage(this, message);
+  // The box stands on the progress window, which stays on top of the main window.
+  dialogs_.ShowMessage(&progress, message);
+  CloseIfAskedDuringRun();
 }
 
-// The window cannot go away under a run that is drawing into it.
+bool TMainForm::UserConfirmsStop(QWidget* over) {
+  return dialogs_.AskYesNo(over, QString::fromUtf8("BDF 생성을 중지하시겠습니까?"), QString::fromUtf8("확인"));
+}
+
+// A run the user stopped: the fonts it finished stay and are joined as usual; the files
+// of the font it was writing go, so that no half-made font is left.
+void TMainForm::StopRun(TProgressForm& progress) {
+  int32_t finished = 0;
+  for (const tarvik::FontFiles& font : Writer.Fonts()) {
+    if (font.Finished) {
+      ++finished;
+      continue;
+    }
+    for (const std::string& path : {font.Body, font.Header})
+      if (!path.empty()) QFile::remove(QString::fromStdString(path));
+  }
+  EndRunInWindow();
+  QString notice = QString::fromUtf8("BDF 생성을 중지하였습니다. ");
+  if (finished > 0) {
+    notice += QString::fromUtf8("다 만든 %1개의 BDF는 남겨 두고, 만들던 글꼴은 지웠습니다.").arg(finished);
+    try {
+      const std::string script = tarvik::SaveScript(Writer, SavePath);
+      const std::string interpreter = InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
+      tarvik::StartBatchScript(interpreter, script);
+    } catch (const std::exception& error) {
+      notice += u' ' + KoreanMessageFor(error, QString::fromUtf8("만든 BDF를 합치지 못했습니다"));
+    }
+  } else {
+    notice += QString::fromUtf8("만들던 글꼴은 지웠습니다.");
+  }
+  progress.SetRunning(false);
+  progress.btn_OK->setVisible(true);
+  progress.ShowNotice(notice);
+  progress.setWindowTitle(QString::fromUtf8("중지되었습니다"));
+  progress.lb_BDFCount->setText(QString());
+  CloseIfAskedDuringRun();
+}
+
+// A close of the main window asked for during a run waits for the run to end.
+void TMainForm::CloseIfAskedDuringRun() {
+  if (!CloseAfterRun) return;
+  CloseAfterRun = false;
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// The window cannot go away under a run that is drawing into it; the user may stop the
+// run, and the window closes once it has ended.
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (RunInProgress) {
     event->ignore();
+    if (ProgressOpen && !ProgressWindow->StopRequested() && UserConfirmsStop(ProgressWindow)) {
+      CloseAfterRun = true;
+      ProgressWindow->btn_StopClick();
+    }
     return;
   }
   QWidget::closeEvent(event);

@@ -6,18 +6,68 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
+#include <QtMath>
 
 #include "app/UiFonts.h"
 
+namespace {
+
+constexpr int kClientWidth = 527;
+constexpr int kMargin = 8;
+
+// A label that wraps its text at word boundaries, and inside a word that is wider than
+// the label (a long path) as well, so that every character stays in sight.
+class WrappingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return Layout(width, nullptr); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    Layout(width(), &painter);
+  }
+
+ private:
+  // Lays the text out in `width`; draws it when given a painter. Gives the height used.
+  int Layout(int width, QPainter* painter) const {
+    int top = 0;
+    const QStringList paragraphs = text().split(u'\n');
+    for (const QString& paragraph : paragraphs) {
+      QTextLayout layout(paragraph, font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      qreal height = 0;
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+      }
+      layout.endLayout();
+      if (painter) layout.draw(painter, QPointF(0, top));
+      top += qCeil(qMax<qreal>(height, fontMetrics().height()));
+    }
+    return top;
+  }
+};
+
+}  // namespace
+
 TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
+    // A title and nothing else on the frame: no system menu, no minimise, maximise or
+    // close box. A close request from the window manager still comes to closeEvent.
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       onClosed_(std::move(onClosed)) {
   setObjectName("ProgressForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8("BDF를 생성하는 중..."));
-  setFixedSize(527, 232);
   setFont(UiFont("굴림", 12));
 
   ProgressBar1 = new QProgressBar(this);
@@ -27,17 +77,13 @@ TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
 
-  Label1 = new QLabel(QString::fromUtf8(
+  Label1 = new WrappingLabel(QString::fromUtf8(
                           "BDF 생성하는 중... 글꼴의 크기와 갯수에 따라 시간이 오래 걸릴 수도 있습니다."),
                       this);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(8, 8, 431, 12);
-  Label1->setMinimumWidth(431);
-  Label1->adjustSize();
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
-  Memo1->setGeometry(8, 56, 513, 137);
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -46,28 +92,65 @@ TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
 
   btn_OK = new QPushButton(QString::fromUtf8("확인"), this);
   btn_OK->setObjectName("btn_OK");
-  btn_OK->setGeometry(440, 200, 81, 25);
   btn_OK->setDefault(true);
   btn_OK->setVisible(false);
   QObject::connect(btn_OK, &QPushButton::clicked, this, [this] { btn_OKClick(); });
 
+  btn_Stop = new QPushButton(QString::fromUtf8("중지"), this);
+  btn_Stop->setObjectName("btn_Stop");
+  btn_Stop->setVisible(false);
+  QObject::connect(btn_Stop, &QPushButton::clicked, this, [this] { btn_StopClick(); });
+
+  // Right-aligned against the bar's right edge, wide enough for three-digit counts.
   lb_BDFCount = new QLabel(QStringLiteral("99 / 99"), this);
   lb_BDFCount->setObjectName("lb_BDFCount");
-  lb_BDFCount->setGeometry(480 - 40, 8, 38 + 40, 12);  // grows to the left: right-aligned
-  lb_BDFCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lb_BDFCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  const int countWidth = lb_BDFCount->fontMetrics().horizontalAdvance(QStringLiteral("9999 / 9999"));
+  lb_BDFCount->setGeometry(kClientWidth - kMargin - countWidth, 8, countWidth, lb_BDFCount->sizeHint().height());
 
   FormCreate();
+  Relayout();
 }
 
 void TProgressForm::FormCreate() { Memo1->clear(); }
 
 void TProgressForm::btn_OKClick() { close(); }
 
+void TProgressForm::btn_StopClick() {
+  if (!running_) return;
+  stopRequested_ = true;
+  btn_Stop->setEnabled(false);
+}
+
+void TProgressForm::SetRunning(bool running) {
+  running_ = running;
+  btn_Stop->setVisible(running);
+  btn_Stop->setEnabled(running);
+}
+
+void TProgressForm::ShowNotice(const QString& text) {
+  Label1->setText(text);
+  Relayout();
+}
+
 void TProgressForm::ShowFailure(const QString& message) {
-  running_ = false;
-  Label1->setText(QString::fromUtf8("오류로 중단되었습니다: ") + message);
-  Label1->adjustSize();
+  SetRunning(false);
+  ShowNotice(QString::fromUtf8("오류로 중단되었습니다: ") + message);
   btn_OK->setVisible(true);
+}
+
+void TProgressForm::Relayout() {
+  // Label1 takes the width left of the counter and as many lines as its text needs.
+  const int labelWidth = lb_BDFCount->x() - kMargin - kMargin;
+  const int labelHeight = qMax(12, Label1->heightForWidth(labelWidth));
+  Label1->setGeometry(kMargin, 8, labelWidth, labelHeight);
+  const int barTop = qMax(24, Label1->geometry().bottom() + 5);
+  ProgressBar1->setGeometry(8, barTop, 513, 25);
+  Memo1->setGeometry(8, barTop + 32, 513, 137);
+  const int buttonTop = Memo1->geometry().bottom() + 8;
+  btn_OK->setGeometry(440, buttonTop, 81, 25);
+  btn_Stop->setGeometry(440, buttonTop, 81, 25);
+  setFixedSize(kClientWidth, buttonTop + 25 + 7);
 }
 
 void TProgressForm::showEvent(QShowEvent* event) {
@@ -76,9 +159,11 @@ void TProgressForm::showEvent(QShowEvent* event) {
 }
 
 void TProgressForm::closeEvent(QCloseEvent* event) {
-  // The run draws into this window until it ends; it cannot go away before that.
+  // The run draws into this window until it ends; it cannot go away before that. The
+  // user may ask the run to stop instead.
   if (running_) {
     event->ignore();
+    if (!stopRequested_ && ConfirmStop && ConfirmStop()) btn_StopClick();
     return;
   }
   event->accept();
@@ -104,4 +189,7 @@ void TProgressForm::SetRange(int32_t maximum) {
 
 void TProgressForm::Step() { ProgressBar1->setValue(ProgressBar1->value() + 1); }
 
-void TProgressForm::PumpEvents() { QCoreApplication::processEvents(); }
+void TProgressForm::PumpEvents() {
+  QCoreApplication::processEvents();
+  if (running_ && stopRequested_) throw RunStopped();
+}

@@ -2,6 +2,7 @@
 // glyphs of the current file, the names of the fonts started; at the end a notice.
 #pragma once
 #include <QWidget>
+#include <exception>
 #include <functional>
 
 #include "bdf/FontSource.h"
@@ -10,6 +11,13 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+
+// Thrown out of the writers' event pump once the user has asked the run to stop: it ends
+// the run between two glyphs, the way a write error does.
+class RunStopped : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the run was stopped"; }
+};
 
 class TProgressForm : public QWidget, public tarvik::ProgressSink {
  public:
@@ -21,20 +29,33 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* btn_OK = nullptr;
   QLabel* lb_BDFCount = nullptr;
+  // Shown only while a run goes on: asks the run to stop after the glyph it is drawing.
+  QPushButton* btn_Stop = nullptr;
 
   void FormCreate();
   void btn_OKClick();
+  void btn_StopClick();
 
   // While a run goes on the window refuses to close; the run says when it has ended.
-  void SetRunning(bool running) { running_ = running; }
+  void SetRunning(bool running);
   bool Running() const { return running_; }
-  // A run that ended with an error: say so and let the user close the window.
+
+  // Whether the user has asked the run to stop. The run looks after every glyph.
+  bool StopRequested() const { return stopRequested_; }
+  // Asked when a close request comes during a run: true to stop the run. Without it the
+  // request is refused.
+  std::function<bool()> ConfirmStop;
+
+  // A run that ended with an error: say so, whole, and let the user close the window.
   void ShowFailure(const QString& message);
+  // Puts a notice (completion, stop, failure) in Label1 and makes room for all of it.
+  void ShowNotice(const QString& text);
 
   // Progress of the writers.
   void AddLine(const std::string& line) override;
   void SetRange(int32_t maximum) override;
   void Step() override;
+  // Lets pending events run; throws RunStopped when a stop has been asked for.
   void PumpEvents() override;
 
  protected:
@@ -43,6 +64,9 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
 
  private:
   void FormClose();
+  // Places the controls below Label1, whatever its height, and fits the window to them.
+  void Relayout();
   std::function<void()> onClosed_;
   bool running_ = false;
+  bool stopRequested_ = false;
 };

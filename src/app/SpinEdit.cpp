@@ -148,13 +148,11 @@ void SpinEditor::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SpinEditor::contextMenuEvent(QContextMenuEvent* event) {
+  // A box without typing is read-only, so its menu has no editing entries at all. The
+  // entries carry no object names in every Qt version: Paste is known by its caption.
   QMenu* menu = createStandardContextMenu();
   for (QAction* action : menu->actions()) {
-    const QString name = action->objectName();
-    if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-paste")) {
-      if (!owner_->EditorEnabled()) action->setEnabled(false);
-    }
-    if (name == QLatin1String("edit-paste")) {
+    if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
       QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
       QObject::connect(action, &QAction::triggered, this,
                        [this] { PasteFrom(QClipboard::Clipboard); });
@@ -203,6 +201,13 @@ SpinEdit::SpinEdit(QWidget* parent)
   SetText(QStringLiteral("0"));
 }
 
+void SpinEdit::SetEditorEnabled(bool enabled) {
+  editorEnabled_ = enabled;
+  // Read-only takes every editing path away at once (menu entries, key bindings, drops);
+  // the program's own writes and the arrow keys go on working.
+  editor_->setReadOnly(!enabled);
+}
+
 int SpinEdit::Value() const { return ParseDecimal(editor_->text()).value_or(minValue_); }
 
 int SpinEdit::Clamped(long long value) const {
@@ -213,6 +218,7 @@ int SpinEdit::Clamped(long long value) const {
       value = maxValue_;
     }
   }
+  value = std::min<long long>(value, ceiling_);
   return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 

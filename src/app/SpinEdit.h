@@ -11,13 +11,16 @@
 //   button repeats.
 // - Losing the focus to another control re-writes a value outside the bounds.
 // - With the editor disabled, printable characters and Backspace are refused with a
-//   beep and cut and paste do nothing. With it enabled, digits, '+', '-', the decimal
+//   beep, and nothing else edits the text either: no menu entry, key binding (Ctrl+U,
+//   Ctrl+K, ...), paste or drop. With it enabled, digits, '+', '-', the decimal
 //   separator and control characters are accepted; other characters, Enter among them,
 //   are refused with a beep.
 // - A disabled control takes no input but is still written by the program.
 // - SetMinValue()/SetMaxValue() never touch the value.
+// - No write leaves a value above Ceiling(), equal bounds or not.
 #pragma once
 #include <QWidget>
+#include <climits>
 #include <functional>
 
 class QLineEdit;
@@ -35,10 +38,13 @@ class SpinEdit : public QWidget {
   void SetMinValue(int value) { minValue_ = value; }
   int MaxValue() const { return maxValue_; }
   void SetMaxValue(int value) { maxValue_ = value; }
+  // The highest value any write may leave, whatever the bounds (equal bounds included).
+  int Ceiling() const { return ceiling_; }
+  void SetCeiling(int value) { ceiling_ = value; }
 
   // Whether the user may type into the box.
   bool EditorEnabled() const { return editorEnabled_; }
-  void SetEditorEnabled(bool enabled) { editorEnabled_ = enabled; }
+  void SetEditorEnabled(bool enabled);
 
   // The most characters the user can type (0: no limit). Program writes are not cut.
   int MaxLength() const { return maxLength_; }
@@ -76,6 +82,7 @@ class SpinEdit : public QWidget {
   int minValue_ = 0;
   int maxValue_ = 0;
   int maxLength_ = 0;
+  int ceiling_ = INT_MAX;
   bool editorEnabled_ = true;
   int beeps_ = 0;
 };

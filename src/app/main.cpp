@@ -5,8 +5,11 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The title names the program; no display name, or Qt would append " — Tarvik" to
+  // every title bar, and the titles are the window's own texts.
   QApplication::setApplicationName(kApplicationTitle);
-  QApplication::setApplicationDisplayName(kApplicationTitle);
+  KeepNoSettings();
+  InstallQtKoreanTranslations();
   TMainForm MainForm;
   MainForm.show();
   MainForm.activateWindow();  // the main window starts active, which probes the font

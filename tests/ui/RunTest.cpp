@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -217,6 +218,61 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   const std::vector<std::string> files = Files(dir);
   EXPECT_NE(std::find(files.begin(), files.end(), "gulim9u.bdf"), files.end());
   EXPECT_NE(ReadFile(dir / "gulim9u.bdf").find("CHARSET_REGISTRY \"iso10646\"\n"), std::string::npos);
+}
+
+// Clicks the progress window's stop button once `fonts` fonts have been started.
+void StopOnceStarted(TMainForm& form, int fonts, std::function<void()> stop = {}) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop] {
+    if (!form.ProgressOpen || form.ProgressWindow->Memo1->blockCount() < fonts ||
+        form.ProgressWindow->Memo1->toPlainText().isEmpty())
+      return;
+    timer->stop();
+    timer->deleteLater();
+    if (stop) stop();
+    else form.ProgressWindow->btn_Stop->click();
+  });
+  timer->start();
+}
+
+TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting) {
+  form->TabSheet1->cbx_Hangul->setChecked(true);
+  dialogs.Messages.clear();
+  form->TabSheet1->se_SizeMax->SetValue(10);
+  dialogs.YesNoAnswers = {true};
+  StopOnceStarted(*form, 2);  // the Latin font of 9 points is finished, the Hangul one begun
+  form->btn_GenerateBDFClick();
+
+  EXPECT_FALSE(form->RunInProgress);
+  EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim9e.bdf", "gulim9e_body.bdf"}))
+      << "the finished pair stays for the join; nothing of gulim9h";
+  const std::string script = ReadFile(dir / "a.bat");
+  EXPECT_NE(script.find("gulim9e"), std::string::npos);
+  EXPECT_EQ(script.find("gulim9h"), std::string::npos);
+  TProgressForm* progress = form->ProgressWindow;
+  EXPECT_TRUE(progress->Label1->text().contains("중지")) << progress->Label1->text().toStdString();
+  EXPECT_TRUE(progress->btn_OK->isVisible());
+  EXPECT_FALSE(progress->btn_Stop->isVisible());
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << "a stop is no error";
+  progress->close();
+  EXPECT_FALSE(form->ProgressOpen);
+}
+
+TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
+  dialogs.YesNoAnswers = {true, false, true};  // run; do not stop; stop
+  form->TabSheet1->se_SizeMax->SetValue(10);
+  StopOnceStarted(*form, 1, [this] {
+    form->close();  // answered No: the run goes on
+    EXPECT_TRUE(form->isVisible());
+    form->close();  // answered Yes: the run stops, then the window closes
+  });
+  form->btn_GenerateBDFClick();
+  EXPECT_EQ(dialogs.Questions.size(), 3);
+  EXPECT_EQ(dialogs.Questions.value(1), QString::fromUtf8("BDF 생성을 중지하시겠습니까?"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->isVisible()) << "closed once the run had stopped";
+  for (const std::string& name : Files(dir)) EXPECT_EQ(name.find("gulim10"), std::string::npos) << name;
 }
 
 }  // namespace

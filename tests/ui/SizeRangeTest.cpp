@@ -1,6 +1,8 @@
 // The linked point-size and pixel-height ranges at 96 pixels per inch.
 #include <gtest/gtest.h>
 
+#include <QToolButton>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -53,6 +55,25 @@ TEST_F(SizeRangeTest, TheMaximumSizeStopsAtTheMinimum) {
   form->TabSheet1->se_SizeMax->SetValue(14);
   EXPECT_EQ(form->TabSheet1->se_HeightMax->Value(), 19);
   EXPECT_EQ(form->Extents.MaxCellRight, 0);
+}
+
+// With the minimum at the top the maximum's bounds meet (72..72), which a spin box reads
+// as "no limit": no size may pass 72 nor any height 96 all the same.
+TEST_F(SizeRangeTest, NoSizePassesSeventyTwoNorAnyHeightNinetySix) {
+  FontSetupPage& page = *form->TabSheet1;
+  page.se_SizeMin->SetValue(72);
+  EXPECT_EQ(page.se_SizeMax->MinValue(), 72);
+  page.se_SizeMax->UpButton()->click();
+  page.se_SizeMin->UpButton()->click();
+  EXPECT_EQ(page.se_SizeMax->Text(), "72");
+  EXPECT_EQ(page.se_SizeMin->Text(), "72");
+
+  page.rb_Height->setChecked(true);
+  page.se_HeightMin->SetValue(96);
+  page.se_HeightMax->UpButton()->click();
+  page.se_HeightMin->UpButton()->click();
+  EXPECT_EQ(page.se_HeightMax->Text(), "96");
+  EXPECT_EQ(page.se_HeightMin->Text(), "96");
 }
 
 TEST_F(SizeRangeTest, HeightUnitChoosesWholePointSizes) {

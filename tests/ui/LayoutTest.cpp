@@ -1,0 +1,152 @@
+// Every text of the window stays whole and in sight: no caption cut at its end, no two
+// texts over one another, no control across its group's frame; the inspector's canvas
+// follows the window's bottom edge; the window is never smaller than its layout needs.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QImage>
+#include <QPixmap>
+#include <QTabWidget>
+#include <memory>
+
+#include "FakeDialogService.h"
+#include "app/CanvasView.h"
+#include "app/FontSetupPage.h"
+#include "app/FormHelpers.h"
+#include "app/InspectorPage.h"
+#include "app/MainForm.h"
+
+namespace {
+
+// Where a widget's text is drawn, in its parent's coordinates; empty for none.
+QRect TextRect(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    if (label->text().isEmpty() || label->wordWrap()) return label->geometry();
+    const int width = label->fontMetrics().horizontalAdvance(label->text());
+    QRect r = label->geometry();
+    if (label->alignment() & Qt::AlignRight) r.setLeft(r.right() - width + 1);
+    else if (label->alignment() & Qt::AlignHCenter) r.setLeft(r.center().x() - width / 2);
+    r.setWidth(qMin(r.width(), width));
+    return r;
+  }
+  if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+    const auto* button = static_cast<const QAbstractButton*>(w);
+    QRect r = w->geometry();
+    r.setWidth(qMin(r.width(), button->sizeHint().width()));
+    return r;
+  }
+  return {};
+}
+
+// How much of a widget's text its width cuts off (0 when it shows whole).
+int Cut(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    if (label->text().isEmpty() || label->wordWrap()) return 0;
+    return qMax(0, label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() - label->width());
+  }
+  if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+    return qMax(0, w->sizeHint().width() - w->width());
+  return 0;
+}
+
+std::string Name(const QWidget* w) {
+  QString text;
+  if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+  return std::string(w->metaObject()->className()) + " \"" + text.toStdString() + "\"";
+}
+
+// Checks every visible text widget under `root`.
+void ExpectWholeAndApart(QWidget* root) {
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    if (!w->isVisibleTo(root)) continue;
+    EXPECT_EQ(Cut(w), 0) << Name(w) << " is cut";
+    if (auto* group = qobject_cast<QGroupBox*>(w->parentWidget())) {
+      QStyleOptionGroupBox option;
+      option.initFrom(group);
+      option.text = group->title();
+      option.lineWidth = 1;
+      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      const QRect inside =
+          group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
+      EXPECT_TRUE(inside.contains(w->geometry())) << Name(w) << " crosses the frame of " << Name(group);
+    }
+  }
+  for (QWidget* a : widgets) {
+    const QRect ra = TextRect(a);
+    if (ra.isEmpty() || !a->isVisibleTo(root)) continue;
+    for (QWidget* b : widgets) {
+      if (b <= a || b->parentWidget() != a->parentWidget() || !b->isVisibleTo(root)) continue;
+      const QRect rb = TextRect(b);
+      if (rb.isEmpty()) continue;
+      // A gap of two pixels at least between neighbouring texts.
+      EXPECT_FALSE(ra.adjusted(-1, 0, 1, 0).intersects(rb)) << Name(a) << " and " << Name(b) << " touch";
+    }
+  }
+}
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TMainForm>(dialogs);
+    form->show();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form.get(), &activate);
+  }
+  FakeDialogService dialogs;
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(LayoutTest, TheFontPageShowsEveryTextWholeWithALongFaceName) {
+  form->TabSheet1->ShowMinPanel(QStringLiteral("Noto Sans Mono CJK KR Regular"), 9, tarvik::FontMetrics{});
+  ExpectWholeAndApart(form->TabSheet1);
+}
+
+TEST_F(LayoutTest, TheInspectorShowsEveryTextWholeWithThreeDigitValues) {
+  form->PageControl1->setCurrentIndex(1);
+  for (QLabel* label : form->TabSheet3->findChildren<QLabel*>()) {
+    if (label->text() == QStringLiteral("None")) formhelpers::SetCaption(label, "-123");
+  }
+  ExpectWholeAndApart(form->TabSheet3);
+}
+
+TEST_F(LayoutTest, TheInspectorCanvasFollowsTheBottomEdge) {
+  QWidget* page = form->TabSheet3;
+  QWidget* canvas = form->TabSheet3->Image1;
+  form->PageControl1->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  const QRect before = canvas->geometry();
+  const int margin = page->height() - before.bottom();
+  form->PageControl1->setCurrentIndex(0);
+  form->resize(form->width(), form->height() + 120);  // while another page is shown
+  QCoreApplication::processEvents();
+  form->PageControl1->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(canvas->height(), before.height() + 120);
+  EXPECT_EQ(page->height() - canvas->geometry().bottom(), margin);
+  EXPECT_EQ(canvas->width(), before.width()) << "it never grows in width";
+  // The grown part shows cleared, silver, like the canvas around a glyph.
+  const QImage shown = canvas->grab().toImage();
+  EXPECT_EQ(shown.pixel(canvas->width() / 2, canvas->height() - 2) & 0xFFFFFF, 0xC0C0C0u);
+}
+
+TEST_F(LayoutTest, AtItsSmallestTheTitleStripTextsStayApart) {
+  form->resize(1, 1);
+  QCoreApplication::processEvents();
+  EXPECT_GT(form->width(), 1) << "the window has a minimum size";
+  const QRect name = TextRect(form->lb_AppName);
+  const QRect home = TextRect(form->Label1);
+  EXPECT_FALSE(name.intersects(home.adjusted(-4, 0, 0, 0))) << "title strip texts overlap";
+  ExpectWholeAndApart(form->TabSheet1);
+}
+
+}  // namespace
