@@ -1,12 +1,15 @@
 #include "platform/BatchInterpreter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -15,19 +18,53 @@
 namespace tarvik {
 namespace {
 
-// The script's lines without their line ends; raises IoError when it cannot be read.
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError(path, std::string("cannot read the script: ") + std::strerror(errno));
+std::string Reason(int err) { return std::strerror(err); }
+
+// The script's lines without their line ends, or why it cannot be read.
+std::optional<std::vector<std::string>> ReadScript(const std::string& path, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+    close(fd);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = Reason(errno);
+      close(fd);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(std::move(line));
+    start = end + 1;
   }
   return lines;
 }
 
 bool IsDriveLine(const std::string& line) { return line.size() == 2 && IsDrivePath(line); }
+// A name that stays inside the script's directory.
+bool IsBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+         !HoldsControlCharacter(name);
+}
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
@@ -39,99 +76,200 @@ std::string Resolve(const std::string& current, const std::string& name) {
   return JoinPath(current, name);
 }
 
-// An open file descriptor, closed when it goes.
-class Descriptor {
+// The directory the script's lines act in, locked for the rest of the script.
+class WorkDirectory {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
+  ~WorkDirectory() {
     if (fd_ >= 0) close(fd_);
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now, so that a failure to close is seen.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd);
+  // Opens and locks `path`, or carries on the lock of `inherited` when that descriptor
+  // is open on the same directory.
+  bool Lock(const std::string& path, int inherited, std::string& error) {
+    fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error = path + ": " + Reason(errno);
+      return false;
+    }
+    struct stat mine {}, theirs {};
+    const bool same = inherited >= 0 && fstat(fd_, &mine) == 0 && fstat(inherited, &theirs) == 0 &&
+                      mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+    // flock on a descriptor that already holds the lock returns at once.
+    const int lockFd = same ? inherited : fd_;
+    while (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      error = errno == EWOULDBLOCK ? "another run is writing into " + path + "; nothing was done"
+                                   : path + ": cannot lock: " + Reason(errno);
+      return false;
+    }
+    RemoveStaleTemporaries();
+    return true;
+  }
+  int Fd() const { return fd_; }
+
+ private:
+  // Temporaries of an earlier join that was killed: with the lock held no join is under
+  // way here, so they belong to no one.
+  void RemoveStaleTemporaries() {
+    const int copy = dup(fd_);
+    if (copy < 0) return;
+    DIR* dir = fdopendir(copy);
+    if (!dir) {
+      close(copy);
+      return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir))
+      if (std::strncmp(entry->d_name, kJoinTempPrefix, std::strlen(kJoinTempPrefix)) == 0)
+        stale.emplace_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& name : stale) unlinkat(fd_, name.c_str(), 0);
+  }
+
+  int fd_ = -1;
+};
+
+class Joiner {
+ public:
+  Joiner(int dir, const volatile std::sig_atomic_t* stop) : dir_(dir), stop_(stop) {}
+
+  // Joins the sources in binary into `target` through a temporary file beside it.
+  bool Join(const std::vector<std::string>& sources, const std::string& target, std::string& error) {
+    std::string temp;
+    const int out = CreateTemporary(temp, error);
+    if (out < 0) return false;
+    bool ok = true;
+    for (const std::string& s : sources)
+      if (ok) ok = CopyInto(out, s, error);
+    if (ok && fsync(out) != 0) ok = Failed(target, errno, error);
+    if (close(out) != 0 && ok) ok = Failed(target, errno, error);
+    if (ok && renameat(dir_, temp.c_str(), dir_, target.c_str()) != 0) ok = Failed(target, errno, error);
+    if (!ok) unlinkat(dir_, temp.c_str(), 0);
+    return ok;
   }
 
  private:
-  int fd_;
+  static bool Failed(const std::string& name, int err, std::string& error) {
+    error = name + ": " + Reason(err);
+    return false;
+  }
+  bool Stopped() const { return stop_ && *stop_; }
+
+  int CreateTemporary(std::string& name, std::string& error) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name = kJoinTempPrefix;
+      for (int i = 0; i < 8; ++i) name += kLetters[pick(random_)];
+      const int fd = openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (fd >= 0) return fd;
+      if (errno != EEXIST) {
+        Failed("the temporary join file", errno, error);
+        return -1;
+      }
+    }
+    Failed("the temporary join file", EEXIST, error);
+    return -1;
+  }
+
+  bool CopyInto(int out, const std::string& source, std::string& error) {
+    const int in = openat(dir_, source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+      if (errno != ELOOP) return Failed(source, errno, error);
+      error = source + ": a symbolic link, not a file this run wrote";
+      return false;
+    }
+    struct stat st {};
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(in);
+      error = source + ": not a regular file";
+      return false;
+    }
+    char buffer[64 * 1024];
+    bool ok = true;
+    while (ok) {
+      if (Stopped()) {
+        error = "stopped by a signal";
+        ok = false;
+        break;
+      }
+      const ssize_t n = read(in, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ok = Failed(source, errno, error);
+        break;
+      }
+      for (ssize_t done = 0; ok && done < n;) {
+        const ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          ok = Failed("writing the joined file", errno, error);
+        } else {
+          done += w;
+        }
+      }
+    }
+    close(in);
+    return ok;
+  }
+
+  int dir_;
+  const volatile std::sig_atomic_t* stop_;
+  std::minstd_rand random_{std::random_device{}()};
 };
 
-// Appends the whole of `source` to `out`; raises IoError naming the file at fault.
-void CopyInto(int out, const std::string& source, const std::string& target) {
-  const Descriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.Get() < 0) throw IoError(source, std::strerror(errno));
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(in.Get(), buffer, sizeof buffer);
-    if (n == 0) return;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IoError(source, std::strerror(errno));
-    }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        throw IoError(target, std::string("writing the joined file: ") + std::strerror(errno));
-      }
-      done += w;
-    }
-  }
-}
-
-// Writes the sources, in binary, into a temporary file beside `target` and makes it whole.
-void WriteJoined(const std::vector<std::string>& sources, const std::string& target, std::string& temp) {
-  Descriptor out(mkstemp(temp.data()));
-  if (out.Get() < 0) {
-    temp.clear();  // nothing was made
-    throw IoError(target, std::strerror(errno));
-  }
-  for (const std::string& s : sources) CopyInto(out.Get(), s, target);
-  if (fsync(out.Get()) != 0) throw IoError(target, std::strerror(errno));
-  if (out.Close() != 0) throw IoError(target, std::strerror(errno));
-  if (chmod(temp.c_str(), 0644) != 0) throw IoError(target, std::strerror(errno));
-}
-
-// Joins the sources into `target` through a temporary file and a rename, so that a failure
-// leaves `target` as it was; raises IoError.
-void Join(const std::vector<std::string>& sources, const std::string& target) {
-  std::string temp = target + ".joining-XXXXXX";
-  try {
-    WriteJoined(sources, target, temp);
-    if (rename(temp.c_str(), target.c_str()) != 0) throw IoError(target, std::strerror(errno));
-  } catch (const IoError&) {
-    if (!temp.empty()) unlink(temp.c_str());
-    throw;
-  }
+// A copy line's operands: "A+B C", each a bare name.
+std::optional<std::vector<std::string>> CopyOperands(const std::string& args) {
+  const size_t space = args.find(' ');
+  if (space == std::string::npos || args.find(' ', space + 1) != std::string::npos) return std::nullopt;
+  const std::string sources = args.substr(0, space);
+  const size_t plus = sources.find('+');
+  if (plus == std::string::npos || sources.find('+', plus + 1) != std::string::npos) return std::nullopt;
+  std::vector<std::string> names{sources.substr(0, plus), sources.substr(plus + 1), args.substr(space + 1)};
+  for (const std::string& n : names)
+    if (!IsBareName(n)) return std::nullopt;
+  return names;
 }
 
 }  // namespace
 
-int RunBatchScript(const std::string& scriptPath, std::ostream& errors) {
-  std::vector<std::string> lines;
-  try {
-    lines = ReadLines(scriptPath);
-  } catch (const IoError& e) {
-    errors << e.what() << '\n';
+int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const BatchOptions& options) {
+  std::string readError;
+  const std::optional<std::vector<std::string>> lines = ReadScript(scriptPath, readError);
+  if (!lines) {
+    errors << scriptPath << ": cannot read the script: " << readError << '\n';
     return 1;
   }
   // Relative names start where the script is.
   const size_t slash = scriptPath.find_last_of('/');
   std::string current = slash == std::string::npos ? "." : scriptPath.substr(0, slash == 0 ? 1 : slash);
+  WorkDirectory work;
+  bool inHead = true;            // cd and drive lines are taken only here
   std::set<std::string> keep;  // sources of failed joins: never deleted
   int failures = 0;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
+  for (size_t n = 0; n < lines->size(); ++n) {
+    if (options.stop && *options.stop) {
+      errors << scriptPath << ": stopped by a signal; the remaining lines are not run\n";
+      return failures + 1;
+    }
+    const std::string& line = (*lines)[n];
     auto fail = [&](const std::string& why) {
       errors << scriptPath << ":" << n + 1 << ": " << why << '\n';
       ++failures;
     };
-    if (line.empty() || IsDriveLine(line)) continue;  // there are no drives to change to here
-    if (line.rfind("cd ", 0) == 0) {
+    auto refuse = [&](const std::string& why) { fail("refused (" + why + "), nothing done for it"); };
+    if (line.empty()) continue;
+    if (HoldsControlCharacter(line)) {
+      refuse("a control character in the line");
+      continue;
+    }
+    const bool isCopy = line.rfind("copy ", 0) == 0, isDel = line.rfind("del ", 0) == 0;
+    if (IsDriveLine(line) || line.rfind("cd ", 0) == 0) {
+      if (!inHead) {
+        refuse("a change of directory after the first copy or del: " + line);
+        continue;
+      }
+      if (IsDriveLine(line)) continue;  // there are no drives to change to here
       std::string dir = line.substr(3);
       if (dir == "\\") dir = "/";
       dir = Resolve(current, dir);
@@ -140,34 +278,46 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors) {
         break;
       }
       current = dir;
-    } else if (line.rfind("copy ", 0) == 0) {
-      const std::string args = line.substr(5);
-      const size_t space = args.rfind(' ');
-      const size_t plus = args.find('+');
-      if (space == std::string::npos || plus == std::string::npos || plus > space) {
-        fail("cannot read the copy line: " + line);
+      continue;
+    }
+    if (!isCopy && !isDel) {
+      refuse("not a command of these scripts: " + line);
+      continue;
+    }
+    if (inHead) {
+      inHead = false;
+      std::string error;
+      if (!work.Lock(current, options.inheritedLock, error)) {
+        fail(error);
+        return failures;
+      }
+    }
+    if (isCopy) {
+      const auto names = CopyOperands(line.substr(5));
+      if (!names) {
+        refuse("copy takes bare file names of the directory, as in A+B C: " + line);
         continue;
       }
-      const std::string first = Resolve(current, args.substr(0, plus));
-      const std::string second = Resolve(current, args.substr(plus + 1, space - plus - 1));
-      const std::string target = Resolve(current, args.substr(space + 1));
-      try {
-        Join({first, second}, target);
-      } catch (const IoError& e) {
-        // The interpreter reports each failed line and goes on with the next.
-        fail(std::string("join failed, both files kept: ") + e.what());
+      const std::string& first = (*names)[0];
+      const std::string& second = (*names)[1];
+      std::string error;
+      Joiner joiner(work.Fd(), options.stop);
+      if (!joiner.Join({first, second}, (*names)[2], error)) {
+        fail("join failed, both files kept: " + error);
         keep.insert(first);
         keep.insert(second);
       }
-    } else if (line.rfind("del ", 0) == 0) {
-      const std::string file = Resolve(current, line.substr(4));
+    } else {
+      const std::string file = line.substr(4);
+      if (!IsBareName(file)) {
+        refuse("del takes a bare file name of the directory: " + line);
+        continue;
+      }
       if (keep.count(file)) {
         fail("not deleting " + file + ": its join failed");
         continue;
       }
-      if (unlink(file.c_str()) != 0) fail(file + ": " + std::strerror(errno));
-    } else {
-      fail("unknown command: " + line);
+      if (unlinkat(work.Fd(), file.c_str(), 0) != 0) fail(JoinPath(current, file) + ": " + Reason(errno));
     }
   }
   return failures;

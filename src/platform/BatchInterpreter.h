@@ -1,16 +1,35 @@
 // Runs the batch scripts the program writes: a drive line, "cd DIR", "copy A+B C" and
 // "del F", one command a line. No line ever reaches a shell.
 #pragma once
+#include <csignal>
 #include <ostream>
 #include <string>
 
 namespace tarvik {
 
-// Runs the script; reports every failure on `errors` and goes on with the next line,
-// except after a failed cd, where the remaining lines would act in the wrong directory.
+struct BatchOptions {
+  // A descriptor open on the output directory whose lock the starting run holds; the
+  // interpreter carries that lock on instead of waiting for it. -1: none.
+  int inheritedLock = -1;
+  // Set (by a signal handler) to stop: the join under way is abandoned, its temporary
+  // file removed, and no further line is run.
+  const volatile std::sig_atomic_t* stop = nullptr;
+};
+
+// Runs the script, confined to one directory: "cd" and drive lines only before the first
+// copy or del, and every copy or del operand a bare file name of that directory (no '/'
+// or '\', not "." or "..", no control character). Any other line is refused, reported on
+// `errors` and nothing is done for it; a failed cd stops the script, since the remaining
+// lines would act in the wrong directory. Before the first copy or del the directory is
+// locked (see DirectoryLock); when another run holds it, nothing is done.
 // A join writes a temporary file and renames it over the target, so a failed join leaves
-// both files as they were; the body of a failed join is then not deleted.
-// Returns the number of failures.
-int RunBatchScript(const std::string& scriptPath, std::ostream& errors);
+// every file as it was and a link at the target is replaced, never written through;
+// the sources of a failed join are then not deleted. Sources that are links are refused.
+// Returns the number of failures (refused lines included).
+int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const BatchOptions& options = {});
+
+// The prefix of the join's temporary files. Their names are short and of fixed length,
+// so a target name that fits the file system always leaves room for its temporary.
+inline constexpr const char* kJoinTempPrefix = ".tarvik-join-";
 
 }  // namespace tarvik

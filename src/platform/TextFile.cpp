@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +17,13 @@ IoError::IoError(std::string path, std::string reason)
     : EngineError(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
 
 TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) Fail(errno);
+  // Whatever cannot be removed (a directory) makes the exclusive create fail.
+  const int removeError = ::unlink(path_.c_str()) == 0 ? 0 : errno;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    const int err = errno;
+    Fail(err == EEXIST && removeError != 0 && removeError != ENOENT ? removeError : err);
+  }
   buffer_.reserve(kBufferSize);
 }
 
@@ -70,16 +76,37 @@ bool IsDrivePath(const std::string& p) {
   return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
 }
 
+DirectoryLock::DirectoryLock(const std::string& directory) {
+  fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) throw IoError(directory, std::strerror(errno));
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return;
+    const int err = errno;
+    Release();
+    throw IoError(directory, std::strerror(err));
+  }
+  held_ = true;
+}
+
+DirectoryLock::~DirectoryLock() { Release(); }
+
+void DirectoryLock::Release() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor of the lock frees it
+  fd_ = -1;
+  held_ = false;
+}
+
 std::string JoinPath(const std::string& directory, const std::string& fileName) {
   if (directory.empty()) return fileName;
-  const char separator = IsDrivePath(directory) ? '\\' : '/';
+  const bool drive = IsDrivePath(directory);
   const char last = directory.back();
-  if (last == '/' || last == '\\') return directory + fileName;
-  return directory + separator + fileName;
+  if (last == '/' || (drive && last == '\\')) return directory + fileName;
+  return directory + (drive ? '\\' : '/') + fileName;
 }
 
 std::string BareFileName(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\:");
+  const size_t cut = path.find_last_of(IsDrivePath(path) ? "/\\:" : "/");
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
@@ -114,6 +141,18 @@ std::string ReadTextFile(const std::string& path, size_t limit) {
   }
   ::close(fd);
   return text;
+}
+
+bool HoldsControlCharacter(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+size_t MaxFileNameLength(const std::string& directory) {
+  errno = 0;
+  const long max = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : 255;
 }
 
 }  // namespace tarvik

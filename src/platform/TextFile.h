@@ -22,7 +22,9 @@ class IoError : public EngineError {
 
 class TextFileWriter {
  public:
-  // Creates or replaces the file; raises IoError when it cannot.
+  // Creates the file anew: whatever stood at the name (a file, or a link planted there)
+  // is removed first and the new file is created exclusively, so a write never goes
+  // through a symbolic link. Raises IoError when it cannot.
   explicit TextFileWriter(std::string path);
   ~TextFileWriter();  // flushes what is buffered (a failure here is not reported)
   TextFileWriter(const TextFileWriter&) = delete;
@@ -46,14 +48,44 @@ class TextFileWriter {
 // regular file (a FIFO would never end) or is larger than `limit` bytes.
 std::string ReadTextFile(const std::string& path, size_t limit = 16 * 1024 * 1024);
 
+// An exclusive lock on a directory, held by flock on the directory itself, so no extra
+// file is needed. One run into a directory holds it from its first file to the end of
+// its join; the interpreter it starts inherits the descriptor and with it the lock.
+class DirectoryLock {
+ public:
+  // Tries once, without waiting; Held() tells whether the lock was had. Raises IoError
+  // when the directory cannot be opened.
+  explicit DirectoryLock(const std::string& directory);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  bool Held() const { return held_; }
+  int Descriptor() const { return fd_; }  // open on the directory, close-on-exec
+  void Release();
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
 // Joins a directory and a file name without doubling the separator. A drive-letter
-// directory ("C:", "D:\fonts") is joined with a backslash, any other with '/'.
+// directory is joined with a backslash, any other with '/'. On a POSIX path only '/'
+// separates: a trailing backslash is part of the directory's name.
 std::string JoinPath(const std::string& directory, const std::string& fileName);
 
 // True for a path that begins with a drive letter and a colon ("C:", "D:\fonts").
 bool IsDrivePath(const std::string& path);
 
-// The bare file name: what follows the last '/', '\' or drive colon.
+// The bare file name: what follows the last '/' (and on a drive path the last '\' or
+// the drive colon).
 std::string BareFileName(const std::string& path);
+
+// Whether the text holds a control character (below 0x20, or 0x7F): a directory name
+// with one could not be written into a script line as it is.
+bool HoldsControlCharacter(std::string_view text);
+
+// The longest file name the file system of `directory` takes; 255 when it cannot say.
+size_t MaxFileNameLength(const std::string& directory);
 
 }  // namespace tarvik
