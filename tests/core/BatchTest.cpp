@@ -3,7 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "TestSupport.h"
+#include "platform/BatchInterpreter.h"
+#include "platform/TextFile.h"
 #include "run/BatchScript.h"
 
 using namespace tarvik;
@@ -109,4 +114,172 @@ TEST_F(BatchTest, AMissingDirectoryStopsTheScript) {
   EXPECT_EQ(RunBatchScriptToEnd(TARVIK_BATCH_PATH, (root / "a.bat").string()), 1);
   EXPECT_TRUE(fs::exists(root / "f9e_body.bdf"));
   EXPECT_TRUE(fs::exists(root / "a.bat"));
+}
+
+namespace {
+
+// Runs the interpreter as a program, with its standard error; `args` are passed as they are.
+testsupport::CommandResult RunInterpreter(const std::string& args) {
+  return testsupport::RunCommand(std::string(TARVIK_BATCH_PATH) + " " + args);
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+}  // namespace
+
+TEST_F(BatchTest, LinesThatWouldLeaveTheDirectoryAreRefusedAndDoNothing) {
+  const fs::path outside = root / "outside";
+  fs::create_directories(outside);
+  WriteFile(outside / "precious.txt", "keep me");
+  const fs::path dir = root / "out";
+  fs::create_directories(dir);
+  MakePair(dir, "f9e");
+  const std::string precious = (outside / "precious.txt").string();
+  struct Case {
+    const char* what;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"absolute del", "del " + precious},
+      {"relative del", "del ../outside/precious.txt"},
+      {"backslash del", "del ..\\outside\\precious.txt"},
+      {"dot-dot del", "del .."},
+      {"copy to an absolute target", "copy f9e.bdf+f9e_body.bdf " + precious},
+      {"copy from outside", "copy ../outside/precious.txt+f9e_body.bdf stolen.bdf"},
+      {"copy with three sources", "copy f9e.bdf+f9e_body.bdf+x y"},
+      {"cd after the first copy", "cd " + outside.string()},
+      {"a NUL cuts no name short", std::string("del f9e_body.bdf\0.keep", 22)},
+      {"a carriage return inside", "del f9e_body.bdf\rx"},
+      {"unknown command", "rm -rf /"},
+  };
+  std::vector<std::string> lines = BatchScriptHead(dir.string());
+  lines.push_back("copy f9e.bdf+f9e_body.bdf f9e.bdf");
+  for (const Case& c : cases) lines.push_back(c.line);
+  lines.push_back("del precious.txt");  // would act in the directory moved to, if the cd had run
+  SaveBatchScript((dir / "a.bat").string(), lines);
+  const auto result = RunInterpreter(Quoted(dir / "a.bat"));
+  EXPECT_NE(result.status, 0);
+  // One report for each refused line, and one for the precious.txt missing here.
+  size_t refused = 0;
+  for (size_t at = 0; (at = result.output.find("refused", at)) != std::string::npos; ++at) ++refused;
+  EXPECT_EQ(refused, cases.size()) << result.output;
+  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), static_cast<long>(cases.size()) + 1)
+      << result.output;
+  EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep me");
+  EXPECT_TRUE(fs::exists(dir / "f9e_body.bdf"));  // the NUL and CR lines deleted nothing
+  EXPECT_FALSE(fs::exists(dir / "stolen.bdf"));
+  EXPECT_EQ(ReadFile(dir / "f9e.bdf"), "STARTFONT 2.1\n\x1A" "CHARS 1\nSTARTCHAR x\nENDCHAR\nENDFONT\n");
+}
+
+TEST_F(BatchTest, ADirectoryAnUnreadableFileOrNoScriptIsAnError) {
+  WriteFile(root / "locked.bat", "del x\r\n");
+  fs::permissions(root / "locked.bat", fs::perms::none);
+  const bool rootUser = geteuid() == 0;
+  EXPECT_EQ(RunInterpreter("").status, 2 << 8);
+  EXPECT_EQ(RunInterpreter("--lock-fd=x " + Quoted(root / "locked.bat")).status, 2 << 8);
+  const auto dir = RunInterpreter(Quoted(root));
+  EXPECT_EQ(dir.status, 1 << 8);
+  EXPECT_NE(dir.output.find("directory"), std::string::npos) << dir.output;
+  EXPECT_EQ(RunInterpreter(Quoted(root / "missing.bat")).status, 1 << 8);
+  if (!rootUser) EXPECT_EQ(RunInterpreter(Quoted(root / "locked.bat")).status, 1 << 8);
+}
+
+TEST_F(BatchTest, LinksAtTheTargetAreReplacedAndLinkedSourcesRefused) {
+  const fs::path outside = root / "outside";
+  fs::create_directories(outside);
+  WriteFile(outside / "target.txt", "untouched");
+  const fs::path dir = root / "out";
+  fs::create_directories(dir);
+  WriteFile(dir / "f9e_head.bdf", "HEAD\n");
+  WriteFile(dir / "f9e_body.bdf", "BODY\n");
+  fs::create_symlink(outside / "target.txt", dir / "f9e.bdf");
+  fs::create_symlink(outside / "target.txt", dir / "f10e_head.bdf");
+  WriteFile(dir / "f10e_body.bdf", "BODY\n");
+  std::vector<std::string> lines = BatchScriptHead(dir.string());
+  for (const char* stem : {"f9e", "f10e"}) {
+    const std::string s = stem;
+    lines.push_back("copy " + s + "_head.bdf+" + s + "_body.bdf " + s + ".bdf");
+    lines.push_back("del " + s + "_head.bdf");
+    lines.push_back("del " + s + "_body.bdf");
+  }
+  EXPECT_EQ(RunScript(dir, lines), 1);
+  EXPECT_EQ(ReadFile(outside / "target.txt"), "untouched");
+  EXPECT_FALSE(fs::is_symlink(dir / "f9e.bdf"));
+  EXPECT_EQ(ReadFile(dir / "f9e.bdf"), "HEAD\nBODY\n");
+  EXPECT_FALSE(fs::exists(dir / "f10e.bdf"));  // a linked source is not read
+  EXPECT_TRUE(fs::exists(dir / "f10e_body.bdf"));
+}
+
+TEST_F(BatchTest, AnotherRunsLockStopsTheScriptBeforeItDoesAnythingUnlessHandedOn) {
+  MakePair(root, "f9e");
+  std::vector<std::string> lines = BatchScriptHead(root.string());
+  for (auto& l : PairLines("f9e")) lines.push_back(l);
+  SaveBatchScript((root / "a.bat").string(), lines);
+  DirectoryLock lock(root.string());
+  ASSERT_TRUE(lock.Held());
+  EXPECT_FALSE(DirectoryLock(root.string()).Held());  // one holder at a time
+
+  const auto busy = RunInterpreter(Quoted(root / "a.bat"));
+  EXPECT_EQ(busy.status, 1 << 8);
+  EXPECT_NE(busy.output.find("another run is writing into"), std::string::npos) << busy.output;
+  EXPECT_TRUE(fs::exists(root / "f9e_body.bdf"));
+
+  // The holder hands its descriptor on: the interpreter carries the lock on and joins.
+  const int fd = lock.Descriptor();
+  fcntl(fd, F_SETFD, 0);
+  const auto handed = RunInterpreter("--lock-fd=" + std::to_string(fd) + " " + Quoted(root / "a.bat"));
+  EXPECT_EQ(handed.status, 0) << handed.output;
+  EXPECT_FALSE(fs::exists(root / "f9e_body.bdf"));
+  // A descriptor of some other directory hands nothing on.
+  MakePair(root, "f10e");
+  SaveBatchScript((root / "a.bat").string(), {"cd " + root.string(), "del f10e_body.bdf"});
+  DirectoryLock elsewhere("/");
+  fcntl(elsewhere.Descriptor(), F_SETFD, 0);
+  EXPECT_EQ(RunInterpreter("--lock-fd=" + std::to_string(elsewhere.Descriptor()) + " " + Quoted(root / "a.bat")).status,
+            1 << 8);
+  EXPECT_TRUE(fs::exists(root / "f10e_body.bdf"));
+}
+
+TEST_F(BatchTest, TemporariesOfAKilledJoinAreClearedByTheNextScript) {
+  MakePair(root, "f9e");
+  WriteFile(root / (std::string(kJoinTempPrefix) + "Ab12Cd34"), "half a font");
+  std::vector<std::string> lines = BatchScriptHead(root.string());
+  for (auto& l : PairLines("f9e")) lines.push_back(l);
+  EXPECT_EQ(RunScript(root, lines), 0);
+  EXPECT_FALSE(fs::exists(root / (std::string(kJoinTempPrefix) + "Ab12Cd34")));
+}
+
+TEST(TextFileWriter, CreatesAnewWhereALinkWasPlantedAndLeavesItsTargetAlone) {
+  char tmpl[] = "/tmp/tarvik-textfile-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  WriteFile(dir / "target.txt", "untouched");
+  fs::create_symlink(dir / "target.txt", dir / "f9e_body.bdf");
+  fs::create_symlink(dir / "nowhere", dir / "dangling.bdf");
+  for (const char* name : {"f9e_body.bdf", "dangling.bdf"}) {
+    TextFileWriter file((dir / name).string());
+    file.WriteLine("ENDFONT");
+    file.Close();
+    EXPECT_FALSE(fs::is_symlink(dir / name));
+    EXPECT_EQ(ReadFile(dir / name), "ENDFONT\n");
+  }
+  EXPECT_EQ(ReadFile(dir / "target.txt"), "untouched");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  fs::create_directories(dir / "taken");
+  EXPECT_THROW(TextFileWriter((dir / "taken").string()), IoError);
+  fs::remove_all(dir);
+}
+
+TEST(PosixPaths, OnlyTheSlashSeparates) {
+  EXPECT_EQ(JoinPath("/tmp/bs\\", "f9e.bdf"), "/tmp/bs\\/f9e.bdf");
+  EXPECT_EQ(JoinPath("/tmp/", "f9e.bdf"), "/tmp/f9e.bdf");
+  EXPECT_EQ(JoinPath("D:\\fonts\\", "f9e.bdf"), "D:\\fonts\\f9e.bdf");
+  EXPECT_EQ(JoinPath("D:", "f9e.bdf"), "D:\\f9e.bdf");
+  EXPECT_EQ(BareFileName("/tmp/bs\\/f9e.bdf"), "f9e.bdf");
+  EXPECT_EQ(BareFileName("/tmp/a\\b.bdf"), "a\\b.bdf");
+  EXPECT_EQ(BareFileName("D:\\fonts\\f9e.bdf"), "f9e.bdf");
+  EXPECT_EQ(BareFileName("C:f9e.bdf"), "f9e.bdf");
+  EXPECT_TRUE(HoldsControlCharacter("nl\ndel x"));
+  EXPECT_TRUE(HoldsControlCharacter(std::string("a\0b", 3)));
+  EXPECT_TRUE(HoldsControlCharacter("tab\there"));
+  EXPECT_FALSE(HoldsControlCharacter("글꼴 fonts/ok\\"));
 }
