@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
   long ink = 0;
   for (int y = 0; img && y < h; ++y)
     for (int x = 0; x < w; ++x) ink += XGetPixel(img, x, y) != 0;
+  if (img) XDestroyImage(img);
+  XFreeGC(d, gc);
+  XFreePixmap(d, pm);
+  XFreeFont(d, font);
   XSync(d, False);
   if (failed) return 1;
   if (ink == 0) {
