@@ -1,0 +1,54 @@
+#include "cli/StopSignals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+namespace tarvik::cli {
+namespace {
+
+volatile std::sig_atomic_t gCaught = 0;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[3];
+
+void Note(int signal) { gCaught = signal; }
+
+}  // namespace
+
+Stopped::Stopped(int signal)
+    : std::runtime_error("stopped by signal " + std::to_string(signal)), signal_(signal) {}
+
+StopSignals::StopSignals() {
+  gCaught = 0;
+  struct sigaction action {};
+  action.sa_handler = Note;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+}
+
+StopSignals::~StopSignals() {
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+}
+
+int StopSignals::Caught() { return gCaught; }
+
+void StopSignals::ThrowIfCaught() {
+  if (gCaught != 0) throw Stopped(gCaught);
+}
+
+void StopSignals::EndBy(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+}  // namespace tarvik::cli

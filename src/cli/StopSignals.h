@@ -1,0 +1,34 @@
+// SIGINT, SIGTERM and SIGHUP while a run writes: the handler only notes the signal; the
+// run stops at its next glyph, takes its working files away and then ends by that signal.
+#pragma once
+#include <stdexcept>
+
+namespace tarvik::cli {
+
+// The run was stopped by a signal.
+class Stopped : public std::runtime_error {
+ public:
+  explicit Stopped(int signal);
+  int Signal() const { return signal_; }
+
+ private:
+  int signal_;
+};
+
+// Installs the handlers for its lifetime.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The signal that came, or 0.
+  static int Caught();
+  // Raises Stopped when a signal came.
+  static void ThrowIfCaught();
+  // Ends the process by `signal`, as if it had not been caught.
+  [[noreturn]] static void EndBy(int signal);
+};
+
+}  // namespace tarvik::cli

@@ -1,0 +1,401 @@
+// tarvik-cli under faults and hostile input: a re-run that is killed, fails or meets a full
+// disk leaves every earlier font whole; the script cannot leave its directory; planted
+// links are not followed; two runs into one directory never report a broken font as made;
+// broken faces end the run with a message. Fonts are checked with bdftopcf.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/TextFile.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::ReadFile;
+
+extern char** environ;
+
+namespace {
+
+const std::string kCli = TARVIK_CLI_PATH;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int status = -1;  // exit status, or 128 + the signal that ended it
+  std::string err;
+};
+
+int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1; }
+
+// tarvik-cli started without a shell, its standard error going to a file.
+class CliProcess {
+ public:
+  CliProcess(const std::vector<std::string>& args, const fs::path& errFile) : errFile_(errFile) {
+    std::vector<std::string> all{kCli};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, kCli.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~CliProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  void Signal(int sig) { kill(pid_, sig); }
+  // Waits for the end, at most a minute: a run that hangs is killed and fails the test.
+  Result Wait() {
+    int raw = 0;
+    for (int waited = 0; waitpid(pid_, &raw, WNOHANG) == 0; waited += 10) {
+      if (waited == 60000) {
+        ADD_FAILURE() << "tarvik-cli did not end within a minute";
+        kill(pid_, SIGKILL);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    pid_ = -1;
+    return {StatusOf(raw), ReadFile(errFile_)};
+  }
+
+ private:
+  pid_t pid_ = -1;
+  fs::path errFile_;
+};
+
+// The finished fonts of a directory: name and bytes.
+std::map<std::string, std::string> Fonts(const fs::path& d) {
+  std::map<std::string, std::string> fonts;
+  for (const auto& e : fs::directory_iterator(d))
+    if (e.path().extension() == ".bdf") fonts[e.path().filename().string()] = ReadFile(e.path());
+  return fonts;
+}
+
+std::vector<std::string> Listing(const fs::path& d) {
+  std::vector<std::string> names;
+  if (fs::is_directory(d))
+    for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Waits until no process holds the directory's lock (an interpreter left running by a
+// killed run finishes its join first).
+bool WaitForLock(const fs::path& d) {
+  for (int i = 0; i < 200; ++i) {
+    if (tarvik::DirectoryLock(d.string()).Held()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// A copy of an installed face with one 16-bit field of a table set to `value`.
+void PatchTable(const fs::path& font, const char* tag, size_t offset, uint16_t value) {
+  std::fstream f(font, std::ios::in | std::ios::out | std::ios::binary);
+  auto read16 = [&](std::streamoff at) {
+    unsigned char b[2];
+    f.seekg(at);
+    f.read(reinterpret_cast<char*>(b), 2);
+    return static_cast<uint32_t>(b[0] << 8 | b[1]);
+  };
+  const uint32_t tables = read16(4);
+  for (uint32_t i = 0; i < tables; ++i) {
+    const std::streamoff record = 12 + 16 * static_cast<std::streamoff>(i);
+    char name[4];
+    f.seekg(record);
+    f.read(name, 4);
+    if (std::string(name, 4) != tag) continue;
+    const std::streamoff start = static_cast<std::streamoff>(read16(record + 8) << 16 | read16(record + 10));
+    const unsigned char bytes[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    f.seekp(start + static_cast<std::streamoff>(offset));
+    f.write(reinterpret_cast<const char*>(bytes), 2);
+    return;
+  }
+  ADD_FAILURE() << "no table " << tag << " in " << font;
+}
+
+class SafeOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarvik-safe-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    out = dir / "fonts";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result Run(const std::vector<std::string>& args) {
+    CliProcess p(args, dir / "err");
+    EXPECT_TRUE(p.Started());
+    return p.Wait();
+  }
+
+  bool BdftopcfAccepts(const fs::path& font) {
+    const auto r = testsupport::RunCommand("bdftopcf -o " + Quote((dir / "check.pcf").string()) + " " +
+                                           Quote(font.string()));
+    return r.status == 0 && r.output.empty();
+  }
+
+  // Every font of the earlier run is still there, as it was or as a complete new font,
+  // and bdftopcf accepts every .bdf in the directory.
+  void ExpectEarlierFontsWhole(const std::map<std::string, std::string>& earlier) {
+    const auto now = Fonts(out);
+    for (const auto& [name, bytes] : earlier) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(now.count(name));
+      if (now.at(name) != bytes) EXPECT_TRUE(now.at(name).ends_with("ENDFONT\n"));
+    }
+    for (const auto& [name, bytes] : now) EXPECT_TRUE(BdftopcfAccepts(out / name)) << name;
+  }
+
+  fs::path dir, out;
+};
+
+}  // namespace
+
+// A re-run (GR codes this time, so that replaced fonts differ) killed at several moments.
+TEST_F(SafeOutputTest, AKilledRerunLeavesEveryEarlierFontWholeOrReplaced) {
+  const std::vector<std::string> first{"--hangul", "-s", "8-14", "-q", "-o", out.string()};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(first).status, 0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const auto earlier = Fonts(out);
+  ASSERT_EQ(earlier.size(), 14u);
+  std::vector<std::string> again = first;
+  again.insert(again.end(), {"--encoding", "1"});
+  for (const double moment : {0.05, 0.25, 0.5, 0.75, 0.95}) {
+    SCOPED_TRACE(moment);
+    {
+      CliProcess rerun(again, dir / "err");
+      std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(took * moment));
+      rerun.Signal(SIGKILL);
+      rerun.Wait();
+    }
+    ASSERT_TRUE(WaitForLock(out));
+    ExpectEarlierFontsWhole(earlier);
+  }
+}
+
+// Stopped by SIGTERM or SIGINT, the run takes its working files away with it.
+TEST_F(SafeOutputTest, AnInterruptedRerunRemovesItsWorkingFiles) {
+  const std::vector<std::string> first{"--hangul", "-s", "8-12", "-q", "-o", out.string()};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(first).status, 0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const auto earlier = Fonts(out);
+  const auto listing = Listing(out);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    CliProcess rerun(first, dir / "err");
+    std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(took * 0.4));
+    rerun.Signal(sig);
+    const Result r = rerun.Wait();
+    ASSERT_TRUE(WaitForLock(out));
+    if (r.status != 0) EXPECT_EQ(r.status, 128 + sig) << r.err;
+    EXPECT_EQ(Listing(out), listing);
+    ExpectEarlierFontsWhole(earlier);
+  }
+}
+
+// A full disk: a small tmpfs in a mount namespace of our own.
+TEST_F(SafeOutputTest, AFullDiskLeavesEveryEarlierFontWhole) {
+  if (testsupport::RunCommand("unshare -r -m true").status != 0) GTEST_SKIP() << "no mount namespace for a tmpfs";
+  const fs::path mount = dir / "small";
+  const fs::path saved = dir / "saved";
+  fs::create_directories(mount);
+  const std::string d = Quote(mount.string()), o = Quote((mount / "fonts").string());
+  const std::string script =
+      "set -u; mount -t tmpfs -o size=4m tmpfs " + d + " || exit 99; " +
+      Quote(kCli) + " --hangul -s 8-9 -q -o " + o + " >/dev/null || exit 98; " +
+      "cp -a " + o + " " + Quote(saved.string()) + "; " +
+      // Fill the disk, then give back less than one Hangul font needs.
+      "dd if=/dev/zero of=" + d + "/filler bs=64k 2>/dev/null; truncate -s -600K " + d + "/filler; " +
+      Quote(kCli) + " --hangul -s 8-9 --encoding 1 -q -o " + o + " >/dev/null 2>" + Quote((dir / "err").string()) +
+      "; echo status=$?; ls -A " + o + "; " +
+      "for f in " + o + "/*.bdf; do cmp -s \"$f\" " + Quote(saved.string()) + "/$(basename \"$f\") || echo CHANGED $f; "
+      "bdftopcf -o /dev/null \"$f\" >/dev/null 2>&1 || echo REJECTED $f; done";
+  const auto r = testsupport::RunCommand("unshare -r -m sh -c " + Quote(script));
+  ASSERT_NE(r.output.find("status="), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("status=1\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("CHANGED"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("REJECTED"), std::string::npos) << r.output;
+  // Only the earlier fonts stay: no working file, no script.
+  EXPECT_EQ(r.output.substr(r.output.find('\n') + 1),
+            "gulim8e.bdf\ngulim8h.bdf\ngulim9e.bdf\ngulim9h.bdf\n");
+  EXPECT_NE(ReadFile(dir / "err").find("No space left on device"), std::string::npos) << ReadFile(dir / "err");
+}
+
+// A face whose text is taller than the canvas at the larger sizes: the run stops there,
+// says why in the user's terms, and the fonts made before stay as they were.
+TEST_F(SafeOutputTest, AFaceTooTallForTheCanvasIsReportedAndEarlierFontsStay) {
+  const fs::path tall = dir / "Tall.ttf";
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", tall);
+  PatchTable(tall, "OS/2", 74, 6144);  // usWinAscent: three em squares
+  ASSERT_EQ(Run({"-f", tall.string(), "-n", "Tall", "-s", "8-9", "-q", "-o", out.string()}).status, 0);
+  const auto earlier = Fonts(out);
+  const auto listing = Listing(out);
+  const Result r = Run({"-f", tall.string(), "-n", "Tall", "-s", "8-40", "-q", "-o", out.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("too tall for the canvas"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("DejaVu Sans"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("canvas is 198"), std::string::npos) << r.err;
+  EXPECT_EQ(Fonts(out), earlier);
+  EXPECT_EQ(Listing(out), listing);
+}
+
+// A line break in the directory's name would have become script lines of its own.
+TEST_F(SafeOutputTest, ControlCharactersInTheDirectoryNameAreAUsageError) {
+  fs::create_directories(dir / "work");
+  std::ofstream(dir / "precious.txt") << "keep me";
+  for (const std::string name : {"nl\ndel " + (dir / "precious.txt").string(),
+                                 "nl\ncopy a+b " + (dir / "precious.txt").string(), std::string("tab\there"),
+                                 std::string("cr\rx")}) {
+    SCOPED_TRACE(name);
+    const Result r = Run({"-s", "9", "-o", (dir / "work" / name).string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("control character"), std::string::npos) << r.err;
+    EXPECT_TRUE(Listing(dir / "work").empty());
+  }
+  EXPECT_EQ(ReadFile(dir / "precious.txt"), "keep me");
+}
+
+// Links planted at every name the run uses are replaced, their targets left alone.
+TEST_F(SafeOutputTest, PlantedLinksAreReplacedNeverWrittenThrough) {
+  fs::create_directories(out);
+  const std::vector<std::string> names{"gulim9e_head.part", "gulim9e_body.part", "gulim9e.bdf", "a.bat"};
+  for (const std::string& name : names) {
+    std::ofstream(dir / (name + ".target")) << "untouched";
+    fs::create_symlink(dir / (name + ".target"), out / name);
+  }
+  const Result r = Run({"-s", "9", "-q", "-o", out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const std::string& name : names) EXPECT_EQ(ReadFile(dir / (name + ".target")), "untouched") << name;
+  EXPECT_FALSE(fs::is_symlink(out / "gulim9e.bdf"));
+  EXPECT_TRUE(BdftopcfAccepts(out / "gulim9e.bdf"));
+  EXPECT_EQ(Listing(out), std::vector<std::string>{"gulim9e.bdf"});
+}
+
+// Two runs into one directory, staggered: the second is refused while the first holds the
+// directory, and no run ever exits 0 with a font that bdftopcf rejects.
+TEST_F(SafeOutputTest, TwoRunsIntoOneDirectoryNeverReportABrokenFontAsMade) {
+  for (const auto delay : {0ms, 20ms, 60ms, 150ms, 300ms}) {
+    SCOPED_TRACE(delay.count());
+    fs::remove_all(out);
+    CliProcess a({"--hangul", "-s", "8-9", "-q", "-o", out.string()}, dir / "err-a");
+    std::this_thread::sleep_for(delay);
+    CliProcess b({"-f", "DejaVu Sans", "--hangul", "-s", "8-9", "-q", "-o", out.string()}, dir / "err-b");
+    for (Result r : {a.Wait(), b.Wait()}) {
+      if (r.status == 0) continue;
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_NE(r.err.find("another run is writing into"), std::string::npos) << r.err;
+    }
+    ASSERT_TRUE(WaitForLock(out));
+    for (const auto& [name, bytes] : Fonts(out)) EXPECT_TRUE(BdftopcfAccepts(out / name)) << name;
+    for (const std::string& name : Listing(out)) EXPECT_TRUE(name.ends_with(".bdf")) << name;
+  }
+}
+
+// On a POSIX path a backslash is part of a name: the fonts go inside "bs\".
+TEST_F(SafeOutputTest, ATrailingBackslashBelongsToTheDirectoryName) {
+  fs::create_directories(dir / "work");
+  const Result r = Run({"-s", "9", "-q", "-o", (dir / "work" / "bs\\").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Listing(dir / "work"), std::vector<std::string>{"bs\\"});
+  EXPECT_EQ(Listing(dir / "work" / "bs\\"), std::vector<std::string>{"gulim9e.bdf"});
+}
+
+// Broken and unusable faces end the run with a message; no font is made of them.
+TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
+  const fs::path nanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+  if (!fs::exists(nanum)) GTEST_SKIP() << "NanumGothic is not installed";
+  const fs::path truncated = dir / "truncated.ttf", damaged = dir / "damaged.ttf", fifo = dir / "fifo.ttf";
+  fs::copy_file(nanum, truncated);
+  fs::resize_file(truncated, 300 * 1024);
+  fs::copy_file(nanum, damaged);
+  {
+    // Every table record but the first points past the end of the file.
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    for (int i = 1; i < 12; ++i) {
+      f.seekp(12 + 16 * i + 8);
+      f.write("\x7f\xff\xff\x00", 4);
+    }
+  }
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  struct Case {
+    fs::path face;
+    std::vector<std::string> extra;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {truncated, {"--hangul"}, "truncated.ttf"},
+      {damaged, {"--hangul"}, "damaged.ttf"},
+      {fifo, {}, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    std::vector<std::string> args{"-f", c.face.string(), "-n", "Broken", "-s", "9", "-q", "-o", out.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    for (const std::string& name : Listing(out)) ADD_FAILURE() << "left behind: " << name;
+  }
+}
+
+// A face with bitmaps only (a PCF font made here from a font of our own): sizes without
+// a strike are refused with the sizes it has.
+TEST_F(SafeOutputTest, ABitmapFaceIsRefusedAtSizesItHasNoStrikeFor) {
+  ASSERT_EQ(Run({"-s", "12", "-q", "-o", (dir / "src").string()}).status, 0);
+  const fs::path otb = dir / "strike.pcf";
+  ASSERT_EQ(testsupport::RunCommand("bdftopcf -o " + Quote(otb.string()) + " " +
+                                    Quote((dir / "src" / "gulim12e.bdf").string()))
+                .status,
+            0);
+  const Result r = Run({"-f", otb.string(), "-n", "Strike", "-s", "20", "-q", "-o", out.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no bitmaps at"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("16"), std::string::npos) << r.err;  // its one strike, in pixels
+  EXPECT_TRUE(Listing(out).empty());
+  EXPECT_EQ(Run({"-f", otb.string(), "-n", "Strike", "-s", "12", "-q", "-o", out.string()}).status, 0);
+}
+
+// A family name whose working names would not fit the file system is a usage error.
+TEST_F(SafeOutputTest, ANameTooLongForTheFileSystemIsAUsageError) {
+  const Result r = Run({"-n", std::string(240, 'a'), "-s", "9", "-q", "-o", out.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("too long"), std::string::npos) << r.err;
+  EXPECT_TRUE(Listing(out).empty());
+}
+
+TEST_F(SafeOutputTest, HangulAskedOfAFaceWithoutHangulIsWarnedAbout) {
+  const Result r = Run({"-f", "DejaVu Sans", "--hangul", "-s", "9", "-q", "-o", out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: DejaVu Sans has no Hangul"), std::string::npos) << r.err;
+  const Result latin = Run({"-f", "DejaVu Sans", "-s", "9", "-q", "-o", out.string()});
+  EXPECT_EQ(latin.err, "");
+}
