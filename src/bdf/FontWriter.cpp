@@ -95,7 +95,8 @@ void FontWriter::WriteFont(const Header& h, int32_t glyphs, const DrawAll& drawA
 }
 
 void FontWriter::WriteBody(const Header& h, int32_t glyphs, const DrawAll& drawAll) {
-  const std::string path = FileStem(h) + "_body.bdf";
+  fonts_.back().Font = FileStem(h) + kFontSuffix;
+  const std::string path = FileStem(h) + kBodySuffix;
   progress_->AddLine(FontName(h));
   TextFileWriter body(path);
   fonts_.back().Body = path;
@@ -169,7 +170,7 @@ int32_t FontWriter::BoundingBoxWidth(const Header& h) const {
 void FontWriter::WriteHeader(const Header& h) {
   const FontMetrics& m = probe_.MinMetrics;
   const bool fixed = source_.FixedPitch();
-  const std::string path = FileStem(h) + ".bdf";
+  const std::string path = FileStem(h) + kHeaderSuffix;
   TextFileWriter file(path);
   fonts_.back().Header = path;
   file.WriteLine("STARTFONT 2.1");
@@ -246,7 +247,8 @@ void FontWriter::AddBatchLines() {
   FontFiles& files = fonts_.back();
   const std::string header = BareFileName(files.Header);
   const std::string body = BareFileName(files.Body);
-  BatchLines.push_back("copy " + header + "+" + body + " " + header);
+  BatchLines.push_back("copy " + header + "+" + body + " " + BareFileName(files.Font));
+  BatchLines.push_back("del " + header);
   BatchLines.push_back("del " + body);
   files.Finished = true;
 }

@@ -1,6 +1,6 @@
 // Writes one point size as a Latin, Hangul or Unicode BDF font: the body (glyph records
 // and ENDFONT) first, then the header, whose bounding box needs the extents that drawing
-// the glyphs gathered; then the two script lines that join them.
+// the glyphs gathered; then the script lines that join them into the finished font.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,11 +14,21 @@
 
 namespace tarvik {
 
-// The files of one font, as full paths; each stays empty until the writer has created it.
+// A font is written as two halves under working names, which are never a finished font's
+// name: the script's join makes the finished font from them through a temporary file and a
+// rename, so a finished font is only ever replaced by a whole new one. Neither working name
+// ends in ".bdf", so tools that take every font of a directory never meet a half.
+inline constexpr const char* kHeaderSuffix = "_head.part";
+inline constexpr const char* kBodySuffix = "_body.part";
+inline constexpr const char* kFontSuffix = ".bdf";
+
+// The files of one font, as full paths; the halves stay empty until the writer has created
+// them.
 struct FontFiles {
-  std::string Body;
-  std::string Header;
-  bool Finished = false;  // both files closed and their script lines added
+  std::string Body;    // working half: the glyph records and ENDFONT
+  std::string Header;  // working half: STARTFONT to CHARS
+  std::string Font;    // the finished font that the script's join makes
+  bool Finished = false;  // both halves closed and their script lines added
 };
 
 class FontWriter {

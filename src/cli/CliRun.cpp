@@ -1,7 +1,9 @@
 #include "cli/CliRun.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include "bdf/FontWriter.h"
 #include "cli/Progress.h"
+#include "cli/StopSignals.h"
 #include "core/FamilyName.h"
 #include "platform/CodePage.h"
 #include "platform/EngineError.h"
@@ -25,6 +28,9 @@ namespace tarvik::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// 가: a face without it has no Hangul to draw.
+constexpr char32_t kHangulSample = 0xAC00;
 
 // A run that cannot go on: what() is the whole reason, Status() the exit status.
 class RunFailure : public std::runtime_error {
@@ -60,6 +66,10 @@ LogicalFont RequestedFont(const Options& o) {
 
 // The installed face for the font; a family that would be replaced by another is refused.
 FaceMatch MatchRequestedFace(const Options& o, const LogicalFont& font) {
+  // Only a regular file is read: a FIFO or a device would hang the font matcher.
+  struct stat st {};
+  if (IsFontFile(o.face) && stat(o.face.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw RunFailure(kExitFailure, "the font file " + o.face + " is not a regular file");
   const FaceMatch match = MatchFace(font);
   if (!match.Found)
     throw RunFailure(kExitFailure, IsFontFile(o.face) ? "cannot open the font file " + o.face
@@ -83,6 +93,34 @@ std::string OutputFamily(const Options& o, const FaceMatch& match) {
     throw RunFailure(kExitUsage, "the face name \"" + match.Family +
                                      "\" holds no ASCII letters or digits for a family name; give one with --name");
   return family;
+}
+
+// The size in points of a pixel em at `dpi`, for messages.
+std::string PointsAndPixels(int32_t size, int32_t dpi) {
+  return std::to_string(size) + " points (" + std::to_string(MulDiv(size, dpi, 72)) + " pixels)";
+}
+
+// A face with bitmaps only is drawn from its strikes; a size without one is refused.
+void CheckStrikes(const Options& o, const FaceMatch& match, RealizedFont& font) {
+  const std::vector<int> strikes = font.StrikeSizes();
+  if (strikes.empty()) return;
+  for (int32_t size = o.sizeMin; size <= o.sizeMax; ++size) {
+    const int ppem = MulDiv(size, o.dpi, 72);
+    if (std::find(strikes.begin(), strikes.end(), ppem) != strikes.end()) continue;
+    std::string sizes;
+    for (const int s : strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
+    throw RunFailure(kExitFailure, match.Family + " has bitmaps only, at " + sizes + " pixels; no bitmaps at " +
+                                       PointsAndPixels(size, o.dpi) + " at " + std::to_string(o.dpi) + " dpi");
+  }
+}
+
+// The nearest directory on the way to `dir` that exists: where the file system's limits
+// can be asked before anything is made.
+std::string NearestExisting(const std::string& dir) {
+  std::error_code ec;
+  fs::path path = fs::absolute(dir, ec).lexically_normal();
+  while (!path.empty() && !fs::is_directory(path, ec) && path != path.parent_path()) path = path.parent_path();
+  return path.empty() ? "." : path.string();
 }
 
 // The output directory as an absolute path without a trailing separator, made when missing.
@@ -193,8 +231,16 @@ class UnfinishedFiles {
 // One run of the generator: its steps in order, each raising what stops it.
 class Generation {
  public:
-  Generation(const Options& o, CliProgress& progress)
-      : o_(o), progress_(progress), raster_(canvas_, probe_, extents_) {}
+  Generation(const Options& o, CliProgress& progress, std::ostream& err)
+      : o_(o), progress_(progress), err_(err), raster_(canvas_, probe_, extents_) {}
+
+  // The directory's name goes into the script's cd line: a line break or any other
+  // control character would make lines of its own.
+  void CheckOutputDirectory() const {
+    if (HoldsControlCharacter(o_.outputDir))
+      throw RunFailure(kExitUsage, "the output directory's name holds a control character (such as a line "
+                                   "break); choose a directory without one");
+  }
 
   // The face the options ask for. Raises RunFailure, or FontError when the face is found
   // but cannot be opened.
@@ -204,8 +250,12 @@ class Generation {
     face_.file = match.File;
     LogicalFont first = face_.font;
     SetPointSize(first, o_.sizeMin, o_.dpi);
-    Realize(first);
+    const std::shared_ptr<RealizedFont> realized = Realize(first);
+    CheckStrikes(o_, match, *realized);
     face_.family = OutputFamily(o_, match);
+    if (o_.hangul && !realized->HasCharacter(kHangulSample))
+      err_ << "tarvik-cli: warning: " << match.Family
+           << " has no Hangul; its Hangul fonts show the face's missing-glyph shape\n";
   }
   // The characters of --chars, read before anything is written. Raises RunFailure.
   void ReadCharacters() {
@@ -219,7 +269,29 @@ class Generation {
     chars_ = Utf8ToCodePoints(text);
     if (!chars_) throw RunFailure(kExitFailure, *o_.charsFile + " is not UTF-8 text");
   }
+
+  // Every file name the run makes must fit the file system: the longest is a working name
+  // of the largest size.
+  void CheckNameLength() const {
+    std::string stem = face_.family + std::to_string(o_.sizeMax) + 'e';  // every kind is one letter
+    if (o_.bold) stem += 'b';
+    if (o_.italic) stem += 'i';
+    const std::string longest = stem + kHeaderSuffix;
+    const size_t limit = MaxFileNameLength(NearestExisting(o_.outputDir));
+    if (longest.size() > limit)
+      throw RunFailure(kExitUsage, "the family name is too long: the file name " + longest + " would have " +
+                                       std::to_string(longest.size()) + " characters, the file system takes " +
+                                       std::to_string(limit));
+  }
+
   void PrepareDirectory() { savePath_ = tarvik::cli::PrepareDirectory(o_.outputDir); }
+
+  // One run into a directory at a time, from its first file to the end of its join.
+  void LockDirectory() {
+    lock_.emplace(savePath_);
+    if (!lock_->Held())
+      throw RunFailure(kExitFailure, "another run is writing into " + savePath_ + "; nothing was written");
+  }
 
   // Writes every font and saves the script; raises IoError, CanvasRowError or FontError
   // after taking back what it wrote.
@@ -242,8 +314,19 @@ class Generation {
   // Runs the interpreter beside the program on the script and waits for it.
   void JoinFiles() {
     interpreter_ = InterpreterBesideProgram();
-    if (RunBatchScriptToEnd(interpreter_, script_) != 0)
+    const int status = RunBatchScriptToEnd(interpreter_, script_, lock_->Descriptor());
+    StopSignals::ThrowIfCaught();
+    if (status != 0)
       throw RunFailure(kExitFailure, "not every file could be joined; what failed stays in " + savePath_);
+  }
+
+  // After a stop during the join: the halves not yet joined and the script go too.
+  void RemoveWorkingFiles() const {
+    if (!writer_ || script_.empty()) return;
+    for (const FontFiles& font : writer_->Fonts())
+      for (const std::string& path : {font.Body, font.Header})
+        if (!path.empty()) unlink(path.c_str());
+    unlink(script_.c_str());
   }
 
   // The fonts written, one a line: the file, a tab and its XLFD name.
@@ -252,7 +335,7 @@ class Generation {
     size_t i = 0;
     for (const FontFiles& font : writer_->Fonts()) {
       if (!font.Finished) continue;
-      out << font.Header << '\t' << (i < names.size() ? names[i] : "") << '\n';
+      out << font.Font << '\t' << (i < names.size() ? names[i] : "") << '\n';
       ++i;
     }
     out.flush();
@@ -261,6 +344,8 @@ class Generation {
   // Why the run stopped, for any failure its steps raise.
   std::string Explain(const std::exception& error) const {
     if (dynamic_cast<const RunFailure*>(&error)) return error.what();
+    if (const auto* stopped = dynamic_cast<const Stopped*>(&error))
+      return "stopped by signal " + std::to_string(stopped->Signal()) + "; the working files are removed";
     if (dynamic_cast<const ProcessError*>(&error))
       return "cannot start " + interpreter_ + "; the files stay unjoined in " + savePath_ + " (" +
              kInterpreterName + " " + script_ + " joins them)";
@@ -278,6 +363,7 @@ class Generation {
  private:
   const Options& o_;
   CliProgress& progress_;
+  std::ostream& err_;
   FixedCanvasHost canvas_;
   MetricsProbe probe_;
   RunningExtents extents_;
@@ -285,6 +371,7 @@ class Generation {
   Face face_;
   std::optional<std::u32string> chars_;
   std::string savePath_;
+  std::optional<DirectoryLock> lock_;
   std::optional<FontWriter> writer_;
   std::string script_;
   std::string interpreter_;
@@ -295,15 +382,25 @@ class Generation {
 
 int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool progressLine) {
   CliProgress progress(progressLine ? &err : nullptr);
-  Generation run(o, progress);
+  const StopSignals stopSignals;
+  Generation run(o, progress, err);
   try {
+    run.CheckOutputDirectory();
     run.FindFace();
     run.ReadCharacters();
+    run.CheckNameLength();
     run.PrepareDirectory();
+    run.LockDirectory();
     run.WriteFonts();
     run.JoinFiles();
   } catch (const std::exception& error) {
     progress.Finish();
+    if (const auto* stopped = dynamic_cast<const Stopped*>(&error)) {
+      run.RemoveWorkingFiles();
+      err << "tarvik-cli: " << run.Explain(error) << '\n';
+      err.flush();
+      StopSignals::EndBy(stopped->Signal());
+    }
     err << "tarvik-cli: " << run.Explain(error) << '\n';
     return run.StatusFor(error);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bdf/FontSource.h"
+#include "cli/StopSignals.h"
 
 namespace tarvik::cli {
 
@@ -19,7 +20,8 @@ class CliProgress : public ProgressSink {
   void AddLine(const std::string& fontName) override;
   void SetRange(int32_t maximum) override;
   void Step() override;
-  void PumpEvents() override {}
+  // A stop signal ends the run here, between two glyphs.
+  void PumpEvents() override { StopSignals::ThrowIfCaught(); }
 
   // File `file` of `total` begins; `what` says which family and size it is.
   void ShowCounter(int32_t file, int32_t total, const std::string& what);

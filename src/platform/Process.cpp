@@ -30,26 +30,37 @@ int WaitFor(const std::string& program, pid_t pid) {
   return status;
 }
 
+// Spawns `program`; `keep`, when not -1, is passed on open (a dup2 onto itself clears
+// close-on-exec in the new program).
+int Spawn(pid_t& pid, const std::string& program, std::vector<char*>& argv, int keep) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, keep);
+  const int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return err;
+}
+
 }  // namespace
 
-int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+int RunAndWait(const std::string& program, const std::vector<std::string>& args, int keep) {
   std::vector<char*> argv = ArgumentVector(program, args);
   pid_t pid = 0;
-  if (const int err = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); err != 0)
+  if (const int err = Spawn(pid, program, argv, keep); err != 0)
     throw ProcessError(program, std::strerror(err));
   const int status = WaitFor(program, pid);
   if (!WIFEXITED(status)) throw ProcessError(program, "ended without an exit status");
   return WEXITSTATUS(status);
 }
 
-void StartDetached(const std::string& program, const std::vector<std::string>& args) {
+void StartDetached(const std::string& program, const std::vector<std::string>& args, int keep) {
   std::vector<char*> argv = ArgumentVector(program, args);
   const pid_t child = fork();
   if (child < 0) throw ProcessError(program, std::strerror(errno));
   if (child == 0) {
     setsid();
     pid_t pid = 0;
-    _exit(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? 0 : 127);
+    _exit(Spawn(pid, program, argv, keep) == 0 ? 0 : 127);
   }
   const int status = WaitFor(program, child);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw ProcessError(program, "cannot be started");

@@ -134,6 +134,14 @@ class FreeTypeFont final : public RealizedFont {
   const std::string& FaceName() const override { return faceName_; }
   int PixelsPerEm() const override { return ppem_; }
 
+  std::vector<int> StrikeSizes() const override {
+    std::vector<int> sizes;
+    if (!FT_IS_SCALABLE(face_))
+      for (int i = 0; i < face_->num_fixed_sizes; ++i)
+        sizes.push_back(static_cast<int>((face_->available_sizes[i].y_ppem + 32) >> 6));
+    return sizes;
+  }
+
   TextExtent Extent(std::string_view bytes) override {
     const GlyphImage& g = Glyph(bytes);
     int32_t cx = g.Advance;

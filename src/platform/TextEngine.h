@@ -47,6 +47,8 @@ class RealizedFont {
   virtual const GlyphImage& Glyph(std::string_view bytes) = 0;
   // Whether the face's character map has a glyph for the character.
   virtual bool HasCharacter(char32_t code) const = 0;
+  // A face with bitmaps only: the pixel sizes (ems) of its strikes. Empty for an outline face.
+  virtual std::vector<int> StrikeSizes() const = 0;
 };
 
 // Realises fonts; keeps the few most recently used ones open.

@@ -78,6 +78,7 @@ class Rasterizer {
   RightEdge ScanCellRight(int32_t cellWidth) const;
 
   const RunningExtents& Extents() const { return extents_; }
+  const MetricsProbe& Probe() const { return probe_; }
   void ResetExtents() { extents_.Reset(); }
 
   // The canvas; made by the first ClearCanvas.

@@ -22,12 +22,19 @@ void SaveBatchScript(const std::string& path, const std::vector<std::string>& li
   file.Close();
 }
 
-void StartBatchScript(const std::string& interpreter, const std::string& script) {
-  StartDetached(interpreter, {script});
+namespace {
+std::vector<std::string> InterpreterArguments(const std::string& script, int lock) {
+  if (lock < 0) return {script};
+  return {"--lock-fd=" + std::to_string(lock), script};
+}
+}  // namespace
+
+void StartBatchScript(const std::string& interpreter, const std::string& script, int lock) {
+  StartDetached(interpreter, InterpreterArguments(script, lock), lock);
 }
 
-int RunBatchScriptToEnd(const std::string& interpreter, const std::string& script) {
-  return RunAndWait(interpreter, {script});
+int RunBatchScriptToEnd(const std::string& interpreter, const std::string& script, int lock) {
+  return RunAndWait(interpreter, InterpreterArguments(script, lock), lock);
 }
 
 std::string InterpreterBesideProgram() { return BesideProgram(kInterpreterName); }

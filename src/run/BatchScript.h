@@ -21,12 +21,14 @@ std::vector<std::string> BatchScriptHead(const std::string& savePath);
 void SaveBatchScript(const std::string& path, const std::vector<std::string>& lines);
 
 // Starts `interpreter` on the script as a separate process that the program never waits
-// for. Raises ProcessError when it cannot be started.
-void StartBatchScript(const std::string& interpreter, const std::string& script);
+// for. `lock`, when not -1, is the descriptor of the output directory's lock
+// (DirectoryLock), which the interpreter carries on to the end of its join. Raises
+// ProcessError when it cannot be started.
+void StartBatchScript(const std::string& interpreter, const std::string& script, int lock = -1);
 
 // Runs `interpreter` on the script and waits for it; returns its exit status (0: every
 // line done). Raises ProcessError when it cannot be started.
-int RunBatchScriptToEnd(const std::string& interpreter, const std::string& script);
+int RunBatchScriptToEnd(const std::string& interpreter, const std::string& script, int lock = -1);
 
 // The interpreter that stands beside the running program.
 std::string InterpreterBesideProgram();

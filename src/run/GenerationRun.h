@@ -6,9 +6,24 @@
 #include <string>
 
 #include "bdf/FontWriter.h"
+#include "platform/EngineError.h"
 #include "raster/Rasterizer.h"
 
 namespace tarvik {
+
+// A face whose text at a size is taller than the canvas it is drawn on.
+class FaceTooTallError : public EngineError {
+ public:
+  FaceTooTallError(std::string face, int32_t size, int32_t textHeight, int32_t canvasHeight);
+  const std::string& Face() const { return face_; }
+  int32_t Size() const { return size_; }
+  int32_t TextHeight() const { return textHeight_; }
+  int32_t CanvasHeight() const { return canvasHeight_; }
+
+ private:
+  std::string face_;
+  int32_t size_, textHeight_, canvasHeight_;
+};
 
 // The settings a run reads, anew for every file, and the way it moves to a size.
 class RunHost {
@@ -33,6 +48,7 @@ int32_t PlannedTotal(const RunHost& host);
 
 // Writes every size from the minimum to the maximum (read once); within a size the
 // Latin file, then the Hangul one, then the Unicode one. The script head must already be in writer.BatchLines.
+// A size whose text does not fit the canvas raises FaceTooTallError.
 void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total);
 
 // Adds the script's last line and saves the script as a.bat in `savePath`; returns its

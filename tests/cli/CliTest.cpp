@@ -355,7 +355,7 @@ TEST_F(CliTest, UnwritableOutputDirectoryLeavesNoFont) {
 // header or body is left: here a file's name is taken by a directory, the Hangul header's
 // or the script's.
 TEST_F(CliTest, FailureMidRunRemovesTheFilesOfTheRun) {
-  for (const std::string blocker : {"gulim8h.bdf", "a.bat"}) {
+  for (const std::string blocker : {"gulim8h_head.part", "a.bat"}) {
     SCOPED_TRACE(blocker);
     fs::remove_all(work);
     fs::create_directories(work / blocker);
@@ -381,9 +381,9 @@ TEST_F(CliTest, FailedJoinAndMissingInterpreterExitOne) {
   EXPECT_NE(r.err.find("cannot start " + (bin / "tarvik-batch").string()), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
   // The unjoined files and the script stay for a later join.
-  EXPECT_EQ(Listing(work), (std::vector<std::string>{"a.bat", "gulim8e.bdf", "gulim8e_body.bdf"}));
+  EXPECT_EQ(Listing(work), (std::vector<std::string>{"a.bat", "gulim8e_body.part", "gulim8e_head.part"}));
 
-  std::ofstream(bin / "tarvik-batch") << "#!/bin/sh\necho \"$1:3: join failed\" >&2\nexit 1\n";
+  std::ofstream(bin / "tarvik-batch") << "#!/bin/sh\necho \"$2:3: join failed\" >&2\nexit 1\n";
   fs::permissions(bin / "tarvik-batch", fs::perms::owner_all);
   r = Run({"-s", "8"}, copy);
   EXPECT_EQ(r.status, 1);

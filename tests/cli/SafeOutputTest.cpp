@@ -168,7 +168,9 @@ class SafeOutputTest : public ::testing::Test {
     for (const auto& [name, bytes] : earlier) {
       SCOPED_TRACE(name);
       ASSERT_TRUE(now.count(name));
-      if (now.at(name) != bytes) EXPECT_TRUE(now.at(name).ends_with("ENDFONT\n"));
+      if (now.at(name) != bytes) {
+        EXPECT_TRUE(now.at(name).ends_with("ENDFONT\n"));
+      }
     }
     for (const auto& [name, bytes] : now) EXPECT_TRUE(BdftopcfAccepts(out / name)) << name;
   }
@@ -216,7 +218,9 @@ TEST_F(SafeOutputTest, AnInterruptedRerunRemovesItsWorkingFiles) {
     rerun.Signal(sig);
     const Result r = rerun.Wait();
     ASSERT_TRUE(WaitForLock(out));
-    if (r.status != 0) EXPECT_EQ(r.status, 128 + sig) << r.err;
+    if (r.status != 0) {
+      EXPECT_EQ(r.status, 128 + sig) << r.err;
+    }
     EXPECT_EQ(Listing(out), listing);
     ExpectEarlierFontsWhole(earlier);
   }
@@ -255,7 +259,7 @@ TEST_F(SafeOutputTest, AFullDiskLeavesEveryEarlierFontWhole) {
 TEST_F(SafeOutputTest, AFaceTooTallForTheCanvasIsReportedAndEarlierFontsStay) {
   const fs::path tall = dir / "Tall.ttf";
   fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", tall);
-  PatchTable(tall, "OS/2", 74, 6144);  // usWinAscent: three em squares
+  PatchTable(tall, "OS/2", 74, 24576);  // usWinAscent: twelve em squares
   ASSERT_EQ(Run({"-f", tall.string(), "-n", "Tall", "-s", "8-9", "-q", "-o", out.string()}).status, 0);
   const auto earlier = Fonts(out);
   const auto listing = Listing(out);
@@ -264,7 +268,7 @@ TEST_F(SafeOutputTest, AFaceTooTallForTheCanvasIsReportedAndEarlierFontsStay) {
   EXPECT_NE(r.err.find("too tall for the canvas"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("DejaVu Sans"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("canvas is 198"), std::string::npos) << r.err;
-  EXPECT_EQ(Fonts(out), earlier);
+  EXPECT_TRUE(Fonts(out) == earlier);
   EXPECT_EQ(Listing(out), listing);
 }
 
@@ -272,7 +276,7 @@ TEST_F(SafeOutputTest, AFaceTooTallForTheCanvasIsReportedAndEarlierFontsStay) {
 TEST_F(SafeOutputTest, ControlCharactersInTheDirectoryNameAreAUsageError) {
   fs::create_directories(dir / "work");
   std::ofstream(dir / "precious.txt") << "keep me";
-  for (const std::string name : {"nl\ndel " + (dir / "precious.txt").string(),
+  for (const std::string& name : {"nl\ndel " + (dir / "precious.txt").string(),
                                  "nl\ncopy a+b " + (dir / "precious.txt").string(), std::string("tab\there"),
                                  std::string("cr\rx")}) {
     SCOPED_TRACE(name);

@@ -181,7 +181,9 @@ TEST_F(BatchTest, ADirectoryAnUnreadableFileOrNoScriptIsAnError) {
   EXPECT_EQ(dir.status, 1 << 8);
   EXPECT_NE(dir.output.find("directory"), std::string::npos) << dir.output;
   EXPECT_EQ(RunInterpreter(Quoted(root / "missing.bat")).status, 1 << 8);
-  if (!rootUser) EXPECT_EQ(RunInterpreter(Quoted(root / "locked.bat")).status, 1 << 8);
+  if (!rootUser) {
+    EXPECT_EQ(RunInterpreter(Quoted(root / "locked.bat")).status, 1 << 8);
+  }
 }
 
 TEST_F(BatchTest, LinksAtTheTargetAreReplacedAndLinkedSourcesRefused) {
