@@ -251,6 +251,9 @@ class Generation {
     LogicalFont first = face_.font;
     SetPointSize(first, o_.sizeMin, o_.dpi);
     const std::shared_ptr<RealizedFont> realized = Realize(first);
+    if (const std::string table = realized->UnreadableTable(); !table.empty())
+      throw RunFailure(kExitFailure, "the font file " + match.File + " is damaged: its table \"" + table +
+                                         "\" cannot be read whole");
     CheckStrikes(o_, match, *realized);
     face_.family = OutputFamily(o_, match);
     if (o_.hangul && !realized->HasCharacter(kHangulSample))

@@ -18,6 +18,8 @@
 #include <map>
 #include <mutex>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "platform/CodePage.h"
 #include "platform/EngineError.h"
@@ -133,6 +135,36 @@ class FreeTypeFont final : public RealizedFont {
   const FaceMatch& Face() const override { return match_; }
   const std::string& FaceName() const override { return faceName_; }
   int PixelsPerEm() const override { return ppem_; }
+
+  std::string UnreadableTable() const override {
+    // FreeType leaves out of its table list a table that the file does not hold whole, so
+    // the file's own table directory is read here.
+    const auto* data = static_cast<const unsigned char*>(file_->Data());
+    const size_t size = static_cast<size_t>(file_->Size());
+    auto at = [&](size_t pos, int bytes) -> std::optional<uint32_t> {
+      if (pos + static_cast<size_t>(bytes) > size) return std::nullopt;
+      uint32_t v = 0;
+      for (int i = 0; i < bytes; ++i) v = v << 8 | data[pos + static_cast<size_t>(i)];
+      return v;
+    };
+    if (!FT_IS_SFNT(face_)) return {};
+    size_t start = 0;
+    if (size >= 4 && std::memcmp(data, "ttcf", 4) == 0) {
+      const auto offset = at(12 + 4 * static_cast<size_t>(face_->face_index & 0xFFFF), 4);
+      if (!offset) return "ttcf";
+      start = *offset;
+    }
+    const auto tables = at(start + 4, 2);
+    if (!tables) return "the table directory";
+    for (size_t i = 0; i < *tables; ++i) {
+      const size_t record = start + 12 + 16 * i;
+      const auto offset = at(record + 8, 4), length = at(record + 12, 4);
+      if (!offset || !length) return "the table directory";
+      if (static_cast<uint64_t>(*offset) + *length > size)
+        return std::string(reinterpret_cast<const char*>(data + record), 4);
+    }
+    return {};
+  }
 
   std::vector<int> StrikeSizes() const override {
     std::vector<int> sizes;

@@ -49,6 +49,10 @@ class RealizedFont {
   virtual bool HasCharacter(char32_t code) const = 0;
   // A face with bitmaps only: the pixel sizes (ems) of its strikes. Empty for an outline face.
   virtual std::vector<int> StrikeSizes() const = 0;
+  // The tag of the first table of the face's file that cannot be read whole (a file cut
+  // short, or a table directory pointing past its end); empty when all can. FreeType
+  // draws a glyph whose outline lies outside the file as an empty one, without an error.
+  virtual std::string UnreadableTable() const = 0;
 };
 
 // Realises fonts; keeps the few most recently used ones open.

@@ -356,12 +356,13 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {truncated, {"--hangul"}, "truncated.ttf"},
+      {truncated, {"--hangul"}, "truncated.ttf is damaged"},
       {damaged, {"--hangul"}, "damaged.ttf"},
       {fifo, {}, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
+    fs::remove_all(out);
     std::vector<std::string> args{"-f", c.face.string(), "-n", "Broken", "-s", "9", "-q", "-o", out.string()};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const Result r = Run(args);
@@ -388,12 +389,17 @@ TEST_F(SafeOutputTest, ABitmapFaceIsRefusedAtSizesItHasNoStrikeFor) {
   EXPECT_EQ(Run({"-f", otb.string(), "-n", "Strike", "-s", "12", "-q", "-o", out.string()}).status, 0);
 }
 
-// A family name whose working names would not fit the file system is a usage error.
+// A family name whose working names would not fit the file system is a usage error; one
+// that fits is made whole (the join's temporary name does not grow with it).
 TEST_F(SafeOutputTest, ANameTooLongForTheFileSystemIsAUsageError) {
-  const Result r = Run({"-n", std::string(240, 'a'), "-s", "9", "-q", "-o", out.string()});
+  const Result r = Run({"-n", std::string(250, 'a'), "-s", "9", "-q", "-o", out.string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("too long"), std::string::npos) << r.err;
   EXPECT_TRUE(Listing(out).empty());
+  const std::string fits(240, 'a');
+  EXPECT_EQ(Run({"-n", fits, "-s", "9", "-q", "-o", out.string()}).status, 0);
+  EXPECT_EQ(Listing(out), std::vector<std::string>{fits + "9e.bdf"});
+  EXPECT_TRUE(BdftopcfAccepts(out / (fits + "9e.bdf")));
 }
 
 TEST_F(SafeOutputTest, HangulAskedOfAFaceWithoutHangulIsWarnedAbout) {
