@@ -197,6 +197,7 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   // The generation run.
   void BringProgressWindowForward();
   bool RequestIsValid();
+  bool SavePathIsUsable();
   bool UserConfirmsRun();
   bool FamilyNameIsFileName();
   TProgressForm& OpenProgressWindow();

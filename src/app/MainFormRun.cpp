@@ -1,4 +1,6 @@
 // The generation run behind the Generate button.
+#include <optional>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include "app/SpinEdit.h"
 #include "core/FamilyName.h"
 #include "platform/CodePage.h"
+#include "platform/TextFile.h"
 #include "run/BatchScript.h"
 #include "run/GenerationRun.h"
 
@@ -72,7 +75,19 @@ void TMainForm::btn_GenerateBDFClick() {
     BringProgressWindowForward();
     return;
   }
-  if (!RequestIsValid() || !UserConfirmsRun() || !FamilyNameIsFileName()) return;
+  if (!RequestIsValid() || !SavePathIsUsable() || !UserConfirmsRun() || !FamilyNameIsFileName()) return;
+  // One run into a directory at a time, from its first file to the end of its join. A
+  // directory that cannot be opened is left to the first write, which says why.
+  std::optional<tarvik::DirectoryLock> lock;
+  try {
+    lock.emplace(SavePath);
+  } catch (const tarvik::IoError&) {
+  }
+  if (lock && !lock->Held()) {
+    dialogs_.ShowMessage(this, QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 "
+                                                 "다시 해 주세요."));
+    return;
+  }
 
   Writer.BatchLines = tarvik::BatchScriptHead(SavePath);
   TProgressForm& progress = OpenProgressWindow();
@@ -85,7 +100,7 @@ void TMainForm::btn_GenerateBDFClick() {
     const std::string script = tarvik::SaveScript(Writer, SavePath);
     const std::string interpreter = InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
     try {
-      tarvik::StartBatchScript(interpreter, script);
+      tarvik::StartBatchScript(interpreter, script, lock ? lock->Descriptor() : -1);
     } catch (const tarvik::ProcessError&) {
       joinStarted = false;
     }
@@ -126,6 +141,15 @@ bool TMainForm::RequestIsValid() {
     return false;
   }
   return true;
+}
+
+// The directory's name goes into the script's cd line, where a line break or any other
+// control character would make lines of its own.
+bool TMainForm::SavePathIsUsable() {
+  if (!tarvik::HoldsControlCharacter(SavePath)) return true;
+  dialogs_.ShowMessage(this, QString::fromUtf8("저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
+                                               "다른 폴더를 골라 주세요."));
+  return false;
 }
 
 bool TMainForm::UserConfirmsRun() {

@@ -15,9 +15,12 @@
 
 #include "FakeDialogService.h"
 #include "app/FontSetupPage.h"
+#include "app/EngineErrors.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "platform/TextFile.h"
+#include "run/GenerationRun.h"
 
 namespace fs = std::filesystem;
 
@@ -102,16 +105,16 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   ASSERT_TRUE(form->ProgressOpen);
   TProgressForm* progress = form->ProgressWindow;
   EXPECT_EQ(dialogs.Messages, QStringList{});
-  EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim10eb.bdf", "gulim10eb_body.bdf", "gulim10hb.bdf",
-                                                  "gulim10hb_body.bdf", "gulim9eb.bdf", "gulim9eb_body.bdf",
-                                                  "gulim9hb.bdf", "gulim9hb_body.bdf"}));
+  EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim10eb_body.part", "gulim10eb_head.part",
+                                                  "gulim10hb_body.part", "gulim10hb_head.part", "gulim9eb_body.part",
+                                                  "gulim9eb_head.part", "gulim9hb_body.part", "gulim9hb_head.part"}));
   EXPECT_EQ(ReadFile(dir / "a.bat"),
             "cd " + dir.string() +
                 "\r\n"
-                "copy gulim9eb.bdf+gulim9eb_body.bdf gulim9eb.bdf\r\ndel gulim9eb_body.bdf\r\n"
-                "copy gulim9hb.bdf+gulim9hb_body.bdf gulim9hb.bdf\r\ndel gulim9hb_body.bdf\r\n"
-                "copy gulim10eb.bdf+gulim10eb_body.bdf gulim10eb.bdf\r\ndel gulim10eb_body.bdf\r\n"
-                "copy gulim10hb.bdf+gulim10hb_body.bdf gulim10hb.bdf\r\ndel gulim10hb_body.bdf\r\n"
+                "copy gulim9eb_head.part+gulim9eb_body.part gulim9eb.bdf\r\ndel gulim9eb_head.part\r\ndel gulim9eb_body.part\r\n"
+                "copy gulim9hb_head.part+gulim9hb_body.part gulim9hb.bdf\r\ndel gulim9hb_head.part\r\ndel gulim9hb_body.part\r\n"
+                "copy gulim10eb_head.part+gulim10eb_body.part gulim10eb.bdf\r\ndel gulim10eb_head.part\r\ndel gulim10eb_body.part\r\n"
+                "copy gulim10hb_head.part+gulim10hb_body.part gulim10hb.bdf\r\ndel gulim10hb_head.part\r\ndel gulim10hb_body.part\r\n"
                 "del a.bat\r\n");
   const QStringList names = progress->Memo1->toPlainText().split('\n');
   ASSERT_EQ(names.size(), 4);
@@ -124,8 +127,8 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   EXPECT_EQ(progress->lb_BDFCount->text(), "");
   EXPECT_TRUE(progress->btn_OK->isVisibleTo(progress));
   // The first file is drawn at its own size; the last size stays in the window.
-  EXPECT_NE(ReadFile(dir / "gulim9eb.bdf").find("SIZE 12 72 72\n"), std::string::npos);
-  EXPECT_NE(ReadFile(dir / "gulim10hb.bdf").find("SIZE 13 72 72\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "gulim9eb_head.part").find("SIZE 12 72 72\n"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "gulim10hb_head.part").find("SIZE 13 72 72\n"), std::string::npos);
   EXPECT_EQ(form->TabSheet1->se_SizeMin->Value(), 10);
   EXPECT_EQ(form->TabSheet1->se_SizeMax->MinValue(), 10);
   EXPECT_TRUE(form->TabSheet1->ed_FontName->isEnabled());
@@ -146,7 +149,7 @@ TEST_F(RunTest, AnInterpreterThatCannotStartIsReported) {
   EXPECT_TRUE(dialogs.Messages[0].contains("tarvik-batch"));
   EXPECT_EQ(form->ProgressWindow->windowTitle(), "이젠 끝났다구!");
   EXPECT_TRUE(fs::exists(dir / "a.bat"));  // the pieces and the script stay to be joined by hand
-  EXPECT_TRUE(fs::exists(dir / "gulim9e_body.bdf"));
+  EXPECT_TRUE(fs::exists(dir / "gulim9e_body.part"));
 }
 
 TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
@@ -157,7 +160,7 @@ TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   ASSERT_EQ(dialogs.Messages.size(), 1);
   EXPECT_TRUE(dialogs.Messages[0].startsWith("파일을 쓸 수 없습니다: ")) << dialogs.Messages[0].toStdString();
   ASSERT_TRUE(form->ProgressOpen);
-  EXPECT_TRUE(form->ProgressWindow->Label1->text().contains("plain/gulim9e_body.bdf"));
+  EXPECT_TRUE(form->ProgressWindow->Label1->text().contains("plain/gulim9e_body.part"));
   EXPECT_TRUE(form->TabSheet1->ed_FontName->isEnabled());
   form->ProgressWindow->close();
   EXPECT_FALSE(form->ProgressOpen);
@@ -218,6 +221,56 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   const std::vector<std::string> files = Files(dir);
   EXPECT_NE(std::find(files.begin(), files.end(), "gulim9u.bdf"), files.end());
   EXPECT_NE(ReadFile(dir / "gulim9u.bdf").find("CHARSET_REGISTRY \"iso10646\"\n"), std::string::npos);
+
+// A line break in the directory's name would become script lines of its own: refused
+// before anything is asked or written.
+TEST_F(RunTest, ADirectoryNameWithALineBreakIsRefused) {
+  const fs::path odd = dir / "nl\ndel x";
+  fs::create_directories(odd);
+  form->SavePath = odd.string();
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  EXPECT_EQ(dialogs.Messages, QStringList{"저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
+                                          "다른 폴더를 골라 주세요."});
+  EXPECT_TRUE(dialogs.Questions.isEmpty());
+  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_TRUE(Files(odd).empty());
+}
+
+// While another run holds the directory, a second one is refused and writes nothing.
+TEST_F(RunTest, ASecondRunIntoTheSameDirectoryIsRefused) {
+  tarvik::DirectoryLock other(dir.string());
+  ASSERT_TRUE(other.Held());
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  EXPECT_EQ(dialogs.Messages,
+            QStringList{"다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 다시 해 주세요."});
+  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_TRUE(Files(dir).empty());
+}
+
+// A run that fails part-way leaves the finished fonts of an earlier run as they were: its
+// halves have working names, never a finished font's.
+TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {
+  std::ofstream(dir / "gulim9e.bdf") << "an earlier font\n";
+  std::ofstream(dir / "gulim9h.bdf") << "an earlier font\n";
+  fs::create_directories(dir / "gulim9h_body.part");  // the Hangul body cannot be made
+  form->TabSheet1->cbx_Hangul->setChecked(true);
+  dialogs.Messages.clear();
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].contains("gulim9h_body.part"));
+  EXPECT_EQ(ReadFile(dir / "gulim9e.bdf"), "an earlier font\n");
+  EXPECT_EQ(ReadFile(dir / "gulim9h.bdf"), "an earlier font\n");
+  EXPECT_FALSE(fs::exists(dir / "a.bat"));
+}
+
+TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
+  const QString message =
+      KoreanMessageFor(tarvik::FaceTooTallError("DejaVu Sans", 40, 230, 198), QString::fromUtf8("실패"));
+  EXPECT_EQ(message, QString::fromUtf8("DejaVu Sans 글꼴은 40pt에서 글자 높이가 230픽셀이라 그림판 높이(198픽셀)보다 "
+                                       "커서 그릴 수 없습니다. 더 작은 크기를 고르세요."));
 }
 
 // Clicks the progress window's stop button once `fonts` fonts have been started.
