@@ -55,8 +55,9 @@ class FontWriterTest : public ::testing::Test {
   void PrepareSize(const std::string& face, int pixels) { engine.PrepareSize(face, pixels); }
   fs::path Join(const std::string& header) {
     const fs::path joined = dir / ("joined-" + header);
-    std::ofstream(joined, std::ios::binary) << ReadFile(dir / header)
-                                            << ReadFile(dir / (header.substr(0, header.size() - 4) + "_body.bdf"));
+    const std::string stem = header.substr(0, header.size() - 4);
+    std::ofstream(joined, std::ios::binary) << ReadFile(dir / (stem + "_head.part"))
+                                            << ReadFile(dir / (stem + "_body.part"));
     return joined;
   }
   static std::vector<std::string> RecordHeads(const std::string& body) {
@@ -131,9 +132,10 @@ void ExpectGlyphsMatchSource(const fs::path& bdf, const LogicalFont& font, int e
 TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   PrepareSize("DejaVu Sans", 12);
   writer.WriteLatinFont(9, 12, false, false);
-  ASSERT_TRUE(fs::exists(dir / "Mono9e.bdf"));
-  const std::string body = ReadFile(dir / "Mono9e_body.bdf");
-  const std::string header = ReadFile(dir / "Mono9e.bdf");
+  ASSERT_TRUE(fs::exists(dir / "Mono9e_head.part"));
+  EXPECT_FALSE(fs::exists(dir / "Mono9e.bdf"));  // made by the script's join alone
+  const std::string body = ReadFile(dir / "Mono9e_body.part");
+  const std::string header = ReadFile(dir / "Mono9e_head.part");
   EXPECT_EQ(body.find('\r'), std::string::npos);
   EXPECT_EQ(header.find('\r'), std::string::npos);
   EXPECT_TRUE(body.ends_with("ENDCHAR\nENDFONT\n"));
@@ -174,11 +176,13 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   };
   EXPECT_EQ(Lines(header), expected);
   EXPECT_EQ(writer.FontBoxWidth, 13);
-  const std::vector<std::string> batch = {"copy Mono9e.bdf+Mono9e_body.bdf Mono9e.bdf", "del Mono9e_body.bdf"};
+  const std::vector<std::string> batch = {"copy Mono9e_head.part+Mono9e_body.part Mono9e.bdf",
+                                          "del Mono9e_head.part", "del Mono9e_body.part"};
   EXPECT_EQ(writer.BatchLines, batch);
   ASSERT_EQ(writer.Fonts().size(), 1u);
-  EXPECT_EQ(writer.Fonts()[0].Header, (dir / "Mono9e.bdf").string());
-  EXPECT_EQ(writer.Fonts()[0].Body, (dir / "Mono9e_body.bdf").string());
+  EXPECT_EQ(writer.Fonts()[0].Header, (dir / "Mono9e_head.part").string());
+  EXPECT_EQ(writer.Fonts()[0].Body, (dir / "Mono9e_body.part").string());
+  EXPECT_EQ(writer.Fonts()[0].Font, (dir / "Mono9e.bdf").string());
   EXPECT_TRUE(writer.Fonts()[0].Finished);
   EXPECT_EQ(progress.lines, std::vector<std::string>{Lines(header)[1].substr(5)});
   EXPECT_EQ(progress.maximum, 96);
@@ -195,11 +199,11 @@ TEST_F(FontWriterTest, ControlCodesAndStylesChangeCountsAndNames) {
   source.control = true;
   source.family = "Font1";
   writer.WriteLatinFont(9, 16, true, true);
-  const std::string body = ReadFile(dir / "Font19ebi_body.bdf");
+  const std::string body = ReadFile(dir / "Font19ebi_body.part");
   const auto heads = RecordHeads(body);
   ASSERT_EQ(heads.size(), 128u);
   EXPECT_EQ(heads.front(), "char0x00");
-  const std::string header = ReadFile(dir / "Font19ebi.bdf");
+  const std::string header = ReadFile(dir / "Font19ebi_head.part");
   EXPECT_NE(header.find("WEIGHT_NAME \"bold\"\nSLANT \"i\"\n"), std::string::npos);
   EXPECT_TRUE(header.ends_with("CHARS 128\n"));
   EXPECT_TRUE(raster.ScanningFindersSelected());  // the italic pair stays selected
@@ -223,8 +227,8 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
     source.encoding = f.index;
     raster.ResetExtents();
     writer.WriteHangulFont(12, 16, false, false);
-    const std::string body = ReadFile(dir / "Mono12h_body.bdf");
-    const std::string header = ReadFile(dir / "Mono12h.bdf");
+    const std::string body = ReadFile(dir / "Mono12h_body.part");
+    const std::string header = ReadFile(dir / "Mono12h_head.part");
     const auto heads = RecordHeads(body);
     ASSERT_EQ(heads.size(), 9024u);
     EXPECT_EQ(heads.front(), f.first);
@@ -277,7 +281,7 @@ TEST_F(FontWriterTest, UnwritableDirectoryRaisesIoErrorAndWritesNothing) {
     writer.WriteLatinFont(9, 12, false, false);
     FAIL() << "no error";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.Path(), (dir / "plainfile" / "Mono9e_body.bdf").string());
+    EXPECT_EQ(e.Path(), (dir / "plainfile" / "Mono9e_body.part").string());
     EXPECT_FALSE(e.Reason().empty());
   }
   EXPECT_TRUE(writer.BatchLines.empty());
