@@ -20,18 +20,15 @@ namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
 
-// The script's lines without their line ends, or why it cannot be read.
-std::optional<std::vector<std::string>> ReadScript(const std::string& path, std::string& error) {
+// The script's lines without their line ends; raises IoError when it cannot be read.
+std::vector<std::string> ReadScript(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason(errno);
-    return std::nullopt;
-  }
+  if (fd < 0) throw IoError(path, "cannot read the script: " + Reason(errno));
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
     close(fd);
-    return std::nullopt;
+    throw IoError(path, std::string("cannot read the script: ") +
+                            (S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file"));
   }
   std::string text;
   char buffer[64 * 1024];
@@ -40,9 +37,9 @@ std::optional<std::vector<std::string>> ReadScript(const std::string& path, std:
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason(errno);
+      const int err = errno;
       close(fd);
-      return std::nullopt;
+      throw IoError(path, "cannot read the script: " + Reason(err));
     }
     text.append(buffer, static_cast<size_t>(n));
   }
@@ -83,13 +80,10 @@ class WorkDirectory {
     if (fd_ >= 0) close(fd_);
   }
   // Opens and locks `path`, or carries on the lock of `inherited` when that descriptor
-  // is open on the same directory.
-  bool Lock(const std::string& path, int inherited, std::string& error) {
+  // is open on the same directory. False when another run holds it; raises IoError.
+  bool Lock(const std::string& path, int inherited) {
     fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-      error = path + ": " + Reason(errno);
-      return false;
-    }
+    if (fd_ < 0) throw IoError(path, Reason(errno));
     struct stat mine {}, theirs {};
     const bool same = inherited >= 0 && fstat(fd_, &mine) == 0 && fstat(inherited, &theirs) == 0 &&
                       mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
@@ -97,9 +91,8 @@ class WorkDirectory {
     const int lockFd = same ? inherited : fd_;
     while (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
-      error = errno == EWOULDBLOCK ? "another run is writing into " + path + "; nothing was done"
-                                   : path + ": cannot lock: " + Reason(errno);
-      return false;
+      if (errno == EWOULDBLOCK) return false;
+      throw IoError(path, "cannot lock: " + Reason(errno));
     }
     RemoveStaleTemporaries();
     return true;
@@ -128,33 +121,51 @@ class WorkDirectory {
   int fd_ = -1;
 };
 
+// An open file descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  // Closes now, so that a failure to close is seen.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
 class Joiner {
  public:
   Joiner(int dir, const volatile std::sig_atomic_t* stop) : dir_(dir), stop_(stop) {}
 
-  // Joins the sources in binary into `target` through a temporary file beside it.
-  bool Join(const std::vector<std::string>& sources, const std::string& target, std::string& error) {
+  // Joins the sources in binary into `target` through a temporary file beside it and a
+  // rename; raises IoError, leaving `target` as it was.
+  void Join(const std::vector<std::string>& sources, const std::string& target) {
     std::string temp;
-    const int out = CreateTemporary(temp, error);
-    if (out < 0) return false;
-    bool ok = true;
-    for (const std::string& s : sources)
-      if (ok) ok = CopyInto(out, s, error);
-    if (ok && fsync(out) != 0) ok = Failed(target, errno, error);
-    if (close(out) != 0 && ok) ok = Failed(target, errno, error);
-    if (ok && renameat(dir_, temp.c_str(), dir_, target.c_str()) != 0) ok = Failed(target, errno, error);
-    if (!ok) unlinkat(dir_, temp.c_str(), 0);
-    return ok;
+    Descriptor out(CreateTemporary(temp));
+    try {
+      for (const std::string& s : sources) CopyInto(out.Get(), s);
+      if (fsync(out.Get()) != 0) throw IoError(target, Reason(errno));
+      if (out.Close() != 0) throw IoError(target, Reason(errno));
+      if (renameat(dir_, temp.c_str(), dir_, target.c_str()) != 0) throw IoError(target, Reason(errno));
+    } catch (const IoError&) {
+      unlinkat(dir_, temp.c_str(), 0);
+      throw;
+    }
   }
 
  private:
-  static bool Failed(const std::string& name, int err, std::string& error) {
-    error = name + ": " + Reason(err);
-    return false;
-  }
   bool Stopped() const { return stop_ && *stop_; }
 
-  int CreateTemporary(std::string& name, std::string& error) {
+  int CreateTemporary(std::string& name) {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -162,55 +173,35 @@ class Joiner {
       for (int i = 0; i < 8; ++i) name += kLetters[pick(random_)];
       const int fd = openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
       if (fd >= 0) return fd;
-      if (errno != EEXIST) {
-        Failed("the temporary join file", errno, error);
-        return -1;
-      }
+      if (errno != EEXIST) throw IoError("the temporary join file", Reason(errno));
     }
-    Failed("the temporary join file", EEXIST, error);
-    return -1;
+    throw IoError("the temporary join file", Reason(EEXIST));
   }
 
-  bool CopyInto(int out, const std::string& source, std::string& error) {
-    const int in = openat(dir_, source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-      if (errno != ELOOP) return Failed(source, errno, error);
-      error = source + ": a symbolic link, not a file this run wrote";
-      return false;
-    }
+  void CopyInto(int out, const std::string& source) {
+    const Descriptor in(openat(dir_, source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (in.Get() < 0)
+      throw IoError(source, errno == ELOOP ? "a symbolic link, not a file this run wrote" : Reason(errno));
     struct stat st {};
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-      close(in);
-      error = source + ": not a regular file";
-      return false;
-    }
+    if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw IoError(source, "not a regular file");
     char buffer[64 * 1024];
-    bool ok = true;
-    while (ok) {
-      if (Stopped()) {
-        error = "stopped by a signal";
-        ok = false;
-        break;
-      }
-      const ssize_t n = read(in, buffer, sizeof buffer);
-      if (n == 0) break;
+    for (;;) {
+      if (Stopped()) throw IoError(source, "stopped by a signal");
+      const ssize_t n = read(in.Get(), buffer, sizeof buffer);
+      if (n == 0) return;
       if (n < 0) {
         if (errno == EINTR) continue;
-        ok = Failed(source, errno, error);
-        break;
+        throw IoError(source, Reason(errno));
       }
-      for (ssize_t done = 0; ok && done < n;) {
+      for (ssize_t done = 0; done < n;) {
         const ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
         if (w < 0) {
           if (errno == EINTR) continue;
-          ok = Failed("writing the joined file", errno, error);
-        } else {
-          done += w;
+          throw IoError("the joined file", Reason(errno));
         }
+        done += w;
       }
     }
-    close(in);
-    return ok;
   }
 
   int dir_;
@@ -234,10 +225,11 @@ std::optional<std::vector<std::string>> CopyOperands(const std::string& args) {
 }  // namespace
 
 int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const BatchOptions& options) {
-  std::string readError;
-  const std::optional<std::vector<std::string>> lines = ReadScript(scriptPath, readError);
-  if (!lines) {
-    errors << scriptPath << ": cannot read the script: " << readError << '\n';
+  std::vector<std::string> lines;
+  try {
+    lines = ReadScript(scriptPath);
+  } catch (const IoError& e) {
+    errors << e.what() << '\n';
     return 1;
   }
   // Relative names start where the script is.
@@ -247,12 +239,12 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
   bool inHead = true;            // cd and drive lines are taken only here
   std::set<std::string> keep;  // sources of failed joins: never deleted
   int failures = 0;
-  for (size_t n = 0; n < lines->size(); ++n) {
+  for (size_t n = 0; n < lines.size(); ++n) {
     if (options.stop && *options.stop) {
       errors << scriptPath << ": stopped by a signal; the remaining lines are not run\n";
       return failures + 1;
     }
-    const std::string& line = (*lines)[n];
+    const std::string& line = lines[n];
     auto fail = [&](const std::string& why) {
       errors << scriptPath << ":" << n + 1 << ": " << why << '\n';
       ++failures;
@@ -286,9 +278,13 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
     }
     if (inHead) {
       inHead = false;
-      std::string error;
-      if (!work.Lock(current, options.inheritedLock, error)) {
-        fail(error);
+      try {
+        if (!work.Lock(current, options.inheritedLock)) {
+          fail("another run is writing into " + current + "; nothing was done");
+          return failures;
+        }
+      } catch (const IoError& e) {
+        fail(e.what());
         return failures;
       }
     }
@@ -300,10 +296,11 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
       }
       const std::string& first = (*names)[0];
       const std::string& second = (*names)[1];
-      std::string error;
-      Joiner joiner(work.Fd(), options.stop);
-      if (!joiner.Join({first, second}, (*names)[2], error)) {
-        fail("join failed, both files kept: " + error);
+      try {
+        Joiner(work.Fd(), options.stop).Join({first, second}, (*names)[2]);
+      } catch (const IoError& e) {
+        // Each failed line is reported and the script goes on with the next.
+        fail(std::string("join failed, both files kept: ") + e.what());
         keep.insert(first);
         keep.insert(second);
       }

@@ -114,6 +114,34 @@ bool WaitForLock(const fs::path& d) {
   return false;
 }
 
+// Where a table of a font file begins, from its table directory; 0 when it has none.
+std::streamoff TableStart(std::fstream& f, const char* tag) {
+  auto read16 = [&](std::streamoff at) {
+    unsigned char b[2];
+    f.seekg(at);
+    f.read(reinterpret_cast<char*>(b), 2);
+    return static_cast<uint32_t>(b[0] << 8 | b[1]);
+  };
+  const uint32_t tables = read16(4);
+  for (uint32_t i = 0; i < tables; ++i) {
+    const std::streamoff record = 12 + 16 * static_cast<std::streamoff>(i);
+    char name[4];
+    f.seekg(record);
+    f.read(name, 4);
+    if (std::string(name, 4) == tag) return static_cast<std::streamoff>(read16(record + 8) << 16 | read16(record + 10));
+  }
+  return 0;
+}
+
+// Overwrites the first `count` bytes of a table with 0xFF.
+void SpoilTable(const fs::path& font, const char* tag, size_t count) {
+  std::fstream f(font, std::ios::in | std::ios::out | std::ios::binary);
+  const std::streamoff start = TableStart(f, tag);
+  ASSERT_NE(start, 0) << tag;
+  f.seekp(start);
+  f.write(std::string(count, '\xFF').data(), static_cast<std::streamsize>(count));
+}
+
 // A copy of an installed face with one 16-bit field of a table set to `value`.
 void PatchTable(const fs::path& font, const char* tag, size_t offset, uint16_t value) {
   std::fstream f(font, std::ios::in | std::ios::out | std::ios::binary);
@@ -350,6 +378,9 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
     }
   }
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path spoiled = dir / "spoiled.ttf";  // whole tables, garbage glyph outlines
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", spoiled);
+  SpoilTable(spoiled, "glyf", 65536);
   struct Case {
     fs::path face;
     std::vector<std::string> extra;
@@ -359,6 +390,7 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
       {truncated, {"--hangul"}, "truncated.ttf is damaged"},
       {damaged, {"--hangul"}, "damaged.ttf"},
       {fifo, {}, "not a regular file"},
+      {spoiled, {}, "in the font face \"DejaVu Sans\" cannot be loaded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
