@@ -98,7 +98,7 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   const ParsedFont hangul = Parse(ReadFile(Joined()));
   engine.raster.ResetExtents();
   writer.WriteUnicodeFont(12, 16, false, false);
-  EXPECT_EQ(fs::path(writer.Fonts().back().Header).filename(), "NanumGothicCoding12u.bdf");
+  EXPECT_EQ(fs::path(writer.Fonts().back().Font).filename(), "NanumGothicCoding12u.bdf");
   const fs::path file = Joined();
   const ParsedFont unicode = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
@@ -169,7 +169,7 @@ TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGly
   source.italic = true;
   engine.PrepareSize("DejaVu Sans", 15, /*italic=*/true);
   writer.WriteUnicodeFont(11, 15, false, true);
-  EXPECT_EQ(fs::path(writer.Fonts().back().Header).filename(), "DejaVuSans11ui.bdf");
+  EXPECT_EQ(fs::path(writer.Fonts().back().Font).filename(), "DejaVuSans11ui.bdf");
   const fs::path file = Joined();
   const ParsedFont font = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
@@ -190,7 +190,7 @@ TEST_F(UnicodeFontTest, LimitedToTheCharactersOfAText) {
   source.unicodeChars = U"똠방각하 ABC\n한글";
   engine.PrepareSize("NanumGothic", 16);
   writer.WriteUnicodeFont(12, 16, true, false);
-  EXPECT_EQ(fs::path(writer.Fonts().back().Header).filename(), "NanumGothic12ub.bdf");
+  EXPECT_EQ(fs::path(writer.Fonts().back().Font).filename(), "NanumGothic12ub.bdf");
   const fs::path file = Joined();
   const ParsedFont font = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);

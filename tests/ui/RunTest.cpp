@@ -219,8 +219,9 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   EXPECT_LT(latin, hangul);
   EXPECT_LT(hangul, unicode);
   const std::vector<std::string> files = Files(dir);
-  EXPECT_NE(std::find(files.begin(), files.end(), "gulim9u.bdf"), files.end());
-  EXPECT_NE(ReadFile(dir / "gulim9u.bdf").find("CHARSET_REGISTRY \"iso10646\"\n"), std::string::npos);
+  EXPECT_NE(std::find(files.begin(), files.end(), "gulim9u_head.part"), files.end());
+  EXPECT_NE(ReadFile(dir / "gulim9u_head.part").find("CHARSET_REGISTRY \"iso10646\"\n"), std::string::npos);
+}
 
 // A line break in the directory's name would become script lines of its own: refused
 // before anything is asked or written.
