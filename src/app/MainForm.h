@@ -206,7 +206,7 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void EndRunInWindow();
   void FinishRun(TProgressForm& progress, int32_t total, bool joinStarted);
   void FailRun(TProgressForm& progress, const std::exception& error);
-  void StopRun(TProgressForm& progress);
+  void StopRun(TProgressForm& progress, int lock);  // lock: the output directory's, handed to the join
   bool UserConfirmsStop(QWidget* over);
   void CloseIfAskedDuringRun();
 

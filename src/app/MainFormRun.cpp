@@ -105,7 +105,7 @@ void TMainForm::btn_GenerateBDFClick() {
       joinStarted = false;
     }
   } catch (const RunStopped&) {
-    StopRun(progress);
+    StopRun(progress, lock ? lock->Descriptor() : -1);
     return;
   } catch (const std::exception& error) {
     FailRun(progress, error);
@@ -230,7 +230,7 @@ bool TMainForm::UserConfirmsStop(QWidget* over) {
 
 // A run the user stopped: the fonts it finished stay and are joined as usual; the files
 // of the font it was writing go, so that no half-made font is left.
-void TMainForm::StopRun(TProgressForm& progress) {
+void TMainForm::StopRun(TProgressForm& progress, int lock) {
   int32_t finished = 0;
   for (const tarvik::FontFiles& font : Writer.Fonts()) {
     if (font.Finished) {
@@ -247,7 +247,7 @@ void TMainForm::StopRun(TProgressForm& progress) {
     try {
       const std::string script = tarvik::SaveScript(Writer, SavePath);
       const std::string interpreter = InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
-      tarvik::StartBatchScript(interpreter, script);
+      tarvik::StartBatchScript(interpreter, script, lock);
     } catch (const std::exception& error) {
       notice += u' ' + KoreanMessageFor(error, QString::fromUtf8("만든 BDF를 합치지 못했습니다"));
     }

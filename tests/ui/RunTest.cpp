@@ -299,7 +299,7 @@ TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting
   form->btn_GenerateBDFClick();
 
   EXPECT_FALSE(form->RunInProgress);
-  EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim9e.bdf", "gulim9e_body.bdf"}))
+  EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim9e_body.part", "gulim9e_head.part"}))
       << "the finished pair stays for the join; nothing of gulim9h";
   const std::string script = ReadFile(dir / "a.bat");
   EXPECT_NE(script.find("gulim9e"), std::string::npos);
