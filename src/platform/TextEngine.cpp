@@ -137,7 +137,7 @@ class FreeTypeFont final : public RealizedFont {
   TextExtent Extent(std::string_view bytes) override {
     const GlyphImage& g = Glyph(bytes);
     int32_t cx = g.Advance;
-    if (bytes.size() == 2 && FullWidthOfFixedPitch(bytes)) cx = 2 * HalfWidthCell();
+    if (bytes.size() == 2 && FullWidthOfFixedPitch(bytes)) cx = FullWidthCell();
     return {cx, tm_.tmHeight};
   }
 
@@ -239,13 +239,16 @@ class FreeTypeFont final : public RealizedFont {
       }
       tm_.tmAscent = ScaleY(winAscent);
       tm_.tmDescent = ScaleY(winDescent);
+      tm_.tmInternalLeading = ScaleY(winAscent + winDescent - face_->units_per_EM);
       int32_t vAscent = 0, vDescent = 0;
       if (VdmxRow(face_, ppem_, vAscent, vDescent)) {
+        // The row's pixel extents replace the scaled ones, and the leading is what
+        // they leave above the em.
         tm_.tmAscent = vAscent;
         tm_.tmDescent = vDescent;
+        tm_.tmInternalLeading = vAscent + vDescent - ppem_;
       }
       tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
-      tm_.tmInternalLeading = ScaleY(winAscent + winDescent - face_->units_per_EM);
       const FT_Long hheaSpan = hhea->Ascender - hhea->Descender;
       tm_.tmExternalLeading = ScaleY(std::max<FT_Long>(0, hhea->Line_Gap - ((winAscent + winDescent) - hheaSpan)));
       tm_.tmAveCharWidth = std::max(1, ScaleX(os2->xAvgCharWidth));
@@ -317,7 +320,7 @@ class FreeTypeFont final : public RealizedFont {
     out = GlyphImage{};
     const std::optional<char32_t> cp = DecodeCp949(bytes);
     const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
-    const FT_Int32 flags = FT_IS_SCALABLE(face_) ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
+    const FT_Int32 flags = LoadFlags();
     // A character the face lacks is its glyph 0, the face's own missing-glyph shape.
     if (const FT_Error error = FT_Load_Glyph(face_, index, flags); error != 0)
       throw FontError(GlyphFailure(bytes, cp, "cannot be loaded", error));
@@ -330,7 +333,8 @@ class FreeTypeFont final : public RealizedFont {
     out.Top = slot->bitmap_top;
     out.Width = static_cast<int>(bm.width);
     out.Rows = static_cast<int>(bm.rows);
-    out.Advance = static_cast<int32_t>((slot->advance.x + 63) >> 6);
+    // Hinted advances are whole pixels already; an unhinted one rounds to the nearest.
+    out.Advance = Round26Dot6(slot->advance.x);
     out.Ink.assign(static_cast<size_t>(out.Width) * out.Rows, 0);
     for (int r = 0; r < out.Rows; ++r) {
       const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
@@ -344,6 +348,16 @@ class FreeTypeFont final : public RealizedFont {
       }
     }
     if (match_.Embolden) Overstrike(out);
+  }
+
+  FT_Int32 LoadFlags() const {
+    if (!FT_IS_SCALABLE(face_)) return FT_LOAD_DEFAULT;
+    switch (font_.Hinting) {
+      case HintingMode::Auto: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+      case HintingMode::None: return FT_LOAD_NO_HINTING;
+      case HintingMode::Font: break;
+    }
+    return FT_LOAD_TARGET_MONO;
   }
 
   // Synthetic bold: the glyph ORed with itself shifted one pixel right, one pixel wider and
@@ -378,7 +392,12 @@ class FreeTypeFont final : public RealizedFont {
     return advance == 2 * static_cast<FT_Fixed>(os2->xAvgCharWidth);
   }
 
-  int32_t HalfWidthCell() { return Glyph(" ").Advance; }
+  // Two half cells of the face's own width; synthetic bold widens the pair once, by its
+  // one pixel, not each half.
+  int32_t FullWidthCell() {
+    const int32_t bold = match_.Embolden ? 1 : 0;
+    return 2 * (Glyph(" ").Advance - bold) + bold;
+  }
 
   static void DrawLine(Canvas& canvas, int x0, int x1, int top, int thickness, uint8_t ink) {
     canvas.Fill(x0, top, x1, top + thickness, ink);
