@@ -144,9 +144,11 @@ class FreeTypeFont final : public RealizedFont {
   void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
                   uint8_t background) override {
     const TextExtent extent = Extent(bytes);
-    canvas.Fill(x, y, x + extent.cx, y + extent.cy, background);
     const GlyphImage& g = Glyph(bytes);
     const int baseline = y + tm_.tmAscent;
+    int cellLeft = x, cellRight = x + extent.cx;
+    if (font_.Italic) InkColumnsWithin(g, x, baseline, y, y + extent.cy, cellLeft, cellRight);
+    canvas.Fill(cellLeft, y, cellRight, y + extent.cy, background);
     for (int r = 0; r < g.Rows; ++r) {
       const int row = baseline - g.Top + r;
       if (row < 0 || row >= canvas.Height()) continue;
@@ -159,6 +161,23 @@ class FreeTypeFont final : public RealizedFont {
     }
     if (font_.Underline) DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
     if (font_.StrikeOut) DrawLine(canvas, x, x + extent.cx, baseline - strikePos_, strikeSize_, ink);
+  }
+
+  // Widens [left, right) to the columns of the glyph's ink on the rows [top, bottom): an
+  // italic glyph leans past its origin and its advance, and its cell covers that ink so
+  // that whoever reads the cell off the canvas finds all of it.
+  static void InkColumnsWithin(const GlyphImage& g, int x, int baseline, int top, int bottom, int& left,
+                               int& right) {
+    for (int r = 0; r < g.Rows; ++r) {
+      const int row = baseline - g.Top + r;
+      if (row < top || row >= bottom) continue;
+      const uint8_t* src = g.Ink.data() + static_cast<size_t>(r) * g.Width;
+      for (int c = 0; c < g.Width; ++c) {
+        if (!src[c]) continue;
+        left = std::min(left, x + g.Left + c);
+        right = std::max(right, x + g.Left + c + 1);
+      }
+    }
   }
 
   const GlyphImage& Glyph(std::string_view bytes) override {
