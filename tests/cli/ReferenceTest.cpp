@@ -108,7 +108,9 @@ TEST_F(ReferenceTest, ItalicGlyphsKeepAllTheirInkWithinTheTextHeight) {
       const tarvik::LogicalFont font = Font(c.face, pixels, true);
       auto realized = tarvik::Realize(font);
       ASSERT_EQ(realized->Face().Oblique, c.shear != 0);
-      if (c.shear != 0) ASSERT_DOUBLE_EQ(realized->Face().Matrix[1], c.shear);
+      if (c.shear != 0) {
+        ASSERT_DOUBLE_EQ(realized->Face().Matrix[1], c.shear);
+      }
       ReferenceFace ref = Reference(font);
       ref.shear = c.shear;
       ref.withinAdvance = false;

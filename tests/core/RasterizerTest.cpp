@@ -114,8 +114,10 @@ TEST_F(RasterizerTest, KnownGlyphsOfPinnedFaces) {
       {"DejaVu Sans", 16, false, 'W', {17, 19, 40, 56, 894, 15, 12, 1, 0}},
       {"DejaVu Sans", 16, false, '.', {5, 19, 40, 44, 263, 1, 2, 2, 0}},
       {"DejaVu Sans", 12, false, 'A', {8, 14, 40, 47, 571, 8, 9, 0, 0}},
-      // Italic faces are drawn with the scanning finders: the cell is what was painted.
-      {"DejaVu Sans", 16, true, 'f', {6, 19, 40, 45, 315, 6, 12, 0, 0}},
+      // Italic faces are drawn with the scanning finders: the cell is what was painted,
+      // which for an italic face covers its ink; the oblique 'f' leans one column past
+      // its advance of 6.
+      {"DejaVu Sans", 16, true, 'f', {6, 19, 40, 46, 315, 7, 12, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.pixels) + " " + static_cast<char>(c.code));
