@@ -107,7 +107,7 @@ inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, co
     const long advance = (original->glyph->advance.x + 32) >> 6;
     bool inside = true;
     for (auto [x, y] : want) {
-      const int row = ref.ascent - y - 1;
+      const int row = ref.ascent - y;  // y 1 is the row just above the baseline, ascent - 1
       inside = inside && row >= 0 && row < ref.height && (!ref.withinAdvance || (x >= 0 && x < advance));
     }
     if (!inside) {
@@ -125,6 +125,11 @@ inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, co
       for (const auto& p : want) lost += got.count(p) == 0;
       for (const auto& p : got) extra += want.count(p) == 0;
       why << lost << " pixels lost, " << extra << " extra";
+      for (const auto& [x, y] : want)
+        if (got.count({x, y}) == 0) {
+          why << " (first lost at x " << x << ", y " << y << ")";
+          break;
+        }
       result.differing.push_back(why.str());
     }
   }
