@@ -152,7 +152,7 @@ TEST_F(ReferenceTest, EachHintingModeWritesFreeTypesRenderingInThatMode) {
         EXPECT_GE(latin.compared, 90) << Describe(latin);
         const auto hangul = CompareWithReference(stem + "h.bdf", ref, true, 0x80);
         EXPECT_EQ(hangul.identical, hangul.compared) << Describe(hangul);
-        EXPECT_GE(hangul.compared, 8000) << Describe(hangul);
+        EXPECT_GE(hangul.compared, 7500) << Describe(hangul);  // the rest has ink outside the cell
         distinct.insert(testsupport::ReadFile(stem + "h.bdf"));
       }
       EXPECT_EQ(distinct.size(), 3u) << face << " " << pixels;
