@@ -159,7 +159,6 @@ void FontWriter::WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, 
   });
 }
 
-// The bounding box spans the cells from the origin to MaxCellRight; a Latin font's also
 // The bounding box spans the cells from the origin to MaxCellRight and takes in the
 // overhang left of the origin (its x offset stays 0). Only italic cells reach left of the
 // origin; in a Hangul font they are the whole cells of two-byte glyphs.
