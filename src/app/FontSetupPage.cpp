@@ -185,6 +185,19 @@ void FontSetupPage::BuildStyleAndPreviews() {
   cbx_ASCII_00_1F = NewCheckBox(this, QStringLiteral("ASCII 00 ~ 1F"), {328, 192, 110, 17});
   WidenToText(cbx_ASCII_00_1F);
   cbx_ASCII_00_1F->move(qMin(328, 440 - 4 - cbx_ASCII_00_1F->width()), 192);
+  // Under the ASCII box, between the style group and the Generate button.
+  lb_Hinting = new QLabel(QStringLiteral("힌팅:"), this);
+  lb_Hinting->setGeometry(cbx_ASCII_00_1F->x(), 212, 30, 21);
+  WidenToText(lb_Hinting);
+  lb_Hinting->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  cb_Hinting = new QComboBox(this);
+  const int comboLeft = lb_Hinting->x() + lb_Hinting->width() + 2;
+  cb_Hinting->setGeometry(comboLeft, 212, 440 - 4 - comboLeft, 21);
+  // In the order of tarvik::HintingMode.
+  cb_Hinting->addItems({QStringLiteral("글꼴"), QStringLiteral("자동"), QStringLiteral("없음")});
+  cb_Hinting->setCurrentIndex(0);
+  cb_Hinting->setToolTip(QStringLiteral("글꼴: 글꼴의 힌팅 / 자동: FreeType 자동 힌팅 / 없음: 힌팅 없이"));
+  lb_Hinting->setBuddy(cb_Hinting);
 
   ed_FontTest = new QLineEdit(QStringLiteral("한글ABCD"), this);
   ed_FontTest->setGeometry(216, 240, 345, 20);
@@ -245,9 +258,17 @@ void FontSetupPage::ShowPitch(bool fixedPitch) {
   SetCaption(lb_Pitch, fixedPitch ? QStringLiteral("고정폭") : QStringLiteral("가변폭"));
 }
 
+tarvik::HintingMode FontSetupPage::Hinting() const {
+  switch (cb_Hinting->currentIndex()) {
+    case 1: return tarvik::HintingMode::Auto;
+    case 2: return tarvik::HintingMode::None;
+    default: return tarvik::HintingMode::Font;
+  }
+}
+
 void FontSetupPage::SetRunInputsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
-                                                    cbx_ASCII_00_1F, cbx_Alphabet, cbx_Hangul, cbx_Unicode,
+                                                    cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet, cbx_Hangul, cbx_Unicode,
                                                     btn_SelectSavePath})
     w->setEnabled(enabled);
 }

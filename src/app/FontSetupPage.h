@@ -40,6 +40,9 @@ class FontSetupPage : public QWidget {
   void ShowMaxPanel(int32_t size, const tarvik::FontMetrics& metrics);
   void ShowPitch(bool fixedPitch);
 
+  // The hinting mode that the combo box shows.
+  tarvik::HintingMode Hinting() const;
+
   // The controls that change what a run writes.
   void SetRunInputsEnabled(bool enabled);
 
@@ -101,6 +104,8 @@ class FontSetupPage : public QWidget {
   QCheckBox* cbx_Bold = nullptr;
   QCheckBox* cbx_Italic = nullptr;
   QCheckBox* cbx_ASCII_00_1F = nullptr;
+  QLabel* lb_Hinting = nullptr;
+  QComboBox* cb_Hinting = nullptr;  // 글꼴 / 자동 / 없음: the face's hints, the auto-hinter, none
   QLineEdit* ed_FontTest = nullptr;
   QLabel* lb_MinFontTest = nullptr;
   QLabel* lb_MaxFontTest = nullptr;

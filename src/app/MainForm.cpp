@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -120,6 +121,7 @@ void TMainForm::ConnectHandlers() {
   connect(font.cbx_FixedPitchOnly, &QCheckBox::toggled, this, [this] { cbx_FixedPitchOnlyClick(); });
   connect(font.cbx_Bold, &QCheckBox::toggled, this, [this] { cbx_BoldClick(); });
   connect(font.cbx_Italic, &QCheckBox::toggled, this, [this] { cbx_ItalicClick(); });
+  connect(font.cb_Hinting, &QComboBox::currentIndexChanged, this, [this] { cb_HintingChange(); });
   connect(font.ed_FontTest, &QLineEdit::textChanged, this, [this] { ed_FontTestChange(); });
   connect(font.btn_SelectSavePath, &QPushButton::clicked, this, [this] { btn_SelectSavePathClick(); });
   connect(font.cbx_Hangul, &QCheckBox::toggled, this, [this] { cbx_HangulClick(); });

@@ -122,6 +122,7 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void cbx_FixedPitchOnlyClick();
   void cbx_BoldClick();
   void cbx_ItalicClick();
+  void cb_HintingChange();
   void ed_FontTestChange();
   void btn_SelectSavePathClick();
   void cbx_HangulClick();

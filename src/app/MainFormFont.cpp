@@ -141,6 +141,17 @@ void TMainForm::cbx_ItalicClick() {
   StyleChanged();
 }
 
+// The hinting mode belongs to the font, like its style: the previews' probe fonts and the
+// canvas font take it, and the probe measures again (the panels keep their numbers, which
+// the mode does not change).
+void TMainForm::cb_HintingChange() {
+  DialogFont.Hinting = TabSheet1->Hinting();
+  MinTestFont.Hinting = DialogFont.Hinting;
+  MaxTestFont.Hinting = DialogFont.Hinting;
+  Raster.CanvasFont.Hinting = DialogFont.Hinting;
+  StyleChanged();
+}
+
 void TMainForm::ed_FontTestChange() { TabSheet1->ShowPreviewText(TabSheet1->ed_FontTest->text()); }
 
 void TMainForm::btn_SelectSavePathClick() {

@@ -160,11 +160,12 @@ void FontWriter::WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, 
   });
 }
 
-// The bounding box spans the cells from the origin to MaxCellRight; a Latin font's also
-// takes in the overhang left of the origin (its x offset stays 0).
-int32_t FontWriter::BoundingBoxWidth(const Header& h) const {
+// The bounding box spans the cells from the origin to MaxCellRight and takes in the
+// overhang left of the origin (its x offset stays 0). Only italic cells reach left of the
+// origin; in a Hangul font they are the whole cells of two-byte glyphs.
+int32_t FontWriter::BoundingBoxWidth() const {
   const RunningExtents& extents = raster_.Extents();
-  return h.latin() ? extents.WidthFromOrigin() - extents.MinBbxXOff : extents.WidthFromOrigin();
+  return extents.WidthFromOrigin() - extents.MinBbxXOff;
 }
 
 void FontWriter::WriteHeader(const Header& h) {
@@ -237,7 +238,7 @@ std::string FontWriter::BoundingBoxLine(const Header& h) {
     return std::to_string(FontBoxWidth) + " " + std::to_string(b.top - b.bottom) + " " + std::to_string(b.left) +
            " " + std::to_string(b.bottom);
   }
-  FontBoxWidth = BoundingBoxWidth(h);
+  FontBoxWidth = BoundingBoxWidth();
   return std::to_string(FontBoxWidth) + " " + std::to_string(h.pixelHeight) + " 0 " +
          std::to_string(-probe_.MinMetrics.Descent);
 }

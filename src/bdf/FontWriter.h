@@ -70,7 +70,7 @@ class FontWriter {
   void WriteFont(const Header& header, int32_t glyphs, const DrawAll& drawAll);
   void WriteBody(const Header& header, int32_t glyphs, const DrawAll& drawAll);
   void WriteHeader(const Header& header);
-  int32_t BoundingBoxWidth(const Header& header) const;
+  int32_t BoundingBoxWidth() const;
   std::string BoundingBoxLine(const Header& header);
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();

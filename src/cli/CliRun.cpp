@@ -56,6 +56,7 @@ LogicalFont RequestedFont(const Options& o) {
   font.Name = o.face;
   font.Bold = o.bold;
   font.Italic = o.italic;
+  font.Hinting = o.hinting;
   // The window's fonts carry the Hangul character set, and so does the default face here.
   // A Latin family named on the command line goes without it: with it, the matcher would
   // trade the family for a face that covers Korean.

@@ -53,7 +53,7 @@ std::optional<Range> ParseRange(const std::string& option, const std::string& te
 
 enum class Id {
   Face, Bold, Italic, Sizes, Pixels, Latin, NoLatin, Hangul, Unicode, Chars, ControlCodes, Encoding, Name,
-  Output, Dpi, Quiet, Help, Version
+  Output, Dpi, Hinting, Quiet, Help, Version
 };
 
 struct OptionDef {
@@ -72,6 +72,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::ControlCodes, 0, "control-codes", false},
     {Id::Encoding, 0, "encoding", true},    {Id::Name, 'n', "name", true},
     {Id::Output, 'o', "output", true},      {Id::Dpi, 0, "dpi", true},
+    {Id::Hinting, 0, "hinting", true},
     {Id::Quiet, 'q', "quiet", false},       {Id::Help, 'h', "help", false},
     {Id::Version, 'V', "version", false},
 };
@@ -233,6 +234,12 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       o.dpi = *dpi;
       break;
     }
+    case Id::Hinting:
+      if (const auto mode = HintingModeFromName(value)) {
+        o.hinting = *mode;
+        break;
+      }
+      return Fail("--hinting takes font, auto or none, not '" + value + "'");
     case Id::Quiet: o.quiet = true; break;
     case Id::Help: return StopFor(Options::Action::Help);
     case Id::Version: return StopFor(Options::Action::Version);
@@ -344,6 +351,8 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
                          without the characters a family name may not hold: DejaVu Sans gives DejaVuSans)
   -o, --output DIR       output directory (default: the current directory; made when missing)
       --dpi N            screen resolution in pixels per inch (default 96)
+      --hinting MODE     how outlines meet the pixel grid: font (the face's own hints, default),
+                         auto (FreeType's auto-hinter) or none (unhinted outlines)
   -q, --quiet            no progress
   -h, --help, -V, --version
 

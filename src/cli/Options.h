@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LogicalFont.h"
+
 namespace tarvik::cli {
 
 // The window's default face.
@@ -30,6 +32,7 @@ struct Options {
   std::optional<std::string> name;  // the output family name, when given
   std::string outputDir = ".";
   int32_t dpi = 96;
+  HintingMode hinting = HintingMode::Font;
   bool quiet = false;
 };
 

@@ -129,19 +129,42 @@ std::optional<std::u32string> Utf8ToCodePoints(std::string_view utf8) {
   return text;
 }
 
-std::string Utf8ToCp949(std::string_view utf8) {
-  std::string result;
+namespace {
+
+// Calls `each(utf8Character, cp949Bytes)` for every character; stops when it returns false.
+template <typename Each>
+void ForEachCp949Character(std::string_view utf8, Each each) {
   std::string piece;
   for (size_t i = 0; i < utf8.size();) {
     size_t n = Utf8Length(static_cast<unsigned char>(utf8[i]));
     if (i + n > utf8.size()) n = utf8.size() - i;
     const std::string_view ch = utf8.substr(i, n);
-    if (Utf8ToCp949Converter().Convert(ch, piece) && !piece.empty())
-      result += piece;
-    else
-      result += '?';
+    if (!Utf8ToCp949Converter().Convert(ch, piece) || piece.empty()) piece = "?";
+    if (!each(ch, std::string_view(piece))) return;
     i += n;
   }
+}
+
+}  // namespace
+
+std::string Utf8ToCp949(std::string_view utf8) {
+  std::string result;
+  ForEachCp949Character(utf8, [&](std::string_view, std::string_view bytes) {
+    result += bytes;
+    return true;
+  });
+  return result;
+}
+
+std::string CutToCp949Length(std::string_view utf8, size_t maxBytes) {
+  std::string result;
+  size_t length = 0;
+  ForEachCp949Character(utf8, [&](std::string_view ch, std::string_view bytes) {
+    if (length + bytes.size() > maxBytes) return false;
+    length += bytes.size();
+    result += ch;
+    return true;
+  });
   return result;
 }
 

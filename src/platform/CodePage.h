@@ -25,6 +25,11 @@ std::optional<std::u32string> Utf8ToCodePoints(std::string_view utf8);
 // becomes the single byte '?' (0x3F).
 std::string Utf8ToCp949(std::string_view utf8);
 
+// The longest leading part of a UTF-8 text whose code page 949 form takes at most
+// `maxBytes` bytes, cut after a whole character (a character the code page cannot hold
+// counts as its one-byte '?').
+std::string CutToCp949Length(std::string_view utf8, size_t maxBytes);
+
 // Code page 949 bytes to UTF-8, for showing them; bytes that do not convert become U+FFFD.
 std::string Cp949ToUtf8(std::string_view bytes);
 

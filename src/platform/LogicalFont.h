@@ -1,7 +1,9 @@
 // A font as the program asks for it: what a font object of the window stores.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvik {
 
@@ -9,6 +11,13 @@ enum : uint8_t {
   kAnsiCharset = 0,
   kDefaultCharset = 1,
   kHangeulCharset = 129,
+};
+
+// How outlines are fitted to the pixel grid before they are drawn in monochrome.
+enum class HintingMode : uint8_t {
+  Font,  // the face's own instructions (FreeType's default for the face)
+  Auto,  // FreeType's auto-hinter, for faces with weak or no hints
+  None,  // unhinted outlines
 };
 
 struct LogicalFont {
@@ -20,6 +29,7 @@ struct LogicalFont {
   bool StrikeOut = false;
   uint8_t CharSet = kDefaultCharset;
   uint32_t Color = 0;  // 0x00BBGGRR; never reaches the canvas, whose ink is always black
+  HintingMode Hinting = HintingMode::Font;  // part of the font: sizes of other modes never mix
 
   bool operator==(const LogicalFont&) const = default;
 };
@@ -31,6 +41,10 @@ int32_t PointSize(const LogicalFont& font, int32_t dpi);
 // Character height in pixels (the height negated).
 void SetPixelHeight(LogicalFont& font, int32_t pixels);
 int32_t PixelHeight(const LogicalFont& font);
+
+// The hinting modes by their command-line names: "font", "auto", "none".
+const char* HintingModeName(HintingMode mode);
+std::optional<HintingMode> HintingModeFromName(std::string_view name);
 
 // Copies the style bits only (bold, italic, underline, strike-out).
 void CopyStyle(LogicalFont& to, const LogicalFont& from);

@@ -177,16 +177,18 @@ class FreeTypeFont final : public RealizedFont {
   TextExtent Extent(std::string_view bytes) override {
     const GlyphImage& g = Glyph(bytes);
     int32_t cx = g.Advance;
-    if (bytes.size() == 2 && FullWidthOfFixedPitch(bytes)) cx = 2 * HalfWidthCell();
+    if (bytes.size() == 2 && FullWidthOfFixedPitch(bytes)) cx = FullWidthCell();
     return {cx, tm_.tmHeight};
   }
 
   void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
                   uint8_t background) override {
     const TextExtent extent = Extent(bytes);
-    canvas.Fill(x, y, x + extent.cx, y + extent.cy, background);
     const GlyphImage& g = Glyph(bytes);
     const int baseline = y + tm_.tmAscent;
+    int cellLeft = x, cellRight = x + extent.cx;
+    if (font_.Italic) InkColumnsWithin(g, x, baseline, y, y + extent.cy, cellLeft, cellRight);
+    canvas.Fill(cellLeft, y, cellRight, y + extent.cy, background);
     for (int r = 0; r < g.Rows; ++r) {
       const int row = baseline - g.Top + r;
       if (row < 0 || row >= canvas.Height()) continue;
@@ -199,6 +201,23 @@ class FreeTypeFont final : public RealizedFont {
     }
     if (font_.Underline) DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
     if (font_.StrikeOut) DrawLine(canvas, x, x + extent.cx, baseline - strikePos_, strikeSize_, ink);
+  }
+
+  // Widens [left, right) to the columns of the glyph's ink on the rows [top, bottom): an
+  // italic glyph leans past its origin and its advance, and its cell covers that ink so
+  // that whoever reads the cell off the canvas finds all of it.
+  static void InkColumnsWithin(const GlyphImage& g, int x, int baseline, int top, int bottom, int& left,
+                               int& right) {
+    for (int r = 0; r < g.Rows; ++r) {
+      const int row = baseline - g.Top + r;
+      if (row < top || row >= bottom) continue;
+      const uint8_t* src = g.Ink.data() + static_cast<size_t>(r) * g.Width;
+      for (int c = 0; c < g.Width; ++c) {
+        if (!src[c]) continue;
+        left = std::min(left, x + g.Left + c);
+        right = std::max(right, x + g.Left + c + 1);
+      }
+    }
   }
 
   const GlyphImage& Glyph(std::string_view bytes) override {
@@ -279,13 +298,16 @@ class FreeTypeFont final : public RealizedFont {
       }
       tm_.tmAscent = ScaleY(winAscent);
       tm_.tmDescent = ScaleY(winDescent);
+      tm_.tmInternalLeading = ScaleY(winAscent + winDescent - face_->units_per_EM);
       int32_t vAscent = 0, vDescent = 0;
       if (VdmxRow(face_, ppem_, vAscent, vDescent)) {
+        // The row's pixel extents replace the scaled ones, and the leading is what
+        // they leave above the em.
         tm_.tmAscent = vAscent;
         tm_.tmDescent = vDescent;
+        tm_.tmInternalLeading = vAscent + vDescent - ppem_;
       }
       tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
-      tm_.tmInternalLeading = ScaleY(winAscent + winDescent - face_->units_per_EM);
       const FT_Long hheaSpan = hhea->Ascender - hhea->Descender;
       tm_.tmExternalLeading = ScaleY(std::max<FT_Long>(0, hhea->Line_Gap - ((winAscent + winDescent) - hheaSpan)));
       tm_.tmAveCharWidth = std::max(1, ScaleX(os2->xAvgCharWidth));
@@ -357,7 +379,7 @@ class FreeTypeFont final : public RealizedFont {
     out = GlyphImage{};
     const std::optional<char32_t> cp = DecodeCp949(bytes);
     const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
-    const FT_Int32 flags = FT_IS_SCALABLE(face_) ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT;
+    const FT_Int32 flags = LoadFlags();
     // A character the face lacks is its glyph 0, the face's own missing-glyph shape.
     if (const FT_Error error = FT_Load_Glyph(face_, index, flags); error != 0)
       throw FontError(GlyphFailure(bytes, cp, "cannot be loaded", error));
@@ -370,7 +392,8 @@ class FreeTypeFont final : public RealizedFont {
     out.Top = slot->bitmap_top;
     out.Width = static_cast<int>(bm.width);
     out.Rows = static_cast<int>(bm.rows);
-    out.Advance = static_cast<int32_t>((slot->advance.x + 63) >> 6);
+    // Hinted advances are whole pixels already; an unhinted one rounds to the nearest.
+    out.Advance = Round26Dot6(slot->advance.x);
     out.Ink.assign(static_cast<size_t>(out.Width) * out.Rows, 0);
     for (int r = 0; r < out.Rows; ++r) {
       const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
@@ -384,6 +407,16 @@ class FreeTypeFont final : public RealizedFont {
       }
     }
     if (match_.Embolden) Overstrike(out);
+  }
+
+  FT_Int32 LoadFlags() const {
+    if (!FT_IS_SCALABLE(face_)) return FT_LOAD_DEFAULT;
+    switch (font_.Hinting) {
+      case HintingMode::Auto: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+      case HintingMode::None: return FT_LOAD_NO_HINTING;
+      case HintingMode::Font: break;
+    }
+    return FT_LOAD_TARGET_MONO;
   }
 
   // Synthetic bold: the glyph ORed with itself shifted one pixel right, one pixel wider and
@@ -418,7 +451,12 @@ class FreeTypeFont final : public RealizedFont {
     return advance == 2 * static_cast<FT_Fixed>(os2->xAvgCharWidth);
   }
 
-  int32_t HalfWidthCell() { return Glyph(" ").Advance; }
+  // Two half cells of the face's own width; synthetic bold widens the pair once, by its
+  // one pixel, not each half.
+  int32_t FullWidthCell() {
+    const int32_t bold = match_.Embolden ? 1 : 0;
+    return 2 * (Glyph(" ").Advance - bold) + bold;
+  }
 
   static void DrawLine(Canvas& canvas, int x0, int x1, int top, int thickness, uint8_t ink) {
     canvas.Fill(x0, top, x1, top + thickness, ink);

@@ -41,6 +41,8 @@ class RealizedFont {
   virtual TextExtent Extent(std::string_view bytes) = 0;
   // Paints the cell [x, x + cx) x [y, y + cy) in `background`, then the glyph's ink
   // in `ink` with its baseline at y + ascent (not clipped to the cell, only to the canvas).
+  // An italic font's cell also covers every column of its ink within those rows, to the
+  // left of x and to the right of x + cx alike.
   virtual void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
                           uint8_t background) = 0;
   // The glyph of a one- or two-byte text as the engine draws it.

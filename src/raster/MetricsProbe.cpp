@@ -1,5 +1,7 @@
 #include "raster/MetricsProbe.h"
 
+#include "platform/CodePage.h"
+
 namespace tarvik {
 
 FontMetrics MetricsOf(const TextMetric& tm) {
@@ -9,11 +11,9 @@ FontMetrics MetricsOf(const TextMetric& tm) {
 
 std::string FaceNameFromBuffer(const std::string& name, size_t bufferSize) {
   if (bufferSize == 0) return {};
-  size_t n = std::min(name.size(), bufferSize - 1);
-  // Step back over UTF-8 continuation bytes so that the cut ends on a whole character.
-  if (n < name.size())
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-  return name.substr(0, n);
+  // The buffer holds the name in the Korean code page: a Hangul syllable takes two of its
+  // bytes, and a cut never splits a character.
+  return CutToCp949Length(name, bufferSize - 1);
 }
 
 void MetricsProbe::Measure(const LogicalFont& font, TextMetric& tm, FontMetrics& metrics) {

@@ -26,8 +26,7 @@ struct FontMetrics {
 FontMetrics MetricsOf(const TextMetric& tm);
 
 // The face name read from a realised font into a buffer of 31 bytes: at most 30 bytes
-// of name. A cut never splits a UTF-8 character, which would leave text that cannot be
-// shown.
+// of name in the Korean code page, cut on a whole character. The name stays UTF-8.
 std::string FaceNameFromBuffer(const std::string& name, size_t bufferSize = 31);
 
 // Owns the probe results and the probe surface (the font selected for measuring).

@@ -130,11 +130,13 @@ void Rasterizer::BoxInk(Glyph& glyph) const {
   glyph.BbxYOff = glyph.CellHeight - glyph.InkBottom - probe_.MinMetrics.Descent - 1;
 }
 
-// A two-byte glyph's box is its whole text cell; no ink is searched.
+// A two-byte glyph's box is its whole text cell; no ink is searched. An italic cell can
+// start left of the origin, and the box starts with it: an offset of 0 would move the
+// glyph right by that overhang.
 void Rasterizer::BoxWholeCell(Glyph& glyph) const {
   glyph.BbxWidth = SpanLength(glyph.CellLeft, glyph.CellRight);
   glyph.BbxHeight = glyph.CellHeight;
-  glyph.BbxXOff = 0;
+  glyph.BbxXOff = glyph.CellLeft - OriginX;
   glyph.BbxYOff = -probe_.MinMetrics.Descent;
 }
 

@@ -25,6 +25,7 @@ TEST(OptionsTest, DefaultsAreTheWindowsStartState) {
   EXPECT_FALSE(o.name.has_value());
   EXPECT_EQ(o.outputDir, ".");
   EXPECT_EQ(o.dpi, 96);
+  EXPECT_EQ(o.hinting, tarvik::HintingMode::Font);
 }
 
 TEST(OptionsTest, SpellingsOfEveryOption) {
@@ -55,6 +56,9 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
       {{"--control-codes"}, [](const Options& o) { return o.controlCodes; }},
       {{"--encoding", "1"}, [](const Options& o) { return o.encoding == 1; }},
       {{"--encoding=0"}, [](const Options& o) { return o.encoding == 0; }},
+      {{"--hinting", "auto"}, [](const Options& o) { return o.hinting == tarvik::HintingMode::Auto; }},
+      {{"--hinting=none"}, [](const Options& o) { return o.hinting == tarvik::HintingMode::None; }},
+      {{"--hinting", "font"}, [](const Options& o) { return o.hinting == tarvik::HintingMode::Font; }},
       {{"-n", "Foo9"}, [](const Options& o) { return o.name == "Foo9"; }},
       {{"-o", "out dir"}, [](const Options& o) { return o.outputDir == "out dir"; }},
       {{"-qo", "d"}, [](const Options& o) { return o.quiet && o.outputDir == "d"; }},
@@ -99,6 +103,8 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
       {{"-p", "20-12"}, "reversed range 20-12"},
       {{"-s", "9", "-p", "12"}, "--sizes and --pixels cannot be used together"},
       {{"--encoding", "2"}, "--encoding takes 0 (GL form) or 1 (GR form), not '2'"},
+      {{"--hinting", "Auto"}, "--hinting takes font, auto or none, not 'Auto'"},
+      {{"--hinting"}, "--hinting needs a value"},
       {{"--dpi", "0"}, "--dpi takes a resolution from 24 to 480"},
       {{"--dpi", "96x"}, "--dpi takes a resolution"},
       // The canvas holds the window's largest height, 96 pixels.

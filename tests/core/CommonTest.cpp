@@ -105,6 +105,14 @@ TEST(MetricsProbe, FaceNameIsCutToThirtyBytes) {
   EXPECT_EQ(FaceNameFromBuffer("DejaVu Sans"), "DejaVu Sans");
   // 29 ASCII bytes then a three-byte character: the character does not fit and is dropped whole.
   EXPECT_EQ(FaceNameFromBuffer(std::string(29, 'x') + "굴"), std::string(29, 'x'));
+  // The 30 bytes are counted in the Korean code page: a syllable takes two, so a Korean
+  // name keeps 15 syllables (45 UTF-8 bytes), and a 16th is dropped whole.
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "가";
+  EXPECT_EQ(FaceNameFromBuffer(sixteen), sixteen.substr(0, 45));
+  EXPECT_EQ(FaceNameFromBuffer("x" + sixteen), "x" + sixteen.substr(0, 42));
+  // A character the code page lacks counts as its one-byte '?', and stays as it was.
+  EXPECT_EQ(FaceNameFromBuffer(std::string(29, 'x') + "é가"), std::string(29, 'x') + "é");
 }
 
 TEST(Canvas, ClearingAfterPartialWritesRestoresEveryPixel) {

@@ -115,7 +115,7 @@ void ExpectGlyphsMatchSource(const fs::path& bdf, const LogicalFont& font, int e
     const InkSet want = InkOf(original->glyph);
     const int advance = static_cast<int>((original->glyph->advance.x + 63) >> 6);
     bool inside = true;
-    for (auto [x, y] : want) inside = inside && x >= 0 && x < advance && ascent - y - 1 >= 0 && ascent - y - 1 < height;
+    for (auto [x, y] : want) inside = inside && x >= 0 && x < advance && ascent - y >= 0 && ascent - y < height;
     if (!inside) continue;
     ASSERT_EQ(got, want) << "code " << std::hex << code;
     ASSERT_EQ(gotAdvance, advance) << "code " << std::hex << code;

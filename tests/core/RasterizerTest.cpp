@@ -114,8 +114,10 @@ TEST_F(RasterizerTest, KnownGlyphsOfPinnedFaces) {
       {"DejaVu Sans", 16, false, 'W', {17, 19, 40, 56, 894, 15, 12, 1, 0}},
       {"DejaVu Sans", 16, false, '.', {5, 19, 40, 44, 263, 1, 2, 2, 0}},
       {"DejaVu Sans", 12, false, 'A', {8, 14, 40, 47, 571, 8, 9, 0, 0}},
-      // Italic faces are drawn with the scanning finders: the cell is what was painted.
-      {"DejaVu Sans", 16, true, 'f', {6, 19, 40, 45, 315, 6, 12, 0, 0}},
+      // Italic faces are drawn with the scanning finders: the cell is what was painted,
+      // which for an italic face covers its ink; the oblique 'f' leans one column past
+      // its advance of 6.
+      {"DejaVu Sans", 16, true, 'f', {6, 19, 40, 46, 315, 7, 12, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.pixels) + " " + static_cast<char>(c.code));
@@ -298,4 +300,39 @@ TEST_F(RasterizerTest, PrepareSizeMovesCanvasProbeAndExtentsTogether) {
   EXPECT_EQ(probe.MinMetrics.Height, 14) << "kept";
   EXPECT_EQ(probe.MaxMetrics.Height, 29) << "measured";
   EXPECT_EQ(raster.Extents().MaxCellRight, 0) << "reset all the same";
+}
+
+// An italic cell is the advance box and the glyph's ink within the text height together:
+// the scanning finders find the ink that leans left of the origin and right of the advance,
+// x offsets go negative and the running extents report it. The values are those of glyphs
+// that the reference test finds identical to FreeType's own sheared rendering.
+TEST_F(RasterizerTest, ItalicCellCoversInkPastTheOriginAndTheAdvance) {
+  UseFont("NanumGothic", 27, true);  // synthetic italic: the outline under a 0.2 shear
+  const Glyph j = raster.RenderLatinGlyph('j');
+  EXPECT_EQ(MetricsOf(j), (Metrics{7, 31, 39, 48, 225, 10, 25, -1, -5}));  // the descender leans left
+  EXPECT_EQ(Pixel(38, 0), Canvas::OutsideIndex);
+  EXPECT_EQ(Pixel(39, 30), Canvas::CellIndex);  // the cell covers the overhang on every row
+  ASSERT_FALSE(host.growths.empty());
+  EXPECT_TRUE(host.growths.back().second.MinBbxXOff);  // the hidden label's value
+  EXPECT_EQ(host.growths.back().first.MinBbxXOff, -1);
+
+  const Glyph f = raster.RenderLatinGlyph('f');
+  EXPECT_EQ(f.CellWidth, 10);
+  EXPECT_EQ(f.CellRight, 52);  // the hook leans three columns past the advance
+  EXPECT_EQ(f.CellRightSource, RightEdgeSource::Scan);
+  EXPECT_TRUE(host.growths.back().second.CellRightScanned);
+  EXPECT_EQ(raster.Extents().MaxCellRight, 52);
+
+  // A two-byte glyph's box is its whole cell, which now starts left of the origin.
+  UseFont("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 27, true);
+  const Glyph sum = raster.RenderHangulGlyph(0xA2, 0xB2);  // ∑
+  EXPECT_EQ(MetricsOf(sum), (Metrics{19, 31, 39, 59, 612, 21, 31, -1, -6}));
+  EXPECT_EQ(raster.Extents().MinBbxXOff, -1);
+
+  // An upright face keeps the advance box, ink past it or not.
+  UseFont("NanumGothic", 27, false);
+  raster.SelectEdgeFinders(true);
+  const Glyph upright = raster.RenderLatinGlyph('j');
+  EXPECT_EQ(upright.CellLeft, 40);
+  EXPECT_EQ(upright.CellRight, 39 + upright.CellWidth);
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -372,3 +373,53 @@ TEST_F(FontChoiceTest, ThePreviewTextGoesToBothPreviews) {
 }
 
 }  // namespace
+
+// The hinting combo box: "힌팅:" with 글꼴 / 자동 / 없음, in a free spot of the page; its mode
+// reaches the previews' probe fonts, the probe surface and the canvas font (so the
+// inspector and the writers), and a later font choice keeps it.
+TEST_F(FontChoiceTest, TheHintingChoiceReachesEveryFontAndStaysWithTheNextChoice) {
+  TMainForm& f = *form;
+  FontSetupPage& page = *f.TabSheet1;
+  EXPECT_EQ(page.lb_Hinting->text(), "힌팅:");
+  ASSERT_EQ(page.cb_Hinting->count(), 3);
+  EXPECT_EQ(page.cb_Hinting->itemText(0), "글꼴");
+  EXPECT_EQ(page.cb_Hinting->itemText(1), "자동");
+  EXPECT_EQ(page.cb_Hinting->itemText(2), "없음");
+  EXPECT_EQ(page.cb_Hinting->currentIndex(), 0);
+  EXPECT_EQ(f.Raster.CanvasFont.Hinting, tarvik::HintingMode::Font);
+  for (QWidget* mine : {static_cast<QWidget*>(page.lb_Hinting), static_cast<QWidget*>(page.cb_Hinting)}) {
+    EXPECT_TRUE(page.rect().contains(mine->geometry()));
+    for (QObject* child : page.children()) {
+      auto* other = qobject_cast<QWidget*>(child);
+      if (!other || other == page.lb_Hinting || other == page.cb_Hinting || other->isHidden()) continue;
+      EXPECT_FALSE(other->geometry().intersects(mine->geometry())) << other->objectName().toStdString() << " "
+                                                                    << other->metaObject()->className();
+    }
+  }
+
+  Choose(Font("NanumGothic", 9));
+  f.TabSheet3->Memo1->setPlainText("stale");
+  page.cb_Hinting->setCurrentIndex(2);  // 없음
+  for (const tarvik::LogicalFont* font : {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont})
+    EXPECT_EQ(font->Hinting, tarvik::HintingMode::None);
+  EXPECT_EQ(f.Probe.SurfaceFont().Hinting, tarvik::HintingMode::None);
+  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());  // the canvas was cleared
+
+  // The canvas draws the unhinted outline: what the engine gives that mode.
+  tarvik::LogicalFont unhinted = f.Raster.CanvasFont;
+  const tarvik::GlyphImage& want = tarvik::Realize(unhinted)->Glyph("\xB0\xA1");
+  unhinted.Hinting = tarvik::HintingMode::Font;
+  EXPECT_NE(want.Ink, tarvik::Realize(unhinted)->Glyph("\xB0\xA1").Ink);
+  const tarvik::Glyph g = f.Raster.RenderHangulGlyph(0xB0, 0xA1);
+  EXPECT_EQ(g.CellWidth, want.Advance);
+  int inkPixels = 0, expected = 0;
+  for (uint8_t p : want.Ink) expected += p != 0;
+  for (int y = 0; y < g.CellHeight; ++y)
+    for (int x = 0; x < f.Raster.GetCanvas().Width(); ++x) inkPixels += f.Raster.GetCanvas().Row(y)[x] == 0;
+  EXPECT_EQ(inkPixels, expected);
+
+  Choose(Font("DejaVu Sans", 12));
+  EXPECT_EQ(page.cb_Hinting->currentIndex(), 2);
+  EXPECT_EQ(f.Raster.CanvasFont.Hinting, tarvik::HintingMode::None);
+  EXPECT_EQ(f.Probe.SurfaceFont().Hinting, tarvik::HintingMode::None);
+}

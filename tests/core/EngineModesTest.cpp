@@ -1,0 +1,146 @@
+// The text engine's hinting modes, synthetic bold on fixed-pitch faces and VDMX rows,
+// each checked against FreeType itself or against values worked out by hand.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/TextEngine.h"
+
+using namespace tarvik;
+
+namespace {
+
+LogicalFont Font(const std::string& name, int pixels, HintingMode hinting = HintingMode::Font,
+                 bool bold = false) {
+  LogicalFont f;
+  f.Name = name;
+  f.Height = -pixels;
+  f.Bold = bold;
+  f.CharSet = kHangeulCharset;
+  f.Hinting = hinting;
+  return f;
+}
+
+// Ink pixels relative to the pen position (x right, y up).
+using InkSet = std::set<std::pair<int, int>>;
+
+InkSet InkOf(const GlyphImage& g) {
+  InkSet ink;
+  for (int r = 0; r < g.Rows; ++r)
+    for (int c = 0; c < g.Width; ++c)
+      if (g.Ink[static_cast<size_t>(r) * g.Width + c]) ink.insert({g.Left + c, g.Top - r});
+  return ink;
+}
+
+InkSet InkOf(FT_GlyphSlot slot) {
+  InkSet ink;
+  const FT_Bitmap& bm = slot->bitmap;
+  for (unsigned y = 0; y < bm.rows; ++y)
+    for (unsigned x = 0; x < bm.width; ++x)
+      if ((bm.buffer[y * bm.pitch + (x >> 3)] >> (7 - (x & 7))) & 1)
+        ink.insert({slot->bitmap_left + static_cast<int>(x), slot->bitmap_top - static_cast<int>(y)});
+  return ink;
+}
+
+// FreeType's own load flags for each mode, written out here rather than taken from the engine.
+FT_Int32 ReferenceFlags(HintingMode mode) {
+  switch (mode) {
+    case HintingMode::Auto: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+    case HintingMode::None: return FT_LOAD_NO_HINTING;
+    case HintingMode::Font: break;
+  }
+  return FT_LOAD_TARGET_MONO;
+}
+
+const char* const kSample[] = {"A", "g", "W", "&", "\xB0\xA1", "\xB4\xDE", "\xC6\xAE", "\xC8\xFE", "\xB6\xD4"};
+
+}  // namespace
+
+TEST(Hinting, EachModeDrawsWhatFreeTypeRendersInThatMode) {
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  for (const char* face : {"NanumGothic", "NanumMyeongjo", "Baekmuk Batang", "DejaVu Sans"}) {
+    for (int ppem : {9, 12, 16}) {
+      std::map<HintingMode, std::vector<InkSet>> byMode;
+      for (HintingMode mode : {HintingMode::Font, HintingMode::Auto, HintingMode::None}) {
+        SCOPED_TRACE(std::string(face) + " " + std::to_string(ppem) + " px, " + HintingModeName(mode));
+        auto realized = Realize(Font(face, ppem, mode));
+        FT_Face ref;
+        ASSERT_EQ(FT_New_Face(lib, realized->Face().File.c_str(), realized->Face().Index, &ref), 0);
+        FT_Set_Pixel_Sizes(ref, 0, ppem);
+        for (const char* bytes : kSample) {
+          const GlyphImage& got = realized->Glyph(bytes);
+          const InkSet gotInk = InkOf(got);
+          const auto cp = DecodeCp949(bytes);
+          ASSERT_EQ(FT_Load_Char(ref, *cp, ReferenceFlags(mode)), 0);
+          ASSERT_EQ(FT_Render_Glyph(ref->glyph, FT_RENDER_MODE_MONO), 0);
+          EXPECT_EQ(gotInk, InkOf(ref->glyph)) << "U+" << std::hex << static_cast<uint32_t>(*cp);
+          EXPECT_EQ(got.Advance, (ref->glyph->advance.x + 32) >> 6) << "U+" << std::hex << static_cast<uint32_t>(*cp);
+          byMode[mode].push_back(gotInk);
+        }
+        FT_Done_Face(ref);
+      }
+      // The three modes are really different renderings of the face.
+      EXPECT_NE(byMode[HintingMode::Font], byMode[HintingMode::None]) << face << " " << ppem;
+      EXPECT_NE(byMode[HintingMode::Auto], byMode[HintingMode::None]) << face << " " << ppem;
+    }
+  }
+  FT_Done_FreeType(lib);
+}
+
+TEST(Hinting, ModesAreSeparateFontsAndHaveCommandLineNames) {
+  auto byFont = Realize(Font("NanumGothic", 12, HintingMode::Font));
+  auto byAuto = Realize(Font("NanumGothic", 12, HintingMode::Auto));
+  EXPECT_NE(byFont.get(), byAuto.get());
+  EXPECT_EQ(byFont.get(), Realize(Font("NanumGothic", 12)).get());  // the default is the face's own
+  // The text metrics come from the face's tables, whatever the mode.
+  EXPECT_EQ(byFont->Metrics(), byAuto->Metrics());
+  for (HintingMode m : {HintingMode::Font, HintingMode::Auto, HintingMode::None})
+    EXPECT_EQ(HintingModeFromName(HintingModeName(m)), m);
+  EXPECT_EQ(std::string(HintingModeName(HintingMode::Auto)), "auto");
+  EXPECT_FALSE(HintingModeFromName("Auto").has_value());
+  EXPECT_FALSE(HintingModeFromName("").has_value());
+}
+
+TEST(TextEngine, SyntheticBoldFixedPitchFullWidthIsTwiceTheAveragePlusOne) {
+  const std::string coding = "/usr/share/fonts/truetype/nanum/NanumGothicCoding.ttf";
+  auto bold12 = Realize(Font(coding, 12, HintingMode::Font, true));
+  ASSERT_TRUE(bold12->Face().Embolden);
+  EXPECT_EQ(bold12->Extent("\xB0\xA1").cx, 13);  // 가: 2 x 6 + 1
+  EXPECT_EQ(bold12->Extent("A").cx, 7);
+  for (int ppem = 8; ppem <= 40; ++ppem) {
+    auto plain = Realize(Font(coding, ppem));
+    auto bold = Realize(Font(coding, ppem, HintingMode::Font, true));
+    const int32_t half = plain->Extent(" ").cx;
+    EXPECT_EQ(plain->Extent("\xB0\xA1").cx, 2 * half) << ppem;
+    EXPECT_EQ(bold->Extent("\xB0\xA1").cx, 2 * half + 1) << ppem;
+    EXPECT_EQ(bold->Extent(" ").cx, half + 1) << ppem;
+  }
+}
+
+TEST(TextEngine, AVdmxRowGivesAscentDescentAndTheLeadingAboveTheEm) {
+  // DejaVu Sans (2048 units, win ascent 1901, descent 483) with rows for 16 and 20 pixels.
+  struct Case {
+    int ppem, ascent, descent, internalLeading;
+  } cases[] = {
+      {16, 17, 5, 6},  // row 17 / -5: 22 rows, 6 above the em (scaled: 15, 4, 3)
+      {20, 19, 5, 4},  // row 19 / -5 (scaled: 19, 5, 3)
+      {12, 11, 3, 2},  // no row: scaled from the font units
+  };
+  for (const Case& c : cases) {
+    auto font = Realize(Font(TARVIK_VDMX_FACE, c.ppem));
+    const TextMetric& tm = font->Metrics();
+    EXPECT_EQ(tm.tmAscent, c.ascent) << c.ppem;
+    EXPECT_EQ(tm.tmDescent, c.descent) << c.ppem;
+    EXPECT_EQ(tm.tmHeight, c.ascent + c.descent) << c.ppem;
+    EXPECT_EQ(tm.tmInternalLeading, c.internalLeading) << c.ppem;
+  }
+}
