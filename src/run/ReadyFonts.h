@@ -1,0 +1,35 @@
+// Fonts made ready for their users by the X.Org tools, from the finished BDF fonts of a
+// run: PCF files with a fonts.dir for the X server, and one OpenType bitmap font (OTB)
+// per style for fontconfig, Pango and GTK, which read neither BDF nor PCF.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+// The OTB file of a family and style: NAME.otb, NAME-bold.otb, NAME-italic.otb or
+// NAME-bolditalic.otb.
+std::string OtbFileName(const std::string& family, bool bold, bool italic);
+
+// The PCF file of a BDF font: NAME.pcf.gz for NAME.bdf.
+std::string PcfFileName(const std::string& bdfName);
+
+// Makes NAME.pcf.gz beside each BDF font (bare names in `directory`) with bdftopcf,
+// compressed, each under a working name first so that an earlier PCF is only ever
+// replaced by a complete one. Returns the names made. Raises ToolError for a tool's
+// failure and IoError for a file; the files made before it stay.
+std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames);
+
+// Writes fonts.dir for the PCF fonts of `directory` with mkfontdir, and checks that it
+// lists every one of `expected`. BDF and OTB files are left out of it, so that each font
+// is listed once. No fonts.scale is made: every font here is a bitmap font.
+void MakeFontsDir(const std::string& directory, const std::vector<std::string>& expected);
+
+// Wraps the Unicode BDF fonts of one family and style (all sizes, bare names in
+// `directory`) into one OTB with fonttosfnt; returns its name. Fonttosfnt reads a BDF
+// font's characters only through a Unicode character map, which FreeType gives for
+// ISO 10646 fonts: the Latin and KS X 1001 kinds cannot be wrapped.
+std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
+                        const std::vector<std::string>& unicodeBdfNames);
+
+}  // namespace tarvik
