@@ -30,7 +30,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Tarvik draws an installed outline font with FreeType, in monochrome, at every point size of a range, and writes X11 BDF bitmap fonts: Latin (ISO 8859-1), Hangul (KS X 1001) and Unicode (ISO 10646-1). It can also make them ready to use (PCF with fonts.dir, OpenType bitmap fonts) and install them for the user. A Korean desktop window (tarvik) and a headless front end (tarvik-cli).")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION fonts)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the programs link are found by dpkg-shlibdeps (Qt 6, FreeType, fontconfig,
 # the C++ run-time); the programs they run and the face the window starts with are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

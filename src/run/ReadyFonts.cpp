@@ -10,6 +10,7 @@
 #include "platform/Program.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
+#include "run/Install.h"
 
 namespace tarvik {
 namespace {
@@ -95,6 +96,37 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
   }
   CommitWorkingFile(JoinPath(directory, working), JoinPath(directory, name));
   return name;
+}
+
+bool IsUnicodeFont(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line) && line != "ENDPROPERTIES")
+    if (line.rfind("CHARSET_REGISTRY ", 0) == 0) return line == "CHARSET_REGISTRY \"iso10646\"" ||
+                                                      line == "CHARSET_REGISTRY \"ISO10646\"";
+  return false;
+}
+
+ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
+  ReadyFonts ready;
+  if (request.pcf || request.install) {
+    ready.pcf = MakePcfFonts(fonts.directory, fonts.bdf);
+    MakeFontsDir(fonts.directory, ready.pcf);
+  }
+  if (request.otb || request.install) {
+    std::vector<std::string> unicode;
+    for (const std::string& bdf : fonts.bdf)
+      if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
+    if (!unicode.empty()) ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
+  }
+  if (request.install) {
+    std::vector<std::string> files = ready.pcf;
+    if (!ready.otb.empty()) files.push_back(ready.otb);
+    const Installation done = InstallFonts(fonts.family, fonts.directory, files);
+    ready.installDirectory = done.directory;
+    ready.rule = done.rule;
+  }
+  return ready;
 }
 
 }  // namespace tarvik

@@ -32,4 +32,35 @@ void MakeFontsDir(const std::string& directory, const std::vector<std::string>& 
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
                         const std::vector<std::string>& unicodeBdfNames);
 
+// The finished fonts of one run, as the run's front end knows them.
+struct RunFonts {
+  std::string directory;          // the output directory (absolute)
+  std::string family;             // the output family name
+  bool bold = false;
+  bool italic = false;
+  std::vector<std::string> bdf;   // every joined font, bare names in `directory`
+};
+
+// What to make of them.
+struct ReadyRequest {
+  bool pcf = false;      // NAME.pcf.gz for every font, and fonts.dir
+  bool otb = false;      // one OTB from the Unicode fonts
+  bool install = false;  // both of the above, installed for the user
+};
+
+struct ReadyFonts {
+  std::vector<std::string> pcf;  // bare names in the output directory
+  std::string otb;               // bare name, or empty when the run made no Unicode font
+  std::string installDirectory;  // where they were installed, or empty
+  std::string rule;              // the fontconfig rule written, or empty
+};
+
+// True when the BDF font's header names the ISO 10646 registry.
+bool IsUnicodeFont(const std::string& path);
+
+// Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
+// OTB, the installation. Raises ToolError, IoError or InstallError at the first failure;
+// what was made before it stays.
+ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request);
+
 }  // namespace tarvik
