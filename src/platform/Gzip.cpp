@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <stdexcept>
+#include "platform/EngineError.h"
 
 namespace tarvik {
 
@@ -10,7 +10,7 @@ std::string GzipCompress(std::string_view data) {
   z_stream stream{};
   // 15 window bits plus 16: a gzip header and trailer instead of zlib's own.
   if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("zlib: cannot start compressing");
+    throw EngineError("zlib: cannot start compressing");
   std::string packed(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
@@ -19,7 +19,7 @@ std::string GzipCompress(std::string_view data) {
   const int result = deflate(&stream, Z_FINISH);
   packed.resize(stream.total_out);
   deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("zlib: cannot compress");
+  if (result != Z_STREAM_END) throw EngineError("zlib: cannot compress");
   return packed;
 }
 

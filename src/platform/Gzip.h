@@ -6,7 +6,7 @@
 namespace tarvik {
 
 // The data as one gzip member with no file name and no time stamp, so that the same
-// data always gives the same bytes (as `gzip -n` does). Raises std::runtime_error when
+// data always gives the same bytes (as `gzip -n` does). Raises EngineError when
 // zlib fails.
 std::string GzipCompress(std::string_view data);
 

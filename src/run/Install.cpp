@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/Program.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/UserDirs.h"
 #include "platform/WholeFile.h"
@@ -95,7 +95,7 @@ void RefreshFontCache(const std::string& installDirectory) {
   std::error_code ec;
   for (fs::path path = installDirectory; ; path = path.parent_path()) {
     if (fs::is_directory(path, ec)) {
-      RunTool({"fc-cache", "-f", "--", path.string()});
+      RunTool("fc-cache", {"-f", "--", path.string()});
       return;
     }
     if (path == top) return;

@@ -4,17 +4,18 @@
 // cache brought up to date. A manifest in the directory records what was put in place, so
 // that uninstalling removes exactly that.
 #pragma once
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/EngineError.h"
 
 namespace tarvik {
 
 // Installing or uninstalling cannot go on: a family name that cannot be used, no home
 // directory, or nothing installed under the name.
-class InstallError : public std::runtime_error {
+class InstallError : public EngineError {
  public:
-  using std::runtime_error::runtime_error;
+  using EngineError::EngineError;
 };
 
 struct Installation {
@@ -37,14 +38,14 @@ std::string FontconfigRule(const std::string& family);
 // Copies the font files (bare names in `sourceDirectory`: PCF and OTB fonts) into the
 // family's install directory, replacing an earlier installation of the family whole;
 // writes fonts.dir there (when PCF fonts are among them), the fontconfig rule and the
-// manifest, and runs fc-cache for the directory. Raises InstallError, IoError or ToolError;
+// manifest, and runs fc-cache for the directory. Raises InstallError, IoError or ProcessError;
 // what was put in place before a failure stays and is in the manifest.
 Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
                           const std::vector<std::string>& fontFiles);
 
 // Removes what InstallFonts put in place for the family, the directory when it is left
 // empty, and the family's entries from fontconfig's cache. Raises InstallError when
-// nothing is installed under the name, IoError or ToolError. Returns what was removed.
+// nothing is installed under the name, IoError or ProcessError. Returns what was removed.
 Installation UninstallFonts(const std::string& family);
 
 }  // namespace tarvik

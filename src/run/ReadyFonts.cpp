@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/Gzip.h"
-#include "platform/Program.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
 #include "run/Install.h"
@@ -54,9 +54,9 @@ std::string PcfFileName(const std::string& bdfName) {
 std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames) {
   std::vector<std::string> made;
   for (const std::string& bdf : bdfNames) {
-    const ProgramResult pcf = RunTool({"bdftopcf", bdf}, directory);
+    const ProgramResult pcf = RunTool("bdftopcf", {bdf}, directory);
     if (!StartsWith(pcf.output, kPcfMagic))
-      throw ToolError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
+      throw ProcessError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
     const std::string name = PcfFileName(bdf);
     WriteWholeFile(JoinPath(directory, name), GzipCompress(pcf.output));
     made.push_back(name);
@@ -66,13 +66,13 @@ std::vector<std::string> MakePcfFonts(const std::string& directory, const std::v
 
 void MakeFontsDir(const std::string& directory, const std::vector<std::string>& expected) {
   const std::string working = "fonts.dir" + std::string(kWorkingSuffix);
-  RunTool({"mkfontdir", "-x", ".bdf", "-x", ".otb", "-o", working, "--", "."}, directory);
+  RunTool("mkfontdir", {"-x", ".bdf", "-x", ".otb", "-o", working, "--", "."}, directory);
   const std::string listing = JoinPath(directory, working);
   const std::set<std::string> listed = ListedFiles(listing);
   for (const std::string& name : expected) {
     if (listed.count(name) == 0) {
       std::remove(listing.c_str());
-      throw ToolError("mkfontdir", "did not list " + JoinPath(directory, name) + " in fonts.dir");
+      throw ProcessError("mkfontdir", "did not list " + JoinPath(directory, name) + " in fonts.dir");
     }
   }
   CommitWorkingFile(listing, JoinPath(directory, "fonts.dir"));
@@ -84,15 +84,15 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
   const std::string working = name + kWorkingSuffix;
   // -m 2: a scalable advance for every glyph. Pango places glyphs by these alone; with
   // fonttosfnt's default of one advance for all, proportional glyphs would overlap.
-  std::vector<std::string> argv = {"fonttosfnt", "-m", "2", "-o", working, "--"};
-  argv.insert(argv.end(), unicodeBdfNames.begin(), unicodeBdfNames.end());
+  std::vector<std::string> args = {"-m", "2", "-o", working, "--"};
+  args.insert(args.end(), unicodeBdfNames.begin(), unicodeBdfNames.end());
   RemoveFileIfPresent(JoinPath(directory, working));
-  RunTool(argv, directory);
+  RunTool("fonttosfnt", args, directory);
   // fonttosfnt reports some failures only on standard error: an sfnt file must be there.
   const std::string head = ReadHead(JoinPath(directory, working), 4);
   if (head != std::string("\0\1\0\0", 4) && head != "true") {
     RemoveFileIfPresent(JoinPath(directory, working));
-    throw ToolError("fonttosfnt", "wrote no OpenType font for " + JoinPath(directory, name));
+    throw ProcessError("fonttosfnt", "wrote no OpenType font for " + JoinPath(directory, name));
   }
   CommitWorkingFile(JoinPath(directory, working), JoinPath(directory, name));
   return name;

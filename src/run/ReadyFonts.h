@@ -16,7 +16,7 @@ std::string PcfFileName(const std::string& bdfName);
 
 // Makes NAME.pcf.gz beside each BDF font (bare names in `directory`) with bdftopcf,
 // compressed, each under a working name first so that an earlier PCF is only ever
-// replaced by a complete one. Returns the names made. Raises ToolError for a tool's
+// replaced by a complete one. Returns the names made. Raises ProcessError for a tool's
 // failure and IoError for a file; the files made before it stay.
 std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames);
 
@@ -59,7 +59,7 @@ struct ReadyFonts {
 bool IsUnicodeFont(const std::string& path);
 
 // Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
-// OTB, the installation. Raises ToolError, IoError or InstallError at the first failure;
+// OTB, the installation. Raises ProcessError, IoError or InstallError at the first failure;
 // what was made before it stays.
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request);
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "OutputSupport.h"
-#include "platform/Program.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "run/Install.h"
 #include "run/ReadyFonts.h"

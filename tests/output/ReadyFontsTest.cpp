@@ -7,7 +7,7 @@
 #include <set>
 
 #include "OutputSupport.h"
-#include "platform/Program.h"
+#include "platform/Process.h"
 #include "run/Install.h"
 #include "run/ReadyFonts.h"
 
@@ -17,7 +17,7 @@ namespace {
 using tarvik::MakeFontsDir;
 using tarvik::MakeOtbFont;
 using tarvik::MakePcfFonts;
-using tarvik::ToolError;
+using tarvik::ProcessError;
 
 const std::vector<std::string> kLatinFonts = {"Tvk10e.bdf", "Tvk11e.bdf", "Tvk12e.bdf"};
 
@@ -117,9 +117,9 @@ TEST_F(ReadyFontsTest, AToolFailureNamesTheToolAndKeepsTheFontsMadeBefore) {
   try {
     MakePcfFonts(fonts.string(), {"Tvk10e.bdf", "broken.bdf", "Tvk11e.bdf"});
     FAIL() << "a broken font was converted";
-  } catch (const ToolError& e) {
-    EXPECT_EQ(e.Tool(), "bdftopcf");
-    EXPECT_FALSE(e.Message().empty());
+  } catch (const ProcessError& e) {
+    EXPECT_EQ(e.Program(), "bdftopcf");
+    EXPECT_FALSE(e.Reason().empty());
   }
   EXPECT_TRUE(fs::exists(fonts / "Tvk10e.pcf.gz"));
   EXPECT_FALSE(fs::exists(fonts / "broken.pcf.gz"));
@@ -129,9 +129,9 @@ TEST_F(ReadyFontsTest, AToolFailureNamesTheToolAndKeepsTheFontsMadeBefore) {
   try {
     MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10e.bdf"});
     FAIL() << "an OTB was made from a Latin font";
-  } catch (const ToolError& e) {
-    EXPECT_EQ(e.Tool(), "fonttosfnt");
-    EXPECT_NE(e.Message().find("character map"), std::string::npos) << e.Message();
+  } catch (const ProcessError& e) {
+    EXPECT_EQ(e.Program(), "fonttosfnt");
+    EXPECT_NE(e.Reason().find("character map"), std::string::npos) << e.Reason();
   }
   EXPECT_FALSE(fs::exists(fonts / "Tvk.otb"));
   EXPECT_FALSE(fs::exists(fonts / "Tvk.otb.part"));
