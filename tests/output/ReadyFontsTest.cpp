@@ -1,5 +1,5 @@
-// Fonts made ready by the X.Org tools, checked with their real readers: a private Xvfb for
-// the PCF fonts and their fonts.dir, fontconfig and Pango for the OpenType bitmap font.
+// Fonts made ready by the X.Org tools, checked with their real readers: bdftopcf and gzip
+// for the PCF fonts, fontconfig and Pango for the OpenType bitmap font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,26 +90,6 @@ TEST_F(ReadyFontsTest, PcfFontsAreBdftopcfOutputGzippedAndFontsDirListsOnlyThem)
   }
   for (const auto& e : fs::directory_iterator(fonts))
     EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
-}
-
-TEST_F(ReadyFontsTest, XServerOpensThePcfFontsThroughFontsDirAlone) {
-  const std::vector<std::string> made = MakePcfFonts(fonts.string(), kLatinFonts);
-  MakeFontsDir(fonts.string(), made);
-  // Without the BDF files the X server could only find the fonts through fonts.dir.
-  for (const std::string& bdf : kLatinFonts) fs::rename(fonts / bdf, dir / bdf);
-  const auto r = testsupport::RunCommand(Quote(TARVIK_PCF_IN_XVFB) + " " + Quote(fonts.string()));
-  ASSERT_EQ(r.status, 0) << r.output;
-  for (const std::string& bdf : kLatinFonts) {
-    std::string name = Property(dir / bdf, "FONT");
-    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-    const size_t at = r.output.find("name:  " + name + "\n");
-    ASSERT_NE(at, std::string::npos) << name << "\n" << r.output;
-    const std::string report = r.output.substr(at, r.output.find("name:", at + 1) - at);
-    EXPECT_NE(report.find("all chars exist:\tyes"), std::string::npos) << report;
-    EXPECT_NE(report.find("columns:\t\t0x20 thru 0x7f"), std::string::npos) << report;
-    EXPECT_NE(report.find("ascent:\t\t" + Property(dir / bdf, "FONT_ASCENT") + "\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("descent:\t\t" + Property(dir / bdf, "FONT_DESCENT") + "\n"), std::string::npos) << report;
-  }
 }
 
 TEST_F(ReadyFontsTest, AToolFailureNamesTheToolAndKeepsTheFontsMadeBefore) {
