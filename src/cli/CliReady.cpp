@@ -17,6 +17,7 @@ std::string Explain(const std::exception& error) {
 ReadyRequest RequestOf(const Options& o) {
   ReadyRequest request;
   request.pcf = o.pcf;
+  request.otb = o.otb;
   request.install = o.install;
   return request;
 }

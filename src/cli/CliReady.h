@@ -1,4 +1,4 @@
-// What tarvik-cli makes of a run's finished fonts (--pcf, --install) and --uninstall.
+// What tarvik-cli makes of a run's finished fonts (--pcf, --otb, --install) and --uninstall.
 #pragma once
 #include <ostream>
 

@@ -417,7 +417,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     return run.StatusFor(error);
   }
   run.ListFonts(out);
-  if (o.pcf || o.install) return MakeFontsReady(o, run.Finished(), out, err);
+  if (o.pcf || o.otb || o.install) return MakeFontsReady(o, run.Finished(), out, err);
   return kExitOk;
 }
 

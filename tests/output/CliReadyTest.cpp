@@ -6,6 +6,7 @@
 
 #include "OutputSupport.h"
 #include "cli/Options.h"
+#include "run/Install.h"
 
 namespace outputtest {
 namespace {
@@ -62,6 +63,51 @@ TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
   }
 }
 
+// The OTB of a run: one file with every size, found by fontconfig only through the rule, and
+// drawn by Pango with every glyph exactly as the Unicode BDF fonts say, on one baseline. The
+// advances are reported, not checked: Pango takes them from the font's scalable metrics,
+// which fonttosfnt writes from the first size with half a pixel added.
+TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
+  const fs::path out = dir / "out";
+  const auto r = Cli({"-f", "NanumGothicCoding", "-n", "Tvkotb", "-s", "12-13", "--no-latin", "--otb", "-o", out.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find((out / "Tvkotb.otb").string() + "\tOpenType bitmap\n"), std::string::npos) << r.output;
+  const std::vector<std::string> unicode = {"Tvkotb12u.bdf", "Tvkotb13u.bdf"};
+
+  // fontconfig sees only this directory, and rejects bitmap fonts without the rule.
+  fs::create_directories(dir / "otb");
+  fs::rename(out / "Tvkotb.otb", dir / "otb/Tvkotb.otb");
+  WriteFontconfigFile(dir / "fonts.conf", {dir / "otb"});
+  const std::string env = "XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " XDG_CACHE_HOME=" +
+                          Quote((dir / "cache").string()) + " XDG_DATA_HOME=" + Quote((dir / "data").string()) +
+                          " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
+                          " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string());
+  const std::string list = env + " fc-list -f '%{family}|%{pixelsize}|%{file}\\n' Tvkotb";
+  EXPECT_EQ(testsupport::RunCommand(list).output, "");
+  fs::create_directories(dir / "config/fontconfig/conf.d");
+  std::ofstream(dir / "config/fontconfig/conf.d/75-tarvik-Tvkotb.conf") << tarvik::FontconfigRule("Tvkotb");
+  std::string sizes;
+  for (const std::string& bdf : unicode) sizes += (sizes.empty() ? "" : ",") + Property(out / bdf, "PIXEL_SIZE");
+  EXPECT_EQ(testsupport::RunCommand(list).output, "Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
+
+  const std::string utf8 = "한글 ABC 똠";
+  const std::u32string text = U"한글 ABC 똠";
+  for (const std::string& bdf : unicode) {
+    const fs::path png = dir / (bdf + ".png");
+    const auto drawn = testsupport::RunCommand(env + " pango-view -q --antialias=none --margin=8 --font=" +
+                                               Quote("Tvkotb " + Property(out / bdf, "PIXEL_SIZE") + "px") +
+                                               " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    const Picture picture = ReadPngInk(png);
+    std::vector<int> advances;
+    EXPECT_EQ(MatchGlyphsInOrder(picture, ReadBdfGlyphs(out / bdf), text, advances), "")
+        << bdf << "\n" << Show(CropToInk(picture));
+    std::string shown;
+    for (int a : advances) shown += std::to_string(a) + " ";
+    RecordProperty(bdf + " advances", shown);
+  }
+}
+
 TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
   const std::string env = ScratchHome();
   const fs::path target = dir / "home/.local/share/fonts/tarvik/Tvkcli";
@@ -72,8 +118,13 @@ TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
   EXPECT_TRUE(fs::exists(target / "Tvkcli10e.pcf.gz"));
   EXPECT_TRUE(fs::exists(target / "fonts.dir"));
   EXPECT_TRUE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
-  const auto listed = testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' Tvkcli");
-  EXPECT_EQ(listed.output, "Tvkcli|" + (target / "Tvkcli10e.pcf.gz").string() + "\n");
+  // --install writes the Unicode font too: its PCF and the OTB made of it are installed.
+  EXPECT_TRUE(fs::exists(target / "Tvkcli.otb"));
+  std::vector<std::string> listed = Lines(testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' Tvkcli").output);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Tvkcli|" + (target / "Tvkcli.otb").string(),
+                                              "Tvkcli|" + (target / "Tvkcli10e.pcf.gz").string(),
+                                              "Tvkcli|" + (target / "Tvkcli10u.pcf.gz").string()}));
 
   const auto u = Cli({"--uninstall", "Tvkcli"}, env);
   EXPECT_EQ(u.status, 0) << u.output;
@@ -107,9 +158,15 @@ TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
 TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {
   using tarvik::cli::Options;
   using tarvik::cli::ParseOptions;
-  const auto pcf = ParseOptions({"--pcf", "--install"});
+  const auto pcf = ParseOptions({"--pcf"});
   ASSERT_TRUE(pcf.ok()) << pcf.error;
-  EXPECT_TRUE(pcf.options.pcf && pcf.options.install);
+  EXPECT_TRUE(pcf.options.pcf && !pcf.options.otb && !pcf.options.install && !pcf.options.unicode);
+  // The OTB is made of the Unicode fonts: asking for it, or for an installation, writes them.
+  for (const char* option : {"--otb", "--install"}) {
+    const auto r = ParseOptions({"--no-latin", option});
+    ASSERT_TRUE(r.ok()) << option << ": " << r.error;
+    EXPECT_TRUE(r.options.unicode) << option;
+  }
   const auto uninstall = ParseOptions({"--uninstall=gulim"});
   ASSERT_TRUE(uninstall.ok()) << uninstall.error;
   EXPECT_EQ(uninstall.options.action, Options::Action::Uninstall);

@@ -203,6 +203,42 @@ inline bool InkAt(const Picture& picture, const Picture& ink, int x, int y) {
   return true;
 }
 
+// Finds the glyphs of `text`, each exactly as its BDF bitmap, one after the other on one
+// baseline in a picture that holds no other ink. Returns the pen advances the picture
+// shows, or why it does not hold the glyphs.
+inline std::string MatchGlyphsInOrder(const Picture& picture, const std::map<uint32_t, BdfGlyph>& glyphs,
+                               const std::u32string& text, std::vector<int>& advances) {
+  Picture painted(picture.size(), std::vector<bool>(picture.empty() ? 0 : picture[0].size()));
+  int baseline = -1, previousPen = -1, searchFrom = 0;
+  for (char32_t c : text) {
+    const GlyphInk g = InkOf(glyphs.at(static_cast<uint32_t>(c)));
+    if (g.ink.empty()) {  // a space: its advance shows in the next glyph's place
+      searchFrom += glyphs.at(static_cast<uint32_t>(c)).advance;
+      continue;
+    }
+    bool found = false;
+    const int width = static_cast<int>(picture.empty() ? 0 : picture[0].size());
+    for (int x = std::max(0, searchFrom + g.left - 2); x < width && !found; ++x) {
+      for (int y = 0; y < static_cast<int>(picture.size()) && !found; ++y) {
+        if (baseline >= 0 && y != baseline - g.top) continue;
+        if (!InkAt(picture, g.ink, x, y)) continue;
+        found = true;
+        if (baseline < 0) baseline = y + g.top;
+        const int pen = x - g.left;
+        if (previousPen >= 0) advances.push_back(pen - previousPen);
+        previousPen = pen;
+        searchFrom = pen + glyphs.at(static_cast<uint32_t>(c)).advance;
+        for (size_t r = 0; r < g.ink.size(); ++r)
+          for (size_t k = 0; k < g.ink[r].size(); ++k)
+            if (g.ink[r][k]) painted[static_cast<size_t>(y) + r][static_cast<size_t>(x) + k] = true;
+      }
+    }
+    if (!found) return "U+" + std::to_string(static_cast<uint32_t>(c)) + " is not drawn as its bitmap";
+  }
+  if (painted != picture) return "the picture holds ink that is no glyph's";
+  return {};
+}
+
 inline std::string Show(const Picture& p) {
   std::string s;
   for (const auto& row : p) {

@@ -31,6 +31,7 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   form->InterpreterPath = TARVIK_BATCH_PATH;
   form->TabSheet1->ed_FontName->setText("Tvkwin");
   form->TabSheet1->se_SizeMax->SetValue(10);
+  form->TabSheet1->cbx_Unicode->setChecked(true);
   dialogs.YesNoAnswers = {true};
   form->btn_GenerateBDFClick();
   ASSERT_TRUE(form->ProgressOpen);
@@ -60,12 +61,14 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   EXPECT_TRUE(said.startsWith(QString::fromUtf8("글꼴을 ") + QString::fromStdString(target.string()) +
                               QString::fromUtf8("에 설치하였습니다.")))
       << said.toStdString();
-  EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 2개"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK 프로그램용 OTB 글꼴 Tvkwin.otb"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string()))) << said.toStdString();
-  for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "fonts.dir"}) EXPECT_TRUE(fs::exists(target / file)) << file;
+  for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz", "Tvkwin.otb",
+                           "fonts.dir"})
+    EXPECT_TRUE(fs::exists(target / file)) << file;
   EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
   const auto listed = testsupport::RunCommand("fc-list -f '%{family}\\n' Tvkwin");
-  EXPECT_EQ(listed.output, "Tvkwin\nTvkwin\n");
+  EXPECT_EQ(testsupport::Lines(listed.output).size(), 5u) << listed.output;  // four PCF fonts and the OTB
 
   tarvik::UninstallFonts("Tvkwin");
   EXPECT_FALSE(fs::exists(target));
