@@ -27,7 +27,7 @@ TEST(ProgramTest, ArgumentsReachTheProgramAsTheyAreWithNoShellBetween) {
 
 TEST(ProgramTest, RunsInTheWorkingDirectoryWithNothingOnStandardInput) {
   EXPECT_EQ(RunProgram("/bin/pwd", {}, "/usr/share").output, "/usr/share\n");
-  EXPECT_EQ(RunProgram("/bin/cat", {}).output, "");
+  EXPECT_EQ(RunProgram("/bin/readlink", {"/proc/self/fd/0"}).output, "/dev/null\n");
 }
 
 TEST(ProgramTest, LargeOutputOnBothStreamsDoesNotStall) {
