@@ -216,8 +216,9 @@ void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStart
     std::vector<std::string> bodies;
     for (const tarvik::FontFiles& font : Writer.Fonts()) {
       if (!font.Finished) continue;
-      fonts.bdf.push_back(tarvik::BareFileName(font.Header));
-      bodies.push_back(font.Body);
+      fonts.bdf.push_back(tarvik::BareFileName(font.Font));
+      bodies.push_back(font.Body);  // the join removes both working halves
+      bodies.push_back(font.Header);
     }
     progress.OfferInstall([this, fonts, bodies] { InstallRunFonts(fonts, bodies); });
   }
@@ -299,7 +300,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 namespace {
 
-// The interpreter joins the run's files on its own; a body it has not yet joined is still there.
+// The interpreter joins the run's files on its own; a half it has not yet joined is still there.
 bool JoinHasEnded(const std::vector<std::string>& bodies) {
   for (const std::string& body : bodies)
     if (std::filesystem::exists(body)) return false;

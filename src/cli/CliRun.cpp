@@ -349,7 +349,7 @@ class Generation {
   RunFonts Finished() const {
     RunFonts fonts{savePath_, face_.family, o_.bold, o_.italic, {}};
     for (const FontFiles& font : writer_->Fonts())
-      if (font.Finished) fonts.bdf.push_back(BareFileName(font.Header));
+      if (font.Finished) fonts.bdf.push_back(BareFileName(font.Font));
     return fonts;
   }
 
