@@ -15,6 +15,7 @@
 #include "platform/LogicalFont.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
+#include "run/ReadyFonts.h"
 
 class QFrame;
 class QLabel;
@@ -210,6 +211,9 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void StopRun(TProgressForm& progress, int lock);  // lock: the output directory's, handed to the join
   bool UserConfirmsStop(QWidget* over);
   void CloseIfAskedDuringRun();
+
+  // The completion notice's "내 글꼴로 설치": the run's fonts made ready and installed.
+  void InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
 
   DialogService& dialogs_;
   Anchors* titleAnchors_ = nullptr;

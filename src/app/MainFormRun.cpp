@@ -5,10 +5,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
+#include <filesystem>
 
 #include "app/EngineErrors.h"
 #include "app/FontSetupPage.h"
@@ -207,6 +210,18 @@ void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStart
                       QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!"));
   progress.setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
   progress.lb_BDFCount->setText(QString());
+  if (joinStarted) {
+    tarvik::RunFonts fonts{SavePath, TabSheet1->ed_FontName->text().toStdString(),
+                           TabSheet1->cbx_Bold->isChecked(), TabSheet1->cbx_Italic->isChecked(), {}};
+    std::vector<std::string> bodies;
+    for (const tarvik::FontFiles& font : Writer.Fonts()) {
+      if (!font.Finished) continue;
+      fonts.bdf.push_back(tarvik::BareFileName(font.Font));
+      bodies.push_back(font.Body);  // the join removes both working halves
+      bodies.push_back(font.Header);
+    }
+    progress.OfferInstall([this, fonts, bodies] { InstallRunFonts(fonts, bodies); });
+  }
   // Telling of success alone would hide fonts left in two pieces.
   if (!joinStarted)
     dialogs_.ShowMessage(this, QString::fromUtf8("BDF 파일은 만들었지만 파일을 합치는 프로그램(tarvik-batch)을 시작하지 "
@@ -281,4 +296,46 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   QWidget::closeEvent(event);
+}
+
+namespace {
+
+// The interpreter joins the run's files on its own; a half it has not yet joined is still there.
+bool JoinHasEnded(const std::vector<std::string>& bodies) {
+  for (const std::string& body : bodies)
+    if (std::filesystem::exists(body)) return false;
+  return true;
+}
+
+}  // namespace
+
+void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies) {
+  // A join of large fonts takes a moment; wait a little for it, the window kept alive.
+  QElapsedTimer waited;
+  waited.start();
+  while (!JoinHasEnded(bodies) && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(50);
+  }
+  if (!JoinHasEnded(bodies)) {
+    dialogs_.ShowMessage(this, QString::fromUtf8("아직 BDF 파일을 합치는 중입니다. 잠시 후 다시 눌러 주세요."));
+    return;
+  }
+  tarvik::ReadyRequest request;
+  request.install = true;
+  tarvik::ReadyFonts ready;
+  try {
+    ready = tarvik::MakeReady(fonts, request);
+  } catch (const std::exception& error) {
+    dialogs_.ShowMessage(this, KoreanMessageFor(error, QString::fromUtf8("글꼴을 설치하지 못했습니다")));
+    return;
+  }
+  const QString directory = QString::fromStdString(ready.installDirectory);
+  QString text = QString::fromUtf8("글꼴을 %1에 설치하였습니다.\nPCF 글꼴 %2개").arg(directory).arg(ready.pcf.size());
+  if (ready.otb.empty())
+    text += QString::fromUtf8("를 설치하였습니다. GTK 프로그램용 OTB 글꼴은 유니코드 글꼴에서 만들어집니다.");
+  else
+    text += QString::fromUtf8("와 GTK 프로그램용 OTB 글꼴 %1을 설치하였습니다.").arg(QString::fromStdString(ready.otb));
+  text += QString::fromUtf8("\n실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash").arg(directory);
+  dialogs_.ShowMessage(this, text);
 }

@@ -101,6 +101,13 @@ TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
   btn_Stop->setVisible(false);
   QObject::connect(btn_Stop, &QPushButton::clicked, this, [this] { btn_StopClick(); });
 
+  btn_Install = new QPushButton(QString::fromUtf8("내 글꼴로 설치"), this);
+  btn_Install->setObjectName("btn_Install");
+  btn_Install->setVisible(false);
+  QObject::connect(btn_Install, &QPushButton::clicked, this, [this] {
+    if (onInstall_) onInstall_();
+  });
+
   // Right-aligned against the bar's right edge, wide enough for three-digit counts.
   lb_BDFCount = new QLabel(QStringLiteral("99 / 99"), this);
   lb_BDFCount->setObjectName("lb_BDFCount");
@@ -133,6 +140,11 @@ void TProgressForm::ShowNotice(const QString& text) {
   Relayout();
 }
 
+void TProgressForm::OfferInstall(std::function<void()> install) {
+  onInstall_ = std::move(install);
+  btn_Install->setVisible(true);
+}
+
 void TProgressForm::ShowFailure(const QString& message) {
   SetRunning(false);
   ShowNotice(QString::fromUtf8("오류로 중단되었습니다: ") + message);
@@ -150,6 +162,7 @@ void TProgressForm::Relayout() {
   const int buttonTop = Memo1->geometry().bottom() + 8;
   btn_OK->setGeometry(440, buttonTop, 81, 25);
   btn_Stop->setGeometry(440, buttonTop, 81, 25);
+  btn_Install->setGeometry(312, buttonTop, 121, 25);
   setFixedSize(kClientWidth, buttonTop + 25 + 7);
 }
 

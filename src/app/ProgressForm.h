@@ -31,10 +31,14 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   QLabel* lb_BDFCount = nullptr;
   // Shown only while a run goes on: asks the run to stop after the glyph it is drawing.
   QPushButton* btn_Stop = nullptr;
+  // Shown on the completion notice: installs the run's fonts for the user.
+  QPushButton* btn_Install = nullptr;
 
   void FormCreate();
   void btn_OKClick();
   void btn_StopClick();
+  // What the install button does; the main window sets it when the run has finished.
+  void OfferInstall(std::function<void()> install);
 
   // While a run goes on the window refuses to close; the run says when it has ended.
   void SetRunning(bool running);
@@ -67,6 +71,7 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   // Places the controls below Label1, whatever its height, and fits the window to them.
   void Relayout();
   std::function<void()> onClosed_;
+  std::function<void()> onInstall_;
   bool running_ = false;
   bool stopRequested_ = false;
 };

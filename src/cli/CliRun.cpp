@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bdf/FontWriter.h"
+#include "cli/CliReady.h"
 #include "cli/Progress.h"
 #include "cli/StopSignals.h"
 #include "core/FamilyName.h"
@@ -345,6 +346,14 @@ class Generation {
     out.flush();
   }
 
+  // The fonts the run finished, for the tools that make them ready.
+  RunFonts Finished() const {
+    RunFonts fonts{savePath_, face_.family, o_.bold, o_.italic, {}};
+    for (const FontFiles& font : writer_->Fonts())
+      if (font.Finished) fonts.bdf.push_back(BareFileName(font.Font));
+    return fonts;
+  }
+
   // Why the run stopped, for any failure its steps raise.
   std::string Explain(const std::exception& error) const {
     if (dynamic_cast<const RunFailure*>(&error)) return error.what();
@@ -409,6 +418,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     return run.StatusFor(error);
   }
   run.ListFonts(out);
+  if (o.pcf || o.otb || o.install) return MakeFontsReady(o, run.Finished(), out, err);
   return kExitOk;
 }
 

@@ -53,7 +53,7 @@ std::optional<Range> ParseRange(const std::string& option, const std::string& te
 
 enum class Id {
   Face, Bold, Italic, Sizes, Pixels, Latin, NoLatin, Hangul, Unicode, Chars, ControlCodes, Encoding, Name,
-  Output, Dpi, Hinting, Quiet, Help, Version
+  Output, Dpi, Hinting, Quiet, Help, Version, Pcf, Otb, Install, Uninstall
 };
 
 struct OptionDef {
@@ -74,7 +74,9 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Output, 'o', "output", true},      {Id::Dpi, 0, "dpi", true},
     {Id::Hinting, 0, "hinting", true},
     {Id::Quiet, 'q', "quiet", false},       {Id::Help, 'h', "help", false},
-    {Id::Version, 'V', "version", false},
+    {Id::Version, 'V', "version", false},  {Id::Pcf, 0, "pcf", false},
+    {Id::Otb, 0, "otb", false},             {Id::Install, 0, "install", false},
+    {Id::Uninstall, 0, "uninstall", true},
 };
 
 const OptionDef* FindLong(std::string_view name) {
@@ -118,6 +120,7 @@ class Parser {
   bool SizesFromPixels(const Range& pixels);
   bool CheckTallestGlyph();
   bool CheckSomethingToWrite();
+  bool CheckUninstallAlone();
 
   const std::vector<std::string>& args_;
   size_t i_ = 0;  // the argument being read
@@ -241,6 +244,21 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       }
       return Fail("--hinting takes font, auto or none, not '" + value + "'");
     case Id::Quiet: o.quiet = true; break;
+    case Id::Pcf: o.pcf = true; break;
+    // The OTB is made from the Unicode fonts, so asking for it writes them.
+    case Id::Otb:
+      o.otb = true;
+      o.unicode = true;
+      break;
+    case Id::Install:
+      o.install = true;
+      o.unicode = true;
+      break;
+    case Id::Uninstall:
+      if (std::string why = FamilyNameError(value); !why.empty()) return Fail("--uninstall: " + why);
+      o.action = Options::Action::Uninstall;
+      o.uninstall = value;
+      break;
     case Id::Help: return StopFor(Options::Action::Help);
     case Id::Version: return StopFor(Options::Action::Version);
   }
@@ -254,7 +272,16 @@ bool Parser::StopFor(Options::Action action) {
   return false;
 }
 
-bool Parser::Finish() { return ResolveSizes() && CheckTallestGlyph() && CheckSomethingToWrite(); }
+bool Parser::Finish() {
+  if (result_.options.action == Options::Action::Uninstall) return CheckUninstallAlone();
+  return ResolveSizes() && CheckTallestGlyph() && CheckSomethingToWrite();
+}
+
+// Uninstalling writes no font: an option that asks for one has no place beside it.
+bool Parser::CheckUninstallAlone() {
+  if (result_.options.install) return Fail("--install and --uninstall cannot be used together");
+  return true;
+}
 
 // The point sizes, from --sizes or from --pixels (never both).
 bool Parser::ResolveSizes() {
@@ -354,6 +381,13 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --hinting MODE     how outlines meet the pixel grid: font (the face's own hints, default),
                          auto (FreeType's auto-hinter) or none (unhinted outlines)
   -q, --quiet            no progress
+      --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)
+      --otb              also write the Unicode font, and all its sizes as one OpenType bitmap font
+                         (fonttosfnt) for GTK and Pango: NAME.otb, NAME-bold.otb, NAME-italic.otb ...
+      --install          --pcf and --otb, installed for you into $XDG_DATA_HOME/fonts/tarvik/NAME
+                         (~/.local/share/fonts/tarvik/NAME) with a fontconfig rule that lets the
+                         family's bitmap fonts through, then fc-cache
+      --uninstall NAME   remove exactly what --install put in place for the family NAME
   -h, --help, -V, --version
 
 A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at
@@ -363,8 +397,8 @@ gulim12u.bdf. A Unicode font of a fixed-pitch face is a character-cell font (SPA
 the half-width cell as its average width): xterm -u8 -fn NAME uses it as its normal and its
 wide font, Hangul in two cells.
 
-Exit status: 0 when every font was written and joined, 1 when the work failed,
-2 for a usage error.
+Exit status: 0 when every font was written and joined (and made ready or installed when
+asked), 1 when the work failed (the fonts written so far stay), 2 for a usage error.
 )";
 }
 

@@ -13,7 +13,7 @@ namespace tarvik::cli {
 inline constexpr const char* kDefaultFace = "굴림";
 
 struct Options {
-  enum class Action { Run, Help, Version };
+  enum class Action { Run, Help, Version, Uninstall };
   Action action = Action::Run;
 
   std::string face = kDefaultFace;  // family name, or a font file when it holds a '/'
@@ -34,6 +34,12 @@ struct Options {
   int32_t dpi = 96;
   HintingMode hinting = HintingMode::Font;
   bool quiet = false;
+  // What to make of the finished fonts: PCF with fonts.dir, one OpenType bitmap font from the
+  // Unicode fonts (it turns them on), and both installed for the user (which turns on both).
+  bool pcf = false;
+  bool otb = false;
+  bool install = false;
+  std::string uninstall;  // the family to uninstall (Action::Uninstall)
 };
 
 struct ParseResult {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliReady.h"
 #include "cli/CliRun.h"
 #include "cli/Options.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   switch (parsed.options.action) {
     case Options::Action::Help: std::cout << UsageText(); return kExitOk;
     case Options::Action::Version: std::cout << VersionText(); return kExitOk;
+    case Options::Action::Uninstall: return RunUninstall(parsed.options, std::cout, std::cerr);
     case Options::Action::Run: break;
   }
   const bool progressLine = !parsed.options.quiet && isatty(STDERR_FILENO);

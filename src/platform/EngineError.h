@@ -17,15 +17,18 @@ class FontError : public EngineError {
   using EngineError::EngineError;
 };
 
-// A program that could not be started, or that ended without an exit status.
+// A program that could not be started, that ended without an exit status, or a tool that
+// failed; names the program and the reason.
 class ProcessError : public EngineError {
  public:
   ProcessError(std::string program, std::string reason)
-      : EngineError(program + ": " + reason), program_(std::move(program)) {}
+      : EngineError(program + ": " + reason), program_(std::move(program)), reason_(std::move(reason)) {}
   const std::string& Program() const { return program_; }
+  const std::string& Reason() const { return reason_; }
 
  private:
   std::string program_;
+  std::string reason_;
 };
 
 }  // namespace tarvik

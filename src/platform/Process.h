@@ -17,6 +17,26 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args,
 // Raises ProcessError when it cannot be started.
 void StartDetached(const std::string& program, const std::vector<std::string>& args, int keep = -1);
 
+// What a program run to its end left: its exit status and everything it wrote.
+struct ProgramResult {
+  int status = 0;       // the exit status, when the program exited
+  int signal = 0;       // the signal that ended it, or 0 when it exited
+  std::string output;   // everything written on standard output
+  std::string errors;   // everything written on standard error
+};
+
+// Runs `program` (found on PATH) with `args`, standard input from /dev/null, in `workDir`
+// when it is not empty, collects both output streams and waits for it. Raises ProcessError
+// when it cannot be started; any end comes back as it is.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir = {});
+
+// Runs a tool as RunProgram does and raises ProcessError unless it exited with status 0;
+// the reason is what the tool wrote on standard error (or, when nothing, on standard
+// output), followed by how it ended.
+ProgramResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workDir = {});
+
 // The path of `fileName` in the running program's directory; the bare name when the
 // program's own path cannot be read.
 std::string BesideProgram(const std::string& fileName);

@@ -1,0 +1,60 @@
+#include "cli/CliReady.h"
+
+#include "cli/CliRun.h"
+#include "platform/EngineError.h"
+#include "platform/TextFile.h"
+#include "run/Install.h"
+
+namespace tarvik::cli {
+namespace {
+
+// A tool's failure names the tool and what it said; a file's names the file.
+std::string Explain(const std::exception& error) {
+  if (const auto* io = dynamic_cast<const IoError*>(&error)) return "cannot write " + io->Path() + ": " + io->Reason();
+  return error.what();
+}
+
+ReadyRequest RequestOf(const Options& o) {
+  ReadyRequest request;
+  request.pcf = o.pcf;
+  request.otb = o.otb;
+  request.install = o.install;
+  return request;
+}
+
+}  // namespace
+
+int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, std::ostream& err) {
+  ReadyFonts ready;
+  try {
+    ready = MakeReady(fonts, RequestOf(o));
+  } catch (const std::exception& error) {
+    err << "tarvik-cli: " << Explain(error) << "; the fonts written so far stay in " << fonts.directory << '\n';
+    return kExitFailure;
+  }
+  for (const std::string& pcf : ready.pcf) out << JoinPath(fonts.directory, pcf) << "\tPCF\n";
+  if (!ready.pcf.empty()) out << JoinPath(fonts.directory, "fonts.dir") << "\tfonts.dir\n";
+  if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
+  if (!ready.installDirectory.empty()) {
+    out << "Installed into " << ready.installDirectory << " (fontconfig rule " << ready.rule << ").\n"
+        << "To use the fonts in a running X server: xset +fp " << ready.installDirectory << "; xset fp rehash\n";
+  }
+  out.flush();
+  return kExitOk;
+}
+
+int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
+  try {
+    const Installation removed = UninstallFonts(o.uninstall);
+    out << "Removed " << removed.fonts.size() << " font files of " << o.uninstall << " from " << removed.directory;
+    if (!removed.rule.empty()) out << " and the fontconfig rule " << removed.rule;
+    out << ".\nIf the directory is on a running X server's font path: xset -fp " << removed.directory
+        << "; xset fp rehash\n";
+  } catch (const std::exception& error) {
+    err << "tarvik-cli: " << Explain(error) << '\n';
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace tarvik::cli

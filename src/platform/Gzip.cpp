@@ -1,0 +1,26 @@
+#include "platform/Gzip.h"
+
+#include <zlib.h>
+
+#include "platform/EngineError.h"
+
+namespace tarvik {
+
+std::string GzipCompress(std::string_view data) {
+  z_stream stream{};
+  // 15 window bits plus 16: a gzip header and trailer instead of zlib's own.
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw EngineError("zlib: cannot start compressing");
+  std::string packed(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  const int result = deflate(&stream, Z_FINISH);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw EngineError("zlib: cannot compress");
+  return packed;
+}
+
+}  // namespace tarvik

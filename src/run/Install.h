@@ -1,0 +1,51 @@
+// Installing ready fonts for the current user: into $XDG_DATA_HOME/fonts/tarvik/FAMILY/
+// (by default ~/.local/share/fonts/tarvik/FAMILY/), with a fontconfig rule that lets the
+// family's bitmap fonts through where bitmap fonts are otherwise rejected, and fontconfig's
+// cache brought up to date. A manifest in the directory records what was put in place, so
+// that uninstalling removes exactly that.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/EngineError.h"
+
+namespace tarvik {
+
+// Installing or uninstalling cannot go on: a family name that cannot be used, no home
+// directory, or nothing installed under the name.
+class InstallError : public EngineError {
+ public:
+  using EngineError::EngineError;
+};
+
+struct Installation {
+  std::string directory;           // where the fonts are (absolute)
+  std::string rule;                // the fontconfig rule file (absolute)
+  std::vector<std::string> fonts;  // the font files, bare names in `directory`
+};
+
+// The family's install directory under the user's data directory. Raises InstallError for
+// a family name other than ASCII letters and digits (it becomes a directory, a file name
+// and XML text) and when neither XDG_DATA_HOME nor HOME gives an absolute directory.
+std::string InstallDirectory(const std::string& family);
+
+// The fontconfig rule file of a family: 75-tarvik-FAMILY.conf in the user's conf.d.
+std::string FontconfigRulePath(const std::string& family);
+
+// The rule's text: accepts every font of the family, bitmap or not.
+std::string FontconfigRule(const std::string& family);
+
+// Copies the font files (bare names in `sourceDirectory`: PCF and OTB fonts) into the
+// family's install directory, replacing an earlier installation of the family whole;
+// writes fonts.dir there (when PCF fonts are among them), the fontconfig rule and the
+// manifest, and runs fc-cache for the directory. Raises InstallError, IoError or ProcessError;
+// what was put in place before a failure stays and is in the manifest.
+Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
+                          const std::vector<std::string>& fontFiles);
+
+// Removes what InstallFonts put in place for the family, the directory when it is left
+// empty, and the family's entries from fontconfig's cache. Raises InstallError when
+// nothing is installed under the name, IoError or ProcessError. Returns what was removed.
+Installation UninstallFonts(const std::string& family);
+
+}  // namespace tarvik

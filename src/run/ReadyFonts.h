@@ -1,0 +1,66 @@
+// Fonts made ready for their users by the X.Org tools, from the finished BDF fonts of a
+// run: PCF files with a fonts.dir for the X server, and one OpenType bitmap font (OTB)
+// per style for fontconfig, Pango and GTK, which read neither BDF nor PCF.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+// The OTB file of a family and style: NAME.otb, NAME-bold.otb, NAME-italic.otb or
+// NAME-bolditalic.otb.
+std::string OtbFileName(const std::string& family, bool bold, bool italic);
+
+// The PCF file of a BDF font: NAME.pcf.gz for NAME.bdf.
+std::string PcfFileName(const std::string& bdfName);
+
+// Makes NAME.pcf.gz beside each BDF font (bare names in `directory`) with bdftopcf,
+// compressed, each under a working name first so that an earlier PCF is only ever
+// replaced by a complete one. Returns the names made. Raises ProcessError for a tool's
+// failure and IoError for a file; the files made before it stay.
+std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames);
+
+// Writes fonts.dir for the PCF fonts of `directory` with mkfontdir, and checks that it
+// lists every one of `expected`. BDF and OTB files are left out of it, so that each font
+// is listed once. No fonts.scale is made: every font here is a bitmap font.
+void MakeFontsDir(const std::string& directory, const std::vector<std::string>& expected);
+
+// Wraps the Unicode BDF fonts of one family and style (all sizes, bare names in
+// `directory`) into one OTB with fonttosfnt; returns its name. Fonttosfnt reads a BDF
+// font's characters only through a Unicode character map, which FreeType gives for
+// ISO 10646 fonts: the Latin and KS X 1001 kinds cannot be wrapped.
+std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
+                        const std::vector<std::string>& unicodeBdfNames);
+
+// The finished fonts of one run, as the run's front end knows them.
+struct RunFonts {
+  std::string directory;          // the output directory (absolute)
+  std::string family;             // the output family name
+  bool bold = false;
+  bool italic = false;
+  std::vector<std::string> bdf;   // every joined font, bare names in `directory`
+};
+
+// What to make of them.
+struct ReadyRequest {
+  bool pcf = false;      // NAME.pcf.gz for every font, and fonts.dir
+  bool otb = false;      // one OTB from the Unicode fonts
+  bool install = false;  // both of the above, installed for the user
+};
+
+struct ReadyFonts {
+  std::vector<std::string> pcf;  // bare names in the output directory
+  std::string otb;               // bare name, or empty when the run made no Unicode font
+  std::string installDirectory;  // where they were installed, or empty
+  std::string rule;              // the fontconfig rule written, or empty
+};
+
+// True when the BDF font's header names the ISO 10646 registry.
+bool IsUnicodeFont(const std::string& path);
+
+// Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
+// OTB, the installation. Raises ProcessError, IoError or InstallError at the first failure;
+// what was made before it stays.
+ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request);
+
+}  // namespace tarvik

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Opens every font that a fonts.dir lists in a private Xvfb whose font path is that
+# directory (plus the server's built-in fixed and cursor fonts, without which no X server
+# starts), and prints `xlsfonts -ll` for each. Exits 1 when the server cannot open one.
+# Usage: pcf_in_xvfb.sh FONT_DIR
+set -euo pipefail
+dir=$(cd "$1" && pwd)
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+[ -s "$dir/fonts.dir" ] || { echo "no fonts.dir in $dir"; exit 1; }
+Xvfb -displayfd 3 -nolisten tcp -fp "$dir,built-ins" -screen 0 320x200x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+tail -n +2 "$dir/fonts.dir" | while IFS= read -r line; do
+  name=${line#* }
+  xlsfonts -ll -fn "$name" || { echo "the server cannot open $name"; exit 1; }
+done

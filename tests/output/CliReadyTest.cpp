@@ -1,0 +1,189 @@
+// tarvik-cli's ready fonts end to end: --pcf opened by a private Xvfb through fonts.dir
+// alone, --install and --uninstall in a scratch home, a failing tool, and the options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "OutputSupport.h"
+#include "cli/Options.h"
+#include "run/Install.h"
+
+namespace outputtest {
+namespace {
+
+std::string Property(const fs::path& bdf, const std::string& key) {
+  for (const std::string& line : Lines(ReadFile(bdf)))
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+  return "<none>";
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), ::tolower);
+  return s;
+}
+
+class CliReadyTest : public ScratchTest {
+ protected:
+  // The environment of a user whose home is the scratch one, with a fontconfig that sees
+  // only that user's fonts and DejaVu, and rejects bitmap fonts unless a rule accepts them.
+  std::string ScratchHome() {
+    WriteFontconfigFile(dir / "fonts.conf", {"/usr/share/fonts/truetype/dejavu"});
+    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + Quote((dir / "home").string()) + " XDG_CACHE_HOME=" +
+           Quote((dir / "cache").string()) + " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
+           " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string());
+  }
+};
+
+TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
+  const fs::path out = dir / "out";
+  const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkpcf", "-s", "9-10", "--hangul", "--pcf", "-o", out.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> fonts = {"Tvkpcf9e.bdf", "Tvkpcf9h.bdf", "Tvkpcf10e.bdf", "Tvkpcf10h.bdf"};
+  for (const std::string& bdf : fonts) {
+    const std::string pcf = (out / bdf).replace_extension(".pcf.gz").string();
+    EXPECT_NE(r.output.find(pcf + "\tPCF\n"), std::string::npos) << r.output;
+  }
+  EXPECT_NE(r.output.find((out / "fonts.dir").string() + "\tfonts.dir\n"), std::string::npos);
+  EXPECT_EQ(Lines(ReadFile(out / "fonts.dir"))[0], "4") << "the BDF files are not listed";
+
+  const auto x = testsupport::RunCommand(Quote(TARVIK_PCF_IN_XVFB) + " " + Quote(out.string()));
+  ASSERT_EQ(x.status, 0) << x.output;
+  for (const std::string& bdf : fonts) {
+    const std::string name = Lower(Property(out / bdf, "FONT"));
+    const size_t at = x.output.find("name:  " + name + "\n");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << x.output;
+    const std::string report = x.output.substr(at, x.output.find("name:", at + 1) - at);
+    EXPECT_NE(report.find("all chars exist:\tyes"), std::string::npos) << report;
+    EXPECT_NE(report.find("ascent:\t\t" + Property(out / bdf, "FONT_ASCENT") + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("descent:\t\t" + Property(out / bdf, "FONT_DESCENT") + "\n"), std::string::npos) << report;
+    // The Hangul font holds all 94 rows of 94 characters.
+    if (bdf.find('h') != std::string::npos) {
+      EXPECT_NE(report.find("rows:\t\t\t0x21 thru 0x7e"), std::string::npos) << report;
+    }
+  }
+}
+
+// The OTB of a run: one file with every size, found by fontconfig only through the rule, and
+// drawn by Pango with every glyph exactly as the Unicode BDF fonts say, on one baseline. The
+// advances are reported, not checked: Pango takes them from the font's scalable metrics,
+// which fonttosfnt writes from the first size with half a pixel added.
+TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
+  const fs::path out = dir / "out";
+  const auto r = Cli({"-f", "NanumGothicCoding", "-n", "Tvkotb", "-s", "12-13", "--no-latin", "--otb", "-o", out.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find((out / "Tvkotb.otb").string() + "\tOpenType bitmap\n"), std::string::npos) << r.output;
+  const std::vector<std::string> unicode = {"Tvkotb12u.bdf", "Tvkotb13u.bdf"};
+
+  // fontconfig sees only this directory, and rejects bitmap fonts without the rule.
+  fs::create_directories(dir / "otb");
+  fs::rename(out / "Tvkotb.otb", dir / "otb/Tvkotb.otb");
+  WriteFontconfigFile(dir / "fonts.conf", {dir / "otb"});
+  const std::string env = "XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " XDG_CACHE_HOME=" +
+                          Quote((dir / "cache").string()) + " XDG_DATA_HOME=" + Quote((dir / "data").string()) +
+                          " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
+                          " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string());
+  const std::string list = env + " fc-list -f '%{family}|%{pixelsize}|%{file}\\n' Tvkotb";
+  EXPECT_EQ(testsupport::RunCommand(list).output, "");
+  fs::create_directories(dir / "config/fontconfig/conf.d");
+  std::ofstream(dir / "config/fontconfig/conf.d/75-tarvik-Tvkotb.conf") << tarvik::FontconfigRule("Tvkotb");
+  std::string sizes;
+  for (const std::string& bdf : unicode) sizes += (sizes.empty() ? "" : ",") + Property(out / bdf, "PIXEL_SIZE");
+  EXPECT_EQ(testsupport::RunCommand(list).output, "Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
+
+  const std::string utf8 = "한글 ABC 똠";
+  const std::u32string text = U"한글 ABC 똠";
+  for (const std::string& bdf : unicode) {
+    const fs::path png = dir / (bdf + ".png");
+    const auto drawn = testsupport::RunCommand(env + " pango-view -q --antialias=none --margin=8 --font=" +
+                                               Quote("Tvkotb " + Property(out / bdf, "PIXEL_SIZE") + "px") +
+                                               " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    const Picture picture = ReadPngInk(png);
+    std::vector<int> advances;
+    EXPECT_EQ(MatchGlyphsInOrder(picture, ReadBdfGlyphs(out / bdf), text, advances), "")
+        << bdf << "\n" << Show(CropToInk(picture));
+    std::string shown;
+    for (int a : advances) shown += std::to_string(a) + " ";
+    RecordProperty(bdf + " advances", shown);
+  }
+}
+
+TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
+  const std::string env = ScratchHome();
+  const fs::path target = dir / "home/.local/share/fonts/tarvik/Tvkcli";
+  const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkcli", "-s", "10", "--install", "-o", (dir / "out").string()}, env);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("Installed into " + target.string()), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("xset +fp " + target.string() + "; xset fp rehash\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(target / "Tvkcli10e.pcf.gz"));
+  EXPECT_TRUE(fs::exists(target / "fonts.dir"));
+  EXPECT_TRUE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
+  // --install writes the Unicode font too: its PCF and the OTB made of it are installed.
+  EXPECT_TRUE(fs::exists(target / "Tvkcli.otb"));
+  std::vector<std::string> listed = Lines(testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' Tvkcli").output);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Tvkcli|" + (target / "Tvkcli.otb").string(),
+                                              "Tvkcli|" + (target / "Tvkcli10e.pcf.gz").string(),
+                                              "Tvkcli|" + (target / "Tvkcli10u.pcf.gz").string()}));
+
+  const auto u = Cli({"--uninstall", "Tvkcli"}, env);
+  EXPECT_EQ(u.status, 0) << u.output;
+  EXPECT_NE(u.output.find("xset -fp " + target.string()), std::string::npos) << u.output;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(target.parent_path()));
+  EXPECT_FALSE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
+  EXPECT_EQ(testsupport::RunCommand(env + " fc-list Tvkcli").output, "");
+
+  const auto again = Cli({"--uninstall", "Tvkcli"}, env);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.output.find("nothing is installed for \"Tvkcli\""), std::string::npos) << again.output;
+}
+
+// A tool that fails is a working failure that names it and what it said; the BDF fonts stay.
+TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bin/bdftopcf") << "#!/bin/sh\necho 'no room for the glyphs' >&2\nexit 3\n";
+  fs::permissions(dir / "bin/bdftopcf", fs::perms::owner_all);
+  const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkfail", "-s", "10", "--pcf", "-o", (dir / "out").string()},
+                     "PATH=" + Quote((dir / "bin").string()) + ":\"$PATH\"");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("tarvik-cli: bdftopcf: no room for the glyphs (exited with status 3); the fonts written "
+                          "so far stay in " + (dir / "out").string()),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(fs::exists(dir / "out/Tvkfail10e.bdf"));
+  EXPECT_FALSE(fs::exists(dir / "out/Tvkfail10e.pcf.gz"));
+}
+
+TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {
+  using tarvik::cli::Options;
+  using tarvik::cli::ParseOptions;
+  const auto pcf = ParseOptions({"--pcf"});
+  ASSERT_TRUE(pcf.ok()) << pcf.error;
+  EXPECT_TRUE(pcf.options.pcf && !pcf.options.otb && !pcf.options.install && !pcf.options.unicode);
+  // The OTB is made of the Unicode fonts: asking for it, or for an installation, writes them.
+  for (const char* option : {"--otb", "--install"}) {
+    const auto r = ParseOptions({"--no-latin", option});
+    ASSERT_TRUE(r.ok()) << option << ": " << r.error;
+    EXPECT_TRUE(r.options.unicode) << option;
+  }
+  const auto uninstall = ParseOptions({"--uninstall=gulim"});
+  ASSERT_TRUE(uninstall.ok()) << uninstall.error;
+  EXPECT_EQ(uninstall.options.action, Options::Action::Uninstall);
+  EXPECT_EQ(uninstall.options.uninstall, "gulim");
+
+  const std::pair<std::vector<std::string>, std::string> mistakes[] = {
+      {{"--uninstall"}, "--uninstall needs a value"},
+      {{"--uninstall", "../x"}, "--uninstall: \"../x\" cannot be a family name"},
+      {{"--uninstall", ""}, "--uninstall: the family name is empty"},
+      {{"--install", "--uninstall", "gulim"}, "--install and --uninstall cannot be used together"},
+      {{"--pcf=yes"}, "--pcf takes no value"},
+  };
+  for (const auto& [args, error] : mistakes) {
+    const auto r = ParseOptions(args);
+    EXPECT_EQ(r.error.substr(0, error.size()), error) << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace outputtest

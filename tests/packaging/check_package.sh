@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and makes the Debian package, then checks what
+# each holds: the three programs side by side, the desktop entry (which
+# desktop-file-validate accepts), the icons, the manual page, and the package's dependencies.
+# Usage: check_package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
+expected=(
+  bin/tarvik bin/tarvik-cli bin/tarvik-batch
+  share/applications/tarvik.desktop
+  share/icons/hicolor/64x64/apps/tarvik.png share/icons/hicolor/128x128/apps/tarvik.png
+  share/man/man1/tarvik-cli.1.gz
+)
+for f in "${expected[@]}"; do [ -f "$work/prefix/$f" ] || fail "cmake --install did not put $f"; done
+desktop-file-validate "$work/prefix/share/applications/tarvik.desktop" || fail "desktop-file-validate"
+# The installed tools find each other: the front end runs the interpreter beside it.
+"$work/prefix/bin/tarvik-cli" --version >/dev/null || fail "the installed tarvik-cli does not run"
+gzip -dc "$work/prefix/share/man/man1/tarvik-cli.1.gz" | man -l - >/dev/null 2>"$work/man.err" || true
+[ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "the manual page has faults"; }
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) \
+  || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+deb=$(ls "$work"/package/*.deb)
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
+for f in "${expected[@]}"; do grep -qx "./usr/$f" "$work/contents" || fail "the package lacks /usr/$f"; done
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in libqt6widgets6 libfreetype6 libfontconfig1 xfonts-utils fontconfig fonts-baekmuk; do
+  [[ ",$depends," == *[\ ,]"$p"[\ ,\(]* ]] || fail "the package does not depend on $p: $depends"
+done
+echo "package $(basename "$deb"): $(wc -l <"$work/contents") entries; Depends: $depends"

@@ -1,0 +1,78 @@
+// The completion notice's "내 글꼴로 설치" with a scratch home: the run's fonts are installed
+// where fontconfig finds them, and the window says in Korean where they went.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "FakeDialogService.h"
+#include "TestSupport.h"
+#include "app/FontSetupPage.h"
+#include "app/MainForm.h"
+#include "app/ProgressForm.h"
+#include "app/SpinEdit.h"
+#include "run/Install.h"
+
+namespace fs = std::filesystem;
+
+TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
+  char tmpl[] = "/tmp/tarvik-install-button-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  FakeDialogService dialogs;
+  auto form = std::make_unique<TMainForm>(dialogs);
+  form->SavePath = out.string();
+  form->InterpreterPath = TARVIK_BATCH_PATH;
+  form->TabSheet1->ed_FontName->setText("Tvkwin");
+  form->TabSheet1->se_SizeMax->SetValue(10);
+  form->TabSheet1->cbx_Unicode->setChecked(true);
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  ASSERT_TRUE(form->ProgressOpen);
+  TProgressForm* progress = form->ProgressWindow;
+  ASSERT_TRUE(progress->btn_Install->isVisibleTo(progress));
+  EXPECT_EQ(progress->btn_Install->text(), QString::fromUtf8("내 글꼴로 설치"));
+
+  // From here the user's home is a scratch one, and fontconfig sees only its fonts.
+  const fs::path home = dir / "home";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  setenv("XDG_DATA_DIRS", (dir / "none").c_str(), 1);
+  setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+  std::ofstream(dir / "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+         "<dir prefix=\"xdg\">fonts</dir><cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+         "<include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/conf.d</include>\n"
+         "<selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt></pattern>"
+         "</rejectfont></selectfont>\n</fontconfig>\n";
+
+  progress->btn_Install->click();  // waits for the join, then installs
+  const fs::path target = home / ".local/share/fonts/tarvik/Tvkwin";
+  ASSERT_FALSE(dialogs.Messages.isEmpty());
+  const QString said = dialogs.Messages.back();
+  EXPECT_TRUE(said.startsWith(QString::fromUtf8("글꼴을 ") + QString::fromStdString(target.string()) +
+                              QString::fromUtf8("에 설치하였습니다.")))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK 프로그램용 OTB 글꼴 Tvkwin.otb"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string()))) << said.toStdString();
+  for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz", "Tvkwin.otb",
+                           "fonts.dir"})
+    EXPECT_TRUE(fs::exists(target / file)) << file;
+  EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
+  const auto listed = testsupport::RunCommand("fc-list -f '%{family}\\n' Tvkwin");
+  EXPECT_EQ(testsupport::Lines(listed.output).size(), 5u) << listed.output;  // four PCF fonts and the OTB
+
+  tarvik::UninstallFonts("Tvkwin");
+  EXPECT_FALSE(fs::exists(target));
+  progress->btn_OK->click();
+  form.reset();
+  fs::remove_all(dir);
+}
