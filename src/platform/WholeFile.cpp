@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -42,25 +43,8 @@ void WriteWholeFile(const std::string& path, std::string_view data) {
   CommitWorkingFile(working, path);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail(path, errno);
-  std::string data;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      Fail(path, err);
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return data;
-}
+// Regular files only, whatever their size: the fonts and manifests this reads are ours.
+std::string ReadWholeFile(const std::string& path) { return ReadTextFile(path, SIZE_MAX); }
 
 void CommitWorkingFile(const std::string& working, const std::string& path) {
   if (std::rename(working.c_str(), path.c_str()) != 0) {
