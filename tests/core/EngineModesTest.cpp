@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "GlyphReference.h"
 #include "platform/CodePage.h"
 #include "platform/TextEngine.h"
 
@@ -29,24 +30,14 @@ LogicalFont Font(const std::string& name, int pixels, HintingMode hinting = Hint
   return f;
 }
 
-// Ink pixels relative to the pen position (x right, y up).
-using InkSet = std::set<std::pair<int, int>>;
+using testsupport::InkOf;
+using testsupport::InkSet;
 
 InkSet InkOf(const GlyphImage& g) {
   InkSet ink;
   for (int r = 0; r < g.Rows; ++r)
     for (int c = 0; c < g.Width; ++c)
       if (g.Ink[static_cast<size_t>(r) * g.Width + c]) ink.insert({g.Left + c, g.Top - r});
-  return ink;
-}
-
-InkSet InkOf(FT_GlyphSlot slot) {
-  InkSet ink;
-  const FT_Bitmap& bm = slot->bitmap;
-  for (unsigned y = 0; y < bm.rows; ++y)
-    for (unsigned x = 0; x < bm.width; ++x)
-      if ((bm.buffer[y * bm.pitch + (x >> 3)] >> (7 - (x & 7))) & 1)
-        ink.insert({slot->bitmap_left + static_cast<int>(x), slot->bitmap_top - static_cast<int>(y)});
   return ink;
 }
 

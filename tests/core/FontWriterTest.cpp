@@ -13,6 +13,7 @@
 #include "bdf/FontWriter.h"
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
+#include "GlyphReference.h"
 #include "TestSupport.h"
 
 using namespace tarvik;
@@ -68,18 +69,8 @@ class FontWriterTest : public ::testing::Test {
   }
 };
 
-// Ink pixels relative to the origin (x right, y up from the baseline).
-using InkSet = std::set<std::pair<int, int>>;
-
-InkSet InkOf(FT_GlyphSlot slot) {
-  InkSet ink;
-  const FT_Bitmap& bm = slot->bitmap;
-  for (unsigned y = 0; y < bm.rows; ++y)
-    for (unsigned x = 0; x < bm.width; ++x)
-      if ((bm.buffer[y * bm.pitch + (x >> 3)] >> (7 - (x & 7))) & 1)
-        ink.insert({slot->bitmap_left + static_cast<int>(x), slot->bitmap_top - static_cast<int>(y)});
-  return ink;
-}
+using testsupport::InkOf;
+using testsupport::InkSet;
 
 // Opens the written font with FreeType's BDF driver and compares every glyph whose source
 // ink lies inside its text cell with FreeType's hinted monochrome rendering of the character.
