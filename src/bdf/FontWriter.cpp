@@ -63,6 +63,14 @@ void FontWriter::GlyphBoxUnion::Add(const Glyph& g) {
 FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, const FontSource& source)
     : raster_(raster), probe_(probe), source_(source) {}
 
+FontWriter::~FontWriter() = default;
+
+void FontWriter::MakeWithoutCanvas(int threads) {
+  withoutCanvas_ = true;
+  raster_.DrawWithoutCanvas(true);
+  if (threads > 1) workers_ = std::make_unique<GlyphWorkers>(threads);
+}
+
 std::string FontWriter::FileStem(const Header& h) const {
   const char kind = h.kind == FontKind::Latin ? 'e' : h.kind == FontKind::Hangul ? 'h' : 'u';
   std::string stem = source_.FamilyName() + std::to_string(h.size) + kind;
@@ -86,23 +94,25 @@ UnicodeSpacing FontWriter::UnicodeSpacingNow() const {
   return UnicodeSpacingOf(probe_.MinMetrics, source_.FixedPitch(), halfCell);
 }
 
-void FontWriter::WriteFont(const Header& h, int32_t glyphs, const DrawAll& drawAll) {
+void FontWriter::WriteFont(const Header& h, std::vector<GlyphItem> items) {
   raster_.SelectEdgeFinders(h.italic);
   fonts_.emplace_back();
-  WriteBody(h, glyphs, drawAll);
+  WriteBody(h, items);
   WriteHeader(h);
   AddBatchLines();
 }
 
-void FontWriter::WriteBody(const Header& h, int32_t glyphs, const DrawAll& drawAll) {
+void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
   fonts_.back().Font = FileStem(h) + kFontSuffix;
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->AddLine(FontName(h));
   TextFileWriter body(path);
   fonts_.back().Body = path;
-  progress_->SetRange(glyphs);
+  progress_->SetRange(static_cast<int32_t>(items.size()));
   // Each record goes to the file as soon as it is made; the window stays alive in between.
-  drawAll([&] {
+  MakeGlyphs(h, items, [&](MadeGlyph& made) {
+    if (h.kind == FontKind::Unicode) unicodeBox_.Add(made.glyph);
+    GlyphRecord = std::move(made.record);
     body.WriteLine(GlyphRecord);
     progress_->Step();
     progress_->PumpEvents();
@@ -111,30 +121,46 @@ void FontWriter::WriteBody(const Header& h, int32_t glyphs, const DrawAll& drawA
   body.Close();
 }
 
-void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
-  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Latin}, source_.LatinGlyphCount(), [&](const Emit& emit) {
-    const int32_t first = source_.ControlCodesChecked() ? 0 : kFirstPrintable;
-    for (int32_t code = first; code <= kLastLatinCode; ++code) {
-      const Glyph glyph = raster_.RenderLatinGlyph(static_cast<uint8_t>(code));
-      GlyphRecord = EncodeLatinGlyph(glyph, raster_.GetCanvas(), code);
-      emit();
+// Every glyph in item order: drawn on the canvas one after another, or without it on this
+// thread or on the workers.
+void FontWriter::MakeGlyphs(const Header& h, std::vector<GlyphItem>& items,
+                            const std::function<void(MadeGlyph&)>& take) {
+  SharedGlyphs shared;  // released when the font ends
+  if (withoutCanvas_) shared.Mark(items, *Realize(raster_.CanvasFont));
+  if (!workers_) {
+    for (const GlyphItem& item : items) {
+      MadeGlyph made = MakeGlyph(raster_, item);
+      take(made);
     }
+    return;
+  }
+  workers_->Run(FontJob::Of(raster_, h.italic), items, [&](MadeGlyph& made) {
+    raster_.FoldExtents(made.glyph);
+    take(made);
   });
+}
+
+void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
+  std::vector<GlyphItem> items;
+  const int32_t first = source_.ControlCodesChecked() ? 0 : kFirstPrintable;
+  for (int32_t code = first; code <= kLastLatinCode; ++code)
+    items.push_back(GlyphItem::Narrow(code, static_cast<uint8_t>(code)));
+  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Latin}, std::move(items));
 }
 
 void FontWriter::WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
   const int offset = HangulCodeOffset(source_.EncodingIndex());
-  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Hangul}, kHangulGlyphCount, [&](const Emit& emit) {
-    for (int row = kFirstRowByte; row <= kLastRowByte; ++row) {
-      for (int cell = kFirstCellByte; cell <= kLastCellByte; ++cell) {
-        const Glyph glyph = IsFillCell(row, cell)
-                                ? raster_.RenderHangulGlyph(kFillByte, kFillByte)
-                                : raster_.RenderHangulGlyph(static_cast<uint8_t>(row), static_cast<uint8_t>(cell));
-        GlyphRecord = EncodeHangulGlyph(glyph, raster_.GetCanvas(), (row - offset) * 256 + (cell - offset));
-        emit();
-      }
+  std::vector<GlyphItem> items;
+  items.reserve(kHangulGlyphCount);
+  for (int row = kFirstRowByte; row <= kLastRowByte; ++row) {
+    for (int cell = kFirstCellByte; cell <= kLastCellByte; ++cell) {
+      const int32_t code = (row - offset) * 256 + (cell - offset);
+      items.push_back(IsFillCell(row, cell)
+                          ? GlyphItem::Wide(code, kFillByte, kFillByte)
+                          : GlyphItem::Wide(code, static_cast<uint8_t>(row), static_cast<uint8_t>(cell)));
     }
-  });
+  }
+  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Hangul}, std::move(items));
 }
 
 void FontWriter::WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
@@ -143,21 +169,13 @@ void FontWriter::WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, 
       UnicodeRepertoire([&](char32_t c) { return face->HasCharacter(c); }, source_.UnicodeCharacters());
   unicodeChars_ = static_cast<int32_t>(chars.size());
   unicodeBox_ = GlyphBoxUnion{};
-  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Unicode}, unicodeChars_, [&](const Emit& emit) {
-    for (const UnicodeChar& c : chars) {
-      const int32_t code = static_cast<int32_t>(c.code);
-      if (c.wide) {
-        const Glyph glyph = raster_.RenderHangulGlyph(c.lead, c.trail);
-        GlyphRecord = EncodeHangulGlyph(glyph, raster_.GetCanvas(), code);
-        unicodeBox_.Add(glyph);
-      } else {
-        const Glyph glyph = raster_.RenderLatinGlyph(c.lead);
-        GlyphRecord = EncodeLatinGlyph(glyph, raster_.GetCanvas(), code);
-        unicodeBox_.Add(glyph);
-      }
-      emit();
-    }
-  });
+  std::vector<GlyphItem> items;
+  items.reserve(chars.size());
+  for (const UnicodeChar& c : chars) {
+    const auto code = static_cast<int32_t>(c.code);
+    items.push_back(c.wide ? GlyphItem::Wide(code, c.lead, c.trail) : GlyphItem::Narrow(code, c.lead));
+  }
+  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Unicode}, std::move(items));
 }
 
 // The bounding box spans the cells from the origin to MaxCellRight and takes in the

@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bdf/FontName.h"
 #include "bdf/FontSource.h"
+#include "bdf/GlyphMaking.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 
@@ -34,9 +36,15 @@ struct FontFiles {
 class FontWriter {
  public:
   FontWriter(Rasterizer& raster, MetricsProbe& probe, const FontSource& source);
+  ~FontWriter();
 
   // Where progress goes; the run points it at its progress window.
   void SetProgress(ProgressSink* progress) { progress_ = progress ? progress : &null_; }
+
+  // Makes the fonts without showing each glyph on the canvas: upright glyphs skip it, a
+  // glyph that many codes share is drawn once, and with more than one thread the glyphs
+  // are drawn on worker threads. The fonts are the same, byte for byte.
+  void MakeWithoutCanvas(int threads);
 
   // The caller has put the engine at `size` (Rasterizer::PrepareSize). Raises IoError,
   // CanvasRowError or FontError and stops at the first failure; files written so far stay.
@@ -63,12 +71,11 @@ class FontWriter {
     int32_t left = 0, right = 0, bottom = 0, top = 0;
     void Add(const Glyph& glyph);
   };
-  using Emit = std::function<void()>;                 // writes GlyphRecord, steps progress
-  using DrawAll = std::function<void(const Emit&)>;  // draws and encodes every glyph in order
   std::string FileStem(const Header& header) const;
   std::string FontName(const Header& header) const;
-  void WriteFont(const Header& header, int32_t glyphs, const DrawAll& drawAll);
-  void WriteBody(const Header& header, int32_t glyphs, const DrawAll& drawAll);
+  void WriteFont(const Header& header, std::vector<GlyphItem> items);
+  void WriteBody(const Header& header, std::vector<GlyphItem>& items);
+  void MakeGlyphs(const Header& header, std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take);
   void WriteHeader(const Header& header);
   int32_t BoundingBoxWidth() const;
   std::string BoundingBoxLine(const Header& header);
@@ -81,6 +88,8 @@ class FontWriter {
   NullProgress null_;
   ProgressSink* progress_ = &null_;
   std::vector<FontFiles> fonts_;
+  bool withoutCanvas_ = false;
+  std::unique_ptr<GlyphWorkers> workers_;
   int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count ...
   GlyphBoxUnion unicodeBox_;  // ... and the union of their boxes
 };

@@ -49,6 +49,11 @@ inline bool IsInk(const uint8_t* row, int32_t column, int32_t width) {
   return column >= 0 && column < width && row[column] == Canvas::InkIndex;
 }
 
+// The first `pixels` pixels of a byte (all eight when more); the rest paper.
+uint8_t Masked(uint8_t byte, int32_t pixels) {
+  return pixels >= 8 ? byte : static_cast<uint8_t>(byte & (0xFF00 >> pixels));
+}
+
 int HexDigitsFor(int32_t code, int minimum) {
   int digits = minimum;
   while (digits < 8 && (static_cast<uint32_t>(code) >> (digits * 4)) != 0) digits += 2;
@@ -95,18 +100,43 @@ std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t c
   return out;
 }
 
-std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
+std::string EncodeLatinGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code) {
+  std::string out;
+  out.reserve(256);
+  AppendHead(out, glyph, code, HexDigitsFor(code, 2));
+  if (code == 0 || code == 32 || code == 160) {
+    out += "ENDCHAR";
+    return out;
+  }
+  if (glyph.BlankPixel) {
+    out += "00\nENDCHAR";
+    return out;
+  }
+  const int32_t w = SpanLength(glyph.InkLeft, glyph.InkRight);
+  for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
+    for (int32_t b = 0; b * 8 < w; ++b) AppendHexByte(out, Masked(ink.Byte(r, glyph.InkLeft + b * 8), w - b * 8));
+    out += '\n';
+  }
+  out += "ENDCHAR";
+  return out;
+}
+
+std::string HangulRecordHead(const Glyph& glyph, int32_t code) {
   std::string out;
   AppendHead(out, glyph, code, HexDigitsFor(code, 4));
+  return out;
+}
+
+std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas) {
+  std::string out;
   const int32_t left = glyph.CellLeft;
   const int32_t w = SpanLength(glyph.CellLeft, glyph.CellRight);
   const int32_t width = canvas.Width();
   const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
   // Every row has the same length: size the record once and fill it in place.
-  const size_t head = out.size();
   const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
-  out.resize(head + rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)));
-  char* dst = out.data() + head;
+  out.resize(rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)));
+  char* dst = out.data();
   for (int32_t r = 0; r < glyph.CellHeight; ++r) {
     const uint8_t* row = canvas.Row(r);
     for (int32_t b = 0; b < bytesPerRow; ++b) {
@@ -128,6 +158,34 @@ std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t 
   }
   out += "ENDCHAR";
   return out;
+}
+
+std::string HangulBitmap(const Glyph& glyph, const PlacedInk& ink) {
+  std::string out;
+  const int32_t left = glyph.CellLeft;
+  const int32_t w = SpanLength(glyph.CellLeft, glyph.CellRight);
+  const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
+  const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
+  out.resize(rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)));
+  char* dst = out.data();
+  for (int32_t r = 0; r < glyph.CellHeight; ++r) {
+    for (int32_t b = 0; b < bytesPerRow; ++b) {
+      const uint8_t acc = Masked(ink.Byte(r, left + b * 8), w - b * 8);
+      *dst++ = kHex[acc >> 4];
+      *dst++ = kHex[acc & 0x0F];
+    }
+    *dst++ = '\n';
+  }
+  out += "ENDCHAR";
+  return out;
+}
+
+std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
+  return HangulRecordHead(glyph, code) + HangulBitmap(glyph, canvas);
+}
+
+std::string EncodeHangulGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code) {
+  return HangulRecordHead(glyph, code) + HangulBitmap(glyph, ink);
 }
 
 }  // namespace tarvik

@@ -23,4 +23,15 @@ std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t c
 // The code is the GL or the GR form, as the caller chose.
 std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
 
+// The same records from a glyph that skipped the canvas: its ink read from its bitmap.
+std::string EncodeLatinGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code);
+std::string EncodeHangulGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code);
+
+// A two-byte glyph's record in two parts, for a glyph that many codes share: the lines
+// from STARTCHAR to BITMAP, which name the code, and the bitmap rows with ENDCHAR, which
+// do not.
+std::string HangulRecordHead(const Glyph& glyph, int32_t code);
+std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas);
+std::string HangulBitmap(const Glyph& glyph, const PlacedInk& ink);
+
 }  // namespace tarvik

@@ -16,10 +16,12 @@
 #include "cli/Progress.h"
 #include "cli/StopSignals.h"
 #include "core/FamilyName.h"
+#include "platform/BatchInterpreter.h"
 #include "platform/CodePage.h"
 #include "platform/EngineError.h"
 #include "platform/FontMatcher.h"
 #include "platform/MulDiv.h"
+#include "platform/Process.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
@@ -305,6 +307,7 @@ class Generation {
     CliSession session(o_, face_, savePath_, raster_, probe_, progress_, chars_);
     writer_.emplace(raster_, probe_, session);
     writer_->SetProgress(&progress_);
+    writer_->MakeWithoutCanvas(o_.jobs > 0 ? o_.jobs : AvailableCores());
     UnfinishedFiles unfinished(*writer_, JoinPath(savePath_, kScriptName));
     session.DecidePitch();
     writer_->BatchLines = BatchScriptHead(savePath_);
@@ -316,12 +319,17 @@ class Generation {
     progress_.Finish();
   }
 
-  // Runs the interpreter beside the program on the script and waits for it.
+  // Runs the script in this process, as the interpreter program would: the same lines, the
+  // same joins through a temporary file and a rename, under the lock this run holds. A stop
+  // signal abandons the join under way.
   void JoinFiles() {
-    interpreter_ = InterpreterBesideProgram();
-    const int status = RunBatchScriptToEnd(interpreter_, script_, lock_->Descriptor());
+    BatchOptions options;
+    options.inheritedLock = lock_->Descriptor();
+    options.stop = StopSignals::Flag();
+    const int failures = RunBatchScript(script_, err_, options);
+    err_.flush();
     StopSignals::ThrowIfCaught();
-    if (status != 0)
+    if (failures != 0)
       throw RunFailure(kExitFailure, "not every file could be joined; what failed stays in " + savePath_);
   }
 
@@ -359,9 +367,6 @@ class Generation {
     if (dynamic_cast<const RunFailure*>(&error)) return error.what();
     if (const auto* stopped = dynamic_cast<const Stopped*>(&error))
       return "stopped by signal " + std::to_string(stopped->Signal()) + "; the working files are removed";
-    if (dynamic_cast<const ProcessError*>(&error))
-      return "cannot start " + interpreter_ + "; the files stay unjoined in " + savePath_ + " (" +
-             kInterpreterName + " " + script_ + " joins them)";
     if (!writing_) return face_.file + ": " + error.what();  // the face could not be opened
     if (const auto* io = dynamic_cast<const IoError*>(&error))
       return "cannot write " + io->Path() + ": " + io->Reason() + "; no font was made";
@@ -387,7 +392,6 @@ class Generation {
   std::optional<DirectoryLock> lock_;
   std::optional<FontWriter> writer_;
   std::string script_;
-  std::string interpreter_;
   bool writing_ = false;
 };
 

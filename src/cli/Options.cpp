@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t kSizeLow = 8, kSizeHigh = 72;
 constexpr int32_t kPixelLow = 11, kPixelHigh = 96;
 constexpr int32_t kDpiLow = 24, kDpiHigh = 480;
+constexpr int32_t kJobsHigh = 256;
 
 // A whole decimal number without sign, or nothing.
 std::optional<int32_t> ParseNumber(std::string_view text) {
@@ -53,7 +54,7 @@ std::optional<Range> ParseRange(const std::string& option, const std::string& te
 
 enum class Id {
   Face, Bold, Italic, Sizes, Pixels, Latin, NoLatin, Hangul, Unicode, Chars, ControlCodes, Encoding, Name,
-  Output, Dpi, Hinting, Quiet, Help, Version, Pcf, Otb, Install, Uninstall
+  Output, Dpi, Hinting, Jobs, Quiet, Help, Version, Pcf, Otb, Install, Uninstall
 };
 
 struct OptionDef {
@@ -72,7 +73,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::ControlCodes, 0, "control-codes", false},
     {Id::Encoding, 0, "encoding", true},    {Id::Name, 'n', "name", true},
     {Id::Output, 'o', "output", true},      {Id::Dpi, 0, "dpi", true},
-    {Id::Hinting, 0, "hinting", true},
+    {Id::Hinting, 0, "hinting", true},    {Id::Jobs, 'j', "jobs", true},
     {Id::Quiet, 'q', "quiet", false},       {Id::Help, 'h', "help", false},
     {Id::Version, 'V', "version", false},  {Id::Pcf, 0, "pcf", false},
     {Id::Otb, 0, "otb", false},             {Id::Install, 0, "install", false},
@@ -237,6 +238,13 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       o.dpi = *dpi;
       break;
     }
+    case Id::Jobs: {
+      const auto jobs = ParseNumber(value);
+      if (!jobs || *jobs < 1 || *jobs > kJobsHigh)
+        return Fail("--jobs takes a number of threads from 1 to " + std::to_string(kJobsHigh) + ", not '" + value + "'");
+      o.jobs = *jobs;
+      break;
+    }
     case Id::Hinting:
       if (const auto mode = HintingModeFromName(value)) {
         o.hinting = *mode;
@@ -380,6 +388,7 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --dpi N            screen resolution in pixels per inch (default 96)
       --hinting MODE     how outlines meet the pixel grid: font (the face's own hints, default),
                          auto (FreeType's auto-hinter) or none (unhinted outlines)
+  -j, --jobs N           threads that draw glyphs (default: one per core available)
   -q, --quiet            no progress
       --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)
       --otb              also write the Unicode font, and all its sizes as one OpenType bitmap font

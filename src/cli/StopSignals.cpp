@@ -34,6 +34,8 @@ StopSignals::~StopSignals() {
 
 int StopSignals::Caught() { return gCaught; }
 
+const volatile std::sig_atomic_t* StopSignals::Flag() { return &gCaught; }
+
 void StopSignals::ThrowIfCaught() {
   if (gCaught != 0) throw Stopped(gCaught);
 }

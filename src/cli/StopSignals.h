@@ -1,6 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP while a run writes: the handler only notes the signal; the
 // run stops at its next glyph, takes its working files away and then ends by that signal.
 #pragma once
+#include <csignal>
 #include <stdexcept>
 
 namespace tarvik::cli {
@@ -25,6 +26,8 @@ class StopSignals {
 
   // The signal that came, or 0.
   static int Caught();
+  // The flag the handler sets, for code that polls it (the join).
+  static const volatile std::sig_atomic_t* Flag();
   // Raises Stopped when a signal came.
   static void ThrowIfCaught();
   // Ends the process by `signal`, as if it had not been caught.

@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
+#include <memory>
 
 #include "platform/EngineError.h"
 
@@ -92,6 +94,38 @@ size_t Utf8Length(unsigned char lead) {
   return 1;
 }
 
+// Every two-byte character of the code page, each decoded once, when first asked for: a run
+// asks for the same characters at every size, from every thread.
+constexpr uint32_t kNotDecoded = 0xFFFFFFFF;  // not asked for yet
+constexpr uint32_t kNoCharacter = 0;          // the pair names no character
+
+uint32_t DecodePair(unsigned char lead, unsigned char trail) {
+  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  std::string out;
+  bool ok = false;
+  if (IsGr(lead) && IsGr(trail))
+    ok = EucKrToUtf32().Convert(std::string_view(pair, 2), out);
+  else if (IsExtensionPair(lead, trail))
+    ok = Cp949ToUtf32().Convert(std::string_view(pair, 2), out);
+  return ok && out.size() == 4 ? Utf32At(out, 0) : kNoCharacter;
+}
+
+uint32_t PairCharacter(unsigned char lead, unsigned char trail) {
+  static const std::unique_ptr<std::atomic<uint32_t>[]> table = [] {
+    auto t = std::make_unique<std::atomic<uint32_t>[]>(0x10000);
+    for (size_t i = 0; i < 0x10000; ++i) t[i].store(kNotDecoded, std::memory_order_relaxed);
+    return t;
+  }();
+  std::atomic<uint32_t>& entry = table[static_cast<size_t>(lead) << 8 | trail];
+  uint32_t code = entry.load(std::memory_order_relaxed);
+  if (code == kNotDecoded) {
+    // Two threads may decode the same pair at once; both store the same value.
+    code = DecodePair(lead, trail);
+    entry.store(code, std::memory_order_relaxed);
+  }
+  return code;
+}
+
 }  // namespace
 
 std::optional<char32_t> DecodeCp949(std::string_view bytes) {
@@ -99,15 +133,9 @@ std::optional<char32_t> DecodeCp949(std::string_view bytes) {
   if (bytes.size() != 2) return std::nullopt;
   const auto lead = static_cast<unsigned char>(bytes[0]);
   const auto trail = static_cast<unsigned char>(bytes[1]);
-  std::string out;
-  if (IsGr(lead) && IsGr(trail)) {
-    if (!EucKrToUtf32().Convert(bytes, out) || out.size() != 4) return std::nullopt;
-  } else if (IsExtensionPair(lead, trail)) {
-    if (!Cp949ToUtf32().Convert(bytes, out) || out.size() != 4) return std::nullopt;
-  } else {
-    return std::nullopt;
-  }
-  return Utf32At(out, 0);
+  const uint32_t code = PairCharacter(lead, trail);
+  if (code == kNoCharacter) return std::nullopt;
+  return static_cast<char32_t>(code);
 }
 
 std::optional<std::string> EncodeCp949Pair(char32_t code) {

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -175,6 +177,14 @@ std::string BesideProgram(const std::string& fileName) {
   if (n <= 0) return fileName;
   const std::string path(self, static_cast<size_t>(n));
   return path.substr(0, path.find_last_of('/') + 1) + fileName;
+}
+
+int AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 1 ? static_cast<int>(online) : 1;
 }
 
 }  // namespace tarvik

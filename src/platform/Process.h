@@ -41,4 +41,7 @@ ProgramResult RunTool(const std::string& program, const std::vector<std::string>
 // program's own path cannot be read.
 std::string BesideProgram(const std::string& fileName);
 
+// The number of cores this process may run on (at least 1).
+int AvailableCores();
+
 }  // namespace tarvik

@@ -27,12 +27,23 @@
 namespace tarvik {
 namespace {
 
-FT_Library Library() {
-  static FT_Library library = [] {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) throw FontError("FreeType cannot start");
-    return lib;
-  }();
+// A FreeType library of one thread. Its faces hold it, so it ends after the last of them.
+class ThreadLibrary {
+ public:
+  ThreadLibrary() {
+    if (FT_Init_FreeType(&library_) != 0) throw FontError("FreeType cannot start");
+  }
+  ~ThreadLibrary() { FT_Done_FreeType(library_); }
+  ThreadLibrary(const ThreadLibrary&) = delete;
+  ThreadLibrary& operator=(const ThreadLibrary&) = delete;
+  FT_Library Get() const { return library_; }
+
+ private:
+  FT_Library library_ = nullptr;
+};
+
+std::shared_ptr<ThreadLibrary> Library() {
+  thread_local std::shared_ptr<ThreadLibrary> library = std::make_shared<ThreadLibrary>();
   return library;
 }
 
@@ -113,9 +124,9 @@ class FontFile {
 
 class FreeTypeFont final : public RealizedFont {
  public:
-  FreeTypeFont(const LogicalFont& font, const FaceMatch& match) : font_(font), match_(match) {
+  FreeTypeFont(const LogicalFont& font, const FaceMatch& match) : font_(font), match_(match), library_(Library()) {
     if (match.Found) file_ = FontFile::Open(match.File);
-    if (!file_ || FT_New_Memory_Face(Library(), file_->Data(), file_->Size(), match.Index, &face_) != 0)
+    if (!file_ || FT_New_Memory_Face(library_->Get(), file_->Data(), file_->Size(), match.Index, &face_) != 0)
       throw FontError("cannot open the font face \"" + font.Name + "\"");
     faceName_ = match.Family.empty() && face_->family_name ? face_->family_name : match.Family;
     SetSize();
@@ -193,10 +204,9 @@ class FreeTypeFont final : public RealizedFont {
       const int row = baseline - g.Top + r;
       if (row < 0 || row >= canvas.Height()) continue;
       uint8_t* dst = canvas.Row(row);
-      const uint8_t* src = g.Ink.data() + static_cast<size_t>(r) * g.Width;
       for (int c = 0; c < g.Width; ++c) {
         const int col = x + g.Left + c;
-        if (src[c] && col >= 0 && col < canvas.Width()) dst[col] = ink;
+        if (col >= 0 && col < canvas.Width() && g.InkAt(r, c)) dst[col] = ink;
       }
     }
     if (font_.Underline) DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
@@ -211,9 +221,8 @@ class FreeTypeFont final : public RealizedFont {
     for (int r = 0; r < g.Rows; ++r) {
       const int row = baseline - g.Top + r;
       if (row < top || row >= bottom) continue;
-      const uint8_t* src = g.Ink.data() + static_cast<size_t>(r) * g.Width;
       for (int c = 0; c < g.Width; ++c) {
-        if (!src[c]) continue;
+        if (!g.InkAt(r, c)) continue;
         left = std::min(left, x + g.Left + c);
         right = std::max(right, x + g.Left + c + 1);
       }
@@ -233,6 +242,13 @@ class FreeTypeFont final : public RealizedFont {
   }
 
   bool HasCharacter(char32_t code) const override { return FT_Get_Char_Index(face_, code) != 0; }
+
+  uint32_t GlyphIndex(std::string_view bytes) const override {
+    const std::optional<char32_t> cp = DecodeCp949(bytes);
+    return cp ? FT_Get_Char_Index(face_, *cp) : 0;
+  }
+
+  bool DrawsLines() const override { return font_.Underline || font_.StrikeOut; }
 
  private:
   struct Slot {
@@ -379,10 +395,10 @@ class FreeTypeFont final : public RealizedFont {
     out = GlyphImage{};
     const std::optional<char32_t> cp = DecodeCp949(bytes);
     const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
-    const FT_Int32 flags = LoadFlags();
-    // A character the face lacks is its glyph 0, the face's own missing-glyph shape.
-    if (const FT_Error error = FT_Load_Glyph(face_, index, flags); error != 0)
-      throw FontError(GlyphFailure(bytes, cp, "cannot be loaded", error));
+    // A character the face lacks is its glyph 0, the face's own missing-glyph shape. An
+    // outline is loaded and rendered in monochrome in one call.
+    if (const FT_Error error = FT_Load_Glyph(face_, index, LoadFlags()); error != 0)
+      throw FontError(GlyphFailure(bytes, cp, error == FT_Err_Cannot_Render_Glyph ? "cannot be rendered" : "cannot be loaded", error));
     FT_GlyphSlot slot = face_->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP)
       if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO); error != 0)
@@ -394,16 +410,18 @@ class FreeTypeFont final : public RealizedFont {
     out.Rows = static_cast<int>(bm.rows);
     // Hinted advances are whole pixels already; an unhinted one rounds to the nearest.
     out.Advance = Round26Dot6(slot->advance.x);
-    out.Ink.assign(static_cast<size_t>(out.Width) * out.Rows, 0);
+    out.Pitch = (out.Width + 7) / 8;
+    out.Bits.assign(static_cast<size_t>(out.Pitch) * static_cast<size_t>(out.Rows), 0);
     for (int r = 0; r < out.Rows; ++r) {
       const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-      uint8_t* dst = out.Ink.data() + static_cast<size_t>(r) * out.Width;
-      for (int c = 0; c < out.Width; ++c) {
-        switch (bm.pixel_mode) {
-          case FT_PIXEL_MODE_MONO: dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1; break;
-          case FT_PIXEL_MODE_GRAY: dst[c] = src[c] >= 128; break;  // a grey strike: no smoothing
-          default: dst[c] = 0; break;
-        }
+      uint8_t* dst = out.Bits.data() + static_cast<size_t>(r) * static_cast<size_t>(out.Pitch);
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+        std::memcpy(dst, src, static_cast<size_t>(out.Pitch));
+        // Bits past the width are not the glyph's; keep them paper.
+        if (out.Width % 8 != 0) dst[out.Pitch - 1] &= static_cast<uint8_t>(0xFF00 >> (out.Width % 8));
+      } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        for (int c = 0; c < out.Width; ++c)  // a grey strike: no smoothing
+          if (src[c] >= 128) dst[c >> 3] |= static_cast<uint8_t>(0x80 >> (c & 7));
       }
     }
     if (match_.Embolden) Overstrike(out);
@@ -412,11 +430,11 @@ class FreeTypeFont final : public RealizedFont {
   FT_Int32 LoadFlags() const {
     if (!FT_IS_SCALABLE(face_)) return FT_LOAD_DEFAULT;
     switch (font_.Hinting) {
-      case HintingMode::Auto: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+      case HintingMode::Auto: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
       case HintingMode::None: return FT_LOAD_NO_HINTING;
       case HintingMode::Font: break;
     }
-    return FT_LOAD_TARGET_MONO;
+    return FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
   }
 
   // Synthetic bold: the glyph ORed with itself shifted one pixel right, one pixel wider and
@@ -425,15 +443,21 @@ class FreeTypeFont final : public RealizedFont {
     g.Advance += 1;
     if (g.Width == 0 || g.Rows == 0) return;
     const int width = g.Width + 1;
-    std::vector<uint8_t> ink(static_cast<size_t>(width) * g.Rows, 0);
-    for (int r = 0; r < g.Rows; ++r)
-      for (int c = 0; c < g.Width; ++c)
-        if (g.Ink[static_cast<size_t>(r) * g.Width + c]) {
-          ink[static_cast<size_t>(r) * width + c] = 1;
-          ink[static_cast<size_t>(r) * width + c + 1] = 1;
-        }
+    const int pitch = (width + 7) / 8;
+    std::vector<uint8_t> bits(static_cast<size_t>(pitch) * static_cast<size_t>(g.Rows), 0);
+    for (int r = 0; r < g.Rows; ++r) {
+      const uint8_t* src = g.Row(r);
+      uint8_t* dst = bits.data() + static_cast<size_t>(r) * static_cast<size_t>(pitch);
+      uint8_t carry = 0;  // the last pixel of the byte before, moved one pixel right
+      for (int b = 0; b < pitch; ++b) {
+        const uint8_t byte = b < g.Pitch ? src[b] : 0;
+        dst[b] = static_cast<uint8_t>(byte | byte >> 1 | carry);
+        carry = static_cast<uint8_t>(byte << 7);
+      }
+    }
     g.Width = width;
-    g.Ink = std::move(ink);
+    g.Pitch = pitch;
+    g.Bits = std::move(bits);
   }
 
   // A fixed-pitch face whose full-width glyph is twice its average width gets exactly
@@ -464,6 +488,7 @@ class FreeTypeFont final : public RealizedFont {
 
   LogicalFont font_;
   FaceMatch match_;
+  std::shared_ptr<ThreadLibrary> library_;  // outlives face_, which it made
   std::shared_ptr<FontFile> file_;  // outlives face_, which reads from it
   FT_Face face_ = nullptr;
   std::string faceName_;
@@ -478,12 +503,10 @@ class FreeTypeFont final : public RealizedFont {
 
 std::shared_ptr<RealizedFont> Realize(const LogicalFont& font) {
   // A few fonts stay open: the probe and the canvas switch between the two ends of the range.
-  static std::mutex mutex;
-  static std::list<std::pair<LogicalFont, std::shared_ptr<RealizedFont>>> recent;
+  thread_local std::list<std::pair<LogicalFont, std::shared_ptr<RealizedFont>>> recent;
   constexpr size_t kKeep = 8;
   LogicalFont key = font;
   key.Color = 0;
-  std::lock_guard<std::mutex> lock(mutex);
   for (auto it = recent.begin(); it != recent.end(); ++it) {
     if (it->first == key) {
       recent.splice(recent.begin(), recent, it);

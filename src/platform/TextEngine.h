@@ -19,14 +19,19 @@ struct TextExtent {
   int32_t cy = 0;
 };
 
-// A monochrome glyph image: one byte per pixel, nonzero = ink.
+// A monochrome glyph image as FreeType draws it: one bit per pixel, the leftmost pixel of a
+// byte in its high bit, each row Pitch bytes long.
 struct GlyphImage {
   int Left = 0;    // from the pen position to the first column
   int Top = 0;     // from the baseline up to the first row
   int Width = 0;
   int Rows = 0;
-  std::vector<uint8_t> Ink;
+  int Pitch = 0;
+  std::vector<uint8_t> Bits;
   int32_t Advance = 0;  // whole pixels, hinted, rounded up (synthetic bold included)
+
+  const uint8_t* Row(int row) const { return Bits.data() + static_cast<size_t>(row) * static_cast<size_t>(Pitch); }
+  bool InkAt(int row, int column) const { return (Row(row)[column >> 3] >> (7 - (column & 7))) & 1; }
 };
 
 class RealizedFont {
@@ -47,6 +52,11 @@ class RealizedFont {
                           uint8_t background) = 0;
   // The glyph of a one- or two-byte text as the engine draws it.
   virtual const GlyphImage& Glyph(std::string_view bytes) = 0;
+  // The face's glyph that a one- or two-byte text draws (0: the missing-glyph shape). Two
+  // texts with the same glyph draw the same picture with the same cell.
+  virtual uint32_t GlyphIndex(std::string_view bytes) const = 0;
+  // Whether drawing adds lines (underline, strike-out) to the glyph's own ink.
+  virtual bool DrawsLines() const = 0;
   // Whether the face's character map has a glyph for the character.
   virtual bool HasCharacter(char32_t code) const = 0;
   // A face with bitmaps only: the pixel sizes (ems) of its strikes. Empty for an outline face.
@@ -57,7 +67,9 @@ class RealizedFont {
   virtual std::string UnreadableTable() const = 0;
 };
 
-// Realises fonts; keeps the few most recently used ones open.
+// Realises fonts; keeps the few most recently used ones open. Each thread has fonts (and a
+// FreeType library) of its own: a face must never be used by two threads at once, so a
+// realised font stays on the thread that asked for it.
 std::shared_ptr<RealizedFont> Realize(const LogicalFont& font);
 
 }  // namespace tarvik

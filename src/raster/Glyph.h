@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/TextEngine.h"
+
 namespace tarvik {
 
 // The canvas column at which every text cell starts; the columns left of it are room for
@@ -40,6 +42,19 @@ struct Glyph {
   // A single-byte glyph that left no ink in its scanned area: boxed as one blank pixel.
   bool BlankPixel = false;
   RightEdgeSource CellRightSource = RightEdgeSource::Advance;
+};
+
+// The ink of a glyph read straight from the bitmap the text engine drew, without a canvas:
+// the canvas pixel (row, column) would be ink exactly when the bitmap has ink at
+// (row - Top, column - Left). Valid until the font draws its next glyph.
+struct PlacedInk {
+  const GlyphImage* Image = nullptr;
+  int32_t Left = 0;  // the canvas column of the bitmap's first column
+  int32_t Top = 0;   // the canvas row of its first row
+
+  bool At(int32_t row, int32_t column) const;
+  // The eight pixels of a canvas row from `column` on, the first in the high bit.
+  uint8_t Byte(int32_t row, int32_t column) const;
 };
 
 // What folding one glyph into the running extents changed.

@@ -48,13 +48,17 @@ void Rasterizer::ClearCanvas() {
 }
 
 Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
-  ClearCanvas();
   const char byte = static_cast<char>(code);
-  Glyph glyph = Draw(std::string_view(&byte, 1));
+  directInk_.reset();
+  std::optional<Glyph> direct = DrawDirect(std::string_view(&byte, 1), false);
+  if (!direct) ClearCanvas();
+  Glyph glyph = direct ? *direct : Draw(std::string_view(&byte, 1));
   glyph.CharCode = code;
-  MeasureCell(glyph);
+  if (!direct) MeasureCell(glyph);
   if (IsBlankCode(code))
     BoxBlankCode(glyph);
+  else if (direct)
+    MeasureDirectInk(glyph);
   else
     BoxInk(glyph);
   Finish(glyph);
@@ -62,21 +66,93 @@ Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
 }
 
 Glyph Rasterizer::RenderHangulGlyph(uint8_t lead, uint8_t trail) {
-  ClearCanvas();
   const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  Glyph glyph = Draw(std::string_view(bytes, 2));
-  MeasureCell(glyph);
+  directInk_.reset();
+  std::optional<Glyph> direct = DrawDirect(std::string_view(bytes, 2), true);
+  if (!direct) ClearCanvas();
+  Glyph glyph = direct ? *direct : Draw(std::string_view(bytes, 2));
+  if (!direct) MeasureCell(glyph);
   BoxWholeCell(glyph);
   Finish(glyph);
   return glyph;
 }
 
-// Draws the text at the origin; the cell's size and the widths follow from the text engine.
-Glyph Rasterizer::Draw(std::string_view bytes) {
+RealizedFont& Rasterizer::CurrentFont() {
   if (!font_ || fontKey_ != CanvasFont) {
     font_ = Realize(CanvasFont);
     fontKey_ = CanvasFont;
   }
+  return *font_;
+}
+
+// The glyph's cell from its advance, its ink placed as the canvas would hold it, when the
+// glyph may skip the canvas; nothing when it must be drawn there.
+std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes, bool wide) {
+  if (!withoutCanvas_ || ScanningFindersSelected() || CanvasFont.Italic) return std::nullopt;
+  RealizedFont& font = CurrentFont();
+  if (font.DrawsLines()) return std::nullopt;
+  const TextExtent extent = font.Extent(bytes);
+  const int canvasWidth = canvas_ ? canvas_->Width() : host_.ImageWidth();
+  // Every row and column the canvas path reads must lie on the canvas; else the canvas
+  // path runs and raises or clips as it does.
+  const int rowsRead = wide ? extent.cy : ScanRows();
+  if (extent.cx < 0 || extent.cx + kColumnBeforeOrigin >= canvasWidth || rowsRead > CanvasHeight() ||
+      extent.cy > CanvasHeight())
+    return std::nullopt;
+  Glyph glyph;
+  glyph.CellWidth = extent.cx;
+  glyph.CellHeight = extent.cy;
+  glyph.DWidth = glyph.CellWidth;
+  glyph.SWidth = ScalableWidth(glyph.CellWidth, glyph.CellHeight);
+  glyph.CellLeft = FixedCellLeft();
+  const RightEdge right = AdvanceCellRight(glyph.CellWidth);
+  glyph.CellRight = right.Column;
+  glyph.CellRightSource = right.Source;
+  host_.ShowCellSize(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
+  // Asked last: the image stays valid until the font draws another glyph.
+  const GlyphImage& image = font.Glyph(bytes);
+  directInk_ = PlacedInk{&image, OriginX + image.Left, font.Metrics().tmAscent - image.Top};
+  return glyph;
+}
+
+// BoxInk on the placed ink: the ink box over the cell's columns and the scanned rows.
+void Rasterizer::MeasureDirectInk(Glyph& glyph) const {
+  const PlacedInk& ink = *directInk_;
+  int32_t left = glyph.CellRight, right = glyph.CellLeft, top = -1, bottom = -1;
+  for (int32_t r = 0, rows = ScanRows(); r < rows; ++r) {
+    for (int32_t c = glyph.CellLeft; c <= glyph.CellRight; ++c) {
+      if (!ink.At(r, c)) continue;
+      left = std::min(left, c);
+      right = std::max(right, c);
+      if (top < 0) top = r;
+      bottom = r;
+    }
+  }
+  if (top < 0) {
+    glyph.InkLeft = glyph.CellRight;
+    glyph.InkRight = glyph.CellLeft;
+    glyph.InkTop = 0;
+    glyph.InkBottom = glyph.CellHeight;
+    glyph.BlankPixel = true;
+    glyph.BbxWidth = 1;
+    glyph.BbxHeight = 1;
+    glyph.BbxXOff = 0;
+    glyph.BbxYOff = 0;
+    return;
+  }
+  glyph.InkLeft = left;
+  glyph.InkRight = right;
+  glyph.InkTop = top;
+  glyph.InkBottom = bottom;
+  glyph.BbxWidth = SpanLength(glyph.InkLeft, glyph.InkRight);
+  glyph.BbxHeight = SpanLength(glyph.InkTop, glyph.InkBottom);
+  glyph.BbxXOff = glyph.InkLeft - OriginX;
+  glyph.BbxYOff = glyph.CellHeight - glyph.InkBottom - probe_.MinMetrics.Descent - 1;
+}
+
+// Draws the text at the origin; the cell's size and the widths follow from the text engine.
+Glyph Rasterizer::Draw(std::string_view bytes) {
+  CurrentFont();
   font_->DrawOpaque(*canvas_, OriginX, 0, bytes, Canvas::InkIndex, Canvas::CellIndex);
   const TextExtent extent = font_->Extent(bytes);
   Glyph glyph;
@@ -141,9 +217,13 @@ void Rasterizer::BoxWholeCell(Glyph& glyph) const {
 }
 
 void Rasterizer::Finish(const Glyph& glyph) {
+  FoldExtents(glyph);
+  if (!directInk_) host_.CanvasChanged();
+}
+
+void Rasterizer::FoldExtents(const Glyph& glyph) {
   const ExtentsGrowth growth = extents_.Fold(glyph);
   if (growth.MaxCellRight || growth.MinBbxXOff) host_.ExtentsGrew(extents_, growth);
-  host_.CanvasChanged();
 }
 
 void Rasterizer::SelectEdgeFinders(bool italic) {

@@ -62,9 +62,26 @@ class Rasterizer {
   void PrepareSize(const LogicalFont& canvasFont, const LogicalFont& minFont, const LogicalFont& maxFont);
 
   void ClearCanvas();
-  // Draw and measure one character. The canvas keeps its picture until the next draw.
+  // Draw and measure one character. The canvas keeps its picture until the next draw;
+  // a glyph that skipped the canvas leaves its ink in DirectInk instead.
   Glyph RenderLatinGlyph(uint8_t code);
   Glyph RenderHangulGlyph(uint8_t lead, uint8_t trail);
+
+  // Lets an upright glyph whose cell fits the canvas skip it: its cell follows from the
+  // advance and its ink is read straight from the bitmap the text engine drew, which gives
+  // the same glyph. Italic faces (whose finders scan the canvas), underline and strike-out,
+  // and a cell that does not fit are still drawn on the canvas. Off at start: a window
+  // shows the canvas.
+  void DrawWithoutCanvas(bool on) { withoutCanvas_ = on; }
+  bool DrawsWithoutCanvas() const { return withoutCanvas_; }
+  // The ink of the last glyph when it skipped the canvas; null when it was drawn there.
+  const PlacedInk* DirectInk() const { return directInk_ ? &*directInk_ : nullptr; }
+  // The height of the canvas the glyphs are (or would be) drawn on.
+  int CanvasHeight() const { return canvas_ ? canvas_->Height() : host_.ImageHeight(); }
+
+  // Folds a glyph drawn elsewhere (by another thread's rasterizer) into the running extents.
+  void FoldExtents(const Glyph& glyph);
+  const RasterHost& Host() const { return host_; }
 
   // Selects the scanning pair of edge finders for italic faces, the upright pair otherwise
   // (at start: the scanning pair).
@@ -91,6 +108,9 @@ class Rasterizer {
   using RightFinder = RightEdge (Rasterizer::*)(int32_t) const;
 
   Glyph Draw(std::string_view bytes);
+  RealizedFont& CurrentFont();
+  std::optional<Glyph> DrawDirect(std::string_view bytes, bool wide);
+  void MeasureDirectInk(Glyph& glyph) const;
   void MeasureCell(Glyph& glyph) const;
   void BoxBlankCode(Glyph& glyph) const;
   void BoxInk(Glyph& glyph) const;
@@ -112,6 +132,8 @@ class Rasterizer {
   LeftFinder LeftEdgeFinder = &Rasterizer::ScanCellLeft;
   RightFinder RightEdgeFinder = &Rasterizer::ScanCellRight;
   std::optional<Canvas> canvas_;
+  bool withoutCanvas_ = false;
+  std::optional<PlacedInk> directInk_;
   std::shared_ptr<RealizedFont> font_;
   LogicalFont fontKey_;
 };

@@ -13,7 +13,7 @@ namespace {
 // not fit the canvas.
 [[noreturn]] void ReportTooTall(const Rasterizer& raster, int32_t size) {
   const MetricsProbe& probe = raster.Probe();
-  const int32_t canvas = raster.HasCanvas() ? raster.GetCanvas().Height() : 0;
+  const int32_t canvas = raster.HasCanvas() || raster.DrawsWithoutCanvas() ? raster.CanvasHeight() : 0;
   const int32_t height =
       probe.MinMetrics.Height > canvas ? probe.MinMetrics.Height : std::max(probe.MaxMetrics.Height, canvas + 1);
   throw FaceTooTallError(probe.FaceName, size, height, canvas);
@@ -39,7 +39,7 @@ void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_
   int32_t file = 0;
   for (int32_t size = lo; size <= hi; ++size) {
     host.GoToSize(size, size == lo);
-    if (raster.HasCanvas() && raster.Probe().MinMetrics.Height > raster.GetCanvas().Height())
+    if ((raster.HasCanvas() || raster.DrawsWithoutCanvas()) && raster.Probe().MinMetrics.Height > raster.CanvasHeight())
       ReportTooTall(raster, size);
     try {
       // Each file's bounding box covers its own glyphs only.

@@ -368,28 +368,28 @@ TEST_F(CliTest, FailureMidRunRemovesTheFilesOfTheRun) {
   }
 }
 
-// The interpreter is the one beside the program: a copy of the program shows what happens
-// when the join fails or the interpreter is missing.
-TEST_F(CliTest, FailedJoinAndMissingInterpreterExitOne) {
+// The join runs in the program itself: a copy of it alone in a directory joins its fonts,
+// and a join that fails (a directory where the font goes) is a working failure that keeps
+// the halves.
+TEST_F(CliTest, TheJoinNeedsNoInterpreterAndAFailedJoinExitsOne) {
   const fs::path bin = dir / "bin";
   fs::create_directories(bin);
   fs::copy_file(kCli, bin / "tarvik-cli");
   const std::string copy = (bin / "tarvik-cli").string();
 
   Result r = Run({"-s", "8"}, copy);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("cannot start " + (bin / "tarvik-batch").string()), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
-  // The unjoined files and the script stay for a later join.
-  EXPECT_EQ(Listing(work), (std::vector<std::string>{"a.bat", "gulim8e_body.part", "gulim8e_head.part"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Listing(work), std::vector<std::string>{"gulim8e.bdf"});
 
-  std::ofstream(bin / "tarvik-batch") << "#!/bin/sh\necho \"$2:3: join failed\" >&2\nexit 1\n";
-  fs::permissions(bin / "tarvik-batch", fs::perms::owner_all);
+  fs::remove_all(work);
+  fs::create_directories(work / "gulim8e.bdf");
   r = Run({"-s", "8"}, copy);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("a.bat:3: join failed\n"), std::string::npos) << r.err;  // the interpreter's word
+  EXPECT_NE(r.err.find("a.bat:"), std::string::npos) << r.err;  // the line that failed
   EXPECT_NE(r.err.find("tarvik-cli: not every file could be joined"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Listing(work), (std::vector<std::string>{"gulim8e.bdf", "gulim8e_body.part", "gulim8e_head.part"}));
+  EXPECT_TRUE(fs::is_directory(work / "gulim8e.bdf"));
 }
 
 // On a terminal the progress line is drawn on standard error, unless --quiet.

@@ -37,7 +37,7 @@ InkSet InkOf(const GlyphImage& g) {
   InkSet ink;
   for (int r = 0; r < g.Rows; ++r)
     for (int c = 0; c < g.Width; ++c)
-      if (g.Ink[static_cast<size_t>(r) * g.Width + c]) ink.insert({g.Left + c, g.Top - r});
+      if (g.InkAt(r, c)) ink.insert({g.Left + c, g.Top - r});
   return ink;
 }
 

@@ -409,11 +409,12 @@ TEST_F(FontChoiceTest, TheHintingChoiceReachesEveryFontAndStaysWithTheNextChoice
   tarvik::LogicalFont unhinted = f.Raster.CanvasFont;
   const tarvik::GlyphImage& want = tarvik::Realize(unhinted)->Glyph("\xB0\xA1");
   unhinted.Hinting = tarvik::HintingMode::Font;
-  EXPECT_NE(want.Ink, tarvik::Realize(unhinted)->Glyph("\xB0\xA1").Ink);
+  EXPECT_NE(want.Bits, tarvik::Realize(unhinted)->Glyph("\xB0\xA1").Bits);
   const tarvik::Glyph g = f.Raster.RenderHangulGlyph(0xB0, 0xA1);
   EXPECT_EQ(g.CellWidth, want.Advance);
   int inkPixels = 0, expected = 0;
-  for (uint8_t p : want.Ink) expected += p != 0;
+  for (int r = 0; r < want.Rows; ++r)
+    for (int c = 0; c < want.Width; ++c) expected += want.InkAt(r, c);
   for (int y = 0; y < g.CellHeight; ++y)
     for (int x = 0; x < f.Raster.GetCanvas().Width(); ++x) inkPixels += f.Raster.GetCanvas().Row(y)[x] == 0;
   EXPECT_EQ(inkPixels, expected);

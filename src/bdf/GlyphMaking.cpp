@@ -1,0 +1,225 @@
+#include "bdf/GlyphMaking.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "bdf/GlyphEncoder.h"
+
+namespace tarvik {
+namespace {
+
+// The rasterizer's host on a worker: the run's canvas size and scan rows, no window.
+class WorkerHost : public RasterHost {
+ public:
+  explicit WorkerHost(const FontJob& job) : job_(job) {}
+  int ImageWidth() const override { return job_.imageWidth; }
+  int ImageHeight() const override { return job_.imageHeight; }
+  bool ScanAtMinimumSize() const override { return job_.scanAtMinimum; }
+
+ private:
+  const FontJob& job_;
+};
+
+// A worker's own rasterizer for one font, set up as the run's.
+struct WorkerRaster {
+  explicit WorkerRaster(const FontJob& job) : host(job), raster(host, probe, extents) {
+    probe.MinMetrics = job.minMetrics;
+    probe.MaxMetrics = job.maxMetrics;
+    raster.CanvasFont = job.canvasFont;
+    raster.SelectEdgeFinders(job.italic);
+    raster.DrawWithoutCanvas(true);
+  }
+  WorkerHost host;
+  MetricsProbe probe;
+  RunningExtents extents;
+  Rasterizer raster;
+};
+
+std::string EncodeDrawn(const Glyph& glyph, const Rasterizer& raster, const GlyphItem& item) {
+  if (const PlacedInk* ink = raster.DirectInk())
+    return item.wide ? EncodeHangulGlyph(glyph, *ink, item.code) : EncodeLatinGlyph(glyph, *ink, item.code);
+  return item.wide ? EncodeHangulGlyph(glyph, raster.GetCanvas(), item.code)
+                   : EncodeLatinGlyph(glyph, raster.GetCanvas(), item.code);
+}
+
+Glyph Draw(Rasterizer& raster, const GlyphItem& item) {
+  const auto lead = static_cast<uint8_t>(item.bytes[0]), trail = static_cast<uint8_t>(item.bytes[1]);
+  return item.wide ? raster.RenderHangulGlyph(lead, trail) : raster.RenderLatinGlyph(lead);
+}
+
+}  // namespace
+
+GlyphItem GlyphItem::Narrow(int32_t code, uint8_t byte) {
+  GlyphItem item;
+  item.code = code;
+  item.bytes[0] = static_cast<char>(byte);
+  return item;
+}
+
+GlyphItem GlyphItem::Wide(int32_t code, uint8_t lead, uint8_t trail) {
+  GlyphItem item;
+  item.code = code;
+  item.bytes[0] = static_cast<char>(lead);
+  item.bytes[1] = static_cast<char>(trail);
+  item.wide = true;
+  return item;
+}
+
+void SharedGlyphs::Mark(std::vector<GlyphItem>& items, const RealizedFont& font) {
+  std::unordered_map<uint32_t, std::pair<size_t, SharedGlyph*>> seen;  // index: first item, shared glyph
+  for (size_t i = 0; i < items.size(); ++i) {
+    GlyphItem& item = items[i];
+    if (!item.wide) continue;
+    auto [at, fresh] = seen.try_emplace(font.GlyphIndex(item.Text()), i, nullptr);
+    if (fresh) continue;
+    if (!at->second.second) {
+      glyphs_.push_back(std::make_unique<SharedGlyph>());
+      at->second.second = glyphs_.back().get();
+      items[at->second.first].shared = at->second.second;
+    }
+    item.shared = at->second.second;
+  }
+}
+
+MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item) {
+  if (!item.shared) {
+    MadeGlyph made{Draw(raster, item), {}};
+    made.record = EncodeDrawn(made.glyph, raster, item);
+    return made;
+  }
+  SharedGlyph& shared = *item.shared;
+  std::call_once(shared.once, [&] {
+    try {
+      shared.glyph = Draw(raster, item);
+      const PlacedInk* ink = raster.DirectInk();
+      shared.bitmap = ink ? HangulBitmap(shared.glyph, *ink) : HangulBitmap(shared.glyph, raster.GetCanvas());
+    } catch (...) {
+      shared.error = std::current_exception();
+    }
+  });
+  if (shared.error) std::rethrow_exception(shared.error);
+  return {shared.glyph, HangulRecordHead(shared.glyph, item.code) + shared.bitmap};
+}
+
+FontJob FontJob::Of(const Rasterizer& raster, bool italic) {
+  FontJob job;
+  job.canvasFont = raster.CanvasFont;
+  job.minMetrics = raster.Probe().MinMetrics;
+  job.maxMetrics = raster.Probe().MaxMetrics;
+  job.imageWidth = raster.HasCanvas() ? raster.GetCanvas().Width() : raster.Host().ImageWidth();
+  job.imageHeight = raster.CanvasHeight();
+  job.scanAtMinimum = raster.Host().ScanAtMinimumSize();
+  job.italic = italic;
+  return job;
+}
+
+GlyphWorkers::GlyphWorkers(int threads) {
+  for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
+}
+
+GlyphWorkers::~GlyphWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void GlyphWorkers::Run(const FontJob& job, const std::vector<GlyphItem>& items,
+                       const std::function<void(MadeGlyph&)>& take) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = &job;
+    items_ = &items;
+    // Chunks small enough to share the work evenly, large enough to be cheap to hand out.
+    chunkSize_ = std::clamp<size_t>(items.size() / (threads_.size() * 16), 8, 64);
+    chunks_.assign((items.size() + chunkSize_ - 1) / chunkSize_, Chunk{});
+    nextChunk_ = taken_ = 0;
+    ahead_ = 4 * threads_.size();
+    cancel_ = false;
+    onFont_ = Threads();
+    ++font_;
+  }
+  wake_.notify_all();
+  std::exception_ptr failure;
+  try {
+    TakeChunks(take);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  cancel_ = true;
+  wake_.notify_all();
+  WaitForWorkersToLeave(lock);
+  chunks_.clear();
+  job_ = nullptr;
+  items_ = nullptr;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void GlyphWorkers::TakeChunks(const std::function<void(MadeGlyph&)>& take) {
+  for (size_t c = 0; c < chunks_.size(); ++c) {
+    Chunk chunk;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [&] { return chunks_[c].ready; });
+      chunk = std::move(chunks_[c]);
+      taken_ = c + 1;
+    }
+    wake_.notify_all();
+    for (MadeGlyph& made : chunk.made) take(made);
+    if (chunk.error) std::rethrow_exception(chunk.error);
+  }
+}
+
+void GlyphWorkers::WaitForWorkersToLeave(std::unique_lock<std::mutex>& lock) {
+  done_.wait(lock, [&] { return onFont_ == 0; });
+}
+
+void GlyphWorkers::Work() {
+  uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return stop_ || font_ != seen; });
+      if (stop_) return;
+      seen = font_;
+    }
+    MakeChunks(*job_, *items_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --onFont_;
+    }
+    done_.notify_all();
+  }
+}
+
+void GlyphWorkers::MakeChunks(const FontJob& job, const std::vector<GlyphItem>& items) {
+  WorkerRaster worker(job);
+  for (;;) {
+    size_t c = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return cancel_ || nextChunk_ >= chunks_.size() || nextChunk_ < taken_ + ahead_; });
+      if (cancel_ || nextChunk_ >= chunks_.size()) return;
+      c = nextChunk_++;
+    }
+    Chunk chunk;
+    const size_t first = c * chunkSize_, last = std::min(items.size(), first + chunkSize_);
+    try {
+      chunk.made.reserve(last - first);
+      for (size_t i = first; i < last; ++i) chunk.made.push_back(MakeGlyph(worker.raster, items[i]));
+    } catch (...) {
+      chunk.error = std::current_exception();
+    }
+    chunk.ready = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      chunks_[c] = std::move(chunk);
+    }
+    done_.notify_all();
+  }
+}
+
+}  // namespace tarvik

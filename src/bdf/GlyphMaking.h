@@ -1,0 +1,123 @@
+// Makes the glyph records of a font: on one thread with the run's rasterizer, or on worker
+// threads that each draw with a rasterizer and fonts of their own while the caller takes
+// the records in code order.
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/LogicalFont.h"
+#include "raster/Glyph.h"
+#include "raster/MetricsProbe.h"
+#include "raster/Rasterizer.h"
+
+namespace tarvik {
+
+// A glyph that several codes of a font draw (the missing-glyph shape, the fill glyph): made
+// once, by whichever thread needs it first, and kept until the font ends.
+struct SharedGlyph {
+  std::once_flag once;
+  Glyph glyph;
+  std::string bitmap;  // the record's bitmap rows and ENDCHAR
+  std::exception_ptr error;
+};
+
+// One glyph of a font: the code its record names and the text drawn for it.
+struct GlyphItem {
+  int32_t code = 0;
+  char bytes[2] = {0, 0};
+  bool wide = false;              // two bytes: drawn and encoded as a Hangul cell
+  SharedGlyph* shared = nullptr;  // set when other items of the font draw the same glyph
+
+  static GlyphItem Narrow(int32_t code, uint8_t byte);
+  static GlyphItem Wide(int32_t code, uint8_t lead, uint8_t trail);
+  std::string_view Text() const { return {bytes, wide ? size_t{2} : size_t{1}}; }
+};
+
+// The glyphs of a font that draw the same face glyph as another item, found by glyph index.
+class SharedGlyphs {
+ public:
+  // Points every two-byte item whose glyph another item draws too at one shared glyph.
+  void Mark(std::vector<GlyphItem>& items, const RealizedFont& font);
+
+ private:
+  std::vector<std::unique_ptr<SharedGlyph>> glyphs_;
+};
+
+// A drawn glyph and its whole record, STARTCHAR to ENDCHAR.
+struct MadeGlyph {
+  Glyph glyph;
+  std::string record;
+};
+
+// Draws an item with `raster` (which folds it into its extents) and encodes it from the
+// canvas or, when the glyph skipped it, from its bitmap.
+MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item);
+
+// What a worker needs to draw a font's glyphs as the run's rasterizer would.
+struct FontJob {
+  LogicalFont canvasFont;
+  FontMetrics minMetrics;
+  FontMetrics maxMetrics;
+  int imageWidth = 0;
+  int imageHeight = 0;
+  bool scanAtMinimum = true;
+  bool italic = false;
+
+  static FontJob Of(const Rasterizer& raster, bool italic);
+};
+
+// Threads that draw the glyphs of one font at a time; each has its own FreeType library,
+// faces and canvas.
+class GlyphWorkers {
+ public:
+  explicit GlyphWorkers(int threads);
+  ~GlyphWorkers();
+  GlyphWorkers(const GlyphWorkers&) = delete;
+  GlyphWorkers& operator=(const GlyphWorkers&) = delete;
+
+  int Threads() const { return static_cast<int>(threads_.size()); }
+
+  // Makes every item of a font and hands each to `take` on the calling thread, in item
+  // order, as soon as it and all before it are made. The first failure in item order (of
+  // a worker or of `take`) is raised once every worker has left the font.
+  void Run(const FontJob& job, const std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take);
+
+ private:
+  struct Chunk {
+    std::vector<MadeGlyph> made;
+    std::exception_ptr error;
+    bool ready = false;
+  };
+  void Work();
+  void MakeChunks(const FontJob& job, const std::vector<GlyphItem>& items);
+  void TakeChunks(const std::function<void(MadeGlyph&)>& take);
+  void WaitForWorkersToLeave(std::unique_lock<std::mutex>& lock);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;  // workers: a font to make, or room for another chunk
+  std::condition_variable done_;  // the caller: a chunk made, or a worker gone from the font
+  std::vector<std::thread> threads_;
+  // The font being made; read by the workers between its start and their leaving it.
+  const FontJob* job_ = nullptr;
+  const std::vector<GlyphItem>* items_ = nullptr;
+  size_t chunkSize_ = 0;
+  std::vector<Chunk> chunks_;
+  size_t nextChunk_ = 0;  // the next chunk a worker takes
+  size_t taken_ = 0;      // chunks the caller has taken
+  size_t ahead_ = 0;      // how many chunks may be made ahead of the caller
+  uint64_t font_ = 0;     // counts the fonts started
+  int onFont_ = 0;        // workers not yet gone from the current font
+  bool cancel_ = false;
+  bool stop_ = false;
+};
+
+}  // namespace tarvik
