@@ -187,6 +187,8 @@ void GlyphWorkers::Work() {
       seen = font_;
     }
     MakeChunks(*job_, *items_);
+    // The next font is another size: nothing this thread opened for this one is of use.
+    ForgetRealizedFonts();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       --onFont_;

@@ -501,9 +501,19 @@ class FreeTypeFont final : public RealizedFont {
 
 }  // namespace
 
+namespace {
+using RecentFonts = std::list<std::pair<LogicalFont, std::shared_ptr<RealizedFont>>>;
+RecentFonts& ThreadRecentFonts() {
+  thread_local RecentFonts recent;
+  return recent;
+}
+}  // namespace
+
+void ForgetRealizedFonts() { ThreadRecentFonts().clear(); }
+
 std::shared_ptr<RealizedFont> Realize(const LogicalFont& font) {
   // A few fonts stay open: the probe and the canvas switch between the two ends of the range.
-  thread_local std::list<std::pair<LogicalFont, std::shared_ptr<RealizedFont>>> recent;
+  RecentFonts& recent = ThreadRecentFonts();
   constexpr size_t kKeep = 8;
   LogicalFont key = font;
   key.Color = 0;

@@ -72,4 +72,7 @@ class RealizedFont {
 // realised font stays on the thread that asked for it.
 std::shared_ptr<RealizedFont> Realize(const LogicalFont& font);
 
+// Lets go of the fonts this thread keeps open (those still held elsewhere stay open there).
+void ForgetRealizedFonts();
+
 }  // namespace tarvik
