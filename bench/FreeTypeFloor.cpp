@@ -1,9 +1,15 @@
 // The floor for making a Hangul bitmap font: FreeType loads and renders, hinted and
-// monochrome, every KS X 1001 character that tarvik-cli draws, and nothing more is done.
+// monochrome, exactly the glyphs of tarvik's Hangul font, in one thread, and nothing more
+// is done (no encoding, no file).
 //
-//   freetype-floor FONTFILE PIXELS   renders the characters at PIXELS per em
-//   freetype-floor --map             prints the table as an otf2bdf mapping file
-//                                    (KS X 1001 GL code, Unicode; through iconv)
+//   freetype-floor FONTFILE PIXELS   renders the 9024 cells at PIXELS per em
+//   freetype-floor --map             prints the KS X 1001 table as an otf2bdf mapping file
+//                                    (GL code, Unicode; through iconv)
+//
+// The Hangul font has 94 rows (GR bytes 0xA1..0xFE) of 96 cells (0xA0..0xFF). The first and
+// last cell of every row and the whole rows 0xAD..0xAF, 0xC9 and 0xFE are fill cells, drawn
+// with the glyph of 0xA1A1 (U+3000, the ideographic space); every other cell is its KS X 1001
+// character through iconv's EUC-KR, and a cell iconv cannot convert draws the face's glyph 0.
 //
 // Build: c++ -O2 -std=c++17 FreeTypeFloor.cpp $(pkg-config --cflags --libs freetype2)
 #include <ft2build.h>
@@ -17,23 +23,33 @@
 
 namespace {
 
-struct Code {
+constexpr int kFirstRow = 0xA1, kLastRow = 0xFE, kFirstCell = 0xA0, kLastCell = 0xFF;
+constexpr char32_t kIdeographicSpace = 0x3000;  // the character of 0xA1A1
+
+struct Cell {
   int row, cell;      // GR bytes
-  char32_t unicode;  // 0 when the code is unassigned
+  bool fill;          // drawn with the glyph of 0xA1A1
+  char32_t unicode;   // 0 when iconv cannot convert the code (or for a fill cell)
 };
 
-// The codes that carry characters of their own: rows 0xA1..0xFE without the rows that
-// are unassigned or left to users (0xAD..0xAF, 0xC9, 0xFE), cells 0xA1..0xFE.
-std::vector<Code> KsxCodes() {
+bool IsFillCell(int row, int cell) {
+  return (row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE || cell == kFirstCell || cell == kLastCell;
+}
+
+// The 9024 cells in the font's order, row by row.
+std::vector<Cell> HangulCells() {
   iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     std::perror("iconv_open EUC-KR");
     std::exit(1);
   }
-  std::vector<Code> codes;
-  for (int row = 0xA1; row <= 0xFE; ++row) {
-    if ((row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE) continue;
-    for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+  std::vector<Cell> cells;
+  for (int row = kFirstRow; row <= kLastRow; ++row) {
+    for (int cell = kFirstCell; cell <= kLastCell; ++cell) {
+      if (IsFillCell(row, cell)) {
+        cells.push_back({row, cell, true, 0});
+        continue;
+      }
       char in[2] = {static_cast<char>(row), static_cast<char>(cell)};
       unsigned char out[8] = {};
       char* src = in;
@@ -43,48 +59,57 @@ std::vector<Code> KsxCodes() {
       const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0 &&
                       dstLeft == 4;
       const char32_t u = ok ? out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24 : 0;
-      codes.push_back({row, cell, u});
+      cells.push_back({row, cell, false, u});
     }
   }
   iconv_close(cd);
-  return codes;
+  return cells;
 }
 
+// otf2bdf draws one glyph per mapped code, so the map holds the codes that carry a character.
 int PrintMap() {
   std::printf("REGISTRY KSC5601.1987\nENCODING 0\n");
-  for (const Code& c : KsxCodes())
+  for (const Cell& c : HangulCells())
     if (c.unicode) std::printf("0x%02X%02X 0x%04X\n", c.row - 0x80, c.cell - 0x80, static_cast<unsigned>(c.unicode));
   return 0;
 }
 
 int Render(const char* file, int pixels) {
-  const std::vector<Code> codes = KsxCodes();
+  const std::vector<Cell> cells = HangulCells();
   FT_Library library;
   FT_Face face;
   if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file, 0, &face) != 0) {
     std::fprintf(stderr, "freetype-floor: cannot open %s\n", file);
     return 1;
   }
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+    std::fprintf(stderr, "freetype-floor: %s has no size of %d pixels\n", file, pixels);
+    return 1;
+  }
   unsigned long ink = 0;  // keeps the work from being optimised away
-  for (const Code& c : codes) {
-    // An unassigned code is drawn with the face's missing glyph, as tarvik-cli draws it.
-    const FT_UInt index = c.unicode ? FT_Get_Char_Index(face, c.unicode) : 0;
+  int rendered = 0, fills = 0, missing = 0;
+  for (const Cell& c : cells) {
+    const FT_UInt index = c.fill ? FT_Get_Char_Index(face, kIdeographicSpace)
+                                 : c.unicode ? FT_Get_Char_Index(face, c.unicode) : 0;
+    fills += c.fill;
+    missing += index == 0;
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) continue;
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
     ink += face->glyph->bitmap.rows;
+    ++rendered;
   }
-  std::printf("%zu characters rendered at %d pixels (%lu bitmap rows)\n", codes.size(), pixels, ink);
+  std::printf("%d of %zu cells rendered at %d pixels (%d fill cells, %d drawn with glyph 0, %lu bitmap rows)\n",
+              rendered, cells.size(), pixels, fills, missing, ink);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  return 0;
+  return rendered == static_cast<int>(cells.size()) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--map") == 0) return PrintMap();
-  if (argc == 3) return Render(argv[1], std::atoi(argv[2]));
+  if (argc == 3 && std::atoi(argv[2]) > 0) return Render(argv[1], std::atoi(argv[2]));
   std::fprintf(stderr, "usage: freetype-floor FONTFILE PIXELS | freetype-floor --map\n");
   return 2;
 }
