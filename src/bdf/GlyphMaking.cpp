@@ -76,8 +76,10 @@ void SharedGlyphs::Mark(std::vector<GlyphItem>& items, const RealizedFont& font)
       glyphs_.push_back(std::make_unique<SharedGlyph>());
       at->second.second = glyphs_.back().get();
       items[at->second.first].shared = at->second.second;
+      at->second.second->uses = 1;
     }
     item.shared = at->second.second;
+    ++item.shared->uses;
   }
 }
 
@@ -98,7 +100,10 @@ MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item) {
     }
   });
   if (shared.error) std::rethrow_exception(shared.error);
-  return {shared.glyph, HangulRecordHead(shared.glyph, item.code) + shared.bitmap};
+  MadeGlyph made{shared.glyph, HangulRecordHead(shared.glyph, item.code) + shared.bitmap};
+  // The last code to take the bitmap lets it go: no other reads it any more.
+  if (shared.uses.fetch_sub(1) == 1) std::string().swap(shared.bitmap);
+  return made;
 }
 
 FontJob FontJob::Of(const Rasterizer& raster, bool italic) {
@@ -136,7 +141,7 @@ void GlyphWorkers::Run(const FontJob& job, const std::vector<GlyphItem>& items,
     chunkSize_ = std::clamp<size_t>(items.size() / (threads_.size() * 16), 8, 64);
     chunks_.assign((items.size() + chunkSize_ - 1) / chunkSize_, Chunk{});
     nextChunk_ = taken_ = 0;
-    ahead_ = 4 * threads_.size();
+    ahead_ = 2 * threads_.size();
     cancel_ = false;
     onFont_ = Threads();
     ++font_;

@@ -2,6 +2,7 @@
 // threads that each draw with a rasterizer and fonts of their own while the caller takes
 // the records in code order.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +23,13 @@
 namespace tarvik {
 
 // A glyph that several codes of a font draw (the missing-glyph shape, the fill glyph): made
-// once, by whichever thread needs it first, and kept until the font ends.
+// once, by whichever thread needs it first, and kept until its last code has its record.
 struct SharedGlyph {
   std::once_flag once;
   Glyph glyph;
   std::string bitmap;  // the record's bitmap rows and ENDCHAR
   std::exception_ptr error;
+  std::atomic<int> uses{0};  // codes still to take it
 };
 
 // One glyph of a font: the code its record names and the text drawn for it.

@@ -203,6 +203,32 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
   }
 }
 
+// The number of threads changes nothing a user sees: the same files, the same bytes, the
+// same list in the same order.
+TEST_F(CliTest, OneThreadAndManyWriteTheSameFonts) {
+  std::map<std::string, std::string> first;
+  std::string firstList;
+  for (const std::string jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const fs::path out = dir / ("jobs" + jobs);
+    const Result r = Run({"-j", jobs, "-f", "NanumGothic", "--hangul", "--unicode", "-s", "9-10", "-b", "-q", "-o",
+                          out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> files;
+    for (const std::string& name : Listing(out)) files[name] = testsupport::ReadFile(out / name);
+    EXPECT_EQ(files.size(), 6u);
+    std::string list = r.out;
+    for (size_t at; (at = list.find(out.string())) != std::string::npos;) list.erase(at, out.string().size());
+    if (jobs == "1") {
+      first = files;
+      firstList = list;
+      continue;
+    }
+    EXPECT_TRUE(files == first) << "the fonts differ";
+    EXPECT_EQ(list, firstList);
+  }
+}
+
 // One small run per option: what it must change in the files.
 TEST_F(CliTest, EachOptionReachesTheFonts) {
   const tarvik::FaceMatch dejavu = tarvik::MatchFace(tarvik::LogicalFont{"DejaVu Sans"});

@@ -26,6 +26,7 @@ TEST(OptionsTest, DefaultsAreTheWindowsStartState) {
   EXPECT_EQ(o.outputDir, ".");
   EXPECT_EQ(o.dpi, 96);
   EXPECT_EQ(o.hinting, tarvik::HintingMode::Font);
+  EXPECT_EQ(o.jobs, 0);  // one thread per core
 }
 
 TEST(OptionsTest, SpellingsOfEveryOption) {
@@ -49,6 +50,8 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
       {{"--pixels", "11-96"}, [](const Options& o) { return o.sizeMin == 8 && o.sizeMax == 72; }},
       {{"--dpi", "72", "-p", "20"}, [](const Options& o) { return o.sizeMin == 20 && o.dpi == 72; }},
       {{"-p", "20", "--dpi", "72"}, [](const Options& o) { return o.sizeMin == 20; }},  // order-free
+      {{"--jobs", "1"}, [](const Options& o) { return o.jobs == 1; }},
+      {{"-qj3"}, [](const Options& o) { return o.quiet && o.jobs == 3; }},
       {{"--no-latin", "--hangul"}, [](const Options& o) { return !o.latin && o.hangul; }},
       {{"--no-latin", "--latin"}, [](const Options& o) { return o.latin && !o.hangul; }},
       {{"--no-latin", "--unicode"}, [](const Options& o) { return !o.latin && !o.hangul && o.unicode; }},
@@ -107,6 +110,9 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
       {{"--hinting"}, "--hinting needs a value"},
       {{"--dpi", "0"}, "--dpi takes a resolution from 24 to 480"},
       {{"--dpi", "96x"}, "--dpi takes a resolution"},
+      {{"--jobs", "0"}, "--jobs takes a number of threads from 1 to 256, not '0'"},
+      {{"-j", "two"}, "--jobs takes a number of threads"},
+      {{"--jobs"}, "--jobs needs a value"},
       // The canvas holds the window's largest height, 96 pixels.
       {{"--dpi", "192", "-s", "9-72"}, "72 points at 192 dpi are 192 pixels; the largest height is 96"},
       {{"--dpi", "480", "-p", "11"}, "11 pixels at 480 dpi are 2 points, outside 8 to 72"},

@@ -390,7 +390,8 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
       {truncated, {"--hangul"}, "truncated.ttf is damaged"},
       {damaged, {"--hangul"}, "damaged.ttf"},
       {fifo, {}, "not a regular file"},
-      {spoiled, {}, "in the font face \"DejaVu Sans\" cannot be loaded"},
+      {spoiled, {"--jobs", "1"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
+      {spoiled, {"--jobs", "3", "--unicode"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);

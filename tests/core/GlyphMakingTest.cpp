@@ -1,0 +1,162 @@
+// The canvas is the reference: glyphs made without it, on this thread or on workers, must
+// give the same fonts byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "bdf/FontWriter.h"
+#include "platform/TextFile.h"
+#include "TestSupport.h"
+
+using namespace tarvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { Latin, Hangul, Unicode };
+
+struct Case {
+  const char* name;
+  const char* face;
+  int pixels;
+  Kind kind;
+  bool italic = false;
+  bool bold = false;       // synthetic where the face has no bold
+  bool underline = false;  // drawn lines keep a glyph on the canvas
+  int encoding = 0;
+  HintingMode hinting = HintingMode::Font;
+  int canvasWidth = FixedCanvasHost::kWidth;  // narrower: cells that do not fit
+  const char32_t* chars = nullptr;            // a Unicode font limited to these
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class SizedHost : public RasterHost {
+ public:
+  explicit SizedHost(int width) : width_(width) {}
+  int ImageWidth() const override { return width_; }
+  int ImageHeight() const override { return FixedCanvasHost::kHeight; }
+
+ private:
+  int width_;
+};
+
+// Writes the case's font and returns its header and body.
+std::string MakeFont(const Case& c, int threads, bool withoutCanvas, const fs::path& dir) {
+  SizedHost host(c.canvasWidth);
+  MetricsProbe probe;
+  RunningExtents extents;
+  Rasterizer raster(host, probe, extents);
+  LogicalFont font = testsupport::FontAtPixels(c.face, c.pixels, c.italic);
+  font.Bold = c.bold;
+  font.Underline = c.underline;
+  font.Hinting = c.hinting;
+  raster.PrepareSize(font, font, font);
+  testsupport::FixedSource source;
+  source.savePath = dir.string();
+  source.bold = c.bold;
+  source.italic = c.italic;
+  source.encoding = c.encoding;
+  if (c.chars) source.unicodeChars = std::u32string(c.chars);
+  FontWriter writer(raster, probe, source);
+  if (withoutCanvas) writer.MakeWithoutCanvas(threads);
+  switch (c.kind) {
+    case Kind::Latin: writer.WriteLatinFont(12, c.pixels, c.bold, c.italic); break;
+    case Kind::Hangul: writer.WriteHangulFont(12, c.pixels, c.bold, c.italic); break;
+    case Kind::Unicode: writer.WriteUnicodeFont(12, c.pixels, c.bold, c.italic); break;
+  }
+  const FontFiles& files = writer.Fonts().at(0);
+  return testsupport::ReadFile(files.Header) + testsupport::ReadFile(files.Body);
+}
+
+class GlyphMakingTest : public ::testing::TestWithParam<Case> {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/tarvik-making-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_P(GlyphMakingTest, WithoutTheCanvasAndOnWorkersTheFontIsTheSame) {
+  const Case& c = GetParam();
+  fs::create_directories(dir / "canvas");
+  const std::string reference = MakeFont(c, 1, false, dir / "canvas");
+  ASSERT_NE(reference.find("ENDFONT"), std::string::npos);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const fs::path out = dir / ("threads" + std::to_string(threads));
+    fs::create_directories(out);
+    const std::string made = MakeFont(c, threads, true, out);
+    EXPECT_EQ(made.size(), reference.size());
+    EXPECT_TRUE(made == reference) << "the fonts differ";
+  }
+}
+
+const char32_t kFewCharacters[] = U"AZgj\u00e9\u3131\uac00\ub620\ud7a3\u4e00";
+
+INSTANTIATE_TEST_SUITE_P(
+    FacesStylesSizesKinds, GlyphMakingTest,
+    ::testing::Values(Case{"NanumGothicHangul11", "NanumGothic", 11, Kind::Hangul},
+                      Case{"NanumGothicHangulGr96", "NanumGothic", 96, Kind::Hangul, false, false, false, 1},
+                      Case{"MyeongjoMissingGlyphs33", "NanumMyeongjo", 33, Kind::Hangul},
+                      Case{"GulimLatinBold16", "Baekmuk Gulim", 16, Kind::Latin, false, true},
+                      Case{"BatangSyntheticBold40", "Baekmuk Batang", 40, Kind::Hangul, false, true},
+                      Case{"DejaVuLatinItalic20", "DejaVu Sans", 20, Kind::Latin, true},
+                      Case{"BarunItalicAutoHinted14", "NanumBarunGothic", 14, Kind::Hangul, true, false, false, 0,
+                           HintingMode::Auto},
+                      Case{"UnderlinedHangul16", "NanumGothic", 16, Kind::Hangul, false, false, true},
+                      Case{"CodingUnicode18", "NanumGothicCoding", 18, Kind::Unicode},
+                      Case{"UnhintedUnicodeFew24", "NanumGothic", 24, Kind::Unicode, false, false, false, 0,
+                           HintingMode::None, FixedCanvasHost::kWidth, kFewCharacters},
+                      Case{"CellsWiderThanTheCanvas48", "NanumGothic", 48, Kind::Hangul, false, false, false, 0,
+                           HintingMode::Font, 80},
+                      Case{"LatinWiderThanTheCanvas60", "DejaVu Sans", 60, Kind::Latin, false, false, false, 0,
+                           HintingMode::Font, 90}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A glyph that FreeType cannot load on a worker ends the font with that glyph's error, and
+// the workers go on to the next font.
+TEST(GlyphWorkersTest, AFailureOnAWorkerEndsTheFontAndTheWorkersCarryOn) {
+  char tmpl[] = "/tmp/tarvik-workers-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  testsupport::Engine engine;
+  testsupport::FixedSource source;
+  source.savePath = dir.string();
+  FontWriter writer(engine.raster, engine.probe, source);
+  writer.MakeWithoutCanvas(3);
+  // A font whose face cannot be opened fails on the workers at its first glyph.
+  engine.PrepareSize("NanumGothic", 16);
+  LogicalFont missing = engine.raster.CanvasFont;
+  missing.Name = "/nonexistent/face.ttf";
+  std::vector<GlyphItem> items;
+  for (int i = 0; i < 300; ++i) items.push_back(GlyphItem::Wide(i, 0xB0, 0xA1));
+  GlyphWorkers workers(3);
+  FontJob good = FontJob::Of(engine.raster, false);
+  FontJob bad = good;
+  bad.canvasFont = missing;
+  int taken = 0;
+  EXPECT_THROW(workers.Run(bad, items, [&](MadeGlyph&) { ++taken; }), FontError);
+  EXPECT_EQ(taken, 0);
+  // A failure of the taker ends the font the same way.
+  EXPECT_THROW(workers.Run(good, items,
+                           [&](MadeGlyph&) {
+                             if (++taken == 120) throw IoError("x", "full");
+                           }),
+               IoError);
+  EXPECT_EQ(taken, 120);
+  taken = 0;
+  workers.Run(good, items, [&](MadeGlyph& made) {
+    EXPECT_NE(made.record.find("ENCODING " + std::to_string(taken)), std::string::npos);
+    ++taken;
+  });
+  EXPECT_EQ(taken, 300);
+  writer.WriteHangulFont(12, 16, false, false);  // the writer's own workers still work
+  EXPECT_TRUE(writer.Fonts().at(0).Finished);
+  fs::remove_all(dir);
+}
+
+}  // namespace
