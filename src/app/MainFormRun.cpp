@@ -323,6 +323,7 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   }
   tarvik::ReadyRequest request;
   request.install = true;
+  request.advancesTool = AdvancesToolPath;
   tarvik::ReadyFonts ready;
   try {
     ready = tarvik::MakeReady(fonts, request);

@@ -29,6 +29,7 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   auto form = std::make_unique<TMainForm>(dialogs);
   form->SavePath = out.string();
   form->InterpreterPath = TARVIK_BATCH_PATH;
+  form->AdvancesToolPath = TARVIK_OTB_ADVANCES_PATH;
   form->TabSheet1->ed_FontName->setText("Tvkwin");
   form->TabSheet1->se_SizeMax->SetValue(10);
   form->TabSheet1->cbx_Unicode->setChecked(true);
