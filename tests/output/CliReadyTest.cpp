@@ -149,9 +149,11 @@ TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
 }
 
 // A tool that fails is a working failure that names it and what it said; the BDF fonts stay.
+// The tools run while the run still holds the output directory.
 TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
   fs::create_directories(dir / "bin");
-  std::ofstream(dir / "bin/bdftopcf") << "#!/bin/sh\necho 'no room for the glyphs' >&2\nexit 3\n";
+  std::ofstream(dir / "bin/bdftopcf") << "#!/bin/sh\nif flock -n . true; then echo free; else echo held; fi >../lock\n"
+                                         "echo 'no room for the glyphs' >&2\nexit 3\n";
   fs::permissions(dir / "bin/bdftopcf", fs::perms::owner_all);
   const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkfail", "-s", "10", "--pcf", "-o", (dir / "out").string()},
                      "PATH=" + Quote((dir / "bin").string()) + ":\"$PATH\"");
@@ -162,6 +164,7 @@ TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
       << r.output;
   EXPECT_TRUE(fs::exists(dir / "out/Tvkfail10e.bdf"));
   EXPECT_FALSE(fs::exists(dir / "out/Tvkfail10e.pcf.gz"));
+  EXPECT_EQ(ReadFile(dir / "lock"), "held\n");
 }
 
 TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {
