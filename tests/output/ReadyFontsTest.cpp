@@ -175,13 +175,15 @@ TEST_F(ReadyFontsTest, OtbAdvancesGiveEverySizeItsDwidthWhereOneAdvanceCan) {
   const fs::path fix = dir / "fix";
   fs::create_directories(fix);
   // Widths in em: A grows with the size (every size fits); B fits 20 and 30 px, not 10;
-  // C's three sizes have nothing in common: 10 px, the smallest, wins.
+  // C's three sizes have nothing in common: 10 px, the smallest, wins. D does not move the
+  // pen at all (half a pixel more made it one pixel wide).
   const std::vector<std::pair<int, std::map<char, int>>> strikes = {
-      {10, {{'A', 6}, {'B', 5}, {'C', 5}}},
-      {20, {{'A', 12}, {'B', 12}, {'C', 12}}},
-      {30, {{'A', 18}, {'B', 18}, {'C', 20}}},
+      {10, {{'A', 6}, {'B', 5}, {'C', 5}, {'D', 0}}},
+      {20, {{'A', 12}, {'B', 12}, {'C', 12}, {'D', 0}}},
+      {30, {{'A', 18}, {'B', 18}, {'C', 20}, {'D', 0}}},
   };
-  const std::map<char, std::set<int>> fitting = {{'A', {10, 20, 30}}, {'B', {20, 30}}, {'C', {10}}};
+  const std::map<char, std::set<int>> fitting = {
+      {'A', {10, 20, 30}}, {'B', {20, 30}}, {'C', {10}}, {'D', {10, 20, 30}}};
   std::vector<std::string> bdfs;
   for (const auto& [pixels, advances] : strikes) {
     bdfs.push_back("Tvkfix" + std::to_string(pixels) + "u.bdf");
