@@ -68,6 +68,8 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   bool CloseAfterRun = false;  // the window was asked to close while a run went on
   // The batch interpreter; empty: tarvik-batch beside the program.
   std::string InterpreterPath;
+  // The program that sets an OTB's advances; empty: tarvik-otb-advances beside the program.
+  std::string AdvancesToolPath;
   TProgressForm* ProgressWindow = nullptr;
   int32_t LatinGlyphCount = 0;
   uint8_t LastKey = 0;

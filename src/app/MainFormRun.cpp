@@ -321,8 +321,31 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
     dialogs_.ShowMessage(this, QString::fromUtf8("아직 BDF 파일을 합치는 중입니다. 잠시 후 다시 눌러 주세요."));
     return;
   }
+  // The output directory is held while its PCF and OTB are written, as a run holds it. The
+  // interpreter lets it go as it ends, a moment after its last file; a directory that
+  // cannot be opened is left to the first write, which says why.
+  std::optional<tarvik::DirectoryLock> lock;
+  waited.restart();
+  for (;;) {
+    try {
+      lock.emplace(fonts.directory);
+    } catch (const tarvik::IoError&) {
+      lock.reset();
+      break;
+    }
+    if (lock->Held() || waited.elapsed() >= 2000) break;
+    lock.reset();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(50);
+  }
+  if (lock && !lock->Held()) {
+    dialogs_.ShowMessage(this, QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 "
+                                                 "다시 해 주세요."));
+    return;
+  }
   tarvik::ReadyRequest request;
   request.install = true;
+  request.advancesTool = AdvancesToolPath;
   tarvik::ReadyFonts ready;
   try {
     ready = tarvik::MakeReady(fonts, request);

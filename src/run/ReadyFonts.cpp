@@ -78,23 +78,39 @@ void MakeFontsDir(const std::string& directory, const std::vector<std::string>& 
   CommitWorkingFile(listing, JoinPath(directory, "fonts.dir"));
 }
 
+std::string OtbAdvancesBesideProgram() { return BesideProgram(kOtbAdvancesName); }
+
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
-                        const std::vector<std::string>& unicodeBdfNames) {
+                        const std::vector<std::string>& unicodeBdfNames, const std::string& advancesTool) {
+  // The tools run in `directory` and are given bare names.
   const std::string name = OtbFileName(family, bold, italic);
-  const std::string working = name + kWorkingSuffix;
+  const std::string spacedName = name + kWorkingSuffix;
+  // What fonttosfnt writes, before its advances are set: a working name of its own.
+  const std::string wrappedName = name + ".wrapped" + kWorkingSuffix;
+  const std::string working = JoinPath(directory, spacedName);
+  const std::string wrapped = JoinPath(directory, wrappedName);
   // -m 2: a scalable advance for every glyph. Pango places glyphs by these alone; with
   // fonttosfnt's default of one advance for all, proportional glyphs would overlap.
-  std::vector<std::string> args = {"-m", "2", "-o", working, "--"};
+  std::vector<std::string> args = {"-m", "2", "-o", wrappedName, "--"};
   args.insert(args.end(), unicodeBdfNames.begin(), unicodeBdfNames.end());
-  RemoveFileIfPresent(JoinPath(directory, working));
-  RunTool("fonttosfnt", args, directory);
-  // fonttosfnt reports some failures only on standard error: an sfnt file must be there.
-  const std::string head = ReadHead(JoinPath(directory, working), 4);
-  if (head != std::string("\0\1\0\0", 4) && head != "true") {
-    RemoveFileIfPresent(JoinPath(directory, working));
-    throw ProcessError("fonttosfnt", "wrote no OpenType font for " + JoinPath(directory, name));
+  RemoveFileIfPresent(wrapped);
+  RemoveFileIfPresent(working);
+  try {
+    RunTool("fonttosfnt", args, directory);
+    // fonttosfnt reports some failures only on standard error: an sfnt file must be there.
+    const std::string head = ReadHead(wrapped, 4);
+    if (head != std::string("\0\1\0\0", 4) && head != "true")
+      throw ProcessError("fonttosfnt", "wrote no OpenType font for " + JoinPath(directory, name));
+    std::vector<std::string> spacing = {"--", wrappedName, spacedName};
+    spacing.insert(spacing.end(), unicodeBdfNames.begin(), unicodeBdfNames.end());
+    RunTool(advancesTool, spacing, directory);
+  } catch (const ProcessError&) {
+    RemoveFileIfPresent(wrapped);
+    RemoveFileIfPresent(working);
+    throw;
   }
-  CommitWorkingFile(JoinPath(directory, working), JoinPath(directory, name));
+  RemoveFileIfPresent(wrapped);
+  CommitWorkingFile(working, JoinPath(directory, name));
   return name;
 }
 
@@ -117,7 +133,9 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
     std::vector<std::string> unicode;
     for (const std::string& bdf : fonts.bdf)
       if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
-    if (!unicode.empty()) ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
+    const std::string tool = request.advancesTool.empty() ? OtbAdvancesBesideProgram() : request.advancesTool;
+    if (!unicode.empty())
+      ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode, tool);
   }
   if (request.install) {
     std::vector<std::string> files = ready.pcf;

@@ -25,12 +25,24 @@ std::vector<std::string> MakePcfFonts(const std::string& directory, const std::v
 // is listed once. No fonts.scale is made: every font here is a bitmap font.
 void MakeFontsDir(const std::string& directory, const std::vector<std::string>& expected);
 
+// The program that sets an OTB's scalable advances (a Python program on fontTools),
+// installed beside the programs that run it.
+inline constexpr const char* kOtbAdvancesName = "tarvik-otb-advances";
+
+// That program beside the running one.
+std::string OtbAdvancesBesideProgram();
+
 // Wraps the Unicode BDF fonts of one family and style (all sizes, bare names in
 // `directory`) into one OTB with fonttosfnt; returns its name. Fonttosfnt reads a BDF
 // font's characters only through a Unicode character map, which FreeType gives for
 // ISO 10646 fonts: the Latin and KS X 1001 kinds cannot be wrapped.
+// Pango spaces glyphs by the font's scalable advances only, which fonttosfnt takes from
+// the first size with half a pixel added; `advancesTool` (tarvik-otb-advances) then sets
+// them so that every size is spaced as its BDF font says, where one advance can serve
+// every size. Raises ProcessError naming the tool that failed; the OTB is then not
+// written (an earlier one stays as it was).
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
-                        const std::vector<std::string>& unicodeBdfNames);
+                        const std::vector<std::string>& unicodeBdfNames, const std::string& advancesTool);
 
 // The finished fonts of one run, as the run's front end knows them.
 struct RunFonts {
@@ -46,6 +58,7 @@ struct ReadyRequest {
   bool pcf = false;      // NAME.pcf.gz for every font, and fonts.dir
   bool otb = false;      // one OTB from the Unicode fonts
   bool install = false;  // both of the above, installed for the user
+  std::string advancesTool;  // the OTB's advances; empty: tarvik-otb-advances beside the program
 };
 
 struct ReadyFonts {

@@ -64,9 +64,8 @@ TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
 }
 
 // The OTB of a run: one file with every size, found by fontconfig only through the rule, and
-// drawn by Pango with every glyph exactly as the Unicode BDF fonts say, on one baseline. The
-// advances are reported, not checked: Pango takes them from the font's scalable metrics,
-// which fonttosfnt writes from the first size with half a pixel added.
+// drawn by Pango at every size with every glyph exactly as the Unicode BDF fonts say, on
+// one baseline, each glyph's pen where the DWIDTHs before it put it.
 TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
   const fs::path out = dir / "out";
   const auto r = Cli({"-f", "NanumGothicCoding", "-n", "Tvkotb", "-s", "12-13", "--no-latin", "--otb", "-o", out.string()});
@@ -99,12 +98,22 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
                                                " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     const Picture picture = ReadPngInk(png);
+    const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(out / bdf);
     std::vector<int> advances;
-    EXPECT_EQ(MatchGlyphsInOrder(picture, ReadBdfGlyphs(out / bdf), text, advances), "")
-        << bdf << "\n" << Show(CropToInk(picture));
-    std::string shown;
-    for (int a : advances) shown += std::to_string(a) + " ";
-    RecordProperty(bdf + " advances", shown);
+    EXPECT_EQ(MatchGlyphsInOrder(picture, glyphs, text, advances), "") << bdf << "\n" << Show(CropToInk(picture));
+    // From one inked glyph to the next, the pen moves by the DWIDTHs between them (a
+    // space's included).
+    std::vector<int> dwidths;
+    int sum = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const BdfGlyph& g = glyphs.at(static_cast<uint32_t>(text[i]));
+      if (i > 0 && !InkOf(g).ink.empty()) {
+        dwidths.push_back(sum);
+        sum = 0;
+      }
+      sum += g.advance;
+    }
+    EXPECT_EQ(advances, dwidths) << bdf;
   }
 }
 
@@ -140,9 +149,11 @@ TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
 }
 
 // A tool that fails is a working failure that names it and what it said; the BDF fonts stay.
+// The tools run while the run still holds the output directory.
 TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
   fs::create_directories(dir / "bin");
-  std::ofstream(dir / "bin/bdftopcf") << "#!/bin/sh\necho 'no room for the glyphs' >&2\nexit 3\n";
+  std::ofstream(dir / "bin/bdftopcf") << "#!/bin/sh\nif flock -n . true; then echo free; else echo held; fi >../lock\n"
+                                         "echo 'no room for the glyphs' >&2\nexit 3\n";
   fs::permissions(dir / "bin/bdftopcf", fs::perms::owner_all);
   const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkfail", "-s", "10", "--pcf", "-o", (dir / "out").string()},
                      "PATH=" + Quote((dir / "bin").string()) + ":\"$PATH\"");
@@ -153,6 +164,7 @@ TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
       << r.output;
   EXPECT_TRUE(fs::exists(dir / "out/Tvkfail10e.bdf"));
   EXPECT_FALSE(fs::exists(dir / "out/Tvkfail10e.pcf.gz"));
+  EXPECT_EQ(ReadFile(dir / "lock"), "held\n");
 }
 
 TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {

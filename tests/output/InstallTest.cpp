@@ -45,7 +45,8 @@ class InstallTest : public ScratchTest {
         text.replace(text.find(from), from.size(), to);
       std::ofstream(fonts / ("Tvkinst" + std::string(size) + "u.bdf")) << text;
     }
-    ready.push_back(tarvik::MakeOtbFont(fonts.string(), "Tvkinst", false, false, {"Tvkinst10u.bdf", "Tvkinst11u.bdf"}));
+    ready.push_back(tarvik::MakeOtbFont(fonts.string(), "Tvkinst", false, false, {"Tvkinst10u.bdf", "Tvkinst11u.bdf"},
+                                        TARVIK_OTB_ADVANCES_PATH));
 
     // From here on the user's home is the scratch one, and fontconfig sees only its fonts.
     env.Set("HOME", home.string());

@@ -2,6 +2,12 @@
 // for the PCF fonts, fontconfig and Pango for the OpenType bitmap font.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
 #include <algorithm>
 #include <set>
 
@@ -77,7 +83,7 @@ TEST_F(ReadyFontsTest, AToolFailureNamesTheToolAndKeepsTheFontsMadeBefore) {
 
   // fonttosfnt cannot read a font without a Unicode character map (the Latin kind).
   try {
-    MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10e.bdf"});
+    MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10e.bdf"}, TARVIK_OTB_ADVANCES_PATH);
     FAIL() << "an OTB was made from a Latin font";
   } catch (const ProcessError& e) {
     EXPECT_EQ(e.Program(), "fonttosfnt");
@@ -92,6 +98,147 @@ TEST_F(ReadyFontsTest, OtbFileNamesFollowTheStyle) {
   EXPECT_EQ(tarvik::OtbFileName("gulim", true, false), "gulim-bold.otb");
   EXPECT_EQ(tarvik::OtbFileName("gulim", false, true), "gulim-italic.otb");
   EXPECT_EQ(tarvik::OtbFileName("gulim", true, true), "gulim-bolditalic.otb");
+}
+
+// A small Unicode BDF font of one pixel size: a one-pixel glyph for each character, with
+// the advance given.
+void WriteStrike(const fs::path& file, int pixels, const std::map<char, int>& advances) {
+  std::ofstream bdf(file);
+  const std::string size = std::to_string(pixels);
+  bdf << "STARTFONT 2.1\nFONT -tvk-Tvkfix-medium-r-normal--" << size << "-" << pixels * 10 << "-72-72-p-50-iso10646-1\n"
+      << "SIZE " << size << " 72 72\nFONTBOUNDINGBOX 1 1 0 0\nSTARTPROPERTIES 6\nFAMILY_NAME \"Tvkfix\"\n"
+      << "PIXEL_SIZE " << size << "\nCHARSET_REGISTRY \"iso10646\"\nCHARSET_ENCODING \"1\"\n"
+      << "FONT_ASCENT " << pixels - 2 << "\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS " << advances.size() << "\n";
+  for (const auto& [c, advance] : advances)
+    bdf << "STARTCHAR U" << c << "\nENCODING " << int(c) << "\nSWIDTH 500 0\nDWIDTH " << advance
+        << " 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n";
+  bdf << "ENDFONT\n";
+}
+
+// The OTB read by FreeType: hmtx advances in font units, and the raw tables.
+class SfntFace {
+ public:
+  explicit SfntFace(const fs::path& file) {
+    FT_Init_FreeType(&library_);
+    if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) face_ = nullptr;
+  }
+  ~SfntFace() {
+    if (face_) FT_Done_Face(face_);
+    FT_Done_FreeType(library_);
+  }
+  bool ok() const { return face_ != nullptr; }
+  // From the tables themselves: FreeType gives no units per em and no maximum advance for
+  // a face without outlines.
+  int UnitsPerEm() const {
+    return Unsigned16(Table(TTAG_head), 18);
+  }
+  int MaxAdvance() const { return Unsigned16(Table(TTAG_hhea), 10); }
+  int Advance(char32_t c) const {
+    FT_Fixed advance = -1;
+    const FT_UInt glyph = FT_Get_Char_Index(face_, c);
+    if (glyph == 0 || FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &advance) != 0) return -1;
+    return static_cast<int>(advance);
+  }
+  int WidestAdvance() const {
+    FT_Fixed widest = 0, advance = 0;
+    for (FT_UInt glyph = 0; glyph < static_cast<FT_UInt>(face_->num_glyphs); ++glyph)
+      if (FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &advance) == 0) widest = std::max(widest, advance);
+    return static_cast<int>(widest);
+  }
+  std::string Table(FT_ULong tag) const {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face_, tag, 0, nullptr, &length) != 0) return "<none>";
+    std::string data(length, '\0');
+    FT_Load_Sfnt_Table(face_, tag, 0, reinterpret_cast<FT_Byte*>(data.data()), &length);
+    return data;
+  }
+
+ private:
+  static int Unsigned16(const std::string& table, size_t at) {
+    return table.size() < at + 2 ? -1 : static_cast<uint8_t>(table[at]) << 8 | static_cast<uint8_t>(table[at + 1]);
+  }
+
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+// Pango draws a glyph round(advance * pixels / unitsPerEm) pixels wide, half a pixel up.
+int PangoPixels(int advance, int pixels, int unitsPerEm) {
+  return (2 * advance * pixels + unitsPerEm) / (2 * unitsPerEm);
+}
+
+// fonttosfnt's advances carry half a pixel too much and come from the first size only.
+// Each glyph gets the one advance that Pango rounds to its DWIDTH at every size; where no
+// advance can, the one that fits the most sizes, and among as many the smaller sizes.
+// The strikes themselves stay as fonttosfnt wrote them.
+TEST_F(ReadyFontsTest, OtbAdvancesGiveEverySizeItsDwidthWhereOneAdvanceCan) {
+  const fs::path fix = dir / "fix";
+  fs::create_directories(fix);
+  // Widths in em: A grows with the size (every size fits); B fits 20 and 30 px, not 10;
+  // C's three sizes have nothing in common: 10 px, the smallest, wins. D does not move the
+  // pen at all (half a pixel more made it one pixel wide).
+  const std::vector<std::pair<int, std::map<char, int>>> strikes = {
+      {10, {{'A', 6}, {'B', 5}, {'C', 5}, {'D', 0}}},
+      {20, {{'A', 12}, {'B', 12}, {'C', 12}, {'D', 0}}},
+      {30, {{'A', 18}, {'B', 18}, {'C', 20}, {'D', 0}}},
+  };
+  const std::map<char, std::set<int>> fitting = {
+      {'A', {10, 20, 30}}, {'B', {20, 30}}, {'C', {10}}, {'D', {10, 20, 30}}};
+  std::vector<std::string> bdfs;
+  for (const auto& [pixels, advances] : strikes) {
+    bdfs.push_back("Tvkfix" + std::to_string(pixels) + "u.bdf");
+    WriteStrike(fix / bdfs.back(), pixels, advances);
+  }
+  ASSERT_EQ(MakeOtbFont(fix.string(), "Tvkfix", false, false, bdfs, TARVIK_OTB_ADVANCES_PATH), "Tvkfix.otb");
+  for (const auto& e : fs::directory_iterator(fix))
+    EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
+
+  const SfntFace otb(fix / "Tvkfix.otb");
+  ASSERT_TRUE(otb.ok());
+  ASSERT_GT(otb.UnitsPerEm(), 0);
+  int widest = 0;
+  for (const auto& [c, sizes] : fitting) {
+    const int advance = otb.Advance(static_cast<char32_t>(c));
+    widest = std::max(widest, advance);
+    for (const auto& [pixels, advances] : strikes) {
+      const int drawn = PangoPixels(advance, pixels, otb.UnitsPerEm());
+      EXPECT_EQ(drawn == advances.at(c), sizes.count(pixels) == 1)
+          << c << " at " << pixels << " px: advance " << advance << " is drawn " << drawn << " px wide";
+    }
+  }
+  EXPECT_EQ(otb.MaxAdvance(), otb.WidestAdvance());
+  EXPECT_GE(otb.MaxAdvance(), widest);
+
+  // The bitmaps and the heading are fonttosfnt's own, byte for byte.
+  const auto raw = testsupport::RunCommand("cd " + Quote(fix.string()) + " && fonttosfnt -m 2 -o raw.otb " +
+                                           bdfs[0] + " " + bdfs[1] + " " + bdfs[2] + " 2>&1");
+  ASSERT_EQ(raw.status, 0) << raw.output;
+  const SfntFace wrapped(fix / "raw.otb");
+  ASSERT_TRUE(wrapped.ok());
+  for (FT_ULong tag : {TTAG_EBLC, TTAG_EBDT, TTAG_cmap, TTAG_name})
+    EXPECT_TRUE(otb.Table(tag) == wrapped.Table(tag)) << tag;
+}
+
+TEST_F(ReadyFontsTest, AFailingAdvancesToolLeavesTheEarlierOtbAndNoWorkingFile) {
+  std::string text = ReadFile(fonts / "Tvk10e.bdf");
+  for (auto [from, to] : {std::pair<std::string, std::string>{"-iso8859-1\n", "-iso10646-1\n"},
+                          {"\"iso8859\"", "\"iso10646\""}})
+    text.replace(text.find(from), from.size(), to);
+  std::ofstream(fonts / "Tvk10u.bdf") << text;
+  std::ofstream(fonts / "Tvk.otb") << "the earlier font";
+  const fs::path tool = dir / "no-fonttools";
+  std::ofstream(tool) << "#!/bin/sh\necho 'needs the Python fontTools' >&2\nexit 1\n";
+  fs::permissions(tool, fs::perms::owner_all);
+  try {
+    MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10u.bdf"}, tool.string());
+    FAIL() << "the tool's failure was not reported";
+  } catch (const ProcessError& e) {
+    EXPECT_EQ(e.Program(), tool.string());
+    EXPECT_EQ(e.Reason(), "needs the Python fontTools (exited with status 1)");
+  }
+  EXPECT_EQ(ReadFile(fonts / "Tvk.otb"), "the earlier font");
+  for (const auto& e : fs::directory_iterator(fonts))
+    EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and makes the Debian package, then checks what
-# each holds: the three programs side by side, the desktop entry (which
+# each holds: the programs side by side (tarvik-cli --otb run from there), the desktop entry (which
 # desktop-file-validate accepts), the icons, the manual page, and the package's dependencies.
 # Usage: check_package.sh BUILD_DIR
 set -euo pipefail
@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 expected=(
-  bin/tarvik bin/tarvik-cli bin/tarvik-batch
+  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-otb-advances
   share/applications/tarvik.desktop
   share/icons/hicolor/64x64/apps/tarvik.png share/icons/hicolor/128x128/apps/tarvik.png
   share/man/man1/tarvik-cli.1.gz
@@ -20,6 +20,10 @@ for f in "${expected[@]}"; do [ -f "$work/prefix/$f" ] || fail "cmake --install 
 desktop-file-validate "$work/prefix/share/applications/tarvik.desktop" || fail "desktop-file-validate"
 # The installed tools find each other: the front end runs the interpreter beside it.
 "$work/prefix/bin/tarvik-cli" --version >/dev/null || fail "the installed tarvik-cli does not run"
+# ... and the program that sets an OTB's advances.
+"$work/prefix/bin/tarvik-cli" -q -f "DejaVu Sans" -n Tvkpkg -s 10 --no-latin --otb -o "$work/otb" >"$work/otb.log" 2>&1 \
+  || { cat "$work/otb.log"; fail "the installed tarvik-cli --otb"; }
+[ -f "$work/otb/Tvkpkg.otb" ] || fail "the installed tarvik-cli --otb wrote no OTB"
 gzip -dc "$work/prefix/share/man/man1/tarvik-cli.1.gz" | man -l - >/dev/null 2>"$work/man.err" || true
 [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "the manual page has faults"; }
 
@@ -29,7 +33,7 @@ deb=$(ls "$work"/package/*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 for f in "${expected[@]}"; do grep -qx "./usr/$f" "$work/contents" || fail "the package lacks /usr/$f"; done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libfreetype6 libfontconfig1 xfonts-utils fontconfig fonts-baekmuk; do
+for p in libqt6widgets6 libfreetype6 libfontconfig1 xfonts-utils fontconfig fonts-baekmuk python3-fonttools; do
   [[ ",$depends," == *[\ ,]"$p"[\ ,\(]* ]] || fail "the package does not depend on $p: $depends"
 done
 echo "package $(basename "$deb"): $(wc -l <"$work/contents") entries; Depends: $depends"

@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "FakeDialogService.h"
 #include "TestSupport.h"
@@ -16,6 +19,7 @@
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "platform/TextFile.h"
 #include "run/Install.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +33,7 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   auto form = std::make_unique<TMainForm>(dialogs);
   form->SavePath = out.string();
   form->InterpreterPath = TARVIK_BATCH_PATH;
+  form->AdvancesToolPath = TARVIK_OTB_ADVANCES_PATH;
   form->TabSheet1->ed_FontName->setText("Tvkwin");
   form->TabSheet1->se_SizeMax->SetValue(10);
   form->TabSheet1->cbx_Unicode->setChecked(true);
@@ -54,8 +59,26 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
          "<selectfont><rejectfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt></pattern>"
          "</rejectfont></selectfont>\n</fontconfig>\n";
 
-  progress->btn_Install->click();  // waits for the join, then installs
   const fs::path target = home / ".local/share/fonts/tarvik/Tvkwin";
+  {
+    // Another run that holds the output directory (once the join has let it go): nothing
+    // is made or installed, and the window says why.
+    std::optional<tarvik::DirectoryLock> other;
+    for (int i = 0; i < 200 && !(other && other->Held()); ++i) {
+      other.reset();
+      other.emplace(out.string());
+      if (!other->Held()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(other->Held());
+    progress->btn_Install->click();
+    ASSERT_FALSE(dialogs.Messages.isEmpty());
+    EXPECT_TRUE(dialogs.Messages.back().startsWith(QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다")))
+        << dialogs.Messages.back().toStdString();
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(out / "Tvkwin.otb"));
+  }
+
+  progress->btn_Install->click();  // waits for the join, then installs
   ASSERT_FALSE(dialogs.Messages.isEmpty());
   const QString said = dialogs.Messages.back();
   EXPECT_TRUE(said.startsWith(QString::fromUtf8("글꼴을 ") + QString::fromStdString(target.string()) +
