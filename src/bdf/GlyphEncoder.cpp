@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 #include "core/Common.h"
 
@@ -162,21 +164,22 @@ std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas) {
 
 std::string HangulBitmap(const Glyph& glyph, const PlacedInk& ink) {
   std::string out;
-  const int32_t left = glyph.CellLeft;
   const int32_t w = SpanLength(glyph.CellLeft, glyph.CellRight);
   const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
   const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
-  out.resize(rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)));
+  out.resize(rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)) + 7);
+  std::vector<uint8_t> bytes(static_cast<size_t>(bytesPerRow));
   char* dst = out.data();
   for (int32_t r = 0; r < glyph.CellHeight; ++r) {
-    for (int32_t b = 0; b < bytesPerRow; ++b) {
-      const uint8_t acc = Masked(ink.Byte(r, left + b * 8), w - b * 8);
-      *dst++ = kHex[acc >> 4];
-      *dst++ = kHex[acc & 0x0F];
+    ink.RowBytes(r, glyph.CellLeft, bytesPerRow, bytes.data());
+    if (bytesPerRow > 0) bytes.back() = Masked(bytes.back(), w - (bytesPerRow - 1) * 8);
+    for (const uint8_t b : bytes) {
+      *dst++ = kHex[b >> 4];
+      *dst++ = kHex[b & 0x0F];
     }
     *dst++ = '\n';
   }
-  out += "ENDCHAR";
+  std::memcpy(dst, "ENDCHAR", 7);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "raster/Glyph.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
 ExtentsGrowth RunningExtents::Fold(const Glyph& glyph) {
@@ -19,6 +21,30 @@ ExtentsGrowth RunningExtents::Fold(const Glyph& glyph) {
 bool PlacedInk::At(int32_t row, int32_t column) const {
   const int32_t r = row - Top, c = column - Left;
   return r >= 0 && r < Image->Rows && c >= 0 && c < Image->Width && Image->InkAt(r, c);
+}
+
+void PlacedInk::RowBytes(int32_t row, int32_t column, int32_t count, uint8_t* out) const {
+  const int32_t r = row - Top;
+  if (r < 0 || r >= Image->Rows) {
+    std::fill(out, out + count, uint8_t{0});
+    return;
+  }
+  const uint8_t* bits = Image->Row(r);
+  const int32_t pitch = Image->Pitch, width = Image->Width;
+  int32_t c = column - Left;
+  // Every byte of a row is offset from the bitmap's bytes by the same number of pixels.
+  const int32_t shift = c & 7;
+  for (int32_t k = 0; k < count; ++k, c += 8) {
+    if (c <= -8 || c >= width) {
+      out[k] = 0;
+    } else if (c < 0) {
+      out[k] = static_cast<uint8_t>(bits[0] >> -c);
+    } else {
+      const int32_t at = c >> 3;
+      const uint32_t next = at + 1 < pitch ? bits[at + 1] : 0u;
+      out[k] = static_cast<uint8_t>((static_cast<uint32_t>(bits[at]) << shift | next >> (8 - shift)) & 0xFF);
+    }
+  }
 }
 
 uint8_t PlacedInk::Byte(int32_t row, int32_t column) const {

@@ -55,6 +55,8 @@ struct PlacedInk {
   bool At(int32_t row, int32_t column) const;
   // The eight pixels of a canvas row from `column` on, the first in the high bit.
   uint8_t Byte(int32_t row, int32_t column) const;
+  // `count` such bytes of a canvas row from `column` on, eight pixels apart.
+  void RowBytes(int32_t row, int32_t column, int32_t count, uint8_t* out) const;
 };
 
 // What folding one glyph into the running extents changed.
