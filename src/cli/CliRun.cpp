@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -143,7 +147,7 @@ std::string PrepareDirectory(const std::string& dir) {
 class CliSession : public FontSource, public RunHost {
  public:
   CliSession(const Options& o, const Face& face, std::string savePath, Rasterizer& raster,
-             MetricsProbe& probe, CliProgress& progress, const std::optional<std::u32string>& chars)
+             MetricsProbe& probe, RunProgress& progress, const std::optional<std::u32string>& chars)
       : o_(o), face_(face), savePath_(std::move(savePath)), raster_(raster), probe_(probe),
         progress_(progress), chars_(chars), size_(o.sizeMin), height_(MulDiv(o.sizeMin, o.dpi, 72)) {}
 
@@ -154,6 +158,8 @@ class CliSession : public FontSource, public RunHost {
     probe_.MeasureMax(FontAt(o_.sizeMax));
     fixedPitch_ = probe_.SurfaceTextWidth("A") == probe_.SurfaceTextWidth("i");
   }
+  // A session of the same run that writes sizes of its own takes the pitch decided once.
+  void TakePitch(const CliSession& decided) { fixedPitch_ = decided.fixedPitch_; }
 
   // FontSource
   std::string FamilyName() const override { return face_.family; }
@@ -198,7 +204,7 @@ class CliSession : public FontSource, public RunHost {
   std::string savePath_;
   Rasterizer& raster_;
   MetricsProbe& probe_;
-  CliProgress& progress_;
+  RunProgress& progress_;
   const std::optional<std::u32string>& chars_;
   int32_t size_;
   int32_t height_;
@@ -209,10 +215,11 @@ class CliSession : public FontSource, public RunHost {
 // half-made font: nothing was joined yet.
 class UnfinishedFiles {
  public:
-  UnfinishedFiles(const FontWriter& writer, std::string script) : writer_(writer), script_(std::move(script)) {}
+  UnfinishedFiles(const std::vector<FontFiles>& fonts, std::string script)
+      : fonts_(fonts), script_(std::move(script)) {}
   ~UnfinishedFiles() {
     if (kept_) return;
-    for (const FontFiles& font : writer_.Fonts())
+    for (const FontFiles& font : fonts_)
       for (const std::string& path : {font.Body, font.Header})
         if (!path.empty()) unlink(path.c_str());  // never a directory
     if (scriptSaving_) unlink(script_.c_str());
@@ -226,7 +233,7 @@ class UnfinishedFiles {
   void Keep() { kept_ = true; }
 
  private:
-  const FontWriter& writer_;
+  const std::vector<FontFiles>& fonts_;
   std::string script_;
   bool scriptSaving_ = false;
   bool kept_ = false;
@@ -304,19 +311,109 @@ class Generation {
   // after taking back what it wrote.
   void WriteFonts() {
     writing_ = true;
+    const int threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
+    const int32_t sizes = o_.sizeMax - o_.sizeMin + 1;
     CliSession session(o_, face_, savePath_, raster_, probe_, progress_, chars_);
     writer_.emplace(raster_, probe_, session);
     writer_->SetProgress(&progress_);
-    writer_->MakeWithoutCanvas(o_.jobs > 0 ? o_.jobs : AvailableCores());
-    UnfinishedFiles unfinished(*writer_, JoinPath(savePath_, kScriptName));
+    UnfinishedFiles unfinished(fonts_, JoinPath(savePath_, kScriptName));
     session.DecidePitch();
     writer_->BatchLines = BatchScriptHead(savePath_);
-    WriteAllSizes(session, *writer_, raster_, PlannedTotal(session));
+    if (threads > 1 && sizes > 1) {
+      WriteSizesAtOnce(session, threads);
+    } else {
+      writer_->MakeWithoutCanvas(threads);
+      try {
+        WriteAllSizes(session, *writer_, raster_, PlannedTotal(session));
+      } catch (...) {
+        fonts_ = writer_->Fonts();
+        throw;
+      }
+      fonts_ = writer_->Fonts();
+      names_ = progress_.FontNames();
+    }
     unfinished.ScriptSaving();
     script_ = SaveScript(*writer_, savePath_);
     unfinished.Keep();
     writing_ = false;
     progress_.Finish();
+  }
+
+  // Several sizes at once, one a thread, the largest first (they take longest); each with an
+  // engine, fonts and writer of its own. The fonts, their names and the script lines are then
+  // put in size order, as one thread would have written them; the first failure in size
+  // order is raised once every size has stopped.
+  void WriteSizesAtOnce(const CliSession& decided, int threads) {
+    // What a size leaves; its engine lives only while the size is written.
+    struct Written {
+      std::vector<FontFiles> fonts;
+      std::vector<std::string> names;
+      std::vector<std::string> batchLines;
+      std::exception_ptr error;
+    };
+    const int32_t count = o_.sizeMax - o_.sizeMin + 1;
+    std::vector<Written> written(static_cast<size_t>(count));
+    SizeProgress::Shared shared{progress_, {}, 0, {}};
+    const int32_t total = PlannedTotal(decided);
+    std::atomic<int32_t> next{0};
+    auto work = [&] {
+      for (int32_t i; (i = next++) < count;) {
+        const int32_t size = o_.sizeMax - i;  // the largest first
+        Written& w = written[static_cast<size_t>(size - o_.sizeMin)];
+        WriteSize(decided, size, total, shared, w.fonts, w.names, w.batchLines, w.error);
+        if (w.error) shared.cancelled = true;
+      }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < std::min<int>(threads, count); ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+
+    std::exception_ptr failure, stopped;
+    for (const Written& w : written) {
+      fonts_.insert(fonts_.end(), w.fonts.begin(), w.fonts.end());
+      names_.insert(names_.end(), w.names.begin(), w.names.end());
+      writer_->BatchLines.insert(writer_->BatchLines.end(), w.batchLines.begin(), w.batchLines.end());
+      if (!w.error) continue;
+      try {
+        std::rethrow_exception(w.error);
+      } catch (const Stopped&) {
+        if (!stopped) stopped = w.error;
+      } catch (const SizeCancelled&) {
+      } catch (...) {
+        if (!failure) failure = w.error;
+      }
+    }
+    if (stopped) std::rethrow_exception(stopped);
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  // One size on this thread with an engine of its own; what it wrote (or began) and how it
+  // failed go to the caller's lists.
+  void WriteSize(const CliSession& decided, int32_t size, int32_t total, SizeProgress::Shared& shared,
+                 std::vector<FontFiles>& fonts, std::vector<std::string>& names,
+                 std::vector<std::string>& batchLines, std::exception_ptr& error) {
+    FixedCanvasHost canvas;
+    MetricsProbe probe;
+    RunningExtents extents;
+    Rasterizer raster(canvas, probe, extents);
+    SizeProgress progress(shared);
+    CliSession session(o_, face_, savePath_, raster, probe, progress, chars_);
+    session.TakePitch(decided);
+    FontWriter writer(raster, probe, session);
+    writer.SetProgress(&progress);
+    writer.MakeWithoutCanvas(1);
+    try {
+      int32_t file = 0;
+      WriteOneSize(session, writer, raster, size, true, file, total);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    fonts = writer.Fonts();
+    names = progress.FontNames();
+    batchLines = writer.BatchLines;
+    // This thread's fonts of this size are of no use to the next.
+    ForgetRealizedFonts();
   }
 
   // Runs the script in this process, as the interpreter program would: the same lines, the
@@ -336,7 +433,7 @@ class Generation {
   // After a stop during the join: the halves not yet joined and the script go too.
   void RemoveWorkingFiles() const {
     if (!writer_ || script_.empty()) return;
-    for (const FontFiles& font : writer_->Fonts())
+    for (const FontFiles& font : fonts_)
       for (const std::string& path : {font.Body, font.Header})
         if (!path.empty()) unlink(path.c_str());
     unlink(script_.c_str());
@@ -344,9 +441,9 @@ class Generation {
 
   // The fonts written, one a line: the file, a tab and its XLFD name.
   void ListFonts(std::ostream& out) const {
-    const std::vector<std::string>& names = progress_.FontNames();
+    const std::vector<std::string>& names = names_;
     size_t i = 0;
-    for (const FontFiles& font : writer_->Fonts()) {
+    for (const FontFiles& font : fonts_) {
       if (!font.Finished) continue;
       out << font.Font << '\t' << (i < names.size() ? names[i] : "") << '\n';
       ++i;
@@ -357,7 +454,7 @@ class Generation {
   // The fonts the run finished, for the tools that make them ready.
   RunFonts Finished() const {
     RunFonts fonts{savePath_, face_.family, o_.bold, o_.italic, {}};
-    for (const FontFiles& font : writer_->Fonts())
+    for (const FontFiles& font : fonts_)
       if (font.Finished) fonts.bdf.push_back(BareFileName(font.Font));
     return fonts;
   }
@@ -391,6 +488,8 @@ class Generation {
   std::string savePath_;
   std::optional<DirectoryLock> lock_;
   std::optional<FontWriter> writer_;
+  std::vector<FontFiles> fonts_;   // every font begun, in size order
+  std::vector<std::string> names_;  // their XLFD names
   std::string script_;
   bool writing_ = false;
 };

@@ -9,6 +9,10 @@ constexpr size_t kWidth = 79;
 
 void CliProgress::AddLine(const std::string& fontName) {
   names_.push_back(fontName);
+  ShowFont(fontName);
+}
+
+void CliProgress::ShowFont(const std::string& fontName) {
   kind_ = fontName.find("-iso8859-") != std::string::npos ? "Latin" : "Hangul";
 }
 
@@ -46,6 +50,32 @@ void CliProgress::Draw() {
 void CliProgress::Finish() {
   if (line_ && drawn_) *line_ << "\r\033[K" << std::flush;
   drawn_ = false;
+}
+
+void SizeProgress::AddLine(const std::string& fontName) {
+  names_.push_back(fontName);
+  const std::lock_guard<std::mutex> lock(shared_.mutex);
+  shared_.line.ShowFont(fontName);
+}
+
+void SizeProgress::SetRange(int32_t maximum) {
+  const std::lock_guard<std::mutex> lock(shared_.mutex);
+  shared_.line.SetRange(maximum);
+}
+
+void SizeProgress::Step() {
+  const std::lock_guard<std::mutex> lock(shared_.mutex);
+  shared_.line.Step();
+}
+
+void SizeProgress::PumpEvents() {
+  StopSignals::ThrowIfCaught();
+  if (shared_.cancelled) throw SizeCancelled();
+}
+
+void SizeProgress::ShowCounter(int32_t /*file*/, int32_t total, const std::string& what) {
+  const std::lock_guard<std::mutex> lock(shared_.mutex);
+  shared_.line.ShowCounter(++shared_.filesBegun, total, what);
 }
 
 }  // namespace tarvik::cli

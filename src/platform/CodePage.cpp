@@ -28,7 +28,7 @@ class Converter {
     out.clear();
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
-    char buffer[64];
+    char buffer[1024];
     while (srcLeft > 0) {
       char* dst = buffer;
       size_t dstLeft = sizeof buffer;
@@ -118,6 +118,15 @@ uint32_t PairCharacter(unsigned char lead, unsigned char trail) {
   }();
   std::atomic<uint32_t>& entry = table[static_cast<size_t>(lead) << 8 | trail];
   uint32_t code = entry.load(std::memory_order_relaxed);
+  if (code == kNotDecoded && IsGr(lead) && IsGr(trail)) {
+    // A whole KS X 1001 row in one conversion, when every cell of it is a character.
+    std::string row, out;
+    for (unsigned t = 0xA1; t <= 0xFE; ++t) row += {static_cast<char>(lead), static_cast<char>(t)};
+    if (EucKrToUtf32().Convert(row, out) && out.size() == 4 * row.size() / 2)
+      for (size_t i = 0; i < row.size() / 2; ++i)
+        table[static_cast<size_t>(lead) << 8 | (0xA1 + i)].store(Utf32At(out, 4 * i), std::memory_order_relaxed);
+    code = entry.load(std::memory_order_relaxed);
+  }
   if (code == kNotDecoded) {
     // Two threads may decode the same pair at once; both store the same value.
     code = DecodePair(lead, trail);

@@ -37,30 +37,33 @@ void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_
   const int32_t hi = host.SizeMax();
   const int32_t lo = host.SizeMin();
   int32_t file = 0;
-  for (int32_t size = lo; size <= hi; ++size) {
-    host.GoToSize(size, size == lo);
-    if ((raster.HasCanvas() || raster.DrawsWithoutCanvas()) && raster.Probe().MinMetrics.Height > raster.CanvasHeight())
-      ReportTooTall(raster, size);
-    try {
-      // Each file's bounding box covers its own glyphs only.
-      if (host.LatinChecked()) {
-        host.ShowCounter(++file, total);
-        raster.ResetExtents();
-        writer.WriteLatinFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
-      }
-      if (host.HangulChecked()) {
-        host.ShowCounter(++file, total);
-        raster.ResetExtents();
-        writer.WriteHangulFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
-      }
-    } catch (const CanvasRowError&) {
-      ReportTooTall(raster, size);
-    }
-    if (host.UnicodeChecked()) {
+  for (int32_t size = lo; size <= hi; ++size) WriteOneSize(host, writer, raster, size, size == lo, file, total);
+}
+
+void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first, int32_t& file,
+                  int32_t total) {
+  host.GoToSize(size, first);
+  if ((raster.HasCanvas() || raster.DrawsWithoutCanvas()) && raster.Probe().MinMetrics.Height > raster.CanvasHeight())
+    ReportTooTall(raster, size);
+  try {
+    // Each file's bounding box covers its own glyphs only.
+    if (host.LatinChecked()) {
       host.ShowCounter(++file, total);
       raster.ResetExtents();
-      writer.WriteUnicodeFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
+      writer.WriteLatinFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
     }
+    if (host.HangulChecked()) {
+      host.ShowCounter(++file, total);
+      raster.ResetExtents();
+      writer.WriteHangulFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
+    }
+  } catch (const CanvasRowError&) {
+    ReportTooTall(raster, size);
+  }
+  if (host.UnicodeChecked()) {
+    host.ShowCounter(++file, total);
+    raster.ResetExtents();
+    writer.WriteUnicodeFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
   }
 }
 

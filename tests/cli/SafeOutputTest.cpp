@@ -392,6 +392,7 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
       {fifo, {}, "not a regular file"},
       {spoiled, {"--jobs", "1"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
       {spoiled, {"--jobs", "3", "--unicode"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
+      {spoiled, {"--jobs", "2", "-s", "9-14", "--hangul"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
