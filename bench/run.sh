@@ -17,7 +17,9 @@
 #   both sides make the same pixel sizes (checked from the fonts' SIZE lines).
 # - instructions: callgrind's total Ir of one Hangul font at 16 and 48 px, over every thread
 #   and process of a run (tarvik-cli starts tarvik-batch to join), for each of them.
-# - peak memory (maximum resident set size) of tarvik-cli at 12 pt, 9-19 and 8-72, both kinds.
+# - peak memory (maximum resident set size) of tarvik-cli, both kinds: 12, 19 and 72 pt alone,
+#   9-19 and 8-72. A glyph's record grows with its size, so "flat in the number of sizes" compares
+#   a range with its largest size alone: 9-19 with 19, 8-72 with 72.
 # - the machine's load: load averages before and after, and the CPU time that other processes
 #   took while it ran (/proc/stat less this script and its children); it warns when the machine
 #   was not quiet.
@@ -301,7 +303,7 @@ peak_kib() {  # maximum resident set size of a command, KiB (GNU time, as -v rep
   tail -1 "$work/peak" | grep -E '^[0-9]+$' || die "no peak memory from: $*"
 }
 echo "Peak memory"
-for sizes in 12 9-19 8-72; do
+for sizes in 12 19 72 9-19 8-72; do
   rm -rf "$work/mem" && mkdir -p "$work/mem"
   peak["$sizes"]=$(peak_kib "$cli" -q -f "$face" --hangul -s "$sizes" -o "$work/mem")
 done
@@ -369,8 +371,9 @@ report() {
       printf "  %-38s %8.3f s %8.3f s\n", "  130 fonts     otf2bdf loop", f["wall", "job otf2bdf loop"], f["cpu", "job otf2bdf loop"]
       printf "  %-38s %8.3f s %8.3f s\n", "default job, 9-19 pt Latin: tarvik-cli", f["wall", "default tarvik-cli"], f["cpu", "default tarvik-cli"]
       printf "  %-38s %8.3f s %8.3f s\n", "  11 fonts     otf2bdf loop", f["wall", "default otf2bdf loop"], f["cpu", "default otf2bdf loop"]
-      printf "\nPeak memory (max RSS), tarvik-cli Latin + Hangul: 12 pt %d KiB, 9-19 pt %d KiB, 8-72 pt %d KiB\n",
-        f["peak", "12"], f["peak", "9-19"], f["peak", "8-72"]
+      printf "\nPeak memory (max RSS), tarvik-cli Latin + Hangul: 12 pt %d KiB, 19 pt %d KiB, 72 pt %d KiB,\n",
+        f["peak", "12"], f["peak", "19"], f["peak", "72"]
+      printf "  9-19 pt %d KiB, 8-72 pt %d KiB\n", f["peak", "9-19"], f["peak", "8-72"]
       printf "  (one Hangul font at 16 px: otf2bdf %d KiB, floor %d KiB)\n", otfpeak, floorpeak
       printf "\nTargets (ratios of median wall times)       ratio  target\n"
       target("16 px: tarvik-cli / floor", "16 tarvik-cli", "16 floor", 0.7)
@@ -380,10 +383,10 @@ report() {
       target("default job: tarvik-cli / otf2bdf loop", "default tarvik-cli", "default otf2bdf loop", 0.5)
       mib = f["peak", "8-72"] / 1024
       printf "  %-40s %5.1f  <= %4.1f  %-6s  (MiB)\n", "peak memory, 8-72 pt", mib, 16, verdict(mib <= 16)
-      flat = f["peak", "8-72"] / f["peak", "12"]
-      if (f["peak", "9-19"] / f["peak", "12"] > flat) flat = f["peak", "9-19"] / f["peak", "12"]
-      printf "  %-40s %5.2f  <= %4.2f  %-6s  (9-19: %.2f, 8-72: %.2f)\n", "peak memory, larger range / 12 pt", flat,
-        1.1, verdict(flat <= 1.1), f["peak", "9-19"] / f["peak", "12"], f["peak", "8-72"] / f["peak", "12"]
+      flat = f["peak", "8-72"] / f["peak", "72"]
+      if (f["peak", "9-19"] / f["peak", "19"] > flat) flat = f["peak", "9-19"] / f["peak", "19"]
+      printf "  %-40s %5.2f  <= %4.2f  %-6s  (9-19 / 19: %.2f, 8-72 / 72: %.2f)\n", "peak memory, range / its largest size",
+        flat, 1.1, verdict(flat <= 1.1), f["peak", "9-19"] / f["peak", "19"], f["peak", "8-72"] / f["peak", "72"]
       printf "  (CPU: ratio of median user+sys times; Ir: tarvik-cli --jobs 1 / the other, callgrind)\n"
     }' "$work/figures"
 }

@@ -62,20 +62,27 @@ int HexDigitsFor(int32_t code, int minimum) {
   return digits;
 }
 
-}  // namespace
-
-std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
-  std::string out;
+// A single-byte record up to its bitmap rows; true when it is whole already: the blank
+// codes have no rows, a glyph without ink one blank pixel.
+bool AppendLatinStart(std::string& out, const Glyph& glyph, int32_t code) {
   out.reserve(256);
   AppendHead(out, glyph, code, HexDigitsFor(code, 2));
   if (code == 0 || code == 32 || code == 160) {
     out += "ENDCHAR";
-    return out;
+    return true;
   }
   if (glyph.BlankPixel) {
     out += "00\nENDCHAR";
-    return out;
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
+  std::string out;
+  if (AppendLatinStart(out, glyph, code)) return out;
   const int32_t width = canvas.Width();
   for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
     const uint8_t* row = canvas.Row(r);
@@ -104,16 +111,7 @@ std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t c
 
 std::string EncodeLatinGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code) {
   std::string out;
-  out.reserve(256);
-  AppendHead(out, glyph, code, HexDigitsFor(code, 2));
-  if (code == 0 || code == 32 || code == 160) {
-    out += "ENDCHAR";
-    return out;
-  }
-  if (glyph.BlankPixel) {
-    out += "00\nENDCHAR";
-    return out;
-  }
+  if (AppendLatinStart(out, glyph, code)) return out;
   const int32_t w = SpanLength(glyph.InkLeft, glyph.InkRight);
   for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
     for (int32_t b = 0; b * 8 < w; ++b) AppendHexByte(out, Masked(ink.Byte(r, glyph.InkLeft + b * 8), w - b * 8));

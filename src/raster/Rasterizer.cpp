@@ -128,26 +128,14 @@ void Rasterizer::MeasureDirectInk(Glyph& glyph) const {
       bottom = r;
     }
   }
-  if (top < 0) {
-    glyph.InkLeft = glyph.CellRight;
-    glyph.InkRight = glyph.CellLeft;
-    glyph.InkTop = 0;
-    glyph.InkBottom = glyph.CellHeight;
-    glyph.BlankPixel = true;
-    glyph.BbxWidth = 1;
-    glyph.BbxHeight = 1;
-    glyph.BbxXOff = 0;
-    glyph.BbxYOff = 0;
-    return;
-  }
+  // Where no ink was found the scans' answers stand: the cell's far edges, row 0 and the
+  // cell's height.
+  const bool hasInk = top >= 0;
   glyph.InkLeft = left;
   glyph.InkRight = right;
-  glyph.InkTop = top;
-  glyph.InkBottom = bottom;
-  glyph.BbxWidth = SpanLength(glyph.InkLeft, glyph.InkRight);
-  glyph.BbxHeight = SpanLength(glyph.InkTop, glyph.InkBottom);
-  glyph.BbxXOff = glyph.InkLeft - OriginX;
-  glyph.BbxYOff = glyph.CellHeight - glyph.InkBottom - probe_.MinMetrics.Descent - 1;
+  glyph.InkTop = hasInk ? top : 0;
+  glyph.InkBottom = hasInk ? bottom : glyph.CellHeight;
+  BoxFoundInk(glyph, hasInk);
 }
 
 // Draws the text at the origin; the cell's size and the widths follow from the text engine.
@@ -188,6 +176,11 @@ void Rasterizer::BoxInk(Glyph& glyph) const {
   bool hasInk = false;
   for (int32_t r = 0, rows = ScanRows(); r < rows && !hasInk; ++r)
     hasInk = RowHasInk(r, glyph.CellLeft, glyph.CellRight);
+  BoxFoundInk(glyph, hasInk);
+}
+
+// The BDF box of the ink box found.
+void Rasterizer::BoxFoundInk(Glyph& glyph, bool hasInk) const {
   if (!hasInk) {
     // Nothing to box: a one-pixel blank keeps the font readable by every BDF reader
     // (a negative width is refused, and an empty last bitmap upsets the X server).

@@ -114,6 +114,7 @@ class Rasterizer {
   void MeasureCell(Glyph& glyph) const;
   void BoxBlankCode(Glyph& glyph) const;
   void BoxInk(Glyph& glyph) const;
+  void BoxFoundInk(Glyph& glyph, bool hasInk) const;
   void BoxWholeCell(Glyph& glyph) const;
   void Finish(const Glyph& glyph);
 
