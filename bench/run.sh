@@ -8,6 +8,8 @@
 #   bash bench/run.sh --quick    3 rounds and 1 round: checks that everything works
 #
 # What it measures:
+# - every timed command starts after a sync (untimed), so that none waits for the writes of
+#   the one before it;
 # - time: the commands compared run interleaved, round by round (round k starts at command
 #   k mod n), so that a busy moment of the machine falls on all of them alike; per command the
 #   median wall time and the median user+sys CPU time of its runs. One Hangul font at 16 and at
@@ -124,6 +126,9 @@ machine_busy_ticks() {
 # "NAME<tab>wall µs<tab>CPU ms" to LOG. A failure stops the benchmark.
 timed() {
   local log=$1 name=$2 cmd=$3 c0 t0 t1
+  # The writes of the command before reach the disk first (untimed): a command that syncs
+  # its own files (tarvik-cli does, before each rename) must not wait for another's.
+  sync
   cpu_snapshot
   c0=$snap
   t0=${EPOCHREALTIME/./}

@@ -353,7 +353,7 @@ class Generation {
     };
     const int32_t count = o_.sizeMax - o_.sizeMin + 1;
     std::vector<Written> written(static_cast<size_t>(count));
-    SizeProgress::Shared shared{progress_, {}, 0, {}};
+    SizeProgress::Shared shared{progress_, {}, 0, nullptr, {}};
     const int32_t total = PlannedTotal(decided);
     std::atomic<int32_t> next{0};
     auto work = [&] {

@@ -55,17 +55,18 @@ void CliProgress::Finish() {
 void SizeProgress::AddLine(const std::string& fontName) {
   names_.push_back(fontName);
   const std::lock_guard<std::mutex> lock(shared_.mutex);
+  shared_.showing = this;
   shared_.line.ShowFont(fontName);
 }
 
 void SizeProgress::SetRange(int32_t maximum) {
   const std::lock_guard<std::mutex> lock(shared_.mutex);
-  shared_.line.SetRange(maximum);
+  if (shared_.showing == this) shared_.line.SetRange(maximum);
 }
 
 void SizeProgress::Step() {
   const std::lock_guard<std::mutex> lock(shared_.mutex);
-  shared_.line.Step();
+  if (shared_.showing == this) shared_.line.Step();
 }
 
 void SizeProgress::PumpEvents() {

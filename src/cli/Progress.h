@@ -54,14 +54,15 @@ class CliProgress : public RunProgress {
 };
 
 // The progress of one size among sizes written at once on several threads: it keeps the
-// names of its own fonts, and shows its work on the run's one progress line, counting the
-// files of every size as they begin.
+// names of its own fonts, and shows its work on the run's one progress line, which counts
+// the files of every size as they begin and the glyphs of the font begun last.
 class SizeProgress : public RunProgress {
  public:
   struct Shared {
     CliProgress& line;
     std::mutex mutex;
     int32_t filesBegun = 0;
+    const void* showing = nullptr;       // the size whose glyphs the line counts: the last begun
     std::atomic<bool> cancelled{false};  // another size failed: stop at the next glyph
   };
   explicit SizeProgress(Shared& shared) : shared_(shared) {}

@@ -435,6 +435,10 @@ TEST_F(CliTest, ProgressLineOnlyOnATerminal) {
   EXPECT_NE(shown.find("[1/1] gulim 8 pt Latin  96/96 glyphs"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
   EXPECT_EQ(onTerminal("-q"), "");
+  // Sizes written at once share the one line, which counts every file begun.
+  const std::string sizes = onTerminal("-s 8-9 --hangul -j 2");
+  EXPECT_NE(sizes.find("[4/4] gulim "), std::string::npos) << sizes;
+  EXPECT_EQ(sizes.find('\n'), std::string::npos) << sizes;
 }
 
 }  // namespace
