@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                            HintingMode::Font, 80},
                       Case{"LatinWiderThanTheCanvas60", "DejaVu Sans", 60, Kind::Latin, false, false, false, 0,
                            HintingMode::Font, 90}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 // A glyph that FreeType cannot load on a worker ends the font with that glyph's error, and
 // the workers go on to the next font.
