@@ -55,7 +55,9 @@ void CliProgress::Finish() {
 void SizeProgress::AddLine(const std::string& fontName) {
   names_.push_back(fontName);
   const std::lock_guard<std::mutex> lock(shared_.mutex);
+  // The line shows this font from now on: its number, size and kind together.
   shared_.showing = this;
+  shared_.line.ShowCounter(file_, total_, what_);
   shared_.line.ShowFont(fontName);
 }
 
@@ -76,7 +78,9 @@ void SizeProgress::PumpEvents() {
 
 void SizeProgress::ShowCounter(int32_t /*file*/, int32_t total, const std::string& what) {
   const std::lock_guard<std::mutex> lock(shared_.mutex);
-  shared_.line.ShowCounter(++shared_.filesBegun, total, what);
+  file_ = ++shared_.filesBegun;
+  total_ = total;
+  what_ = what;
 }
 
 }  // namespace tarvik::cli

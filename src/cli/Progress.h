@@ -78,6 +78,8 @@ class SizeProgress : public RunProgress {
  private:
   Shared& shared_;
   std::vector<std::string> names_;
+  int32_t file_ = 0, total_ = 0;  // this size's file being written, as the line counts it
+  std::string what_;
 };
 
 // Raised in a size whose work another size's failure made pointless.
