@@ -1,6 +1,7 @@
 #include "bdf/GlyphMaking.h"
 
 #include <algorithm>
+#include <system_error>
 #include <unordered_map>
 
 #include "bdf/GlyphEncoder.h"
@@ -119,7 +120,15 @@ FontJob FontJob::Of(const Rasterizer& raster, bool italic) {
 }
 
 GlyphWorkers::GlyphWorkers(int threads) {
-  for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
+  for (int i = 0; i < std::max(1, threads); ++i) {
+    try {
+      threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the fonts are made by those that started, if any.
+      if (threads_.empty()) throw;
+      break;
+    }
+  }
 }
 
 GlyphWorkers::~GlyphWorkers() {

@@ -365,7 +365,11 @@ class Generation {
       }
     };
     std::vector<std::thread> workers;
-    for (int t = 1; t < std::min<int>(threads, count); ++t) workers.emplace_back(work);
+    try {
+      for (int t = 1; t < std::min<int>(threads, count); ++t) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads to be had: the sizes are shared among those that started.
+    }
     work();
     for (std::thread& worker : workers) worker.join();
 
