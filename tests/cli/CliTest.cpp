@@ -46,9 +46,7 @@ std::string Property(const std::string& bdf, const std::string& key) {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarvik-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("tarvik-cli-test");
     work = dir / "work";
     fs::create_directories(work);
   }
@@ -67,14 +65,7 @@ class CliTest : public ::testing::Test {
     return r;
   }
 
-  // The names in a directory, sorted.
-  static std::vector<std::string> Listing(const fs::path& d) {
-    std::vector<std::string> names;
-    if (fs::is_directory(d))
-      for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> Listing(const fs::path& d) { return testsupport::Listing(d); }
 
   // bdftopcf reads the font without a word.
   void ExpectBdftopcfAccepts(const fs::path& font) {

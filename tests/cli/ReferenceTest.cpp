@@ -23,9 +23,7 @@ namespace {
 class ReferenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarvik-reference-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("tarvik-reference");
   }
   void TearDown() override { fs::remove_all(dir); }
 

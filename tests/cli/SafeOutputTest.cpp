@@ -96,13 +96,7 @@ std::map<std::string, std::string> Fonts(const fs::path& d) {
   return fonts;
 }
 
-std::vector<std::string> Listing(const fs::path& d) {
-  std::vector<std::string> names;
-  if (fs::is_directory(d))
-    for (const auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testsupport::Listing;
 
 // Waits until no process holds the directory's lock (an interpreter left running by a
 // killed run finishes its join first).
@@ -145,34 +139,17 @@ void SpoilTable(const fs::path& font, const char* tag, size_t count) {
 // A copy of an installed face with one 16-bit field of a table set to `value`.
 void PatchTable(const fs::path& font, const char* tag, size_t offset, uint16_t value) {
   std::fstream f(font, std::ios::in | std::ios::out | std::ios::binary);
-  auto read16 = [&](std::streamoff at) {
-    unsigned char b[2];
-    f.seekg(at);
-    f.read(reinterpret_cast<char*>(b), 2);
-    return static_cast<uint32_t>(b[0] << 8 | b[1]);
-  };
-  const uint32_t tables = read16(4);
-  for (uint32_t i = 0; i < tables; ++i) {
-    const std::streamoff record = 12 + 16 * static_cast<std::streamoff>(i);
-    char name[4];
-    f.seekg(record);
-    f.read(name, 4);
-    if (std::string(name, 4) != tag) continue;
-    const std::streamoff start = static_cast<std::streamoff>(read16(record + 8) << 16 | read16(record + 10));
-    const unsigned char bytes[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
-    f.seekp(start + static_cast<std::streamoff>(offset));
-    f.write(reinterpret_cast<const char*>(bytes), 2);
-    return;
-  }
-  ADD_FAILURE() << "no table " << tag << " in " << font;
+  const std::streamoff start = TableStart(f, tag);
+  ASSERT_NE(start, 0) << "no table " << tag << " in " << font;
+  const unsigned char bytes[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+  f.seekp(start + static_cast<std::streamoff>(offset));
+  f.write(reinterpret_cast<const char*>(bytes), 2);
 }
 
 class SafeOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarvik-safe-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("tarvik-safe");
     out = dir / "fonts";
   }
   void TearDown() override { fs::remove_all(dir); }

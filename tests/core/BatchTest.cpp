@@ -23,8 +23,7 @@ class BatchTest : public ::testing::Test {
  protected:
   fs::path root;
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-batch-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = testsupport::MakeTempDir("tarvik-batch");
   }
   void TearDown() override { fs::remove_all(root); }
   // A header/body pair with binary content, including a byte 0x1A that must not end anything.
@@ -252,8 +251,7 @@ TEST_F(BatchTest, TemporariesOfAKilledJoinAreClearedByTheNextScript) {
 }
 
 TEST(TextFileWriter, CreatesAnewWhereALinkWasPlantedAndLeavesItsTargetAlone) {
-  char tmpl[] = "/tmp/tarvik-textfile-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const fs::path dir = testsupport::MakeTempDir("tarvik-textfile");
   WriteFile(dir / "target.txt", "untouched");
   fs::create_symlink(dir / "target.txt", dir / "f9e_body.bdf");
   fs::create_symlink(dir / "nowhere", dir / "dangling.bdf");

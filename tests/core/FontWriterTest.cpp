@@ -46,8 +46,7 @@ class FontWriterTest : public ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-writer-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = testsupport::MakeTempDir("tarvik-writer");
     source.savePath = dir.string();
     writer.SetProgress(&progress);
   }

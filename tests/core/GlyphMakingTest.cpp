@@ -75,8 +75,7 @@ class GlyphMakingTest : public ::testing::TestWithParam<Case> {
  protected:
   fs::path dir;
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-making-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = testsupport::MakeTempDir("tarvik-making");
   }
   void TearDown() override { fs::remove_all(dir); }
 };
@@ -121,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A glyph that FreeType cannot load on a worker ends the font with that glyph's error, and
 // the workers go on to the next font.
 TEST(GlyphWorkersTest, AFailureOnAWorkerEndsTheFontAndTheWorkersCarryOn) {
-  char tmpl[] = "/tmp/tarvik-workers-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const fs::path dir = testsupport::MakeTempDir("tarvik-workers");
   testsupport::Engine engine;
   testsupport::FixedSource source;
   source.savePath = dir.string();

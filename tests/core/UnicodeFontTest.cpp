@@ -64,8 +64,7 @@ class UnicodeFontTest : public ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-unicode-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = testsupport::MakeTempDir("tarvik-unicode");
     source.savePath = dir.string();
   }
   void TearDown() override { fs::remove_all(dir); }

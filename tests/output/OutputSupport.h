@@ -30,9 +30,7 @@ inline std::string Quote(const std::string& s) {
 class ScratchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarvik-output-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = testsupport::MakeTempDir("tarvik-output-test");
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -16,12 +16,12 @@
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
 TEST(EndToEnd, FontsOfARunOpenInAnXServer) {
-  char tmpl[] = "/tmp/tarvik-e2e-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const fs::path dir = testsupport::MakeTempDir("tarvik-e2e");
   FakeDialogService dialogs;
   auto form = std::make_unique<TMainForm>(dialogs);
   form->SavePath = dir.string();

@@ -25,8 +25,7 @@
 namespace fs = std::filesystem;
 
 TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
-  char tmpl[] = "/tmp/tarvik-install-button-XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const fs::path dir = testsupport::MakeTempDir("tarvik-install-button");
   const fs::path out = dir / "out";
   fs::create_directories(out);
   FakeDialogService dialogs;

@@ -21,6 +21,7 @@
 #include "app/SpinEdit.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +45,7 @@ class RunTest : public ::testing::Test {
   std::unique_ptr<TMainForm> form;
   fs::path dir;
   void SetUp() override {
-    char tmpl[] = "/tmp/tarvik-run-XXXXXX";
-    dir = mkdtemp(tmpl);
+    dir = testsupport::MakeTempDir("tarvik-run");
     form = std::make_unique<TMainForm>(dialogs);
     form->SavePath = dir.string();
     form->InterpreterPath = "/bin/true";  // leave the pairs and the script to look at
