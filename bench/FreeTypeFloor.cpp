@@ -27,13 +27,14 @@ constexpr int kFirstRow = 0xA1, kLastRow = 0xFE, kFirstCell = 0xA0, kLastCell = 
 constexpr char32_t kIdeographicSpace = 0x3000;  // the character of 0xA1A1
 
 struct Cell {
-  int row, cell;      // GR bytes
-  bool fill;          // drawn with the glyph of 0xA1A1
-  char32_t unicode;   // 0 when iconv cannot convert the code (or for a fill cell)
+  int row, cell;     // GR bytes
+  bool fill;         // drawn with the glyph of 0xA1A1
+  char32_t unicode;  // 0 when iconv cannot convert the code (or for a fill cell)
 };
 
 bool IsFillCell(int row, int cell) {
-  return (row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE || cell == kFirstCell || cell == kLastCell;
+  return (row >= 0xAD && row <= 0xAF) || row == 0xC9 || row == 0xFE || cell == kFirstCell ||
+         cell == kLastCell;
 }
 
 // The 9024 cells in the font's order, row by row.
@@ -70,7 +71,8 @@ std::vector<Cell> HangulCells() {
 int PrintMap() {
   std::printf("REGISTRY KSC5601.1987\nENCODING 0\n");
   for (const Cell& c : HangulCells())
-    if (c.unicode) std::printf("0x%02X%02X 0x%04X\n", c.row - 0x80, c.cell - 0x80, static_cast<unsigned>(c.unicode));
+    if (c.unicode)
+      std::printf("0x%02X%02X 0x%04X\n", c.row - 0x80, c.cell - 0x80, static_cast<unsigned>(c.unicode));
   return 0;
 }
 
@@ -89,8 +91,9 @@ int Render(const char* file, int pixels) {
   unsigned long ink = 0;  // keeps the work from being optimised away
   int rendered = 0, fills = 0, missing = 0;
   for (const Cell& c : cells) {
-    const FT_UInt index = c.fill ? FT_Get_Char_Index(face, kIdeographicSpace)
-                                 : c.unicode ? FT_Get_Char_Index(face, c.unicode) : 0;
+    const FT_UInt index = c.fill      ? FT_Get_Char_Index(face, kIdeographicSpace)
+                          : c.unicode ? FT_Get_Char_Index(face, c.unicode)
+                                      : 0;
     fills += c.fill;
     missing += index == 0;
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) continue;
@@ -98,8 +101,9 @@ int Render(const char* file, int pixels) {
     ink += face->glyph->bitmap.rows;
     ++rendered;
   }
-  std::printf("%d of %zu cells rendered at %d pixels (%d fill cells, %d drawn with glyph 0, %lu bitmap rows)\n",
-              rendered, cells.size(), pixels, fills, missing, ink);
+  std::printf(
+      "%d of %zu cells rendered at %d pixels (%d fill cells, %d drawn with glyph 0, %lu bitmap rows)\n",
+      rendered, cells.size(), pixels, fills, missing, ink);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
   return rendered == static_cast<int>(cells.size()) ? 0 : 1;

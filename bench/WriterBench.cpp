@@ -1,5 +1,6 @@
 // Writes one Hangul font (9024 glyphs) and one Unicode font at 16 and at 48 pixels and
-// prints glyphs per second and the peak resident memory after each. Run: build/bench/writer_bench [face] [dir]
+// prints glyphs per second and the peak resident memory after each. Run: build/bench/writer_bench [face]
+// [dir]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -71,10 +72,11 @@ int main(int argc, char** argv) {
     const double unicodeSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - unicodeStart).count();
     const int32_t glyphs = writer.Fonts().empty() ? 0 : UnicodeGlyphs(writer.Fonts().back().Header);
-    std::printf("%s %2d px: Unicode font, %d glyphs in %.3f s = %.0f glyphs/s (%.2f x the Hangul font), "
-                "peak memory %ld KiB\n",
-                face.c_str(), pixels, glyphs, unicodeSeconds, glyphs / unicodeSeconds, unicodeSeconds / seconds,
-                PeakKiB());
+    std::printf(
+        "%s %2d px: Unicode font, %d glyphs in %.3f s = %.0f glyphs/s (%.2f x the Hangul font), "
+        "peak memory %ld KiB\n",
+        face.c_str(), pixels, glyphs, unicodeSeconds, glyphs / unicodeSeconds, unicodeSeconds / seconds,
+        PeakKiB());
   }
   std::filesystem::remove_all(source.dir);
   return 0;

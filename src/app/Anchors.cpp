@@ -6,8 +6,7 @@
 namespace {
 
 // One axis: start and length from the laid-out start and length and the two anchors.
-std::pair<int, int> Place(int start, int length, int designExtent, int extent, bool nearEdge,
-                          bool farEdge) {
+std::pair<int, int> Place(int start, int length, int designExtent, int extent, bool nearEdge, bool farEdge) {
   const int farMargin = designExtent - (start + length);
   if (nearEdge && farEdge) return {start, qMax(0, extent - farMargin - start)};
   if (farEdge) return {extent - farMargin - length, length};
@@ -34,10 +33,10 @@ bool Anchors::eventFilter(QObject* watched, QEvent* event) {
 void Anchors::Apply() {
   for (const Item& item : items_) {
     if (!item.control) continue;
-    const auto [x, w] = Place(item.design.x(), item.design.width(), design_.width(),
-                              container_->width(), item.edges & Left, item.edges & Right);
-    const auto [y, h] = Place(item.design.y(), item.design.height(), design_.height(),
-                              container_->height(), item.edges & Top, item.edges & Bottom);
+    const auto [x, w] = Place(item.design.x(), item.design.width(), design_.width(), container_->width(),
+                              item.edges & Left, item.edges & Right);
+    const auto [y, h] = Place(item.design.y(), item.design.height(), design_.height(), container_->height(),
+                              item.edges & Top, item.edges & Bottom);
     item.control->setGeometry(x, y, w, h);
   }
 }

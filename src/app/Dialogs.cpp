@@ -8,11 +8,11 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
-#include <QRegularExpression>
-#include <QStringListModel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QStringListModel>
 #include <QTranslator>
 #include <QWidget>
 
@@ -171,9 +171,10 @@ FontChoice ChoiceFromDialog(const FontChoice& initial, const QFont& start, const
   // The Korean Windows names (굴림, 바탕, ...) stand for an installed face; a choice of
   // exactly the face such a name was drawn with keeps the name, so it still romanises.
   const QString family = WithoutFoundry(chosen.family());
-  result.family = family == WithoutFoundry(start.family()) && tarvik::IsKoreanFaceName(initial.family.toStdString())
-                      ? initial.family
-                      : family;
+  result.family =
+      family == WithoutFoundry(start.family()) && tarvik::IsKoreanFaceName(initial.family.toStdString())
+          ? initial.family
+          : family;
   if (chosen.pointSizeF() > 0) {
     result.pointSize = qRound(chosen.pointSizeF());
   } else {

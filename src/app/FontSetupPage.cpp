@@ -155,14 +155,16 @@ void FontSetupPage::FitSizeGroup() {
     label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
   }
   for (SpinEdit* spin : {se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax})
-    for (QLabel* label : {lb_SizeMin0, lb_SizeMax0, lb_HeightMin0, lb_HeightMax0}) KeepRightOf(spin, label, 4);
+    for (QLabel* label : {lb_SizeMin0, lb_SizeMax0, lb_HeightMin0, lb_HeightMax0})
+      KeepRightOf(spin, label, 4);
   lb_HanEncoding->adjustSize();
   lb_HanEncoding->resize(lb_HanEncoding->width(), 21);
   const int right = cb_Encoding->geometry().right();
   KeepRightOf(cb_Encoding, lb_HanEncoding, 4);
   cb_Encoding->resize(right - cb_Encoding->x() + 1, cb_Encoding->height());
   const int inside = GroupContents(gb_FontSize).right();
-  for (QWidget* w : std::initializer_list<QWidget*>{se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax, cb_Encoding})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax, cb_Encoding})
     if (w->geometry().right() > inside) w->resize(inside - w->x() + 1, w->height());
 }
 
@@ -225,8 +227,12 @@ void FontSetupPage::ShowPreviewText(const QString& text) {
   SetCaption(lb_MaxFontTest, text);
 }
 
-void FontSetupPage::ShowMinPreviewFont(const tarvik::LogicalFont& font) { ShowPreviewFont(lb_MinFontTest, font); }
-void FontSetupPage::ShowMaxPreviewFont(const tarvik::LogicalFont& font) { ShowPreviewFont(lb_MaxFontTest, font); }
+void FontSetupPage::ShowMinPreviewFont(const tarvik::LogicalFont& font) {
+  ShowPreviewFont(lb_MinFontTest, font);
+}
+void FontSetupPage::ShowMaxPreviewFont(const tarvik::LogicalFont& font) {
+  ShowPreviewFont(lb_MaxFontTest, font);
+}
 
 void FontSetupPage::PlaceMaxPreview(int minPreviewHeight) {
   lb_MaxFontTest->move(lb_MaxFontTest->x(), lb_MinFontTest->y() + minPreviewHeight + 4);
@@ -237,7 +243,8 @@ void FontSetupPage::ShowMinPanel(const QString& faceName, int32_t size, const ta
   // A name wider than its line is drawn smaller rather than cut.
   const int room = GroupContents(gb_PitchInfo).right() - lb_FontName->x();
   QFont font = lb_FontName->parentWidget()->font();
-  for (int pixels = font.pixelSize(); pixels > 8 && QFontMetrics(font).horizontalAdvance(faceName) > room; --pixels)
+  for (int pixels = font.pixelSize(); pixels > 8 && QFontMetrics(font).horizontalAdvance(faceName) > room;
+       --pixels)
     font.setPixelSize(pixels - 1);
   lb_FontName->setFont(font);
   lb_FontName->adjustSize();
@@ -268,7 +275,7 @@ tarvik::HintingMode FontSetupPage::Hinting() const {
 
 void FontSetupPage::SetRunInputsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
-                                                    cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet, cbx_Hangul, cbx_Unicode,
-                                                    btn_SelectSavePath})
+                                                    cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet, cbx_Hangul,
+                                                    cbx_Unicode, btn_SelectSavePath})
     w->setEnabled(enabled);
 }

@@ -2,11 +2,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include "app/SpinEdit.h"
 
@@ -66,7 +66,8 @@ void Underline(QLabel* label) {
 }
 
 void WidenToText(QWidget* button) {
-  if (button->width() < button->sizeHint().width()) button->resize(button->sizeHint().width(), button->height());
+  if (button->width() < button->sizeHint().width())
+    button->resize(button->sizeHint().width(), button->height());
 }
 
 void KeepRightOf(QWidget* after, const QWidget* before, int gap) {

@@ -74,16 +74,19 @@ void InspectorPage::BuildInfoGroup() {
       {&lb_BBXoff0_x0, "BBX off0 x :", {16, 168}, &lb_BBXoff0_x, "None", {96, 168}},
       {&lb_BBXoff0_y0, "BBX off0 y :", {16, 184}, &lb_BBXoff0_y, "None", {96, 184}},
       {&lb_Cell_x2_max0, "cell_x2_max :", {131, 136}, &lb_Cell_x2_max, "lb_Cell_x2_max", {217, 136}},
-      {&lb_BBXoff0_x0_max0, "bbx_off0x_max :", {133, 152}, &lb_BBXoff0_x0_max, "lb_BBXoff0_x0_max",
+      {&lb_BBXoff0_x0_max0,
+       "bbx_off0x_max :",
+       {133, 152},
+       &lb_BBXoff0_x0_max,
+       "lb_BBXoff0_x0_max",
        {236, 152}},
   };
   for (const Row& row : rows) {
     if (row.caption) {
-      *row.caption = NewLabel(gb_BBXInfo, QString::fromUtf8(row.captionText), row.captionAt.x(),
-                              row.captionAt.y());
+      *row.caption =
+          NewLabel(gb_BBXInfo, QString::fromUtf8(row.captionText), row.captionAt.x(), row.captionAt.y());
     }
-    *row.value = NewLabel(gb_BBXInfo, QString::fromUtf8(row.startText), row.valueAt.x(),
-                          row.valueAt.y());
+    *row.value = NewLabel(gb_BBXInfo, QString::fromUtf8(row.startText), row.valueAt.x(), row.valueAt.y());
     if (row.caption) KeepRightOf(*row.value, *row.caption);  // values never touch their colons
   }
 }
@@ -101,7 +104,8 @@ void InspectorPage::ShowRecord(const QString& record) {
 }
 
 void InspectorPage::HideDiagnosticLabels() {
-  for (QLabel* label : {lb_Cell_x2_max0, lb_Cell_x2_max, lb_BBXoff0_x0_max0, lb_BBXoff0_x0_max}) label->hide();
+  for (QLabel* label : {lb_Cell_x2_max0, lb_Cell_x2_max, lb_BBXoff0_x0_max0, lb_BBXoff0_x0_max})
+    label->hide();
 }
 
 void InspectorPage::SetRunInputsEnabled(bool enabled) {
@@ -115,7 +119,8 @@ void InspectorPage::showEvent(QShowEvent* event) {
 }
 
 bool InspectorPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ed_CharTest && event->type() == QEvent::KeyPress) DeliverKey(*static_cast<QKeyEvent*>(event));
+  if (watched == ed_CharTest && event->type() == QEvent::KeyPress)
+    DeliverKey(*static_cast<QKeyEvent*>(event));
   return QWidget::eventFilter(watched, event);
 }
 

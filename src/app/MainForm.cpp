@@ -94,8 +94,8 @@ void TMainForm::BuildTitleStrip() {
   pn_AppInfo->setPalette(palette);
   titleAnchors_ = new Anchors(pn_AppInfo, kTitleStripDesignSize);
 
-  lb_AppName = NewLabel(pn_AppInfo, QStringLiteral("◀ Tarvik " TARVIK_VERSION "판 (updated : 2002-04-10  12:23 pm)"),
-                        16, 16);
+  lb_AppName = NewLabel(
+      pn_AppInfo, QStringLiteral("◀ Tarvik " TARVIK_VERSION "판 (updated : 2002-04-10  12:23 pm)"), 16, 16);
   Label1 = NewLabel(pn_AppInfo, QStringLiteral("● ") + kHomePage, 0, 16);
   Label1->move(432 + 136 - Label1->width(), 16);  // its right edge stays where the layout has it
   titleAnchors_->Add(Label1, Anchors::Top | Anchors::Right);
@@ -127,8 +127,12 @@ void TMainForm::ConnectHandlers() {
   connect(font.cbx_Hangul, &QCheckBox::toggled, this, [this] { cbx_HangulClick(); });
   connect(font.cbx_Unicode, &QCheckBox::toggled, this, [this] { cbx_UnicodeClick(); });
   // A radio button's click handler runs when it becomes the checked one.
-  connect(font.rb_Size, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_SizeClick(); });
-  connect(font.rb_Height, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_HeightClick(); });
+  connect(font.rb_Size, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) rb_SizeClick();
+  });
+  connect(font.rb_Height, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) rb_HeightClick();
+  });
 
   font.se_SizeMin->OnChange = [this] { se_SizeMinChange(); };
   font.se_SizeMax->OnChange = [this] { se_SizeMaxChange(); };
@@ -146,8 +150,12 @@ void TMainForm::ConnectHandlers() {
   inspector.OnShow = [this] { TabSheet3Show(); };
   inspector.OnCharTestKeyPress = [this](uint8_t& key) { ed_CharTestKeyPress(key); };
   connect(inspector.ed_CharTest, &QLineEdit::textChanged, this, [this] { ed_CharTestChange(); });
-  connect(inspector.rb_FontMin, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_FontMinClick(); });
-  connect(inspector.rb_FontMax, &QRadioButton::toggled, this, [this](bool on) { if (on) rb_FontMaxClick(); });
+  connect(inspector.rb_FontMin, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) rb_FontMinClick();
+  });
+  connect(inspector.rb_FontMax, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) rb_FontMaxClick();
+  });
 
   OnClick(Label1, [this] { Label1Click(); });
   OnClick(TabSheet4->RxGIFAnimator1, [this] { RxGIFAnimator1Click(); });
@@ -272,11 +280,14 @@ void TMainForm::ProbeMaxMetrics() {
 }
 
 void TMainForm::ShowMinMetrics() {
-  TabSheet1->ShowMinPanel(QString::fromStdString(Probe.FaceName), TabSheet1->se_SizeMin->Value(), Probe.MinMetrics);
+  TabSheet1->ShowMinPanel(QString::fromStdString(Probe.FaceName), TabSheet1->se_SizeMin->Value(),
+                          Probe.MinMetrics);
   TabSheet1->ShowPitch(FixedPitch);
 }
 
-void TMainForm::ShowMaxMetrics() { TabSheet1->ShowMaxPanel(TabSheet1->se_SizeMax->Value(), Probe.MaxMetrics); }
+void TMainForm::ShowMaxMetrics() {
+  TabSheet1->ShowMaxPanel(TabSheet1->se_SizeMax->Value(), Probe.MaxMetrics);
+}
 
 void TMainForm::MinTestFontChanged() { TabSheet1->ShowMinPreviewFont(MinTestFont); }
 void TMainForm::MaxTestFontChanged() { TabSheet1->ShowMaxPreviewFont(MaxTestFont); }

@@ -11,7 +11,6 @@
 #include "app/UiFonts.h"
 #include "platform/FontMatcher.h"
 
-
 namespace {
 
 const QString kHangulWarning = QStringLiteral(
@@ -63,8 +62,8 @@ void TMainForm::TakeDialogFont(const FontChoice& choice) {
   DialogFont.Color = ToColourWord(choice.colour);
   // A Hangul font resolves to a face with Hangul: a Latin face must not ask for it, or
   // another face would be drawn in its place.
-  DialogFont.CharSet = tarvik::FamilyCoversKorean(DialogFont.Name) ? tarvik::kHangeulCharset
-                                                           : tarvik::kAnsiCharset;
+  DialogFont.CharSet =
+      tarvik::FamilyCoversKorean(DialogFont.Name) ? tarvik::kHangeulCharset : tarvik::kAnsiCharset;
 }
 
 void TMainForm::btn_SelectFontClick() {
@@ -116,7 +115,9 @@ void TMainForm::btn_SelectFontClick() {
   Raster.SelectEdgeFinders(page.cbx_Italic->isChecked());
 }
 
-void TMainForm::cbx_FixedPitchOnlyClick() { FontDialogFixedPitchOnly = TabSheet1->cbx_FixedPitchOnly->isChecked(); }
+void TMainForm::cbx_FixedPitchOnlyClick() {
+  FontDialogFixedPitchOnly = TabSheet1->cbx_FixedPitchOnly->isChecked();
+}
 
 void TMainForm::StyleChanged() {
   tarvik::CopyStyle(MinTestFont, DialogFont);
@@ -155,8 +156,8 @@ void TMainForm::cb_HintingChange() {
 void TMainForm::ed_FontTestChange() { TabSheet1->ShowPreviewText(TabSheet1->ed_FontTest->text()); }
 
 void TMainForm::btn_SelectSavePathClick() {
-  const std::optional<QString> chosen = dialogs_.ChooseDirectory(
-      this, dfsBrowseDirectoryDlg1.Caption, dfsBrowseDirectoryDlg1.Selection);
+  const std::optional<QString> chosen =
+      dialogs_.ChooseDirectory(this, dfsBrowseDirectoryDlg1.Caption, dfsBrowseDirectoryDlg1.Selection);
   if (!chosen) {
     // The browser forgets its selection; the output directory stays.
     dfsBrowseDirectoryDlg1.Selection.clear();

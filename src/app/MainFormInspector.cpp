@@ -104,7 +104,8 @@ void TMainForm::TabSheet3Show() {
   if (range.rb_Size->isChecked()) {
     TabSheet3->CaptionSizeChoices(QStringLiteral("Size"), range.se_SizeMin->Text(), range.se_SizeMax->Text());
   } else {
-    TabSheet3->CaptionSizeChoices(QStringLiteral("Height"), range.se_HeightMin->Text(), range.se_HeightMax->Text());
+    TabSheet3->CaptionSizeChoices(QStringLiteral("Height"), range.se_HeightMin->Text(),
+                                  range.se_HeightMax->Text());
   }
   const SpinEdit* size = TabSheet3->rb_FontMin->isChecked() ? range.se_SizeMin : range.se_SizeMax;
   tarvik::SetPointSize(Raster.CanvasFont, size->Value(), ScreenDpi);

@@ -87,8 +87,9 @@ void TMainForm::btn_GenerateBDFClick() {
   } catch (const tarvik::IoError&) {
   }
   if (lock && !lock->Held()) {
-    dialogs_.ShowMessage(this, QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 "
-                                                 "다시 해 주세요."));
+    dialogs_.ShowMessage(this,
+                         QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 "
+                                           "다시 해 주세요."));
     return;
   }
 
@@ -101,7 +102,8 @@ void TMainForm::btn_GenerateBDFClick() {
   try {
     tarvik::WriteAllSizes(host, Writer, Raster, total);
     const std::string script = tarvik::SaveScript(Writer, SavePath);
-    const std::string interpreter = InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
+    const std::string interpreter =
+        InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
     try {
       tarvik::StartBatchScript(interpreter, script, lock ? lock->Descriptor() : -1);
     } catch (const tarvik::ProcessError&) {
@@ -129,7 +131,8 @@ void TMainForm::BringProgressWindowForward() {
 bool TMainForm::RequestIsValid() {
   FontSetupPage& page = *TabSheet1;
   if (!page.cbx_Alphabet->isChecked() && !page.cbx_Hangul->isChecked() && !page.cbx_Unicode->isChecked()) {
-    dialogs_.ShowMessage(this, QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
+    dialogs_.ShowMessage(this,
+                         QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
     return false;
   }
   const QString name = page.ed_FontName->text();
@@ -150,8 +153,9 @@ bool TMainForm::RequestIsValid() {
 // control character would make lines of its own.
 bool TMainForm::SavePathIsUsable() {
   if (!tarvik::HoldsControlCharacter(SavePath)) return true;
-  dialogs_.ShowMessage(this, QString::fromUtf8("저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
-                                               "다른 폴더를 골라 주세요."));
+  dialogs_.ShowMessage(
+      this, QString::fromUtf8("저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
+                              "다른 폴더를 골라 주세요."));
   return false;
 }
 
@@ -165,7 +169,8 @@ bool TMainForm::FamilyNameIsFileName() {
   const QString name = ed_FontName->text();
   const std::string bytes = tarvik::Utf8ToCp949(name.toStdString());
   if (tarvik::CheckFamilyName(bytes) == tarvik::FamilyNameFault::None) return true;
-  dialogs_.ShowMessage(this, u'"' + name + u'"' + QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
+  dialogs_.ShowMessage(
+      this, u'"' + name + u'"' + QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
   ed_FontName->setFocus();
   return false;
 }
@@ -211,8 +216,11 @@ void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStart
   progress.setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
   progress.lb_BDFCount->setText(QString());
   if (joinStarted) {
-    tarvik::RunFonts fonts{SavePath, TabSheet1->ed_FontName->text().toStdString(),
-                           TabSheet1->cbx_Bold->isChecked(), TabSheet1->cbx_Italic->isChecked(), {}};
+    tarvik::RunFonts fonts{SavePath,
+                           TabSheet1->ed_FontName->text().toStdString(),
+                           TabSheet1->cbx_Bold->isChecked(),
+                           TabSheet1->cbx_Italic->isChecked(),
+                           {}};
     std::vector<std::string> bodies;
     for (const tarvik::FontFiles& font : Writer.Fonts()) {
       if (!font.Finished) continue;
@@ -224,8 +232,9 @@ void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStart
   }
   // Telling of success alone would hide fonts left in two pieces.
   if (!joinStarted)
-    dialogs_.ShowMessage(this, QString::fromUtf8("BDF 파일은 만들었지만 파일을 합치는 프로그램(tarvik-batch)을 시작하지 "
-                                                 "못했습니다. 저장 경로의 a.bat에 적힌 대로 직접 합쳐 주세요."));
+    dialogs_.ShowMessage(
+        this, QString::fromUtf8("BDF 파일은 만들었지만 파일을 합치는 프로그램(tarvik-batch)을 시작하지 "
+                                "못했습니다. 저장 경로의 a.bat에 적힌 대로 직접 합쳐 주세요."));
 }
 
 // A run stopped by an error: the files written so far stay, the progress window says why
@@ -240,7 +249,8 @@ void TMainForm::FailRun(TProgressForm& progress, const std::exception& error) {
 }
 
 bool TMainForm::UserConfirmsStop(QWidget* over) {
-  return dialogs_.AskYesNo(over, QString::fromUtf8("BDF 생성을 중지하시겠습니까?"), QString::fromUtf8("확인"));
+  return dialogs_.AskYesNo(over, QString::fromUtf8("BDF 생성을 중지하시겠습니까?"),
+                           QString::fromUtf8("확인"));
 }
 
 // A run the user stopped: the fonts it finished stay and are joined as usual; the files
@@ -261,7 +271,8 @@ void TMainForm::StopRun(TProgressForm& progress, int lock) {
     notice += QString::fromUtf8("다 만든 %1개의 BDF는 남겨 두고, 만들던 글꼴은 지웠습니다.").arg(finished);
     try {
       const std::string script = tarvik::SaveScript(Writer, SavePath);
-      const std::string interpreter = InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
+      const std::string interpreter =
+          InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
       tarvik::StartBatchScript(interpreter, script, lock);
     } catch (const std::exception& error) {
       notice += u' ' + KoreanMessageFor(error, QString::fromUtf8("만든 BDF를 합치지 못했습니다"));
@@ -318,7 +329,8 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
     QThread::msleep(50);
   }
   if (!JoinHasEnded(bodies)) {
-    dialogs_.ShowMessage(this, QString::fromUtf8("아직 BDF 파일을 합치는 중입니다. 잠시 후 다시 눌러 주세요."));
+    dialogs_.ShowMessage(this,
+                         QString::fromUtf8("아직 BDF 파일을 합치는 중입니다. 잠시 후 다시 눌러 주세요."));
     return;
   }
   // The output directory is held while its PCF and OTB are written, as a run holds it. The
@@ -339,8 +351,9 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
     QThread::msleep(50);
   }
   if (lock && !lock->Held()) {
-    dialogs_.ShowMessage(this, QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 "
-                                                 "다시 해 주세요."));
+    dialogs_.ShowMessage(this,
+                         QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 "
+                                           "다시 해 주세요."));
     return;
   }
   tarvik::ReadyRequest request;
@@ -354,11 +367,13 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
     return;
   }
   const QString directory = QString::fromStdString(ready.installDirectory);
-  QString text = QString::fromUtf8("글꼴을 %1에 설치하였습니다.\nPCF 글꼴 %2개").arg(directory).arg(ready.pcf.size());
+  QString text =
+      QString::fromUtf8("글꼴을 %1에 설치하였습니다.\nPCF 글꼴 %2개").arg(directory).arg(ready.pcf.size());
   if (ready.otb.empty())
     text += QString::fromUtf8("를 설치하였습니다. GTK 프로그램용 OTB 글꼴은 유니코드 글꼴에서 만들어집니다.");
   else
-    text += QString::fromUtf8("와 GTK 프로그램용 OTB 글꼴 %1을 설치하였습니다.").arg(QString::fromStdString(ready.otb));
+    text += QString::fromUtf8("와 GTK 프로그램용 OTB 글꼴 %1을 설치하였습니다.")
+                .arg(QString::fromStdString(ready.otb));
   text += QString::fromUtf8("\n실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash").arg(directory);
   dialogs_.ShowMessage(this, text);
 }

@@ -9,7 +9,6 @@
 #include "app/SpinEdit.h"
 #include "platform/LogicalFont.h"
 
-
 namespace {
 void SwallowDelete(int& key) {
   if (key == Qt::Key_Delete) key = 0;
@@ -45,7 +44,8 @@ void TMainForm::se_SizeMinChange() {
   WriteGuarded(page.se_HeightMin, tarvik::PixelHeight(DialogFont), HeightChangeArmed);
   if (page.se_HeightMin->Value() > page.se_HeightMax->Value())
     WriteGuarded(page.se_HeightMax, page.se_HeightMin->Value(), HeightChangeArmed);
-  if (page.se_SizeMin->Value() > page.se_SizeMax->Value()) WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
+  if (page.se_SizeMin->Value() > page.se_SizeMax->Value())
+    WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
   page.se_SizeMax->SetMinValue(page.se_SizeMin->Value());
   PrepareSize();
   page.PlaceMaxPreview(page.lb_MinFontTest->height());
@@ -58,7 +58,8 @@ void TMainForm::se_SizeMaxChange() {
   tarvik::SetPointSize(MaxTestFont, page.se_SizeMax->Value(), ScreenDpi);
   MaxTestFontChanged();
   WriteGuarded(page.se_HeightMax, tarvik::PixelHeight(MaxTestFont), HeightChangeArmed);
-  if (page.se_SizeMin->Value() > page.se_SizeMax->Value()) WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
+  if (page.se_SizeMin->Value() > page.se_SizeMax->Value())
+    WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
   PrepareSize();
 }
 
@@ -71,7 +72,8 @@ void TMainForm::se_HeightMinChange() {
   tarvik::SetPixelHeight(MinTestFont, height);
   MinTestFontChanged();
   WriteGuarded(page.se_SizeMin, tarvik::PointSize(DialogFont, ScreenDpi), SizeChangeArmed);
-  if (page.se_SizeMin->Value() > page.se_SizeMax->Value()) WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
+  if (page.se_SizeMin->Value() > page.se_SizeMax->Value())
+    WriteGuarded(page.se_SizeMax, page.se_SizeMin->Value(), SizeChangeArmed);
   if (page.se_HeightMin->Value() > page.se_HeightMax->Value())
     WriteGuarded(page.se_HeightMax, page.se_HeightMin->Value(), HeightChangeArmed);
   page.se_HeightMax->SetMinValue(page.se_HeightMin->Value());

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QPainter>
 #include <QScreen>
 #include <QTextLayout>
 #include <QtMath>
@@ -77,9 +77,9 @@ TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
 
-  Label1 = new WrappingLabel(QString::fromUtf8(
-                          "BDF 생성하는 중... 글꼴의 크기와 갯수에 따라 시간이 오래 걸릴 수도 있습니다."),
-                      this);
+  Label1 = new WrappingLabel(
+      QString::fromUtf8("BDF 생성하는 중... 글꼴의 크기와 갯수에 따라 시간이 오래 걸릴 수도 있습니다."),
+      this);
   Label1->setObjectName("Label1");
 
   Memo1 = new QPlainTextEdit(this);
@@ -113,7 +113,8 @@ TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
   lb_BDFCount->setObjectName("lb_BDFCount");
   lb_BDFCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
   const int countWidth = lb_BDFCount->fontMetrics().horizontalAdvance(QStringLiteral("9999 / 9999"));
-  lb_BDFCount->setGeometry(kClientWidth - kMargin - countWidth, 8, countWidth, lb_BDFCount->sizeHint().height());
+  lb_BDFCount->setGeometry(kClientWidth - kMargin - countWidth, 8, countWidth,
+                           lb_BDFCount->sizeHint().height());
 
   FormCreate();
   Relayout();
@@ -191,9 +192,7 @@ void TProgressForm::FormClose() {
   }
 }
 
-void TProgressForm::AddLine(const std::string& line) {
-  Memo1->appendPlainText(QString::fromStdString(line));
-}
+void TProgressForm::AddLine(const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }
 
 void TProgressForm::SetRange(int32_t maximum) {
   ProgressBar1->setRange(0, maximum);

@@ -154,8 +154,7 @@ void SpinEditor::contextMenuEvent(QContextMenuEvent* event) {
   for (QAction* action : menu->actions()) {
     if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
       QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-      QObject::connect(action, &QAction::triggered, this,
-                       [this] { PasteFrom(QClipboard::Clipboard); });
+      QObject::connect(action, &QAction::triggered, this, [this] { PasteFrom(QClipboard::Clipboard); });
     }
   }
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -190,8 +189,7 @@ SpinEdit::SpinEdit(QWidget* parent)
     button->setArrowType(button == up_ ? Qt::UpArrow : Qt::DownArrow);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::pressed, this,
-            [this] { editor_->setFocus(Qt::MouseFocusReason); });
+    connect(button, &QToolButton::pressed, this, [this] { editor_->setFocus(Qt::MouseFocusReason); });
   }
   connect(up_, &QToolButton::clicked, this, [this] { StepBy(1); });
   connect(down_, &QToolButton::clicked, this, [this] { StepBy(-1); });

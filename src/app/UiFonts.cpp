@@ -65,6 +65,4 @@ QFont ToQFont(const tarvik::LogicalFont& logical) {
   return font;
 }
 
-QColor ToQColor(uint32_t bgr) {
-  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+QColor ToQColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

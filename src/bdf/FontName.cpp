@@ -41,7 +41,8 @@ UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, 
   return {'p', minMetrics.AveCharWidth * 10};
 }
 
-std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics, const UnicodeSpacing& spacing) {
+std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics,
+                            const UnicodeSpacing& spacing) {
   std::string name = CommonHead(source, minMetrics);
   name += spacing.spacing;
   name += '-';

@@ -15,11 +15,12 @@ std::string HangulFontName(const FontSource& source, const FontMetrics& minMetri
 // font whose average width is the half-width cell, so that a terminal takes its
 // full-width glyphs as exactly two cells; otherwise proportional with the face's average.
 struct UnicodeSpacing {
-  char spacing;           // 'c' or 'p'
-  int32_t averageWidth;   // tenths of a pixel
+  char spacing;          // 'c' or 'p'
+  int32_t averageWidth;  // tenths of a pixel
 };
 UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, int32_t halfWidthCell);
 
-std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics, const UnicodeSpacing& spacing);
+std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics,
+                            const UnicodeSpacing& spacing);
 
 }  // namespace tarvik

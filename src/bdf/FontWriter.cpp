@@ -17,7 +17,8 @@ constexpr int32_t kLastLatinCode = 0x7F;
 // The Hangul code space: 94 rows (A1..FE) of 96 cells (A0..FF), in GR bytes.
 constexpr int kFirstRowByte = 0xA1, kLastRowByte = 0xFE;
 constexpr int kFirstCellByte = 0xA0, kLastCellByte = 0xFF;
-constexpr int32_t kHangulGlyphCount = (kLastRowByte - kFirstRowByte + 1) * (kLastCellByte - kFirstCellByte + 1);
+constexpr int32_t kHangulGlyphCount =
+    (kLastRowByte - kFirstRowByte + 1) * (kLastCellByte - kFirstCellByte + 1);
 // The fill glyph, drawn for every cell that holds no character: the ideographic space A1A1.
 constexpr uint8_t kFillByte = 0xA1;
 
@@ -255,8 +256,8 @@ std::string FontWriter::BoundingBoxLine(const Header& h) {
   if (h.kind == FontKind::Unicode && !unicodeBox_.empty) {
     const GlyphBoxUnion& b = unicodeBox_;
     FontBoxWidth = b.right - b.left;
-    return std::to_string(FontBoxWidth) + " " + std::to_string(b.top - b.bottom) + " " + std::to_string(b.left) +
-           " " + std::to_string(b.bottom);
+    return std::to_string(FontBoxWidth) + " " + std::to_string(b.top - b.bottom) + " " +
+           std::to_string(b.left) + " " + std::to_string(b.bottom);
   }
   FontBoxWidth = BoundingBoxWidth();
   return std::to_string(FontBoxWidth) + " " + std::to_string(h.pixelHeight) + " 0 " +

@@ -27,9 +27,9 @@ inline constexpr const char* kFontSuffix = ".bdf";
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them.
 struct FontFiles {
-  std::string Body;    // working half: the glyph records and ENDFONT
-  std::string Header;  // working half: STARTFONT to CHARS
-  std::string Font;    // the finished font that the script's join makes
+  std::string Body;       // working half: the glyph records and ENDFONT
+  std::string Header;     // working half: STARTFONT to CHARS
+  std::string Font;       // the finished font that the script's join makes
   bool Finished = false;  // both halves closed and their script lines added
 };
 
@@ -75,7 +75,8 @@ class FontWriter {
   std::string FontName(const Header& header) const;
   void WriteFont(const Header& header, std::vector<GlyphItem> items);
   void WriteBody(const Header& header, std::vector<GlyphItem>& items);
-  void MakeGlyphs(const Header& header, std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take);
+  void MakeGlyphs(const Header& header, std::vector<GlyphItem>& items,
+                  const std::function<void(MadeGlyph&)>& take);
   void WriteHeader(const Header& header);
   int32_t BoundingBoxWidth() const;
   std::string BoundingBoxLine(const Header& header);

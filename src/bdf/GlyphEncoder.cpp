@@ -114,7 +114,8 @@ std::string EncodeLatinGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t c
   if (AppendLatinStart(out, glyph, code)) return out;
   const int32_t w = SpanLength(glyph.InkLeft, glyph.InkRight);
   for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
-    for (int32_t b = 0; b * 8 < w; ++b) AppendHexByte(out, Masked(ink.Byte(r, glyph.InkLeft + b * 8), w - b * 8));
+    for (int32_t b = 0; b * 8 < w; ++b)
+      AppendHexByte(out, Masked(ink.Byte(r, glyph.InkLeft + b * 8), w - b * 8));
     out += '\n';
   }
   out += "ENDCHAR";

@@ -217,7 +217,8 @@ void GlyphWorkers::MakeChunks(const FontJob& job, const std::vector<GlyphItem>& 
     size_t c = 0;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return cancel_ || nextChunk_ >= chunks_.size() || nextChunk_ < taken_ + ahead_; });
+      wake_.wait(lock,
+                 [&] { return cancel_ || nextChunk_ >= chunks_.size() || nextChunk_ < taken_ + ahead_; });
       if (cancel_ || nextChunk_ >= chunks_.size()) return;
       c = nextChunk_++;
     }

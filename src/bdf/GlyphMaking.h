@@ -91,7 +91,8 @@ class GlyphWorkers {
   // Makes every item of a font and hands each to `take` on the calling thread, in item
   // order, as soon as it and all before it are made. The first failure in item order (of
   // a worker or of `take`) is raised once every worker has left the font.
-  void Run(const FontJob& job, const std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take);
+  void Run(const FontJob& job, const std::vector<GlyphItem>& items,
+           const std::function<void(MadeGlyph&)>& take);
 
  private:
   struct Chunk {

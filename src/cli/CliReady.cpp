@@ -10,7 +10,8 @@ namespace {
 
 // A tool's failure names the tool and what it said; a file's names the file.
 std::string Explain(const std::exception& error) {
-  if (const auto* io = dynamic_cast<const IoError*>(&error)) return "cannot write " + io->Path() + ": " + io->Reason();
+  if (const auto* io = dynamic_cast<const IoError*>(&error))
+    return "cannot write " + io->Path() + ": " + io->Reason();
   return error.what();
 }
 
@@ -29,7 +30,8 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
   try {
     ready = MakeReady(fonts, RequestOf(o));
   } catch (const std::exception& error) {
-    err << "tarvik-cli: " << Explain(error) << "; the fonts written so far stay in " << fonts.directory << '\n';
+    err << "tarvik-cli: " << Explain(error) << "; the fonts written so far stay in " << fonts.directory
+        << '\n';
     return kExitFailure;
   }
   for (const std::string& pcf : ready.pcf) out << JoinPath(fonts.directory, pcf) << "\tPCF\n";
@@ -37,7 +39,8 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
   if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
   if (!ready.installDirectory.empty()) {
     out << "Installed into " << ready.installDirectory << " (fontconfig rule " << ready.rule << ").\n"
-        << "To use the fonts in a running X server: xset +fp " << ready.installDirectory << "; xset fp rehash\n";
+        << "To use the fonts in a running X server: xset +fp " << ready.installDirectory
+        << "; xset fp rehash\n";
   }
   out.flush();
   return kExitOk;
@@ -46,7 +49,8 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
 int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
   try {
     const Installation removed = UninstallFonts(o.uninstall);
-    out << "Removed " << removed.fonts.size() << " font files of " << o.uninstall << " from " << removed.directory;
+    out << "Removed " << removed.fonts.size() << " font files of " << o.uninstall << " from "
+        << removed.directory;
     if (!removed.rule.empty()) out << " and the fontconfig rule " << removed.rule;
     out << ".\nIf the directory is on a running X server's font path: xset -fp " << removed.directory
         << "; xset fp rehash\n";

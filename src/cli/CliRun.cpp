@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <memory>
-#include <thread>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "bdf/FontWriter.h"
@@ -84,8 +84,8 @@ FaceMatch MatchRequestedFace(const Options& o, const LogicalFont& font) {
                                                       : "no font is installed for \"" + o.face + "\"");
   // The eight Windows Korean families stand for whichever Korean face is installed.
   if (!IsFontFile(o.face) && !match.ExactFamily && !FindKoreanFamily(o.face)) {
-    std::string reason = "no installed face is named \"" + o.face + "\" (it would be replaced by \"" +
-                         match.Family + "\")";
+    std::string reason =
+        "no installed face is named \"" + o.face + "\" (it would be replaced by \"" + match.Family + "\")";
     std::error_code ec;
     if (fs::is_regular_file(o.face, ec)) reason += "; for the file, write ./" + o.face;
     throw RunFailure(kExitFailure, reason);
@@ -98,8 +98,9 @@ std::string OutputFamily(const Options& o, const FaceMatch& match) {
   if (o.name) return *o.name;
   const std::string family = DefaultFamilyName(FindKoreanFamily(o.face) ? o.face : match.Family);
   if (CheckFamilyName(family) != FamilyNameFault::None)
-    throw RunFailure(kExitUsage, "the face name \"" + match.Family +
-                                     "\" holds no ASCII letters or digits for a family name; give one with --name");
+    throw RunFailure(kExitUsage,
+                     "the face name \"" + match.Family +
+                         "\" holds no ASCII letters or digits for a family name; give one with --name");
   return family;
 }
 
@@ -117,8 +118,9 @@ void CheckStrikes(const Options& o, const FaceMatch& match, RealizedFont& font) 
     if (std::find(strikes.begin(), strikes.end(), ppem) != strikes.end()) continue;
     std::string sizes;
     for (const int s : strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
-    throw RunFailure(kExitFailure, match.Family + " has bitmaps only, at " + sizes + " pixels; no bitmaps at " +
-                                       PointsAndPixels(size, o.dpi) + " at " + std::to_string(o.dpi) + " dpi");
+    throw RunFailure(kExitFailure, match.Family + " has bitmaps only, at " + sizes +
+                                       " pixels; no bitmaps at " + PointsAndPixels(size, o.dpi) + " at " +
+                                       std::to_string(o.dpi) + " dpi");
   }
 }
 
@@ -127,7 +129,8 @@ void CheckStrikes(const Options& o, const FaceMatch& match, RealizedFont& font) 
 std::string NearestExisting(const std::string& dir) {
   std::error_code ec;
   fs::path path = fs::absolute(dir, ec).lexically_normal();
-  while (!path.empty() && !fs::is_directory(path, ec) && path != path.parent_path()) path = path.parent_path();
+  while (!path.empty() && !fs::is_directory(path, ec) && path != path.parent_path())
+    path = path.parent_path();
   return path.empty() ? "." : path.string();
 }
 
@@ -148,8 +151,15 @@ class CliSession : public FontSource, public RunHost {
  public:
   CliSession(const Options& o, const Face& face, std::string savePath, Rasterizer& raster,
              MetricsProbe& probe, RunProgress& progress, const std::optional<std::u32string>& chars)
-      : o_(o), face_(face), savePath_(std::move(savePath)), raster_(raster), probe_(probe),
-        progress_(progress), chars_(chars), size_(o.sizeMin), height_(MulDiv(o.sizeMin, o.dpi, 72)) {}
+      : o_(o),
+        face_(face),
+        savePath_(std::move(savePath)),
+        raster_(raster),
+        probe_(probe),
+        progress_(progress),
+        chars_(chars),
+        size_(o.sizeMin),
+        height_(MulDiv(o.sizeMin, o.dpi, 72)) {}
 
   // The window decides the pitch once, when the font is chosen: "A" and "i" at the
   // maximum size on the probe surface.
@@ -249,8 +259,9 @@ class Generation {
   // control character would make lines of its own.
   void CheckOutputDirectory() const {
     if (HoldsControlCharacter(o_.outputDir))
-      throw RunFailure(kExitUsage, "the output directory's name holds a control character (such as a line "
-                                   "break); choose a directory without one");
+      throw RunFailure(kExitUsage,
+                       "the output directory's name holds a control character (such as a line "
+                       "break); choose a directory without one");
   }
 
   // The face the options ask for. Raises RunFailure, or FontError when the face is found
@@ -294,8 +305,8 @@ class Generation {
     const size_t limit = MaxFileNameLength(NearestExisting(o_.outputDir));
     if (longest.size() > limit)
       throw RunFailure(kExitUsage, "the family name is too long: the file name " + longest + " would have " +
-                                       std::to_string(longest.size()) + " characters, the file system takes " +
-                                       std::to_string(limit));
+                                       std::to_string(longest.size()) +
+                                       " characters, the file system takes " + std::to_string(limit));
   }
 
   void PrepareDirectory() { savePath_ = tarvik::cli::PrepareDirectory(o_.outputDir); }
@@ -492,7 +503,7 @@ class Generation {
   std::string savePath_;
   std::optional<DirectoryLock> lock_;
   std::optional<FontWriter> writer_;
-  std::vector<FontFiles> fonts_;   // every font begun, in size order
+  std::vector<FontFiles> fonts_;    // every font begun, in size order
   std::vector<std::string> names_;  // their XLFD names
   std::string script_;
   bool writing_ = false;

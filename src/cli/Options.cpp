@@ -40,8 +40,8 @@ std::optional<Range> ParseRange(const std::string& option, const std::string& te
   }
   for (int32_t v : {*low, *high}) {
     if (v < lowest || v > highest) {
-      error = std::string(unit) + " " + std::to_string(v) + " is outside " + std::to_string(lowest) +
-              " to " + std::to_string(highest);
+      error = std::string(unit) + " " + std::to_string(v) + " is outside " + std::to_string(lowest) + " to " +
+              std::to_string(highest);
       return std::nullopt;
     }
   }
@@ -53,8 +53,30 @@ std::optional<Range> ParseRange(const std::string& option, const std::string& te
 }
 
 enum class Id {
-  Face, Bold, Italic, Sizes, Pixels, Latin, NoLatin, Hangul, Unicode, Chars, ControlCodes, Encoding, Name,
-  Output, Dpi, Hinting, Jobs, Quiet, Help, Version, Pcf, Otb, Install, Uninstall
+  Face,
+  Bold,
+  Italic,
+  Sizes,
+  Pixels,
+  Latin,
+  NoLatin,
+  Hangul,
+  Unicode,
+  Chars,
+  ControlCodes,
+  Encoding,
+  Name,
+  Output,
+  Dpi,
+  Hinting,
+  Jobs,
+  Quiet,
+  Help,
+  Version,
+  Pcf,
+  Otb,
+  Install,
+  Uninstall
 };
 
 struct OptionDef {
@@ -65,18 +87,29 @@ struct OptionDef {
 };
 
 constexpr OptionDef kOptionDefs[] = {
-    {Id::Face, 'f', "face", true},          {Id::Bold, 'b', "bold", false},
-    {Id::Italic, 'i', "italic", false},     {Id::Sizes, 's', "sizes", true},
-    {Id::Pixels, 'p', "pixels", true},      {Id::Latin, 0, "latin", false},
-    {Id::NoLatin, 0, "no-latin", false},    {Id::Hangul, 0, "hangul", false},
-    {Id::Unicode, 0, "unicode", false},     {Id::Chars, 0, "chars", true},
+    {Id::Face, 'f', "face", true},
+    {Id::Bold, 'b', "bold", false},
+    {Id::Italic, 'i', "italic", false},
+    {Id::Sizes, 's', "sizes", true},
+    {Id::Pixels, 'p', "pixels", true},
+    {Id::Latin, 0, "latin", false},
+    {Id::NoLatin, 0, "no-latin", false},
+    {Id::Hangul, 0, "hangul", false},
+    {Id::Unicode, 0, "unicode", false},
+    {Id::Chars, 0, "chars", true},
     {Id::ControlCodes, 0, "control-codes", false},
-    {Id::Encoding, 0, "encoding", true},    {Id::Name, 'n', "name", true},
-    {Id::Output, 'o', "output", true},      {Id::Dpi, 0, "dpi", true},
-    {Id::Hinting, 0, "hinting", true},    {Id::Jobs, 'j', "jobs", true},
-    {Id::Quiet, 'q', "quiet", false},       {Id::Help, 'h', "help", false},
-    {Id::Version, 'V', "version", false},  {Id::Pcf, 0, "pcf", false},
-    {Id::Otb, 0, "otb", false},             {Id::Install, 0, "install", false},
+    {Id::Encoding, 0, "encoding", true},
+    {Id::Name, 'n', "name", true},
+    {Id::Output, 'o', "output", true},
+    {Id::Dpi, 0, "dpi", true},
+    {Id::Hinting, 0, "hinting", true},
+    {Id::Jobs, 'j', "jobs", true},
+    {Id::Quiet, 'q', "quiet", false},
+    {Id::Help, 'h', "help", false},
+    {Id::Version, 'V', "version", false},
+    {Id::Pcf, 0, "pcf", false},
+    {Id::Otb, 0, "otb", false},
+    {Id::Install, 0, "install", false},
     {Id::Uninstall, 0, "uninstall", true},
 };
 
@@ -241,7 +274,8 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
     case Id::Jobs: {
       const auto jobs = ParseNumber(value);
       if (!jobs || *jobs < 1 || *jobs > kJobsHigh)
-        return Fail("--jobs takes a number of threads from 1 to " + std::to_string(kJobsHigh) + ", not '" + value + "'");
+        return Fail("--jobs takes a number of threads from 1 to " + std::to_string(kJobsHigh) + ", not '" +
+                    value + "'");
       o.jobs = *jobs;
       break;
     }
@@ -332,7 +366,8 @@ bool Parser::CheckTallestGlyph() {
 
 bool Parser::CheckSomethingToWrite() {
   const Options& o = result_.options;
-  if (!o.latin && !o.hangul && !o.unicode) return Fail("nothing to write: --no-latin needs --hangul or --unicode");
+  if (!o.latin && !o.hangul && !o.unicode)
+    return Fail("nothing to write: --no-latin needs --hangul or --unicode");
   if (o.charsFile && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
   return true;
 }
@@ -348,7 +383,8 @@ std::string FamilyNameError(const std::string& name) {
     case FamilyNameFault::LeadingSpace: return "the family name must not start with a space";
     case FamilyNameFault::BadCharacter: break;
   }
-  return "\"" + name + "\" cannot be a family name (it is also the file name): use ASCII letters and digits only";
+  return "\"" + name +
+         "\" cannot be a family name (it is also the file name): use ASCII letters and digits only";
 }
 
 bool IsWindowsKoreanFamily(const std::string& faceName) { return FindKoreanFamily(faceName) != nullptr; }

@@ -39,8 +39,8 @@ void CliProgress::Draw() {
   if (!line_) return;
   lastDraw_ = std::chrono::steady_clock::now();
   drawn_ = true;
-  std::string text = "[" + std::to_string(file_) + "/" + std::to_string(total_) + "] " + what_ + " " +
-                     kind_ + "  " + std::to_string(glyph_) + "/" + std::to_string(glyphs_) + " glyphs";
+  std::string text = "[" + std::to_string(file_) + "/" + std::to_string(total_) + "] " + what_ + " " + kind_ +
+                     "  " + std::to_string(glyph_) + "/" + std::to_string(glyphs_) + " glyphs";
   // A line that wrapped could not be rewritten in place.
   if (text.size() > kWidth) text.resize(kWidth);
   // Carriage return and erase-to-end-of-line: the line is rewritten in place.

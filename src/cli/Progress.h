@@ -4,10 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <exception>
 #include <vector>
 
 #include "bdf/FontSource.h"

@@ -7,10 +7,10 @@ namespace {
 
 // 궁서 has no counterpart among the installed faces.
 constexpr KoreanFamily kKoreanFamilies[] = {
-    {"굴림", "gulim", "Baekmuk Gulim"},     {"굴림체", "gulimche", "Baekmuk Gulim"},
-    {"돋움", "dotum", "Baekmuk Dotum"},     {"돋움체", "dotumche", "Baekmuk Dotum"},
-    {"바탕", "batang", "Baekmuk Batang"},   {"바탕체", "batangche", "Baekmuk Batang"},
-    {"궁서", "gungseo", nullptr},           {"궁서체", "gungseoche", nullptr},
+    {"굴림", "gulim", "Baekmuk Gulim"},   {"굴림체", "gulimche", "Baekmuk Gulim"},
+    {"돋움", "dotum", "Baekmuk Dotum"},   {"돋움체", "dotumche", "Baekmuk Dotum"},
+    {"바탕", "batang", "Baekmuk Batang"}, {"바탕체", "batangche", "Baekmuk Batang"},
+    {"궁서", "gungseo", nullptr},         {"궁서체", "gungseoche", nullptr},
 };
 
 }  // namespace

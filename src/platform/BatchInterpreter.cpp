@@ -84,7 +84,8 @@ class WorkDirectory {
   bool Lock(const std::string& path, int inherited) {
     fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) throw IoError(path, Reason(errno));
-    struct stat mine {}, theirs {};
+    struct stat mine {
+    }, theirs{};
     const bool same = inherited >= 0 && fstat(fd_, &mine) == 0 && fstat(inherited, &theirs) == 0 &&
                       mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
     // flock on a descriptor that already holds the lock returns at once.
@@ -236,7 +237,7 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
   const size_t slash = scriptPath.find_last_of('/');
   std::string current = slash == std::string::npos ? "." : scriptPath.substr(0, slash == 0 ? 1 : slash);
   WorkDirectory work;
-  bool inHead = true;            // cd and drive lines are taken only here
+  bool inHead = true;          // cd and drive lines are taken only here
   std::set<std::string> keep;  // sources of failed joins: never deleted
   int failures = 0;
   for (size_t n = 0; n < lines.size(); ++n) {

@@ -7,8 +7,7 @@
 namespace tarvik {
 
 CanvasRowError::CanvasRowError(int row)
-    : EngineError("Scan line index out of range (row " + std::to_string(row) + ")"),
-      row_(row) {}
+    : EngineError("Scan line index out of range (row " + std::to_string(row) + ")"), row_(row) {}
 
 Canvas::Canvas(int width, int height)
     : width_(std::max(width, 0)),

@@ -19,9 +19,9 @@ class CanvasRowError : public EngineError {
 
 class Canvas {
  public:
-  static constexpr uint8_t InkIndex = 0;       // black: the only ink
-  static constexpr uint8_t OutsideIndex = 7;   // silver: canvas outside the text cell
-  static constexpr uint8_t CellIndex = 255;    // white: the text cell's background
+  static constexpr uint8_t InkIndex = 0;      // black: the only ink
+  static constexpr uint8_t OutsideIndex = 7;  // silver: canvas outside the text cell
+  static constexpr uint8_t CellIndex = 255;   // white: the text cell's background
   static constexpr uint32_t PaletteRgb(uint8_t index) {
     return index == InkIndex ? 0x000000u : index == OutsideIndex ? 0xC0C0C0u : 0xFFFFFFu;
   }

@@ -124,7 +124,8 @@ uint32_t PairCharacter(unsigned char lead, unsigned char trail) {
     for (unsigned t = 0xA1; t <= 0xFE; ++t) row += {static_cast<char>(lead), static_cast<char>(t)};
     if (EucKrToUtf32().Convert(row, out) && out.size() == 4 * row.size() / 2)
       for (size_t i = 0; i < row.size() / 2; ++i)
-        table[static_cast<size_t>(lead) << 8 | (0xA1 + i)].store(Utf32At(out, 4 * i), std::memory_order_relaxed);
+        table[static_cast<size_t>(lead) << 8 | (0xA1 + i)].store(Utf32At(out, 4 * i),
+                                                                 std::memory_order_relaxed);
     code = entry.load(std::memory_order_relaxed);
   }
   if (code == kNotDecoded) {
@@ -150,7 +151,8 @@ std::optional<char32_t> DecodeCp949(std::string_view bytes) {
 std::optional<std::string> EncodeCp949Pair(char32_t code) {
   if (code < 0x80) return std::nullopt;
   const unsigned char in[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),
-                               static_cast<unsigned char>(code >> 16), static_cast<unsigned char>(code >> 24)};
+                               static_cast<unsigned char>(code >> 16),
+                               static_cast<unsigned char>(code >> 24)};
   std::string out;
   if (!Utf32ToCp949().Convert(std::string_view(reinterpret_cast<const char*>(in), 4), out) || out.size() != 2)
     return std::nullopt;

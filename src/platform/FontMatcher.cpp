@@ -2,9 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <strings.h>
 #include <map>
 #include <mutex>
-#include <strings.h>
 #include <tuple>
 
 #include "core/FamilyName.h"
@@ -102,8 +102,8 @@ FaceMatch MatchInstalled(const LogicalFont& font) {
   const bool needKorean = IsKoreanFaceName(font.Name) || font.CharSet == kHangeulCharset;
   FcPattern* pattern = FcPatternCreate();
   // A Windows Korean family prefers the installed face that stands in for it.
-  if (const KoreanFamily* korean = FindKoreanFamily(font.Name); korean && korean->LocalFace &&
-                                                                FamilyInstalled(korean->LocalFace))
+  if (const KoreanFamily* korean = FindKoreanFamily(font.Name);
+      korean && korean->LocalFace && FamilyInstalled(korean->LocalFace))
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(korean->LocalFace));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -146,8 +146,7 @@ bool IsKoreanFaceName(const std::string& name) {
     const auto b0 = static_cast<unsigned char>(name[i]);
     if ((b0 & 0xF0) == 0xE0 && i + 2 < name.size()) {
       const char32_t cp = ((b0 & 0x0F) << 12) | ((name[i + 1] & 0x3F) << 6) | (name[i + 2] & 0x3F);
-      if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) ||
-          (cp >= 0xAC00 && cp <= 0xD7A3))
+      if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) || (cp >= 0xAC00 && cp <= 0xD7A3))
         return true;
       i += 3;
     } else {

@@ -7,12 +7,12 @@
 namespace tarvik {
 
 struct FaceMatch {
-  std::string File;       // path of the font file
-  int Index = 0;          // face index inside the file
-  std::string Family;     // the family the match resolved to (as the program reports it)
-  bool ExactFamily = false;  // the requested name is one of the face's own family names
-  bool Embolden = false;  // synthesize bold
-  bool Oblique = false;   // synthesize italic with Matrix
+  std::string File;                 // path of the font file
+  int Index = 0;                    // face index inside the file
+  std::string Family;               // the family the match resolved to (as the program reports it)
+  bool ExactFamily = false;         // the requested name is one of the face's own family names
+  bool Embolden = false;            // synthesize bold
+  bool Oblique = false;             // synthesize italic with Matrix
   double Matrix[4] = {1, 0, 0, 1};  // xx, xy, yx, yy
   bool Found = false;
 };

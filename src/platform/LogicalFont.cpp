@@ -4,13 +4,9 @@
 
 namespace tarvik {
 
-void SetPointSize(LogicalFont& font, int32_t size, int32_t dpi) {
-  font.Height = -MulDiv(size, dpi, 72);
-}
+void SetPointSize(LogicalFont& font, int32_t size, int32_t dpi) { font.Height = -MulDiv(size, dpi, 72); }
 
-int32_t PointSize(const LogicalFont& font, int32_t dpi) {
-  return -MulDiv(font.Height, 72, dpi);
-}
+int32_t PointSize(const LogicalFont& font, int32_t dpi) { return -MulDiv(font.Height, 72, dpi); }
 
 void SetPixelHeight(LogicalFont& font, int32_t pixels) { font.Height = -pixels; }
 

@@ -21,14 +21,14 @@ enum class HintingMode : uint8_t {
 };
 
 struct LogicalFont {
-  std::string Name;   // face name, UTF-8 ("굴림", "DejaVu Sans") or a path to a font file
-  int32_t Height = 0; // negative: character (em) height in pixels; positive: cell height
+  std::string Name;    // face name, UTF-8 ("굴림", "DejaVu Sans") or a path to a font file
+  int32_t Height = 0;  // negative: character (em) height in pixels; positive: cell height
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
   bool StrikeOut = false;
   uint8_t CharSet = kDefaultCharset;
-  uint32_t Color = 0;  // 0x00BBGGRR; never reaches the canvas, whose ink is always black
+  uint32_t Color = 0;                       // 0x00BBGGRR; never reaches the canvas, whose ink is always black
   HintingMode Hinting = HintingMode::Font;  // part of the font: sizes of other modes never mix
 
   bool operator==(const LogicalFont&) const = default;

@@ -122,7 +122,8 @@ void StartDetached(const std::string& program, const std::vector<std::string>& a
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir) {
   Pipe out, err;
-  if (!out.ok() || !err.ok()) throw ProcessError(program, std::string("cannot make a pipe: ") + std::strerror(errno));
+  if (!out.ok() || !err.ok())
+    throw ProcessError(program, std::string("cannot make a pipe: ") + std::strerror(errno));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

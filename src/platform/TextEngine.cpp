@@ -13,12 +13,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "platform/CodePage.h"
@@ -48,9 +48,13 @@ std::shared_ptr<ThreadLibrary> Library() {
 }
 
 // 26.6 pixels to whole pixels, halves away from zero.
-int32_t Round26Dot6(FT_Long v) { return v >= 0 ? static_cast<int32_t>((v + 32) >> 6) : -static_cast<int32_t>((-v + 32) >> 6); }
+int32_t Round26Dot6(FT_Long v) {
+  return v >= 0 ? static_cast<int32_t>((v + 32) >> 6) : -static_cast<int32_t>((-v + 32) >> 6);
+}
 
-uint16_t U16(const std::vector<FT_Byte>& t, size_t at) { return static_cast<uint16_t>(t[at] << 8 | t[at + 1]); }
+uint16_t U16(const std::vector<FT_Byte>& t, size_t at) {
+  return static_cast<uint16_t>(t[at] << 8 | t[at + 1]);
+}
 int16_t S16(const std::vector<FT_Byte>& t, size_t at) { return static_cast<int16_t>(U16(t, at)); }
 
 // The VDMX row for `ppem` on a 1:1 device, when the face has one.
@@ -124,7 +128,8 @@ class FontFile {
 
 class FreeTypeFont final : public RealizedFont {
  public:
-  FreeTypeFont(const LogicalFont& font, const FaceMatch& match) : font_(font), match_(match), library_(Library()) {
+  FreeTypeFont(const LogicalFont& font, const FaceMatch& match)
+      : font_(font), match_(match), library_(Library()) {
     if (match.Found) file_ = FontFile::Open(match.File);
     if (!file_ || FT_New_Memory_Face(library_->Get(), file_->Data(), file_->Size(), match.Index, &face_) != 0)
       throw FontError("cannot open the font face \"" + font.Name + "\"");
@@ -276,8 +281,8 @@ class FreeTypeFont final : public RealizedFont {
       SetPpem(12);
     } else {
       // A cell height: the largest em whose ascent + descent still fits.
-      int ppem = std::max(1, font_.Height * face_->units_per_EM /
-                                 std::max<int>(1, face_->ascender - face_->descender));
+      int ppem = std::max(
+          1, font_.Height * face_->units_per_EM / std::max<int>(1, face_->ascender - face_->descender));
       SetPpem(ppem);
       while (ppem > 1 && CellHeightAt(ppem) > font_.Height) SetPpem(--ppem);
       while (CellHeightAt(ppem + 1) <= font_.Height) SetPpem(++ppem);
@@ -325,7 +330,8 @@ class FreeTypeFont final : public RealizedFont {
       }
       tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
       const FT_Long hheaSpan = hhea->Ascender - hhea->Descender;
-      tm_.tmExternalLeading = ScaleY(std::max<FT_Long>(0, hhea->Line_Gap - ((winAscent + winDescent) - hheaSpan)));
+      tm_.tmExternalLeading =
+          ScaleY(std::max<FT_Long>(0, hhea->Line_Gap - ((winAscent + winDescent) - hheaSpan)));
       tm_.tmAveCharWidth = std::max(1, ScaleX(os2->xAvgCharWidth));
       tm_.tmMaxCharWidth = ScaleX(head->xMax - head->xMin);
       tm_.tmWeight = os2->usWeightClass;
@@ -365,8 +371,8 @@ class FreeTypeFont final : public RealizedFont {
     tm_.tmBreakChar = 0x20;
     tm_.tmDigitizedAspectX = tm_.tmDigitizedAspectY = 96;
     // As the system reports it: the low bit set means a variable pitch.
-    tm_.tmPitchAndFamily = static_cast<uint8_t>((FT_IS_FIXED_WIDTH(face_) ? 0 : 1) |
-                                                (FT_IS_SCALABLE(face_) ? 0x06 : 0));
+    tm_.tmPitchAndFamily =
+        static_cast<uint8_t>((FT_IS_FIXED_WIDTH(face_) ? 0 : 1) | (FT_IS_SCALABLE(face_) ? 0x06 : 0));
   }
 
   // Why a character's glyph failed, naming the face and the character.
@@ -398,7 +404,8 @@ class FreeTypeFont final : public RealizedFont {
     // A character the face lacks is its glyph 0, the face's own missing-glyph shape. An
     // outline is loaded and rendered in monochrome in one call.
     if (const FT_Error error = FT_Load_Glyph(face_, index, LoadFlags()); error != 0)
-      throw FontError(GlyphFailure(bytes, cp, error == FT_Err_Cannot_Render_Glyph ? "cannot be rendered" : "cannot be loaded", error));
+      throw FontError(GlyphFailure(
+          bytes, cp, error == FT_Err_Cannot_Render_Glyph ? "cannot be rendered" : "cannot be loaded", error));
     FT_GlyphSlot slot = face_->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP)
       if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO); error != 0)
@@ -489,7 +496,7 @@ class FreeTypeFont final : public RealizedFont {
   LogicalFont font_;
   FaceMatch match_;
   std::shared_ptr<ThreadLibrary> library_;  // outlives face_, which it made
-  std::shared_ptr<FontFile> file_;  // outlives face_, which reads from it
+  std::shared_ptr<FontFile> file_;          // outlives face_, which reads from it
   FT_Face face_ = nullptr;
   std::string faceName_;
   int ppem_ = 0;

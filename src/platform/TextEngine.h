@@ -22,15 +22,17 @@ struct TextExtent {
 // A monochrome glyph image as FreeType draws it: one bit per pixel, the leftmost pixel of a
 // byte in its high bit, each row Pitch bytes long.
 struct GlyphImage {
-  int Left = 0;    // from the pen position to the first column
-  int Top = 0;     // from the baseline up to the first row
+  int Left = 0;  // from the pen position to the first column
+  int Top = 0;   // from the baseline up to the first row
   int Width = 0;
   int Rows = 0;
   int Pitch = 0;
   std::vector<uint8_t> Bits;
   int32_t Advance = 0;  // whole pixels, hinted, rounded up (synthetic bold included)
 
-  const uint8_t* Row(int row) const { return Bits.data() + static_cast<size_t>(row) * static_cast<size_t>(Pitch); }
+  const uint8_t* Row(int row) const {
+    return Bits.data() + static_cast<size_t>(row) * static_cast<size_t>(Pitch);
+  }
   bool InkAt(int row, int column) const { return (Row(row)[column >> 3] >> (7 - (column & 7))) & 1; }
 };
 

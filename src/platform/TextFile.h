@@ -31,7 +31,10 @@ class TextFileWriter {
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
   void Write(std::string_view text);
-  void WriteLine(std::string_view text) { Write(text); Write("\n"); }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    Write("\n");
+  }
   void Close();
   const std::string& Path() const { return path_; }
 

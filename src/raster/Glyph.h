@@ -23,7 +23,7 @@ enum class RightEdgeSource : uint8_t {
 // What drawing one character found: its text cell, ink box and BDF metrics, in canvas
 // columns and rows. A value: nothing here changes once the glyph is drawn.
 struct Glyph {
-  int32_t CharCode = 0;  // the single-byte code drawn; 0 for a two-byte character
+  int32_t CharCode = 0;    // the single-byte code drawn; 0 for a two-byte character
   int32_t CellWidth = 0;   // the advance
   int32_t CellHeight = 0;  // the text height
   int32_t CellLeft = 0;
@@ -61,9 +61,9 @@ struct PlacedInk {
 
 // What folding one glyph into the running extents changed.
 struct ExtentsGrowth {
-  bool MaxCellRight = false;   // a new right-most cell column ...
+  bool MaxCellRight = false;      // a new right-most cell column ...
   bool CellRightScanned = false;  // ... that a scan of the canvas found
-  bool MinBbxXOff = false;     // a new most negative x offset
+  bool MinBbxXOff = false;        // a new most negative x offset
 };
 
 // The extents of the glyphs drawn since the last reset, which a font header turns into the

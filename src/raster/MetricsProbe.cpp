@@ -5,7 +5,7 @@
 namespace tarvik {
 
 FontMetrics MetricsOf(const TextMetric& tm) {
-  return FontMetrics{tm.tmAscent,          tm.tmDescent,      tm.tmHeight,       tm.tmInternalLeading,
+  return FontMetrics{tm.tmAscent,          tm.tmDescent,      tm.tmHeight,      tm.tmInternalLeading,
                      tm.tmExternalLeading, tm.tmAveCharWidth, tm.tmMaxCharWidth};
 }
 

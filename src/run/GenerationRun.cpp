@@ -14,8 +14,8 @@ namespace {
 [[noreturn]] void ReportTooTall(const Rasterizer& raster, int32_t size) {
   const MetricsProbe& probe = raster.Probe();
   const int32_t canvas = raster.HasCanvas() || raster.DrawsWithoutCanvas() ? raster.CanvasHeight() : 0;
-  const int32_t height =
-      probe.MinMetrics.Height > canvas ? probe.MinMetrics.Height : std::max(probe.MaxMetrics.Height, canvas + 1);
+  const int32_t height = probe.MinMetrics.Height > canvas ? probe.MinMetrics.Height
+                                                          : std::max(probe.MaxMetrics.Height, canvas + 1);
   throw FaceTooTallError(probe.FaceName, size, height, canvas);
 }
 
@@ -25,11 +25,15 @@ FaceTooTallError::FaceTooTallError(std::string face, int32_t size, int32_t textH
     : EngineError("the face \"" + face + "\" is too tall for the canvas at " + std::to_string(size) +
                   " points: its text is " + std::to_string(textHeight) + " pixels high, the canvas is " +
                   std::to_string(canvasHeight)),
-      face_(std::move(face)), size_(size), textHeight_(textHeight), canvasHeight_(canvasHeight) {}
+      face_(std::move(face)),
+      size_(size),
+      textHeight_(textHeight),
+      canvasHeight_(canvasHeight) {}
 
 int32_t PlannedTotal(const RunHost& host) {
   const int32_t sizes = host.SizeMax() - host.SizeMin() + 1;
-  const int32_t kinds = int32_t{host.LatinChecked()} + int32_t{host.HangulChecked()} + int32_t{host.UnicodeChecked()};
+  const int32_t kinds =
+      int32_t{host.LatinChecked()} + int32_t{host.HangulChecked()} + int32_t{host.UnicodeChecked()};
   return kinds > 1 ? sizes * kinds : sizes;
 }
 
@@ -37,13 +41,15 @@ void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_
   const int32_t hi = host.SizeMax();
   const int32_t lo = host.SizeMin();
   int32_t file = 0;
-  for (int32_t size = lo; size <= hi; ++size) WriteOneSize(host, writer, raster, size, size == lo, file, total);
+  for (int32_t size = lo; size <= hi; ++size)
+    WriteOneSize(host, writer, raster, size, size == lo, file, total);
 }
 
-void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first, int32_t& file,
-                  int32_t total) {
+void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first,
+                  int32_t& file, int32_t total) {
   host.GoToSize(size, first);
-  if ((raster.HasCanvas() || raster.DrawsWithoutCanvas()) && raster.Probe().MinMetrics.Height > raster.CanvasHeight())
+  if ((raster.HasCanvas() || raster.DrawsWithoutCanvas()) &&
+      raster.Probe().MinMetrics.Height > raster.CanvasHeight())
     ReportTooTall(raster, size);
   try {
     // Each file's bounding box covers its own glyphs only.

@@ -47,14 +47,14 @@ class RunHost {
 int32_t PlannedTotal(const RunHost& host);
 
 // Writes every size from the minimum to the maximum (read once); within a size the
-// Latin file, then the Hangul one, then the Unicode one. The script head must already be in writer.BatchLines.
-// A size whose text does not fit the canvas raises FaceTooTallError.
+// Latin file, then the Hangul one, then the Unicode one. The script head must already be in
+// writer.BatchLines. A size whose text does not fit the canvas raises FaceTooTallError.
 void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total);
 
 // One size of WriteAllSizes: the engine moved to `size` (the first of a run when `first`),
 // then its files, counted on from `file`.
-void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first, int32_t& file,
-                  int32_t total);
+void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first,
+                  int32_t& file, int32_t total);
 
 // Adds the script's last line and saves the script as a.bat in `savePath`; returns its
 // path (starting it is the caller's: StartBatchScript, RunBatchScriptToEnd). Raises IoError.

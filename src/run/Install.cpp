@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kManifestName[] = ".tarvik-installed";
-constexpr char kManifestHeading[] = "# Installed by Tarvik: the files below, removed by tarvik-cli --uninstall ";
+constexpr char kManifestHeading[] =
+    "# Installed by Tarvik: the files below, removed by tarvik-cli --uninstall ";
 constexpr char kRuleKey[] = "rule ";
 
 bool IsPlainFamily(const std::string& family) {
@@ -31,7 +32,8 @@ bool IsPlainFamily(const std::string& family) {
 
 void CheckFamily(const std::string& family) {
   if (!IsPlainFamily(family))
-    throw InstallError("\"" + family + "\" cannot be installed: a family name holds ASCII letters and digits only");
+    throw InstallError("\"" + family +
+                       "\" cannot be installed: a family name holds ASCII letters and digits only");
 }
 
 // A name the manifest may list: a file of the install directory itself, nothing else.
@@ -84,7 +86,8 @@ void RemoveDirectoryIfEmpty(const std::string& path) {
 }
 
 bool EndsWith(const std::string& text, std::string_view ending) {
-  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 // fc-cache for the nearest directory of the install directory that still exists, up to the
@@ -93,7 +96,7 @@ bool EndsWith(const std::string& text, std::string_view ending) {
 void RefreshFontCache(const std::string& installDirectory) {
   const fs::path top = fs::path(installDirectory).parent_path().parent_path();  // .../fonts
   std::error_code ec;
-  for (fs::path path = installDirectory; ; path = path.parent_path()) {
+  for (fs::path path = installDirectory;; path = path.parent_path()) {
     if (fs::is_directory(path, ec)) {
       RunTool("fc-cache", {"-f", "--", path.string()});
       return;
@@ -122,14 +125,18 @@ std::string FontconfigRule(const std::string& family) {
   CheckFamily(family);  // letters and digits only: nothing in it needs escaping
   return "<?xml version=\"1.0\"?>\n"
          "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-         "<!-- Written by Tarvik when it installed the bitmap fonts of " + family + ";\n"
+         "<!-- Written by Tarvik when it installed the bitmap fonts of " +
+         family +
+         ";\n"
          "     removed when Tarvik uninstalls it. It lets this family's bitmap\n"
          "     fonts through even where a rule rejects bitmap fonts. -->\n"
          "<fontconfig>\n"
          "  <selectfont>\n"
          "    <acceptfont>\n"
          "      <pattern>\n"
-         "        <patelt name=\"family\"><string>" + family + "</string></patelt>\n"
+         "        <patelt name=\"family\"><string>" +
+         family +
+         "</string></patelt>\n"
          "      </pattern>\n"
          "    </acceptfont>\n"
          "  </selectfont>\n"
@@ -142,7 +149,8 @@ Installation InstallFonts(const std::string& family, const std::string& sourceDi
   done.directory = InstallDirectory(family);
   done.rule = FontconfigRulePath(family);
   for (const std::string& f : fontFiles)
-    if (!IsBareName(f) || f == kManifestName) throw InstallError("cannot install \"" + f + "\": not a font file name");
+    if (!IsBareName(f) || f == kManifestName)
+      throw InstallError("cannot install \"" + f + "\": not a font file name");
 
   MakeDirectories(done.directory);
   const std::string manifestPath = done.directory + "/" + kManifestName;

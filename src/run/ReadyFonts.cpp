@@ -51,7 +51,8 @@ std::string PcfFileName(const std::string& bdfName) {
   return stem + ".pcf.gz";
 }
 
-std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames) {
+std::vector<std::string> MakePcfFonts(const std::string& directory,
+                                      const std::vector<std::string>& bdfNames) {
   std::vector<std::string> made;
   for (const std::string& bdf : bdfNames) {
     const ProgramResult pcf = RunTool("bdftopcf", {bdf}, directory);
@@ -118,8 +119,8 @@ bool IsUnicodeFont(const std::string& path) {
   std::ifstream file(path);
   std::string line;
   while (std::getline(file, line) && line != "ENDPROPERTIES")
-    if (line.rfind("CHARSET_REGISTRY ", 0) == 0) return line == "CHARSET_REGISTRY \"iso10646\"" ||
-                                                      line == "CHARSET_REGISTRY \"ISO10646\"";
+    if (line.rfind("CHARSET_REGISTRY ", 0) == 0)
+      return line == "CHARSET_REGISTRY \"iso10646\"" || line == "CHARSET_REGISTRY \"ISO10646\"";
   return false;
 }
 

@@ -46,18 +46,18 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
 
 // The finished fonts of one run, as the run's front end knows them.
 struct RunFonts {
-  std::string directory;          // the output directory (absolute)
-  std::string family;             // the output family name
+  std::string directory;  // the output directory (absolute)
+  std::string family;     // the output family name
   bool bold = false;
   bool italic = false;
-  std::vector<std::string> bdf;   // every joined font, bare names in `directory`
+  std::vector<std::string> bdf;  // every joined font, bare names in `directory`
 };
 
 // What to make of them.
 struct ReadyRequest {
-  bool pcf = false;      // NAME.pcf.gz for every font, and fonts.dir
-  bool otb = false;      // one OTB from the Unicode fonts
-  bool install = false;  // both of the above, installed for the user
+  bool pcf = false;          // NAME.pcf.gz for every font, and fonts.dir
+  bool otb = false;          // one OTB from the Unicode fonts
+  bool install = false;      // both of the above, installed for the user
   std::string advancesTool;  // the OTB's advances; empty: tarvik-otb-advances beside the program
 };
 

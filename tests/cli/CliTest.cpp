@@ -124,7 +124,8 @@ TEST_F(CliTest, DefaultsWriteTheLatinFontsOfNineToNineteenPoints) {
 }
 
 TEST_F(CliTest, HangulFontWithStyleAndGrCodes) {
-  const Result r = Run({"--no-latin", "--hangul", "-s", "8", "-bi", "--encoding", "1", "-n", "Test", "-o", "out"});
+  const Result r =
+      Run({"--no-latin", "--hangul", "-s", "8", "-bi", "--encoding", "1", "-n", "Test", "-o", "out"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Listing(work / "out"), std::vector<std::string>{"Test8hbi.bdf"});
   const std::vector<fs::path> files = ExpectListedFonts(r);
@@ -173,12 +174,14 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
   const Result limited = Run({"-f", "NanumGothicCoding", "-s", "12", "--unicode", "--chars",
                               (dir / "chars.txt").string(), "-n", "Small", "-b"});
   ASSERT_EQ(limited.status, 0) << limited.err;
-  EXPECT_EQ(ExpectListedFonts(limited), (std::vector<fs::path>{work / "Small12eb.bdf", work / "Small12ub.bdf"}));
+  EXPECT_EQ(ExpectListedFonts(limited),
+            (std::vector<fs::path>{work / "Small12eb.bdf", work / "Small12ub.bdf"}));
   const std::string small = ReadFile(work / "Small12ub.bdf");
   std::vector<std::string> encodings;
   for (const std::string& line : Lines(small))
     if (line.rfind("ENCODING ", 0) == 0) encodings.push_back(line.substr(9));
-  EXPECT_EQ(encodings, (std::vector<std::string>{"32", "65", "66", "67", "44033", "46624", "48169", "54616"}));
+  EXPECT_EQ(encodings,
+            (std::vector<std::string>{"32", "65", "66", "67", "44033", "46624", "48169", "54616"}));
   EXPECT_EQ(Property(small, "CHARS"), "8");
   ExpectBdftopcfAccepts(work / "Small12ub.bdf");
 
@@ -202,8 +205,8 @@ TEST_F(CliTest, OneThreadAndManyWriteTheSameFonts) {
   for (const std::string jobs : {"1", "4"}) {
     SCOPED_TRACE(jobs);
     const fs::path out = dir / ("jobs" + jobs);
-    const Result r = Run({"-j", jobs, "-f", "NanumGothic", "--hangul", "--unicode", "-s", "9-10", "-b", "-q", "-o",
-                          out.string()});
+    const Result r = Run({"-j", jobs, "-f", "NanumGothic", "--hangul", "--unicode", "-s", "9-10", "-b", "-q",
+                          "-o", out.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     std::map<std::string, std::string> files;
     for (const std::string& name : Listing(out)) files[name] = testsupport::ReadFile(out / name);
@@ -264,7 +267,7 @@ TEST_F(CliTest, EachOptionReachesTheFonts) {
 // Korean faces that are installed, and name the fonts in Latin letters.
 TEST_F(CliTest, WindowsKoreanFamiliesAreAcceptedAndRomanised) {
   const std::pair<std::string, std::string> names[] = {
-      {"굴림", "gulim"}, {"굴림체", "gulimche"}, {"돋움", "dotum"}, {"돋움체", "dotumche"},
+      {"굴림", "gulim"},  {"굴림체", "gulimche"},  {"돋움", "dotum"},   {"돋움체", "dotumche"},
       {"바탕", "batang"}, {"바탕체", "batangche"}, {"궁서", "gungseo"}, {"궁서체", "gungseoche"},
   };
   for (const auto& [korean, latin] : names) {
@@ -405,7 +408,8 @@ TEST_F(CliTest, TheJoinNeedsNoInterpreterAndAFailedJoinExitsOne) {
   EXPECT_NE(r.err.find("a.bat:"), std::string::npos) << r.err;  // the line that failed
   EXPECT_NE(r.err.find("tarvik-cli: not every file could be joined"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(Listing(work), (std::vector<std::string>{"gulim8e.bdf", "gulim8e_body.part", "gulim8e_head.part"}));
+  EXPECT_EQ(Listing(work),
+            (std::vector<std::string>{"gulim8e.bdf", "gulim8e_body.part", "gulim8e_head.part"}));
   EXPECT_TRUE(fs::is_directory(work / "gulim8e.bdf"));
 }
 

@@ -55,7 +55,8 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
       {{"--no-latin", "--hangul"}, [](const Options& o) { return !o.latin && o.hangul; }},
       {{"--no-latin", "--latin"}, [](const Options& o) { return o.latin && !o.hangul; }},
       {{"--no-latin", "--unicode"}, [](const Options& o) { return !o.latin && !o.hangul && o.unicode; }},
-      {{"--unicode", "--chars", "t.txt"}, [](const Options& o) { return o.unicode && o.charsFile == "t.txt"; }},
+      {{"--unicode", "--chars", "t.txt"},
+       [](const Options& o) { return o.unicode && o.charsFile == "t.txt"; }},
       {{"--control-codes"}, [](const Options& o) { return o.controlCodes; }},
       {{"--encoding", "1"}, [](const Options& o) { return o.encoding == 1; }},
       {{"--encoding=0"}, [](const Options& o) { return o.encoding == 0; }},
@@ -79,7 +80,7 @@ TEST(OptionsTest, HelpAndVersionStopTheParse) {
   EXPECT_EQ(Parse({"--help", "--bogus"}).options.action, Options::Action::Help);
   EXPECT_EQ(Parse({"-V"}).options.action, Options::Action::Version);
   EXPECT_EQ(Parse({"-s", "99", "--version"}).error, "");  // a range is checked only for a run
-  EXPECT_FALSE(Parse({"--bogus", "--help"}).ok());       // in order: the error comes first
+  EXPECT_FALSE(Parse({"--bogus", "--help"}).ok());        // in order: the error comes first
 }
 
 TEST(OptionsTest, UsageErrorsSayWhy) {
@@ -138,10 +139,18 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
 
 TEST(OptionsTest, DefaultFamilyNameRomanisesThenKeepsLettersAndDigits) {
   const std::pair<std::string, std::string> cases[] = {
-      {"굴림", "gulim"},           {"굴림체", "gulimche"},   {"돋움", "dotum"},
-      {"돋움체", "dotumche"},       {"바탕", "batang"},      {"바탕체", "batangche"},
-      {"궁서", "gungseo"},          {"궁서체", "gungseoche"}, {"DejaVu Sans", "DejaVuSans"},
-      {"Baekmuk Gulim", "BaekmukGulim"}, {"Nanum-Gothic_2", "NanumGothic2"}, {"나눔고딕", ""},
+      {"굴림", "gulim"},
+      {"굴림체", "gulimche"},
+      {"돋움", "dotum"},
+      {"돋움체", "dotumche"},
+      {"바탕", "batang"},
+      {"바탕체", "batangche"},
+      {"궁서", "gungseo"},
+      {"궁서체", "gungseoche"},
+      {"DejaVu Sans", "DejaVuSans"},
+      {"Baekmuk Gulim", "BaekmukGulim"},
+      {"Nanum-Gothic_2", "NanumGothic2"},
+      {"나눔고딕", ""},
       {"굴림 Pro", "Pro"},  // only the eight whole names are romanised
   };
   for (const auto& [face, family] : cases) EXPECT_EQ(DefaultFamilyName(face), family) << face;

@@ -22,9 +22,7 @@ namespace {
 
 class ReferenceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testsupport::MakeTempDir("tarvik-reference");
-  }
+  void SetUp() override { dir = testsupport::MakeTempDir("tarvik-reference"); }
   void TearDown() override { fs::remove_all(dir); }
 
   // Writes the Latin and the Hangul font (GL codes) of one size into `out` (the test's
@@ -53,8 +51,8 @@ class ReferenceTest : public ::testing::Test {
   // bdftopcf takes every font of the folder, and an X server opens and draws with each.
   void ExpectXOpensTheFonts() {
 #ifdef TARVIK_X_CHECK
-    const std::string command = std::string(TARVIK_X_CHECK) + " '" + dir.string() + "' " + TARVIK_XDRAW + " >'" +
-                                (dir / "x-log").string() + "' 2>&1";
+    const std::string command = std::string(TARVIK_X_CHECK) + " '" + dir.string() + "' " + TARVIK_XDRAW +
+                                " >'" + (dir / "x-log").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << testsupport::ReadFile(dir / "x-log");
 #else
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -140,7 +138,8 @@ TEST_F(ReferenceTest, EachHintingModeWritesFreeTypesRenderingInThatMode) {
       for (const Mode& m : modes) {
         SCOPED_TRACE(std::string(face) + " " + std::to_string(pixels) + " px, " + m.name);
         fs::remove_all(dir / "out");
-        ASSERT_TRUE(Write({"-f", face, "-n", "F", "-s", std::to_string(size), "--hinting", m.name}, dir / "out"))
+        ASSERT_TRUE(
+            Write({"-f", face, "-n", "F", "-s", std::to_string(size), "--hinting", m.name}, dir / "out"))
             << testsupport::ReadFile(dir / "err");
         ReferenceFace ref = Reference(Font(face, pixels, false));
         ref.loadFlags = m.flags;

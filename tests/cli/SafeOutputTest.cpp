@@ -2,8 +2,8 @@
 // disk leaves every earlier font whole; the script cannot leave its directory; planted
 // links are not followed; two runs into one directory never report a broken font as made;
 // broken faces end the run with a message. Fonts are checked with bdftopcf.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -42,7 +42,9 @@ struct Result {
   std::string err;
 };
 
-int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1; }
+int StatusOf(int raw) {
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+}
 
 // tarvik-cli started without a shell, its standard error going to a file.
 class CliProcess {
@@ -122,7 +124,8 @@ std::streamoff TableStart(std::fstream& f, const char* tag) {
     char name[4];
     f.seekg(record);
     f.read(name, 4);
-    if (std::string(name, 4) == tag) return static_cast<std::streamoff>(read16(record + 8) << 16 | read16(record + 10));
+    if (std::string(name, 4) == tag)
+      return static_cast<std::streamoff>(read16(record + 8) << 16 | read16(record + 10));
   }
   return 0;
 }
@@ -233,30 +236,32 @@ TEST_F(SafeOutputTest, AnInterruptedRerunRemovesItsWorkingFiles) {
 
 // A full disk: a small tmpfs in a mount namespace of our own.
 TEST_F(SafeOutputTest, AFullDiskLeavesEveryEarlierFontWhole) {
-  if (testsupport::RunCommand("unshare -r -m true").status != 0) GTEST_SKIP() << "no mount namespace for a tmpfs";
+  if (testsupport::RunCommand("unshare -r -m true").status != 0)
+    GTEST_SKIP() << "no mount namespace for a tmpfs";
   const fs::path mount = dir / "small";
   const fs::path saved = dir / "saved";
   fs::create_directories(mount);
   const std::string d = Quote(mount.string()), o = Quote((mount / "fonts").string());
-  const std::string script =
-      "set -u; mount -t tmpfs -o size=4m tmpfs " + d + " || exit 99; " +
-      Quote(kCli) + " --hangul -s 8-9 -q -o " + o + " >/dev/null || exit 98; " +
-      "cp -a " + o + " " + Quote(saved.string()) + "; " +
-      // Fill the disk, then give back less than one Hangul font needs.
-      "dd if=/dev/zero of=" + d + "/filler bs=64k 2>/dev/null; truncate -s -600K " + d + "/filler; " +
-      Quote(kCli) + " --hangul -s 8-9 --encoding 1 -q -o " + o + " >/dev/null 2>" + Quote((dir / "err").string()) +
-      "; echo status=$?; ls -A " + o + "; " +
-      "for f in " + o + "/*.bdf; do cmp -s \"$f\" " + Quote(saved.string()) + "/$(basename \"$f\") || echo CHANGED $f; "
-      "bdftopcf -o /dev/null \"$f\" >/dev/null 2>&1 || echo REJECTED $f; done";
+  const std::string script = "set -u; mount -t tmpfs -o size=4m tmpfs " + d + " || exit 99; " + Quote(kCli) +
+                             " --hangul -s 8-9 -q -o " + o + " >/dev/null || exit 98; " + "cp -a " + o + " " +
+                             Quote(saved.string()) + "; " +
+                             // Fill the disk, then give back less than one Hangul font needs.
+                             "dd if=/dev/zero of=" + d + "/filler bs=64k 2>/dev/null; truncate -s -600K " +
+                             d + "/filler; " + Quote(kCli) + " --hangul -s 8-9 --encoding 1 -q -o " + o +
+                             " >/dev/null 2>" + Quote((dir / "err").string()) + "; echo status=$?; ls -A " +
+                             o + "; " + "for f in " + o + "/*.bdf; do cmp -s \"$f\" " +
+                             Quote(saved.string()) +
+                             "/$(basename \"$f\") || echo CHANGED $f; "
+                             "bdftopcf -o /dev/null \"$f\" >/dev/null 2>&1 || echo REJECTED $f; done";
   const auto r = testsupport::RunCommand("unshare -r -m sh -c " + Quote(script));
   ASSERT_NE(r.output.find("status="), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("status=1\n"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("CHANGED"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("REJECTED"), std::string::npos) << r.output;
   // Only the earlier fonts stay: no working file, no script.
-  EXPECT_EQ(r.output.substr(r.output.find('\n') + 1),
-            "gulim8e.bdf\ngulim8h.bdf\ngulim9e.bdf\ngulim9h.bdf\n");
-  EXPECT_NE(ReadFile(dir / "err").find("No space left on device"), std::string::npos) << ReadFile(dir / "err");
+  EXPECT_EQ(r.output.substr(r.output.find('\n') + 1), "gulim8e.bdf\ngulim8h.bdf\ngulim9e.bdf\ngulim9h.bdf\n");
+  EXPECT_NE(ReadFile(dir / "err").find("No space left on device"), std::string::npos)
+      << ReadFile(dir / "err");
 }
 
 // A face whose text is taller than the canvas at the larger sizes: the run stops there,
@@ -281,9 +286,9 @@ TEST_F(SafeOutputTest, AFaceTooTallForTheCanvasIsReportedAndEarlierFontsStay) {
 TEST_F(SafeOutputTest, ControlCharactersInTheDirectoryNameAreAUsageError) {
   fs::create_directories(dir / "work");
   std::ofstream(dir / "precious.txt") << "keep me";
-  for (const std::string& name : {"nl\ndel " + (dir / "precious.txt").string(),
-                                 "nl\ncopy a+b " + (dir / "precious.txt").string(), std::string("tab\there"),
-                                 std::string("cr\rx")}) {
+  for (const std::string& name :
+       {"nl\ndel " + (dir / "precious.txt").string(), "nl\ncopy a+b " + (dir / "precious.txt").string(),
+        std::string("tab\there"), std::string("cr\rx")}) {
     SCOPED_TRACE(name);
     const Result r = Run({"-s", "9", "-o", (dir / "work" / name).string()});
     EXPECT_EQ(r.status, 2);
@@ -369,7 +374,9 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
       {fifo, {}, "not a regular file"},
       {spoiled, {"--jobs", "1"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
       {spoiled, {"--jobs", "3", "--unicode"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
-      {spoiled, {"--jobs", "2", "-s", "9-14", "--hangul"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
+      {spoiled,
+       {"--jobs", "2", "-s", "9-14", "--hangul"},
+       "in the font face \"DejaVu Sans\" cannot be loaded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);

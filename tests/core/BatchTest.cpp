@@ -22,13 +22,13 @@ void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, st
 class BatchTest : public ::testing::Test {
  protected:
   fs::path root;
-  void SetUp() override {
-    root = testsupport::MakeTempDir("tarvik-batch");
-  }
+  void SetUp() override { root = testsupport::MakeTempDir("tarvik-batch"); }
   void TearDown() override { fs::remove_all(root); }
   // A header/body pair with binary content, including a byte 0x1A that must not end anything.
   void MakePair(const fs::path& dir, const std::string& stem) {
-    WriteFile(dir / (stem + ".bdf"), "STARTFONT 2.1\n\x1A" "CHARS 1\n");
+    WriteFile(dir / (stem + ".bdf"),
+              "STARTFONT 2.1\n\x1A"
+              "CHARS 1\n");
     WriteFile(dir / (stem + "_body.bdf"), "STARTCHAR x\nENDCHAR\nENDFONT\n");
   }
   std::vector<std::string> PairLines(const std::string& stem) {
@@ -62,7 +62,9 @@ TEST_F(BatchTest, JoinsInBinaryAndRemovesBodiesAndItself) {
     for (auto& l : PairLines(stem)) lines.push_back(l);
   lines.push_back("del a.bat");
   EXPECT_EQ(RunScript(root, lines), 0);
-  EXPECT_EQ(ReadFile(root / "gulim9e.bdf"), "STARTFONT 2.1\n\x1A" "CHARS 1\nSTARTCHAR x\nENDCHAR\nENDFONT\n");
+  EXPECT_EQ(ReadFile(root / "gulim9e.bdf"),
+            "STARTFONT 2.1\n\x1A"
+            "CHARS 1\nSTARTCHAR x\nENDCHAR\nENDFONT\n");
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(root)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
@@ -167,7 +169,9 @@ TEST_F(BatchTest, LinesThatWouldLeaveTheDirectoryAreRefusedAndDoNothing) {
   EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep me");
   EXPECT_TRUE(fs::exists(dir / "f9e_body.bdf"));  // the NUL and CR lines deleted nothing
   EXPECT_FALSE(fs::exists(dir / "stolen.bdf"));
-  EXPECT_EQ(ReadFile(dir / "f9e.bdf"), "STARTFONT 2.1\n\x1A" "CHARS 1\nSTARTCHAR x\nENDCHAR\nENDFONT\n");
+  EXPECT_EQ(ReadFile(dir / "f9e.bdf"),
+            "STARTFONT 2.1\n\x1A"
+            "CHARS 1\nSTARTCHAR x\nENDCHAR\nENDFONT\n");
 }
 
 TEST_F(BatchTest, ADirectoryAnUnreadableFileOrNoScriptIsAnError) {
@@ -236,8 +240,10 @@ TEST_F(BatchTest, AnotherRunsLockStopsTheScriptBeforeItDoesAnythingUnlessHandedO
   SaveBatchScript((root / "a.bat").string(), {"cd " + root.string(), "del f10e_body.bdf"});
   DirectoryLock elsewhere("/");
   fcntl(elsewhere.Descriptor(), F_SETFD, 0);
-  EXPECT_EQ(RunInterpreter("--lock-fd=" + std::to_string(elsewhere.Descriptor()) + " " + Quoted(root / "a.bat")).status,
-            1 << 8);
+  EXPECT_EQ(
+      RunInterpreter("--lock-fd=" + std::to_string(elsewhere.Descriptor()) + " " + Quoted(root / "a.bat"))
+          .status,
+      1 << 8);
   EXPECT_TRUE(fs::exists(root / "f10e_body.bdf"));
 }
 

@@ -23,13 +23,15 @@ TEST(Common, IsKscPairLooksAtTwoGrBytes) {
     int pos;
     bool expected;
   } cases[] = {
-      {"\xB0\xA1", 0, true},         // 가
-      {"B\xB0\xA1", 1, true},        // B가: the pair starts after B
-      {"\xB0\xA1" "A", 1, false},    // A1 followed by A
-      {"\xB0\xA1", 1, false},        // the last byte is followed by the terminating zero
+      {"\xB0\xA1", 0, true},   // 가
+      {"B\xB0\xA1", 1, true},  // B가: the pair starts after B
+      {"\xB0\xA1"
+       "A",
+       1, false},              // A1 followed by A
+      {"\xB0\xA1", 1, false},  // the last byte is followed by the terminating zero
       {"\xB0\xA1", -1, false},
-      {"\xB0\xA1", 2, false},        // past the end
-      {"\x81\xA1", 0, false},        // a CP949 extension lead byte below A1
+      {"\xB0\xA1", 2, false},  // past the end
+      {"\x81\xA1", 0, false},  // a CP949 extension lead byte below A1
       {"\xA1\xFE", 0, true},
       {"\xA1\xFF", 0, false},
       {"", 0, false},
@@ -41,10 +43,8 @@ TEST(MulDiv, RoundsHalvesAwayFromZero) {
   struct Case {
     int a, b, c, expected;
   } cases[] = {
-      {9, 96, 72, 12},  {19, 96, 72, 25}, {72, 96, 72, 96}, {8, 96, 72, 11},
-      {14, 72, 96, 11},  // 10.5 points
-      {15, 72, 96, 11}, {12, 72, 96, 9},  {-3, 1, 2, -2},   {3, 1, 2, 2},
-      {-9, 96, 72, -12}, {5, 7, 0, -1},
+      {9, 96, 72, 12},  {19, 96, 72, 25}, {72, 96, 72, 96}, {8, 96, 72, 11}, {14, 72, 96, 11},  // 10.5 points
+      {15, 72, 96, 11}, {12, 72, 96, 9},  {-3, 1, 2, -2},   {3, 1, 2, 2},    {-9, 96, 72, -12}, {5, 7, 0, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
   // Point sizes 8..19 at 96 pixels per inch.
@@ -81,11 +81,15 @@ TEST(CodePage, Cp949BytesAndUnicode) {
   EXPECT_EQ(DecodeCp949("\xA1\xA1"), U'\u3000');
   EXPECT_EQ(DecodeCp949("\xCA\xA1"), U'伽');
   EXPECT_FALSE(DecodeCp949("\xA2\xF0").has_value());  // an empty cell of a symbol row
-  EXPECT_EQ(DecodeCp949("\x8C\x63"), U'똠');  // a syllable of the code page's extension
+  EXPECT_EQ(DecodeCp949("\x8C\x63"), U'똠');          // a syllable of the code page's extension
   EXPECT_FALSE(DecodeCp949("\xB0\x20").has_value());  // no pair of the code page
-  EXPECT_EQ(Utf8ToCp949("B가A"), "B\xB0\xA1" "A");
+  EXPECT_EQ(Utf8ToCp949("B가A"),
+            "B\xB0\xA1"
+            "A");
   EXPECT_EQ(Utf8ToCp949("\xF0\x9F\x98\x80"), "?");  // U+1F600 has no code
-  EXPECT_EQ(Cp949ToUtf8("\xB0\xA1" "A"), "가A");
+  EXPECT_EQ(Cp949ToUtf8("\xB0\xA1"
+                        "A"),
+            "가A");
 }
 
 TEST(CodePage, PairsForCharactersAndUtf8Texts) {

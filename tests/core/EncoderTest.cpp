@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
-#include "TestSupport.h"
 
 using namespace tarvik;
 
@@ -20,7 +20,9 @@ class EncoderTest : public ::testing::Test {
   void InkBox(int left, int top, int right, int bottom) {
     glyph.InkLeft = left, glyph.InkTop = top, glyph.InkRight = right, glyph.InkBottom = bottom;
   }
-  void Cell(int left, int right, int height) { glyph.CellLeft = left, glyph.CellRight = right, glyph.CellHeight = height; }
+  void Cell(int left, int right, int height) {
+    glyph.CellLeft = left, glyph.CellRight = right, glyph.CellHeight = height;
+  }
   std::string Latin(int32_t code) const { return EncodeLatinGlyph(glyph, canvas, code); }
   std::string Hangul(int32_t code) const { return EncodeHangulGlyph(glyph, canvas, code); }
   // Bitmap rows of a record: the lines between BITMAP and ENDCHAR.
@@ -42,8 +44,8 @@ class EncoderTest : public ::testing::Test {
 TEST_F(EncoderTest, BlankCodeHasNoRowsAndAnEmptyBox) {
   glyph.SWidth = 300, glyph.DWidth = 4;
   const auto lines = Lines(Latin(32));
-  const std::vector<std::string> expected = {"STARTCHAR char0x20", "ENCODING 32", "SWIDTH 300 0",
-                                             "DWIDTH 4 0", "BBX 0 0 0 0", "BITMAP", "ENDCHAR"};
+  const std::vector<std::string> expected = {
+      "STARTCHAR char0x20", "ENCODING 32", "SWIDTH 300 0", "DWIDTH 4 0", "BBX 0 0 0 0", "BITMAP", "ENDCHAR"};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(Latin(32).back(), 'R');  // no line feed after ENDCHAR
   EXPECT_EQ(Lines(Latin(10))[0], "STARTCHAR char0x0A");
@@ -53,8 +55,9 @@ TEST_F(EncoderTest, HeadCarriesTheGlyphsNumbers) {
   glyph.SWidth = 526, glyph.DWidth = 10;
   glyph.BbxWidth = 8, glyph.BbxHeight = 12, glyph.BbxXOff = -1, glyph.BbxYOff = -4;
   InkBox(41, 0, 40, -1);  // no rows
-  const std::vector<std::string> expected = {"STARTCHAR char0x67", "ENCODING 103", "SWIDTH 526 0",
-                                             "DWIDTH 10 0", "BBX 8 12 -1 -4", "BITMAP", "ENDCHAR"};
+  const std::vector<std::string> expected = {
+      "STARTCHAR char0x67", "ENCODING 103", "SWIDTH 526 0", "DWIDTH 10 0",
+      "BBX 8 12 -1 -4",     "BITMAP",       "ENDCHAR"};
   EXPECT_EQ(Lines(Latin('g')), expected);
 }
 
@@ -65,11 +68,11 @@ TEST_F(EncoderTest, LatinRowsFollowTheInkBoxWidth) {
     std::string expectedRow;
   } cases[] = {
       {50, 50, {50}, "80"},
-      {50, 58, {50, 58}, "8080"},                // 9 wide: second byte carries one pixel
-      {50, 61, {61}, "0010"},                    // 12 wide: last column through the high nibble
-      {50, 54, {54}, "08"},                      // 5 wide: two-digit form
+      {50, 58, {50, 58}, "8080"},  // 9 wide: second byte carries one pixel
+      {50, 61, {61}, "0010"},      // 12 wide: last column through the high nibble
+      {50, 54, {54}, "08"},        // 5 wide: two-digit form
       {50, 57, {50, 51, 52, 53, 54, 55, 56, 57}, "FF"},
-      {51, 50, {}, ""},                          // empty column range
+      {51, 50, {}, ""},  // empty column range
   };
   for (const Case& c : cases) {
     canvas.Fill(0, 0, canvas.Width(), canvas.Height(), Canvas::OutsideIndex);

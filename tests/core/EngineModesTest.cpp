@@ -51,7 +51,8 @@ FT_Int32 ReferenceFlags(HintingMode mode) {
   return FT_LOAD_TARGET_MONO;
 }
 
-const char* const kSample[] = {"A", "g", "W", "&", "\xB0\xA1", "\xB4\xDE", "\xC6\xAE", "\xC8\xFE", "\xB6\xD4"};
+const char* const kSample[] = {"A",        "g",        "W",        "&",       "\xB0\xA1",
+                               "\xB4\xDE", "\xC6\xAE", "\xC8\xFE", "\xB6\xD4"};
 
 }  // namespace
 
@@ -74,7 +75,8 @@ TEST(Hinting, EachModeDrawsWhatFreeTypeRendersInThatMode) {
           ASSERT_EQ(FT_Load_Char(ref, *cp, ReferenceFlags(mode)), 0);
           ASSERT_EQ(FT_Render_Glyph(ref->glyph, FT_RENDER_MODE_MONO), 0);
           EXPECT_EQ(gotInk, InkOf(ref->glyph)) << "U+" << std::hex << static_cast<uint32_t>(*cp);
-          EXPECT_EQ(got.Advance, (ref->glyph->advance.x + 32) >> 6) << "U+" << std::hex << static_cast<uint32_t>(*cp);
+          EXPECT_EQ(got.Advance, (ref->glyph->advance.x + 32) >> 6)
+              << "U+" << std::hex << static_cast<uint32_t>(*cp);
           byMode[mode].push_back(gotInk);
         }
         FT_Done_Face(ref);

@@ -10,11 +10,11 @@
 #include <set>
 #include <sstream>
 
+#include "GlyphReference.h"
+#include "TestSupport.h"
 #include "bdf/FontWriter.h"
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
-#include "GlyphReference.h"
-#include "TestSupport.h"
 
 using namespace tarvik;
 namespace fs = std::filesystem;
@@ -56,8 +56,8 @@ class FontWriterTest : public ::testing::Test {
   fs::path Join(const std::string& header) {
     const fs::path joined = dir / ("joined-" + header);
     const std::string stem = header.substr(0, header.size() - 4);
-    std::ofstream(joined, std::ios::binary) << ReadFile(dir / (stem + "_head.part"))
-                                            << ReadFile(dir / (stem + "_body.part"));
+    std::ofstream(joined, std::ios::binary)
+        << ReadFile(dir / (stem + "_head.part")) << ReadFile(dir / (stem + "_body.part"));
     return joined;
   }
   static std::vector<std::string> RecordHeads(const std::string& body) {
@@ -86,11 +86,14 @@ void ExpectGlyphsMatchSource(const fs::path& bdf, const LogicalFont& font, int e
   // The BDF driver maps glyphs by their ENCODING: walk its charmap.
   if (!written->charmap && written->num_charmaps > 0) FT_Set_Charmap(written, written->charmaps[0]);
   FT_UInt gindex = 0;
-  for (FT_ULong code = FT_Get_First_Char(written, &gindex); gindex != 0; code = FT_Get_Next_Char(written, code, &gindex)) {
+  for (FT_ULong code = FT_Get_First_Char(written, &gindex); gindex != 0;
+       code = FT_Get_Next_Char(written, code, &gindex)) {
     std::string bytes;
     if (hangul) {
-      const int lead = static_cast<int>(code >> 8) + encodingOffset, trail = static_cast<int>(code & 0xFF) + encodingOffset;
-      if (trail == 0xA0 || trail == 0xFF || (lead >= 0xAD && lead <= 0xAF) || lead == 0xC9 || lead == 0xFE) continue;
+      const int lead = static_cast<int>(code >> 8) + encodingOffset,
+                trail = static_cast<int>(code & 0xFF) + encodingOffset;
+      if (trail == 0xA0 || trail == 0xFF || (lead >= 0xAD && lead <= 0xAF) || lead == 0xC9 || lead == 0xFE)
+        continue;
       bytes = {static_cast<char>(lead), static_cast<char>(trail)};
     } else {
       if (code == 0 || code == 32 || code == 160) continue;
@@ -105,7 +108,8 @@ void ExpectGlyphsMatchSource(const fs::path& bdf, const LogicalFont& font, int e
     const InkSet want = InkOf(original->glyph);
     const int advance = static_cast<int>((original->glyph->advance.x + 63) >> 6);
     bool inside = true;
-    for (auto [x, y] : want) inside = inside && x >= 0 && x < advance && ascent - y >= 0 && ascent - y < height;
+    for (auto [x, y] : want)
+      inside = inside && x >= 0 && x < advance && ascent - y >= 0 && ascent - y < height;
     if (!inside) continue;
     ASSERT_EQ(got, want) << "code " << std::hex << code;
     ASSERT_EQ(gotAdvance, advance) << "code " << std::hex << code;
@@ -197,7 +201,8 @@ TEST_F(FontWriterTest, ControlCodesAndStylesChangeCountsAndNames) {
   EXPECT_NE(header.find("WEIGHT_NAME \"bold\"\nSLANT \"i\"\n"), std::string::npos);
   EXPECT_TRUE(header.ends_with("CHARS 128\n"));
   EXPECT_TRUE(raster.ScanningFindersSelected());  // the italic pair stays selected
-  const auto pcf = RunCommand("bdftopcf -o " + (dir / "b.pcf").string() + " " + Join("Font19ebi.bdf").string());
+  const auto pcf =
+      RunCommand("bdftopcf -o " + (dir / "b.pcf").string() + " " + Join("Font19ebi.bdf").string());
   EXPECT_EQ(pcf.status, 0);
   EXPECT_EQ(pcf.output, "");
 }
@@ -256,7 +261,8 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
     EXPECT_EQ(recordOf(ff), recordOf(a1));
     EXPECT_EQ(recordOf(c9), recordOf(a1));
 
-    const auto pcf = RunCommand("bdftopcf -o " + (dir / "h.pcf").string() + " " + Join("Mono12h.bdf").string());
+    const auto pcf =
+        RunCommand("bdftopcf -o " + (dir / "h.pcf").string() + " " + Join("Mono12h.bdf").string());
     EXPECT_EQ(pcf.status, 0);
     EXPECT_EQ(pcf.output, "");
     ExpectGlyphsMatchSource(Join("Mono12h.bdf"), raster.CanvasFont, f.offset, true);

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "TestSupport.h"
 #include "bdf/FontWriter.h"
 #include "platform/TextFile.h"
-#include "TestSupport.h"
 
 using namespace tarvik;
 namespace fs = std::filesystem;
@@ -74,9 +74,7 @@ std::string MakeFont(const Case& c, int threads, bool withoutCanvas, const fs::p
 class GlyphMakingTest : public ::testing::TestWithParam<Case> {
  protected:
   fs::path dir;
-  void SetUp() override {
-    dir = testsupport::MakeTempDir("tarvik-making");
-  }
+  void SetUp() override { dir = testsupport::MakeTempDir("tarvik-making"); }
   void TearDown() override { fs::remove_all(dir); }
 };
 
@@ -105,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"GulimLatinBold16", "Baekmuk Gulim", 16, Kind::Latin, false, true},
                       Case{"BatangSyntheticBold40", "Baekmuk Batang", 40, Kind::Hangul, false, true},
                       Case{"DejaVuLatinItalic20", "DejaVu Sans", 20, Kind::Latin, true},
-                      Case{"BarunItalicAutoHinted14", "NanumBarunGothic", 14, Kind::Hangul, true, false, false, 0,
-                           HintingMode::Auto},
+                      Case{"BarunItalicAutoHinted14", "NanumBarunGothic", 14, Kind::Hangul, true, false,
+                           false, 0, HintingMode::Auto},
                       Case{"UnderlinedHangul16", "NanumGothic", 16, Kind::Hangul, false, false, true},
                       Case{"CodingUnicode18", "NanumGothicCoding", 18, Kind::Unicode},
                       Case{"UnhintedUnicodeFew24", "NanumGothic", 24, Kind::Unicode, false, false, false, 0,
                            HintingMode::None, FixedCanvasHost::kWidth, kFewCharacters},
-                      Case{"CellsWiderThanTheCanvas48", "NanumGothic", 48, Kind::Hangul, false, false, false, 0,
-                           HintingMode::Font, 80},
-                      Case{"LatinWiderThanTheCanvas60", "DejaVu Sans", 60, Kind::Latin, false, false, false, 0,
-                           HintingMode::Font, 90}),
+                      Case{"CellsWiderThanTheCanvas48", "NanumGothic", 48, Kind::Hangul, false, false, false,
+                           0, HintingMode::Font, 80},
+                      Case{"LatinWiderThanTheCanvas60", "DejaVu Sans", 60, Kind::Latin, false, false, false,
+                           0, HintingMode::Font, 90}),
     [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 // A glyph that FreeType cannot load on a worker ends the font with that glyph's error, and

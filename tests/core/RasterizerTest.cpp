@@ -40,8 +40,8 @@ class RasterizerTest : public ::testing::Test {
 };
 
 // FreeType's own hinted monochrome rendering of a character, placed at the canvas origin.
-void ExpectCanvasHoldsFreeTypeGlyph(const Rasterizer& raster, const FaceMatch& face, int ppem,
-                                    char32_t cp, int ascent) {
+void ExpectCanvasHoldsFreeTypeGlyph(const Rasterizer& raster, const FaceMatch& face, int ppem, char32_t cp,
+                                    int ascent) {
   FT_Library lib;
   FT_Face ft;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
@@ -76,11 +76,13 @@ struct Metrics {
   bool operator==(const Metrics&) const = default;
 };
 Metrics MetricsOf(const Glyph& g) {
-  return {g.CellWidth, g.CellHeight, g.CellLeft, g.CellRight, g.SWidth, g.BbxWidth, g.BbxHeight, g.BbxXOff, g.BbxYOff};
+  return {g.CellWidth, g.CellHeight, g.CellLeft, g.CellRight, g.SWidth,
+          g.BbxWidth,  g.BbxHeight,  g.BbxXOff,  g.BbxYOff};
 }
 std::ostream& operator<<(std::ostream& os, const Metrics& m) {
-  return os << "cell " << m.cellWidth << "x" << m.cellHeight << " " << m.cellLeft << ".." << m.cellRight << " swidth "
-            << m.sWidth << " bbx " << m.bbxWidth << " " << m.bbxHeight << " " << m.bbxXOff << " " << m.bbxYOff;
+  return os << "cell " << m.cellWidth << "x" << m.cellHeight << " " << m.cellLeft << ".." << m.cellRight
+            << " swidth " << m.sWidth << " bbx " << m.bbxWidth << " " << m.bbxHeight << " " << m.bbxXOff
+            << " " << m.bbxYOff;
 }
 
 }  // namespace
@@ -151,7 +153,7 @@ TEST_F(RasterizerTest, UprightFindersTrustOriginAndAdvance) {
   EXPECT_EQ(raster.Extents().MaxCellRight, 56);
   ASSERT_EQ(host.growths.size(), 1u);
   EXPECT_FALSE(host.growths[0].second.CellRightScanned);  // the upright pair found nothing by scanning
-  EXPECT_EQ(raster.AdvanceCellRight(0).Column, 39);        // a zero advance
+  EXPECT_EQ(raster.AdvanceCellRight(0).Column, 39);       // a zero advance
 }
 
 TEST_F(RasterizerTest, ScanningFindersMeasureWhatWasPainted) {
@@ -226,7 +228,8 @@ TEST_F(RasterizerTest, BlankCodesHaveAnEmptyBoxButKeepTheirAdvance) {
   for (const Case& c : cases) {
     const Glyph g = raster.RenderLatinGlyph(static_cast<uint8_t>(c.code));
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(MetricsOf(g), (Metrics{c.advance, 19, 40, 39 + c.advance, ScalableWidth(c.advance, 19), 0, 0, 0, 0}));
+    EXPECT_EQ(MetricsOf(g),
+              (Metrics{c.advance, 19, 40, 39 + c.advance, ScalableWidth(c.advance, 19), 0, 0, 0, 0}));
     EXPECT_EQ(g.InkLeft, 40);
     EXPECT_EQ(g.InkTop, 0);
     EXPECT_EQ(g.InkRight, 39 + c.advance);
@@ -269,7 +272,7 @@ TEST_F(RasterizerTest, ClearingEmptiesTheMemoAndFillsSilver) {
 
 TEST_F(RasterizerTest, ACellPastTheCanvasEdgeStaysInsideTheBitmap) {
   UseFont("DejaVu Sans", 250);
-  probe.MinMetrics.Height = 100;  // scan fewer rows than the canvas has
+  probe.MinMetrics.Height = 100;                 // scan fewer rows than the canvas has
   const Glyph g = raster.RenderLatinGlyph('W');  // the advance alone reaches past column 263
   EXPECT_GT(g.CellRight, 263);
   EXPECT_LE(g.InkRight, 263);

@@ -30,8 +30,11 @@ TEST(FontMatcher, KoreanFamilyNamesFindAFaceWithHangul) {
     const char* name;
     const char* expected;  // empty: any face with Hangul
   } cases[] = {
-      {"굴림", "Baekmuk Gulim"}, {"굴림체", "Baekmuk Gulim"}, {"돋움", "Baekmuk Dotum"},
-      {"바탕체", "Baekmuk Batang"}, {"궁서", ""},
+      {"굴림", "Baekmuk Gulim"},
+      {"굴림체", "Baekmuk Gulim"},
+      {"돋움", "Baekmuk Dotum"},
+      {"바탕체", "Baekmuk Batang"},
+      {"궁서", ""},
   };
   for (const Case& c : cases) {
     const FaceMatch m = MatchFace(Font(c.name, 12, false, false, kHangeulCharset));
@@ -71,14 +74,10 @@ TEST(TextEngine, MetricsOfPinnedFaces) {
     int ppem;
     TextMetric expected;  // height, ascent, descent, internal and external leading, average, maximum
   } cases[] = {
-      {"DejaVu Sans", 12, {14, 11, 3, 2, 0, 6, 34}},
-      {"DejaVu Sans", 16, {19, 15, 4, 3, 0, 8, 45}},
-      {"DejaVu Sans", 48, {56, 45, 11, 8, 0, 24, 135}},
-      {"DejaVu Sans Mono", 16, {19, 15, 4, 3, 0, 10, 20}},
-      {"NanumGothic", 16, {19, 15, 4, 2, 0, 7, 16}},
-      {"NanumGothic", 25, {29, 23, 6, 4, 0, 12, 25}},
-      {"Baekmuk Batang", 12, {12, 10, 2, 0, 0, 12, 12}},
-      {"Baekmuk Batang", 96, {94, 76, 18, -2, 2, 95, 98}},
+      {"DejaVu Sans", 12, {14, 11, 3, 2, 0, 6, 34}},     {"DejaVu Sans", 16, {19, 15, 4, 3, 0, 8, 45}},
+      {"DejaVu Sans", 48, {56, 45, 11, 8, 0, 24, 135}},  {"DejaVu Sans Mono", 16, {19, 15, 4, 3, 0, 10, 20}},
+      {"NanumGothic", 16, {19, 15, 4, 2, 0, 7, 16}},     {"NanumGothic", 25, {29, 23, 6, 4, 0, 12, 25}},
+      {"Baekmuk Batang", 12, {12, 10, 2, 0, 0, 12, 12}}, {"Baekmuk Batang", 96, {94, 76, 18, -2, 2, 95, 98}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " at " + std::to_string(c.ppem));
@@ -102,7 +101,11 @@ TEST(TextEngine, SynthesizedBoldWidensByOnePixel) {
 }
 
 TEST(TextEngine, PositiveHeightIsACellHeight) {
-  auto byCell = Realize([] { LogicalFont f = Font("DejaVu Sans", 0); f.Height = 20; return f; }());
+  auto byCell = Realize([] {
+    LogicalFont f = Font("DejaVu Sans", 0);
+    f.Height = 20;
+    return f;
+  }());
   EXPECT_LE(byCell->Metrics().tmHeight, 20);
   auto nextUp = Realize(Font("DejaVu Sans", byCell->PixelsPerEm() + 1));
   EXPECT_GT(nextUp->Metrics().tmHeight, 20);
@@ -120,12 +123,13 @@ TEST(TextEngine, FixedPitchFullWidthCellIsTwoHalfCells) {
 TEST(TextEngine, BitmapFacesTakeTheirSizeMetricsAndDrawTheirOwnBitmaps) {
   // A small bitmap face of our own, opened by its path as a font file.
   const std::string path = "/tmp/tarvik-tiny-" + std::to_string(getpid()) + ".bdf";
-  std::ofstream(path) << "STARTFONT 2.1\nFONT -test-tiny-medium-r-normal--8-80-75-75-c-60-iso8859-1\n"
-                         "SIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 6\n"
-                         "FONT_DESCENT 2\nENDPROPERTIES\nCHARS 2\n"
-                         "STARTCHAR space\nENCODING 32\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
-                         "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 6 0 0\nBITMAP\n"
-                         "20\n50\n88\nF8\n88\n88\nENDCHAR\nENDFONT\n";
+  std::ofstream(path)
+      << "STARTFONT 2.1\nFONT -test-tiny-medium-r-normal--8-80-75-75-c-60-iso8859-1\n"
+         "SIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 6\n"
+         "FONT_DESCENT 2\nENDPROPERTIES\nCHARS 2\n"
+         "STARTCHAR space\nENCODING 32\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
+         "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 6 0 0\nBITMAP\n"
+         "20\n50\n88\nF8\n88\n88\nENDCHAR\nENDFONT\n";
   auto tiny = Realize(Font(path, 8));
   EXPECT_EQ(tiny->Metrics().tmAscent, 6);
   EXPECT_EQ(tiny->Metrics().tmDescent, 2);

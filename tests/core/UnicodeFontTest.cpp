@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
+#include "TestSupport.h"
 #include "bdf/FontWriter.h"
 #include "platform/CodePage.h"
 #include "platform/FontMatcher.h"
-#include "TestSupport.h"
 
 using namespace tarvik;
 namespace fs = std::filesystem;
@@ -119,14 +119,16 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
     } else if (code > 0xFF) {
       const std::optional<std::string> pair = EncodeCp949Pair(static_cast<char32_t>(code));
       ASSERT_TRUE(pair.has_value()) << code;
-      const auto lead = static_cast<unsigned char>((*pair)[0]), trail = static_cast<unsigned char>((*pair)[1]);
+      const auto lead = static_cast<unsigned char>((*pair)[0]),
+                 trail = static_cast<unsigned char>((*pair)[1]);
       if (lead < 0xA1 || trail < 0xA1) continue;  // a syllable the Hangul font cannot hold
       EXPECT_EQ(body, hangul.bodies.at(lead * 256 + trail)) << code;
       ++sharedWithHangul;
     }
   }
   EXPECT_EQ(sharedWithLatin, 95u);
-  EXPECT_EQ(sharedWithHangul, 12252u - 95u - 35u - 8822u);  // less ASCII, its 35 Latin-1 signs, the 8,822 new syllables
+  EXPECT_EQ(sharedWithHangul,
+            12252u - 95u - 35u - 8822u);  // less ASCII, its 35 Latin-1 signs, the 8,822 new syllables
   // A syllable outside KS X 1001 takes the cell of those inside it.
   const auto metrics = [](const std::string& body) { return body.substr(0, body.find("BITMAP")); };
   EXPECT_EQ(metrics(unicode.bodies.at(46624)), metrics(hangul.bodies.at(0xB0A1)));
@@ -174,8 +176,8 @@ TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGly
   ExpectBdftopcfClean(file);
   EXPECT_EQ(font.properties.at("SPACING"), "\"p\"");
   EXPECT_EQ(font.properties.at("AVERAGE_WIDTH"), std::to_string(engine.probe.MinMetrics.AveCharWidth * 10));
-  EXPECT_NE(font.properties.at("FONT").find("-p-" + std::to_string(engine.probe.MinMetrics.AveCharWidth * 10) +
-                                            "-iso10646-1"),
+  EXPECT_NE(font.properties.at("FONT").find(
+                "-p-" + std::to_string(engine.probe.MinMetrics.AveCharWidth * 10) + "-iso10646-1"),
             std::string::npos);
   // No Hangul in this face: Latin-1 and the Greek, Cyrillic and signs of KS X 1001 it has.
   EXPECT_FALSE(font.bodies.count(0xAC00));

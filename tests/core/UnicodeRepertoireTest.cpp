@@ -45,10 +45,11 @@ TEST(UnicodeRepertoire, EachCharacterKeepsItsPath) {
     uint8_t lead, trail;
   } cases[] = {
       {U'A', false, 0x41, 0},
-      {U'\u00B7', false, 0xB7, 0},  // in KS X 1001 too, but Latin-1 goes single-byte
+      {U'\u00B7', false, 0xB7, 0},  // in KS X 1001 too, but Latin-1 goes
+                                    // single-byte
       {U'\u00FF', false, 0xFF, 0},
-      {U'가', true, 0xB0, 0xA1},     // the Hangul font's own pair
-      {U'똠', true, 0x8C, 0x63},     // not in KS X 1001
+      {U'가', true, 0xB0, 0xA1},  // the Hangul font's own pair
+      {U'똠', true, 0x8C, 0x63},  // not in KS X 1001
       {U'\u3131', true, 0xA4, 0xA1},
       {U'伽', true, 0xCA, 0xA1},
       {U'\u3000', true, 0xA1, 0xA1},

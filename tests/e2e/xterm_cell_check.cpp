@@ -156,8 +156,8 @@ struct Shot {
 bool Grab(Display* d, Window win, Shot& shot) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, win, &a) || a.map_state != IsViewable) return false;
-  XImage* img = XGetImage(d, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                          ZPixmap);
+  XImage* img = XGetImage(d, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                          AllPlanes, ZPixmap);
   if (!img) return false;
   shot.w = a.width;
   shot.h = a.height;
@@ -219,13 +219,24 @@ bool SavePng(const Shot& s, const char* path) {
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return false;
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    return false;
   packed.resize(packedSize);
   std::ofstream out(path, std::ios::binary);
   out.write("\x89PNG\r\n\x1a\n", 8);
-  const std::vector<uint8_t> ihdr = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                                     uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
-                                     8, 2, 0, 0, 0};
+  const std::vector<uint8_t> ihdr = {uint8_t(w >> 24),
+                                     uint8_t(w >> 16),
+                                     uint8_t(w >> 8),
+                                     uint8_t(w),
+                                     uint8_t(h >> 24),
+                                     uint8_t(h >> 16),
+                                     uint8_t(h >> 8),
+                                     uint8_t(h),
+                                     8,
+                                     2,
+                                     0,
+                                     0,
+                                     0};
   PutChunk(out, "IHDR", ihdr);
   PutChunk(out, "IDAT", packed);
   PutChunk(out, "IEND", {});

@@ -28,15 +28,17 @@ class CliReadyTest : public ScratchTest {
   // only that user's fonts and DejaVu, and rejects bitmap fonts unless a rule accepts them.
   std::string ScratchHome() {
     WriteFontconfigFile(dir / "fonts.conf", {"/usr/share/fonts/truetype/dejavu"});
-    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + Quote((dir / "home").string()) + " XDG_CACHE_HOME=" +
-           Quote((dir / "cache").string()) + " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
+    return "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + Quote((dir / "home").string()) +
+           " XDG_CACHE_HOME=" + Quote((dir / "cache").string()) +
+           " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
            " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string());
   }
 };
 
 TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
   const fs::path out = dir / "out";
-  const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkpcf", "-s", "9-10", "--hangul", "--pcf", "-o", out.string()});
+  const auto r =
+      Cli({"-f", "DejaVu Sans", "-n", "Tvkpcf", "-s", "9-10", "--hangul", "--pcf", "-o", out.string()});
   ASSERT_EQ(r.status, 0) << r.output;
   const std::vector<std::string> fonts = {"Tvkpcf9e.bdf", "Tvkpcf9h.bdf", "Tvkpcf10e.bdf", "Tvkpcf10h.bdf"};
   for (const std::string& bdf : fonts) {
@@ -54,8 +56,10 @@ TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
     ASSERT_NE(at, std::string::npos) << name << "\n" << x.output;
     const std::string report = x.output.substr(at, x.output.find("name:", at + 1) - at);
     EXPECT_NE(report.find("all chars exist:\tyes"), std::string::npos) << report;
-    EXPECT_NE(report.find("ascent:\t\t" + Property(out / bdf, "FONT_ASCENT") + "\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("descent:\t\t" + Property(out / bdf, "FONT_DESCENT") + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("ascent:\t\t" + Property(out / bdf, "FONT_ASCENT") + "\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("descent:\t\t" + Property(out / bdf, "FONT_DESCENT") + "\n"), std::string::npos)
+        << report;
     // The Hangul font holds all 94 rows of 94 characters.
     if (bdf.find('h') != std::string::npos) {
       EXPECT_NE(report.find("rows:\t\t\t0x21 thru 0x7e"), std::string::npos) << report;
@@ -68,17 +72,20 @@ TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
 // one baseline, each glyph's pen where the DWIDTHs before it put it.
 TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
   const fs::path out = dir / "out";
-  const auto r = Cli({"-f", "NanumGothicCoding", "-n", "Tvkotb", "-s", "12-13", "--no-latin", "--otb", "-o", out.string()});
+  const auto r = Cli(
+      {"-f", "NanumGothicCoding", "-n", "Tvkotb", "-s", "12-13", "--no-latin", "--otb", "-o", out.string()});
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find((out / "Tvkotb.otb").string() + "\tOpenType bitmap\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find((out / "Tvkotb.otb").string() + "\tOpenType bitmap\n"), std::string::npos)
+      << r.output;
   const std::vector<std::string> unicode = {"Tvkotb12u.bdf", "Tvkotb13u.bdf"};
 
   // fontconfig sees only this directory, and rejects bitmap fonts without the rule.
   fs::create_directories(dir / "otb");
   fs::rename(out / "Tvkotb.otb", dir / "otb/Tvkotb.otb");
   WriteFontconfigFile(dir / "fonts.conf", {dir / "otb"});
-  const std::string env = "XDG_CONFIG_HOME=" + Quote((dir / "config").string()) + " XDG_CACHE_HOME=" +
-                          Quote((dir / "cache").string()) + " XDG_DATA_HOME=" + Quote((dir / "data").string()) +
+  const std::string env = "XDG_CONFIG_HOME=" + Quote((dir / "config").string()) +
+                          " XDG_CACHE_HOME=" + Quote((dir / "cache").string()) +
+                          " XDG_DATA_HOME=" + Quote((dir / "data").string()) +
                           " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
                           " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string());
   const std::string list = env + " fc-list -f '%{family}|%{pixelsize}|%{file}\\n' Tvkotb";
@@ -86,8 +93,10 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
   fs::create_directories(dir / "config/fontconfig/conf.d");
   std::ofstream(dir / "config/fontconfig/conf.d/75-tarvik-Tvkotb.conf") << tarvik::FontconfigRule("Tvkotb");
   std::string sizes;
-  for (const std::string& bdf : unicode) sizes += (sizes.empty() ? "" : ",") + Property(out / bdf, "PIXEL_SIZE");
-  EXPECT_EQ(testsupport::RunCommand(list).output, "Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
+  for (const std::string& bdf : unicode)
+    sizes += (sizes.empty() ? "" : ",") + Property(out / bdf, "PIXEL_SIZE");
+  EXPECT_EQ(testsupport::RunCommand(list).output,
+            "Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
 
   const std::string utf8 = "한글 ABC 똠";
   const std::u32string text = U"한글 ABC 똠";
@@ -100,7 +109,8 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
     const Picture picture = ReadPngInk(png);
     const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(out / bdf);
     std::vector<int> advances;
-    EXPECT_EQ(MatchGlyphsInOrder(picture, glyphs, text, advances), "") << bdf << "\n" << Show(CropToInk(picture));
+    EXPECT_EQ(MatchGlyphsInOrder(picture, glyphs, text, advances), "") << bdf << "\n"
+                                                                       << Show(CropToInk(picture));
     // From one inked glyph to the next, the pen moves by the DWIDTHs between them (a
     // space's included).
     std::vector<int> dwidths;
@@ -120,16 +130,19 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
 TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
   const std::string env = ScratchHome();
   const fs::path target = dir / "home/.local/share/fonts/tarvik/Tvkcli";
-  const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkcli", "-s", "10", "--install", "-o", (dir / "out").string()}, env);
+  const auto r =
+      Cli({"-f", "DejaVu Sans", "-n", "Tvkcli", "-s", "10", "--install", "-o", (dir / "out").string()}, env);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("Installed into " + target.string()), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("xset +fp " + target.string() + "; xset fp rehash\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("xset +fp " + target.string() + "; xset fp rehash\n"), std::string::npos)
+      << r.output;
   EXPECT_TRUE(fs::exists(target / "Tvkcli10e.pcf.gz"));
   EXPECT_TRUE(fs::exists(target / "fonts.dir"));
   EXPECT_TRUE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
   // --install writes the Unicode font too: its PCF and the OTB made of it are installed.
   EXPECT_TRUE(fs::exists(target / "Tvkcli.otb"));
-  std::vector<std::string> listed = Lines(testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' Tvkcli").output);
+  std::vector<std::string> listed =
+      Lines(testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' Tvkcli").output);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"Tvkcli|" + (target / "Tvkcli.otb").string(),
                                               "Tvkcli|" + (target / "Tvkcli10e.pcf.gz").string(),
@@ -152,15 +165,19 @@ TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
 // The tools run while the run still holds the output directory.
 TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
   fs::create_directories(dir / "bin");
-  std::ofstream(dir / "bin/bdftopcf") << "#!/bin/sh\nif flock -n . true; then echo free; else echo held; fi >../lock\n"
-                                         "echo 'no room for the glyphs' >&2\nexit 3\n";
+  std::ofstream(dir / "bin/bdftopcf")
+      << "#!/bin/sh\nif flock -n . true; then echo free; else echo held; fi >../lock\n"
+         "echo 'no room for the glyphs' >&2\nexit 3\n";
   fs::permissions(dir / "bin/bdftopcf", fs::perms::owner_all);
-  const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkfail", "-s", "10", "--pcf", "-o", (dir / "out").string()},
-                     "PATH=" + Quote((dir / "bin").string()) + ":\"$PATH\"");
+  const auto r =
+      Cli({"-f", "DejaVu Sans", "-n", "Tvkfail", "-s", "10", "--pcf", "-o", (dir / "out").string()},
+          "PATH=" + Quote((dir / "bin").string()) + ":\"$PATH\"");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("tarvik-cli: bdftopcf: no room for the glyphs (exited with status 3); the fonts written "
-                          "so far stay in " + (dir / "out").string()),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("tarvik-cli: bdftopcf: no room for the glyphs (exited with status 3); the fonts written "
+                    "so far stay in " +
+                    (dir / "out").string()),
+      std::string::npos)
       << r.output;
   EXPECT_TRUE(fs::exists(dir / "out/Tvkfail10e.bdf"));
   EXPECT_FALSE(fs::exists(dir / "out/Tvkfail10e.pcf.gz"));

@@ -22,7 +22,8 @@ using tarvik::UninstallFonts;
 std::vector<std::string> Tree(const fs::path& top) {
   std::vector<std::string> names;
   if (!fs::exists(top)) return names;
-  for (const auto& e : fs::recursive_directory_iterator(top)) names.push_back(fs::relative(e.path(), top).string());
+  for (const auto& e : fs::recursive_directory_iterator(top))
+    names.push_back(fs::relative(e.path(), top).string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -45,8 +46,8 @@ class InstallTest : public ScratchTest {
         text.replace(text.find(from), from.size(), to);
       std::ofstream(fonts / ("Tvkinst" + std::string(size) + "u.bdf")) << text;
     }
-    ready.push_back(tarvik::MakeOtbFont(fonts.string(), "Tvkinst", false, false, {"Tvkinst10u.bdf", "Tvkinst11u.bdf"},
-                                        TARVIK_OTB_ADVANCES_PATH));
+    ready.push_back(tarvik::MakeOtbFont(fonts.string(), "Tvkinst", false, false,
+                                        {"Tvkinst10u.bdf", "Tvkinst11u.bdf"}, TARVIK_OTB_ADVANCES_PATH));
 
     // From here on the user's home is the scratch one, and fontconfig sees only its fonts.
     env.Set("HOME", home.string());
@@ -84,8 +85,8 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
   std::vector<std::string> found = Lines(FcList("Tvkinst"));
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{"Tvkinst|" + (target / "Tvkinst.otb").string(),
-                                              "Tvkinst|" + (target / "Tvkinst10e.pcf.gz").string(),
-                                              "Tvkinst|" + (target / "Tvkinst11e.pcf.gz").string()}));
+                                             "Tvkinst|" + (target / "Tvkinst10e.pcf.gz").string(),
+                                             "Tvkinst|" + (target / "Tvkinst11e.pcf.gz").string()}));
 
   const tarvik::Installation removed = UninstallFonts("Tvkinst");
   EXPECT_EQ(removed.fonts, ready);
@@ -112,7 +113,8 @@ TEST_F(InstallTest, UninstallRemovesNothingOutsideTheInstallation) {
   std::ofstream(home / "precious.txt") << "keep";
   std::ofstream(target / "mine.txt") << "a file the user put here";
   std::ofstream(target / ".tarvik-installed", std::ios::app)
-      << "../../../../precious.txt\n" << (home / "precious.txt").string() << "\nrule " << (home / "precious.txt").string() << "\n";
+      << "../../../../precious.txt\n"
+      << (home / "precious.txt").string() << "\nrule " << (home / "precious.txt").string() << "\n";
   UninstallFonts("Tvkinst");
   EXPECT_TRUE(fs::exists(home / "precious.txt"));
   EXPECT_EQ(Tree(target), (std::vector<std::string>{"mine.txt"}));
@@ -139,11 +141,13 @@ TEST_F(InstallTest, XdgDirectoriesDefaultToTheHome) {
   env.Set("XDG_DATA_HOME", "");
   env.Set("XDG_CONFIG_HOME", "");
   EXPECT_EQ(tarvik::InstallDirectory("Tvkinst"), (home / ".local/share/fonts/tarvik/Tvkinst").string());
-  EXPECT_EQ(tarvik::FontconfigRulePath("Tvkinst"), (home / ".config/fontconfig/conf.d/75-tarvik-Tvkinst.conf").string());
+  EXPECT_EQ(tarvik::FontconfigRulePath("Tvkinst"),
+            (home / ".config/fontconfig/conf.d/75-tarvik-Tvkinst.conf").string());
 }
 
 TEST_F(InstallTest, AMissingFontFileIsAnIoErrorAndTheManifestStillCoversWhatWasPut) {
-  EXPECT_THROW(InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz", "absent.pcf.gz"}), tarvik::IoError);
+  EXPECT_THROW(InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz", "absent.pcf.gz"}),
+               tarvik::IoError);
   UninstallFonts("Tvkinst");
   EXPECT_FALSE(fs::exists(home / "data/fonts/tarvik/Tvkinst"));
 }

@@ -29,9 +29,7 @@ inline std::string Quote(const std::string& s) {
 // A fresh directory, removed afterwards.
 class ScratchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testsupport::MakeTempDir("tarvik-output-test");
-  }
+  void SetUp() override { dir = testsupport::MakeTempDir("tarvik-output-test"); }
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs tarvik-cli with the arguments; returns its status and what it said.
@@ -85,7 +83,8 @@ struct BdfGlyph {
   int width = 0, height = 0, xOff = 0, yOff = 0;
   std::vector<std::string> rows;  // hexadecimal, one a row
   bool Ink(int x, int y) const {
-    const int nibble = std::stoi(rows[static_cast<size_t>(y)].substr(static_cast<size_t>(x / 4), 1), nullptr, 16);
+    const int nibble =
+        std::stoi(rows[static_cast<size_t>(y)].substr(static_cast<size_t>(x / 4), 1), nullptr, 16);
     return (nibble >> (3 - x % 4)) & 1;
   }
 };
@@ -97,16 +96,20 @@ inline std::map<uint32_t, BdfGlyph> ReadBdfGlyphs(const fs::path& font) {
   uint32_t code = 0;
   bool bitmap = false;
   for (const std::string& line : Lines(ReadFile(font))) {
-    if (line.rfind("ENCODING ", 0) == 0) code = static_cast<uint32_t>(std::stoul(line.substr(9)));
-    else if (line.rfind("DWIDTH ", 0) == 0) glyph.advance = std::stoi(line.substr(7));
+    if (line.rfind("ENCODING ", 0) == 0)
+      code = static_cast<uint32_t>(std::stoul(line.substr(9)));
+    else if (line.rfind("DWIDTH ", 0) == 0)
+      glyph.advance = std::stoi(line.substr(7));
     else if (line.rfind("BBX ", 0) == 0)
       sscanf(line.c_str(), "BBX %d %d %d %d", &glyph.width, &glyph.height, &glyph.xOff, &glyph.yOff);
-    else if (line == "BITMAP") bitmap = true;
+    else if (line == "BITMAP")
+      bitmap = true;
     else if (line == "ENDCHAR") {
       glyphs[code] = glyph;
       glyph = {};
       bitmap = false;
-    } else if (bitmap) glyph.rows.push_back(line);
+    } else if (bitmap)
+      glyph.rows.push_back(line);
   }
   return glyphs;
 }
@@ -144,7 +147,9 @@ inline Picture DrawWithBdf(const std::map<uint32_t, BdfGlyph>& glyphs, const std
     const BdfGlyph& g = glyphs.at(static_cast<uint32_t>(c));
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x)
-        if (g.Ink(x, y)) p[static_cast<size_t>(ascent - g.yOff - g.height + y)][static_cast<size_t>(pen + g.xOff + x)] = true;
+        if (g.Ink(x, y))
+          p[static_cast<size_t>(ascent - g.yOff - g.height + y)][static_cast<size_t>(pen + g.xOff + x)] =
+              true;
     pen += g.advance;
   }
   return p;
@@ -191,7 +196,8 @@ inline GlyphInk InkOf(const BdfGlyph& g) {
 
 // True when the picture has ink wherever `ink` has, in the window at (x, y).
 inline bool InkAt(const Picture& picture, const Picture& ink, int x, int y) {
-  if (ink.empty() || y < 0 || x < 0 || y + static_cast<int>(ink.size()) > static_cast<int>(picture.size())) return false;
+  if (ink.empty() || y < 0 || x < 0 || y + static_cast<int>(ink.size()) > static_cast<int>(picture.size()))
+    return false;
   for (size_t r = 0; r < ink.size(); ++r) {
     const auto& row = picture[static_cast<size_t>(y) + r];
     if (x + static_cast<int>(ink[r].size()) > static_cast<int>(row.size())) return false;
@@ -205,7 +211,7 @@ inline bool InkAt(const Picture& picture, const Picture& ink, int x, int y) {
 // baseline in a picture that holds no other ink. Returns the pen advances the picture
 // shows, or why it does not hold the glyphs.
 inline std::string MatchGlyphsInOrder(const Picture& picture, const std::map<uint32_t, BdfGlyph>& glyphs,
-                               const std::u32string& text, std::vector<int>& advances) {
+                                      const std::u32string& text, std::vector<int>& advances) {
   Picture painted(picture.size(), std::vector<bool>(picture.empty() ? 0 : picture[0].size()));
   int baseline = -1, previousPen = -1, searchFrom = 0;
   for (char32_t c : text) {

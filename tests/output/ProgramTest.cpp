@@ -6,10 +6,10 @@
 
 #include "platform/Process.h"
 
+using tarvik::ProcessError;
 using tarvik::ProgramResult;
 using tarvik::RunProgram;
 using tarvik::RunTool;
-using tarvik::ProcessError;
 
 TEST(ProgramTest, OutputErrorsAndStatusComeBackApart) {
   const ProgramResult r = RunProgram("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});

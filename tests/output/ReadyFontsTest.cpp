@@ -105,7 +105,8 @@ TEST_F(ReadyFontsTest, OtbFileNamesFollowTheStyle) {
 void WriteStrike(const fs::path& file, int pixels, const std::map<char, int>& advances) {
   std::ofstream bdf(file);
   const std::string size = std::to_string(pixels);
-  bdf << "STARTFONT 2.1\nFONT -tvk-Tvkfix-medium-r-normal--" << size << "-" << pixels * 10 << "-72-72-p-50-iso10646-1\n"
+  bdf << "STARTFONT 2.1\nFONT -tvk-Tvkfix-medium-r-normal--" << size << "-" << pixels * 10
+      << "-72-72-p-50-iso10646-1\n"
       << "SIZE " << size << " 72 72\nFONTBOUNDINGBOX 1 1 0 0\nSTARTPROPERTIES 6\nFAMILY_NAME \"Tvkfix\"\n"
       << "PIXEL_SIZE " << size << "\nCHARSET_REGISTRY \"iso10646\"\nCHARSET_ENCODING \"1\"\n"
       << "FONT_ASCENT " << pixels - 2 << "\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS " << advances.size() << "\n";
@@ -129,9 +130,7 @@ class SfntFace {
   bool ok() const { return face_ != nullptr; }
   // From the tables themselves: FreeType gives no units per em and no maximum advance for
   // a face without outlines.
-  int UnitsPerEm() const {
-    return Unsigned16(Table(TTAG_head), 18);
-  }
+  int UnitsPerEm() const { return Unsigned16(Table(TTAG_head), 18); }
   int MaxAdvance() const { return Unsigned16(Table(TTAG_hhea), 10); }
   int Advance(char32_t c) const {
     FT_Fixed advance = -1;
@@ -155,7 +154,8 @@ class SfntFace {
 
  private:
   static int Unsigned16(const std::string& table, size_t at) {
-    return table.size() < at + 2 ? -1 : static_cast<uint8_t>(table[at]) << 8 | static_cast<uint8_t>(table[at + 1]);
+    return table.size() < at + 2 ? -1
+                                 : static_cast<uint8_t>(table[at]) << 8 | static_cast<uint8_t>(table[at + 1]);
   }
 
   FT_Library library_ = nullptr;

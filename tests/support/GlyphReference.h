@@ -31,9 +31,9 @@ struct ReferenceFace {
 };
 
 struct ReferenceResult {
-  int compared = 0;   // glyphs whose reference ink lies where the cell can hold it
-  int identical = 0;  // of those, ink and advance equal to the reference
-  int skipped = 0;    // reference ink outside the cell
+  int compared = 0;                    // glyphs whose reference ink lies where the cell can hold it
+  int identical = 0;                   // of those, ink and advance equal to the reference
+  int skipped = 0;                     // reference ink outside the cell
   std::vector<std::string> differing;  // "code: reason" of the first few that differ
 };
 
@@ -57,16 +57,18 @@ inline std::string BytesOfCode(FT_ULong code, bool hangul, int encodingOffset) {
     if (code == 0 || code == 32 || code == 160) return {};
     return std::string(1, static_cast<char>(code));
   }
-  const int lead = static_cast<int>(code >> 8) + encodingOffset, trail = static_cast<int>(code & 0xFF) + encodingOffset;
-  if (trail == 0xA0 || trail == 0xFF || (lead >= 0xAD && lead <= 0xAF) || lead == 0xC9 || lead == 0xFE) return {};
+  const int lead = static_cast<int>(code >> 8) + encodingOffset,
+            trail = static_cast<int>(code & 0xFF) + encodingOffset;
+  if (trail == 0xA0 || trail == 0xFF || (lead >= 0xAD && lead <= 0xAF) || lead == 0xC9 || lead == 0xFE)
+    return {};
   return {static_cast<char>(lead), static_cast<char>(trail)};
 }
 
 // Walks every glyph of the written font (by its ENCODING) and compares it with the
 // reference rendering of the same character. `encodingOffset` is 0x80 for a GL Hangul
 // font, 0 for GR and Latin.
-inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, const ReferenceFace& ref, bool hangul,
-                                            int encodingOffset = 0) {
+inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, const ReferenceFace& ref,
+                                            bool hangul, int encodingOffset = 0) {
   ReferenceResult result;
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) return result;

@@ -9,10 +9,10 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListView>
-#include <QStringListModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -152,8 +152,9 @@ TEST(FontDialogTest, OpensOnTheFontInUseAndOkKeepsIt) {
 }
 
 TEST(FontDialogTest, ChoosingAnotherFaceTakesEffect) {
-  const auto chosen = ChooseWith(Face("DejaVu Sans Mono"), false,
-                                 [](QFontDialog* dialog) { dialog->setCurrentFont(QFont("NanumGothicCoding", 12)); });
+  const auto chosen = ChooseWith(Face("DejaVu Sans Mono"), false, [](QFontDialog* dialog) {
+    dialog->setCurrentFont(QFont("NanumGothicCoding", 12));
+  });
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->family, QStringLiteral("NanumGothicCoding"));
 }

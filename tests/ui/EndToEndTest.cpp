@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "FakeDialogService.h"
+#include "TestSupport.h"
 #include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
-#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,8 @@ TEST(EndToEnd, FontsOfARunOpenInAnXServer) {
   form->ProgressWindow->btn_OK->click();
 
   // The interpreter runs on its own; its last line deletes the script.
-  for (int i = 0; i < 600 && fs::exists(dir / "a.bat"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 600 && fs::exists(dir / "a.bat"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());

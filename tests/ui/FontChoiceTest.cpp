@@ -51,8 +51,8 @@ class FontChoiceTest : public ::testing::Test {
   }
 
   QStringList SpinTexts() const {
-    return {form->TabSheet1->se_SizeMin->Text(), form->TabSheet1->se_SizeMax->Text(), form->TabSheet1->se_HeightMin->Text(),
-            form->TabSheet1->se_HeightMax->Text()};
+    return {form->TabSheet1->se_SizeMin->Text(), form->TabSheet1->se_SizeMax->Text(),
+            form->TabSheet1->se_HeightMin->Text(), form->TabSheet1->se_HeightMax->Text()};
   }
 
   FakeDialogService dialogs;
@@ -98,8 +98,8 @@ TEST_F(FontChoiceTest, TheFixedPresetTakesNamesLongerThanFiveThatContainFixed) {
     const char* family;
     bool preset;
   } cases[] = {
-      {"Fixed", false},     {"Fixedsys", true},  {"fixedsys", false},   {"FIXEDSYS", false},
-      {"MyFixed", true},    {"Fixe d", false},   {"Misc Fixed Wide", true},
+      {"Fixed", false},  {"Fixedsys", true}, {"fixedsys", false},       {"FIXEDSYS", false},
+      {"MyFixed", true}, {"Fixe d", false},  {"Misc Fixed Wide", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
@@ -268,7 +268,8 @@ TEST_F(FontChoiceTest, StyleHandlersRunOnlyForTheBoxesThatChange) {
   EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty()) << "cbx_ItalicClick ran";
   EXPECT_TRUE(f.TabSheet1->cbx_Italic->isChecked());
   EXPECT_TRUE(f.Raster.ScanningFindersSelected()) << "italic: the scanning pair";
-  for (const tarvik::LogicalFont* font : {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
+  for (const tarvik::LogicalFont* font :
+       {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
     EXPECT_TRUE(font->Bold && font->Italic);
   }
 }
@@ -286,7 +287,8 @@ TEST_F(FontChoiceTest, AStyleBoxChangesTheStyleOnlyAndProbesBothEndsAgain) {
   f.Probe.MaxMetrics = {};
 
   f.TabSheet1->cbx_Bold->click();
-  for (const tarvik::LogicalFont* font : {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
+  for (const tarvik::LogicalFont* font :
+       {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
     EXPECT_TRUE(font->Bold);
     EXPECT_TRUE(font->Underline) << "the other style bits stay";
     EXPECT_EQ(font->Name, "DejaVu Sans Mono");
@@ -342,8 +344,7 @@ TEST_F(FontChoiceTest, TheChooserOpensAtTheLastChoiceAndACancelKeepsTheDirectory
   f.TabSheet1->btn_SelectSavePath->click();
   f.TabSheet1->btn_SelectSavePath->click();  // cancelled
   f.TabSheet1->btn_SelectSavePath->click();  // cancelled again
-  EXPECT_EQ(dialogs.DirectoryStarts,
-            (QStringList{QString::fromStdString(start), "/srv/fonts/", QString()}));
+  EXPECT_EQ(dialogs.DirectoryStarts, (QStringList{QString::fromStdString(start), "/srv/fonts/", QString()}));
   EXPECT_EQ(f.SavePath, "/srv/fonts");
   EXPECT_EQ(f.TabSheet1->btn_SelectSavePath->toolTip(), "/srv/fonts");
 }
@@ -392,15 +393,16 @@ TEST_F(FontChoiceTest, TheHintingChoiceReachesEveryFontAndStaysWithTheNextChoice
     for (QObject* child : page.children()) {
       auto* other = qobject_cast<QWidget*>(child);
       if (!other || other == page.lb_Hinting || other == page.cb_Hinting || other->isHidden()) continue;
-      EXPECT_FALSE(other->geometry().intersects(mine->geometry())) << other->objectName().toStdString() << " "
-                                                                    << other->metaObject()->className();
+      EXPECT_FALSE(other->geometry().intersects(mine->geometry()))
+          << other->objectName().toStdString() << " " << other->metaObject()->className();
     }
   }
 
   Choose(Font("NanumGothic", 9));
   f.TabSheet3->Memo1->setPlainText("stale");
   page.cb_Hinting->setCurrentIndex(2);  // 없음
-  for (const tarvik::LogicalFont* font : {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont})
+  for (const tarvik::LogicalFont* font :
+       {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont})
     EXPECT_EQ(font->Hinting, tarvik::HintingMode::None);
   EXPECT_EQ(f.Probe.SurfaceFont().Hinting, tarvik::HintingMode::None);
   EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());  // the canvas was cleared

@@ -26,8 +26,8 @@ struct Shown {
   QString character, decimal, hex;
   bool operator==(const Shown&) const = default;
   friend void PrintTo(const Shown& s, std::ostream* out) {
-    *out << '{' << s.character.toStdString() << ", " << s.decimal.toStdString() << ", "
-         << s.hex.toStdString() << '}';
+    *out << '{' << s.character.toStdString() << ", " << s.decimal.toStdString() << ", " << s.hex.toStdString()
+         << '}';
   }
 };
 
@@ -64,7 +64,10 @@ class InspectorTest : public ::testing::Test {
     return true;
   }
 
-  Shown Labels() const { return {form->TabSheet3->lb_Char->text(), form->TabSheet3->lb_Encoding->text(), form->TabSheet3->lb_HexCode->text()}; }
+  Shown Labels() const {
+    return {form->TabSheet3->lb_Char->text(), form->TabSheet3->lb_Encoding->text(),
+            form->TabSheet3->lb_HexCode->text()};
+  }
 
   FakeDialogService dialogs;
   std::unique_ptr<TMainForm> form;
@@ -93,8 +96,9 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
     QLabel* label;
     int32_t value;
   } measures[] = {
-      {f.TabSheet3->lb_SWidth, r.SWidth},       {f.TabSheet3->lb_DWidth, r.DWidth},       {f.TabSheet3->lb_CharWidth, r.CellWidth},
-      {f.TabSheet3->lb_CharHeight, r.CellHeight}, {f.TabSheet3->lb_BBXWidth, r.BbxWidth}, {f.TabSheet3->lb_BBXHeight, r.BbxHeight},
+      {f.TabSheet3->lb_SWidth, r.SWidth},       {f.TabSheet3->lb_DWidth, r.DWidth},
+      {f.TabSheet3->lb_CharWidth, r.CellWidth}, {f.TabSheet3->lb_CharHeight, r.CellHeight},
+      {f.TabSheet3->lb_BBXWidth, r.BbxWidth},   {f.TabSheet3->lb_BBXHeight, r.BbxHeight},
       {f.TabSheet3->lb_BBXoff0_x, r.BbxXOff},   {f.TabSheet3->lb_BBXoff0_y, r.BbxYOff},
   };
   for (const auto& m : measures) EXPECT_EQ(m.label->text(), QString::number(m.value)) << m.value;
@@ -197,13 +201,13 @@ TEST_F(InspectorTest, OnlyKsX1001PairsTakeTheTwoBytePath) {
     bool pair;
     const char* code;  // GL form, when a pair
   } cases[] = {
-      {"★", true, "(Hex : 215A)"},    // symbol, A1 DA
-      {"一", true, "(Hex : 6C69)"},   // Hanja, EC E9
-      {"ㄱ", true, "(Hex : 2421)"},   // compatibility jamo, A4 A1
-      {"똠", false, nullptr},          // 8C 63: a lead byte below A1
-      {"갂", false, nullptr},          // 81 41
-      {"😀", false, nullptr},          // not in the code page: '?'
-      {"é", false, nullptr},           // not in the code page: '?'
+      {"★", true, "(Hex : 215A)"},   // symbol, A1 DA
+      {"一", true, "(Hex : 6C69)"},  // Hanja, EC E9
+      {"ㄱ", true, "(Hex : 2421)"},  // compatibility jamo, A4 A1
+      {"똠", false, nullptr},        // 8C 63: a lead byte below A1
+      {"갂", false, nullptr},        // 81 41
+      {"😀", false, nullptr},         // not in the code page: '?'
+      {"é", false, nullptr},         // not in the code page: '?'
   };
   TMainForm& f = *form;
   for (const auto& c : cases) {

@@ -71,7 +71,8 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
     ASSERT_TRUE(other->Held());
     progress->btn_Install->click();
     ASSERT_FALSE(dialogs.Messages.isEmpty());
-    EXPECT_TRUE(dialogs.Messages.back().startsWith(QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다")))
+    EXPECT_TRUE(
+        dialogs.Messages.back().startsWith(QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다")))
         << dialogs.Messages.back().toStdString();
     EXPECT_FALSE(fs::exists(target));
     EXPECT_FALSE(fs::exists(out / "Tvkwin.otb"));
@@ -83,10 +84,12 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   EXPECT_TRUE(said.startsWith(QString::fromUtf8("글꼴을 ") + QString::fromStdString(target.string()) +
                               QString::fromUtf8("에 설치하였습니다.")))
       << said.toStdString();
-  EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK 프로그램용 OTB 글꼴 Tvkwin.otb"))) << said.toStdString();
-  EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string()))) << said.toStdString();
-  for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz", "Tvkwin.otb",
-                           "fonts.dir"})
+  EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK 프로그램용 OTB 글꼴 Tvkwin.otb")))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string())))
+      << said.toStdString();
+  for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz",
+                           "Tvkwin.otb", "fonts.dir"})
     EXPECT_TRUE(fs::exists(target / file)) << file;
   EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
   const auto listed = testsupport::RunCommand("fc-list -f '%{family}\\n' Tvkwin");

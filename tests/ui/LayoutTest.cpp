@@ -7,13 +7,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QImage>
-#include <QPixmap>
 #include <QTabWidget>
 #include <memory>
 
@@ -32,8 +32,10 @@ QRect TextRect(const QWidget* w) {
     if (label->text().isEmpty() || label->wordWrap()) return label->geometry();
     const int width = label->fontMetrics().horizontalAdvance(label->text());
     QRect r = label->geometry();
-    if (label->alignment() & Qt::AlignRight) r.setLeft(r.right() - width + 1);
-    else if (label->alignment() & Qt::AlignHCenter) r.setLeft(r.center().x() - width / 2);
+    if (label->alignment() & Qt::AlignRight)
+      r.setLeft(r.right() - width + 1);
+    else if (label->alignment() & Qt::AlignHCenter)
+      r.setLeft(r.center().x() - width / 2);
     r.setWidth(qMin(r.width(), width));
     return r;
   }
@@ -50,7 +52,8 @@ QRect TextRect(const QWidget* w) {
 int Cut(const QWidget* w) {
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
     if (label->text().isEmpty() || label->wordWrap()) return 0;
-    return qMax(0, label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() - label->width());
+    return qMax(0,
+                label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() - label->width());
   }
   if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
     return qMax(0, w->sizeHint().width() - w->width());

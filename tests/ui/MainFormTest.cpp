@@ -60,11 +60,15 @@ class MainFormTest : public ::testing::Test {
 
   QList<QLabel*> ValueLabels() const {
     const TMainForm& f = *form;
-    return {f.TabSheet1->lb_FontName,          f.TabSheet1->lb_Size,           f.TabSheet1->lb_Ascent,          f.TabSheet1->lb_Descent,
-            f.TabSheet1->lb_Height,            f.TabSheet1->lb_InternalLeading, f.TabSheet1->lb_ExternalLeading, f.TabSheet1->lb_AveCharWidth,
-            f.TabSheet1->lb_MaxCharWidth,      f.TabSheet1->lb_Size2,          f.TabSheet1->lb_Ascent2,         f.TabSheet1->lb_Descent2,
-            f.TabSheet1->lb_Height2,           f.TabSheet1->lb_InternalLeading2, f.TabSheet1->lb_ExternalLeading2,
-            f.TabSheet1->lb_AveCharWidth2,     f.TabSheet1->lb_MaxCharWidth2};
+    return {f.TabSheet1->lb_FontName,         f.TabSheet1->lb_Size,
+            f.TabSheet1->lb_Ascent,           f.TabSheet1->lb_Descent,
+            f.TabSheet1->lb_Height,           f.TabSheet1->lb_InternalLeading,
+            f.TabSheet1->lb_ExternalLeading,  f.TabSheet1->lb_AveCharWidth,
+            f.TabSheet1->lb_MaxCharWidth,     f.TabSheet1->lb_Size2,
+            f.TabSheet1->lb_Ascent2,          f.TabSheet1->lb_Descent2,
+            f.TabSheet1->lb_Height2,          f.TabSheet1->lb_InternalLeading2,
+            f.TabSheet1->lb_ExternalLeading2, f.TabSheet1->lb_AveCharWidth2,
+            f.TabSheet1->lb_MaxCharWidth2};
   }
 
   FakeDialogService dialogs;
@@ -98,8 +102,8 @@ TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   EXPECT_EQ(f.TabSheet1->lb_MinFontTest->text(), "한글ABCD");
   EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->text(), "한글ABCD");
 
-  for (QLabel* label : {f.TabSheet3->lb_Cell_x2_max0, f.TabSheet3->lb_Cell_x2_max, f.TabSheet3->lb_BBXoff0_x0_max0,
-                        f.TabSheet3->lb_BBXoff0_x0_max}) {
+  for (QLabel* label : {f.TabSheet3->lb_Cell_x2_max0, f.TabSheet3->lb_Cell_x2_max,
+                        f.TabSheet3->lb_BBXoff0_x0_max0, f.TabSheet3->lb_BBXoff0_x0_max}) {
     EXPECT_TRUE(label->isHidden()) << label->text().toStdString();
   }
   for (QLabel* label : ValueLabels()) EXPECT_EQ(label->text(), "None");
@@ -147,12 +151,22 @@ TEST_F(MainFormTest, ActivationProbesTheFaceAtBothEndsOfTheRangeAndFillsThePanel
     QLabel* label;
     const char* text;
   } shown[] = {
-      {page.lb_Size, "9"},          {page.lb_Ascent, "9"},          {page.lb_Descent, "3"},
-      {page.lb_Height, "12"},       {page.lb_InternalLeading, "0"}, {page.lb_ExternalLeading, "0"},
-      {page.lb_AveCharWidth, "12"}, {page.lb_MaxCharWidth, "12"},
-      {page.lb_Size2, "19"},        {page.lb_Ascent2, "19"},        {page.lb_Descent2, "7"},
-      {page.lb_Height2, "26"},      {page.lb_InternalLeading2, "0"}, {page.lb_ExternalLeading2, "0"},
-      {page.lb_AveCharWidth2, "25"}, {page.lb_MaxCharWidth2, "25"},
+      {page.lb_Size, "9"},
+      {page.lb_Ascent, "9"},
+      {page.lb_Descent, "3"},
+      {page.lb_Height, "12"},
+      {page.lb_InternalLeading, "0"},
+      {page.lb_ExternalLeading, "0"},
+      {page.lb_AveCharWidth, "12"},
+      {page.lb_MaxCharWidth, "12"},
+      {page.lb_Size2, "19"},
+      {page.lb_Ascent2, "19"},
+      {page.lb_Descent2, "7"},
+      {page.lb_Height2, "26"},
+      {page.lb_InternalLeading2, "0"},
+      {page.lb_ExternalLeading2, "0"},
+      {page.lb_AveCharWidth2, "25"},
+      {page.lb_MaxCharWidth2, "25"},
   };
   for (const auto& s : shown) EXPECT_EQ(s.label->text(), s.text) << "expected " << s.text;
   EXPECT_EQ(page.lb_FontName->text(), "Baekmuk Gulim");
@@ -181,11 +195,21 @@ TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
     const char* typed;
     const char* after;
   } cases[] = {
-      {"굴림", "gulim"},       {"굴림체", "gulimche"},     {"돋움", "dotum"},
-      {"돋움체", "dotumche"},  {"바탕", "batang"},         {"바탕체", "batangche"},
-      {"궁서", "gungseo"},     {"궁서체", "gungseoche"},   {"굴림 ", "굴림 "},
-      {" 굴림", " 굴림"},      {"굴림체체", "굴림체체"},   {"Gulim", "Gulim"},
-      {"gulim", "gulim"},      {"DejaVu Sans", "DejaVu Sans"}, {"", ""},
+      {"굴림", "gulim"},
+      {"굴림체", "gulimche"},
+      {"돋움", "dotum"},
+      {"돋움체", "dotumche"},
+      {"바탕", "batang"},
+      {"바탕체", "batangche"},
+      {"궁서", "gungseo"},
+      {"궁서체", "gungseoche"},
+      {"굴림 ", "굴림 "},
+      {" 굴림", " 굴림"},
+      {"굴림체체", "굴림체체"},
+      {"Gulim", "Gulim"},
+      {"gulim", "gulim"},
+      {"DejaVu Sans", "DejaVu Sans"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     form->TabSheet1->ed_FontName->setText(QString::fromUtf8(c.typed));
@@ -227,7 +251,8 @@ TEST_F(MainFormTest, ThePictureShowsTheCanvasInItsPaletteColours) {
 }
 
 TEST_F(MainFormTest, DeleteNeverTakesCharactersOutOfTheSpinBoxes) {
-  for (SpinEdit* spin : {form->TabSheet1->se_SizeMin, form->TabSheet1->se_SizeMax, form->TabSheet1->se_HeightMin, form->TabSheet1->se_HeightMax}) {
+  for (SpinEdit* spin : {form->TabSheet1->se_SizeMin, form->TabSheet1->se_SizeMax,
+                         form->TabSheet1->se_HeightMin, form->TabSheet1->se_HeightMax}) {
     spin->setEnabled(true);
     const QString before = spin->Text();
     spin->Editor()->setCursorPosition(0);

@@ -8,20 +8,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "FakeDialogService.h"
-#include "app/FontSetupPage.h"
+#include "TestSupport.h"
 #include "app/EngineErrors.h"
+#include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
-#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -105,17 +105,21 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   ASSERT_TRUE(form->ProgressOpen);
   TProgressForm* progress = form->ProgressWindow;
   EXPECT_EQ(dialogs.Messages, QStringList{});
-  EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim10eb_body.part", "gulim10eb_head.part",
-                                                  "gulim10hb_body.part", "gulim10hb_head.part", "gulim9eb_body.part",
-                                                  "gulim9eb_head.part", "gulim9hb_body.part", "gulim9hb_head.part"}));
-  EXPECT_EQ(ReadFile(dir / "a.bat"),
-            "cd " + dir.string() +
-                "\r\n"
-                "copy gulim9eb_head.part+gulim9eb_body.part gulim9eb.bdf\r\ndel gulim9eb_head.part\r\ndel gulim9eb_body.part\r\n"
-                "copy gulim9hb_head.part+gulim9hb_body.part gulim9hb.bdf\r\ndel gulim9hb_head.part\r\ndel gulim9hb_body.part\r\n"
-                "copy gulim10eb_head.part+gulim10eb_body.part gulim10eb.bdf\r\ndel gulim10eb_head.part\r\ndel gulim10eb_body.part\r\n"
-                "copy gulim10hb_head.part+gulim10hb_body.part gulim10hb.bdf\r\ndel gulim10hb_head.part\r\ndel gulim10hb_body.part\r\n"
-                "del a.bat\r\n");
+  EXPECT_EQ(Files(dir),
+            (std::vector<std::string>{"a.bat", "gulim10eb_body.part", "gulim10eb_head.part",
+                                      "gulim10hb_body.part", "gulim10hb_head.part", "gulim9eb_body.part",
+                                      "gulim9eb_head.part", "gulim9hb_body.part", "gulim9hb_head.part"}));
+  EXPECT_EQ(ReadFile(dir / "a.bat"), "cd " + dir.string() +
+                                         "\r\n"
+                                         "copy gulim9eb_head.part+gulim9eb_body.part gulim9eb.bdf\r\ndel "
+                                         "gulim9eb_head.part\r\ndel gulim9eb_body.part\r\n"
+                                         "copy gulim9hb_head.part+gulim9hb_body.part gulim9hb.bdf\r\ndel "
+                                         "gulim9hb_head.part\r\ndel gulim9hb_body.part\r\n"
+                                         "copy gulim10eb_head.part+gulim10eb_body.part gulim10eb.bdf\r\ndel "
+                                         "gulim10eb_head.part\r\ndel gulim10eb_body.part\r\n"
+                                         "copy gulim10hb_head.part+gulim10hb_body.part gulim10hb.bdf\r\ndel "
+                                         "gulim10hb_head.part\r\ndel gulim10hb_body.part\r\n"
+                                         "del a.bat\r\n");
   const QStringList names = progress->Memo1->toPlainText().split('\n');
   ASSERT_EQ(names.size(), 4);
   EXPECT_TRUE(names[0].endsWith("-iso8859-1") && names[0].contains("-bold-r-normal--12-90-"));
@@ -214,7 +218,8 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   EXPECT_TRUE(names[2].endsWith("-iso10646-1"));
   EXPECT_EQ(progress->Label1->text(), "모두 3개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!");
   const std::string script = ReadFile(dir / "a.bat");
-  const size_t latin = script.find("gulim9e"), hangul = script.find("gulim9h"), unicode = script.find("gulim9u");
+  const size_t latin = script.find("gulim9e"), hangul = script.find("gulim9h"),
+               unicode = script.find("gulim9u");
   ASSERT_NE(unicode, std::string::npos) << script;
   EXPECT_LT(latin, hangul);
   EXPECT_LT(hangul, unicode);
@@ -231,8 +236,9 @@ TEST_F(RunTest, ADirectoryNameWithALineBreakIsRefused) {
   form->SavePath = odd.string();
   dialogs.YesNoAnswers = {true};
   form->btn_GenerateBDFClick();
-  EXPECT_EQ(dialogs.Messages, QStringList{"저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
-                                          "다른 폴더를 골라 주세요."});
+  EXPECT_EQ(dialogs.Messages,
+            QStringList{"저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
+                        "다른 폴더를 골라 주세요."});
   EXPECT_TRUE(dialogs.Questions.isEmpty());
   EXPECT_FALSE(form->ProgressOpen);
   EXPECT_TRUE(Files(odd).empty());
@@ -270,8 +276,9 @@ TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {
 TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
   const QString message =
       KoreanMessageFor(tarvik::FaceTooTallError("DejaVu Sans", 40, 230, 198), QString::fromUtf8("실패"));
-  EXPECT_EQ(message, QString::fromUtf8("DejaVu Sans 글꼴은 40pt에서 글자 높이가 230픽셀이라 그림판 높이(198픽셀)보다 "
-                                       "커서 그릴 수 없습니다. 더 작은 크기를 고르세요."));
+  EXPECT_EQ(message,
+            QString::fromUtf8("DejaVu Sans 글꼴은 40pt에서 글자 높이가 230픽셀이라 그림판 높이(198픽셀)보다 "
+                              "커서 그릴 수 없습니다. 더 작은 크기를 고르세요."));
 }
 
 // Clicks the progress window's stop button once `fonts` fonts have been started.
@@ -284,8 +291,10 @@ void StopOnceStarted(TMainForm& form, int fonts, std::function<void()> stop = {}
       return;
     timer->stop();
     timer->deleteLater();
-    if (stop) stop();
-    else form.ProgressWindow->btn_Stop->click();
+    if (stop)
+      stop();
+    else
+      form.ProgressWindow->btn_Stop->click();
   });
   timer->start();
 }

@@ -31,8 +31,8 @@ class SizeRangeTest : public ::testing::Test {
     ASSERT_EQ(form->ScreenDpi, 96);
   }
   std::vector<int> Values() const {
-    return {form->TabSheet1->se_SizeMin->Value(), form->TabSheet1->se_SizeMax->Value(), form->TabSheet1->se_HeightMin->Value(),
-            form->TabSheet1->se_HeightMax->Value()};
+    return {form->TabSheet1->se_SizeMin->Value(), form->TabSheet1->se_SizeMax->Value(),
+            form->TabSheet1->se_HeightMin->Value(), form->TabSheet1->se_HeightMax->Value()};
   }
 };
 

@@ -79,8 +79,8 @@ TEST_F(SpinEditLockTest, EditingKeyBindingsLeaveTheTextAlone) {
   const struct {
     int key;
     const char* text;
-  } bindings[] = {{Qt::Key_U, "\x15"}, {Qt::Key_K, "\x0b"}, {Qt::Key_W, "\x17"},
-                  {Qt::Key_H, "\x08"}, {Qt::Key_D, "\x04"}, {Qt::Key_Backspace, ""},
+  } bindings[] = {{Qt::Key_U, "\x15"},  {Qt::Key_K, "\x0b"}, {Qt::Key_W, "\x17"},
+                  {Qt::Key_H, "\x08"},  {Qt::Key_D, "\x04"}, {Qt::Key_Backspace, ""},
                   {Qt::Key_Delete, ""}, {Qt::Key_Z, "\x1a"}, {Qt::Key_Insert, ""}};
   QApplication::clipboard()->setText("99");
   for (const auto& b : bindings) {

@@ -40,9 +40,14 @@ TEST_F(SpinEditTest, ValueParsesDecimalTextAndReadsOtherTextAsTheLowerBound) {
     const char* text;
     int value;
   } cases[] = {
-      {"9", 9},  {"100", 100}, {"-5", -5}, {"+7", 7},  {"007", 7},     {"", 8},
-      {"-", 8},  {"+", 8},     {".", 8},   {"1.5", 8}, {"abc", 8},     {"1 2", 8},
-      {"--1", 8}, {"2147483647", 2147483647}, {"2147483648", 8}, {"-2147483648", -2147483647 - 1},
+      {"9", 9},          {"100", 100},
+      {"-5", -5},        {"+7", 7},
+      {"007", 7},        {"", 8},
+      {"-", 8},          {"+", 8},
+      {".", 8},          {"1.5", 8},
+      {"abc", 8},        {"1 2", 8},
+      {"--1", 8},        {"2147483647", 2147483647},
+      {"2147483648", 8}, {"-2147483648", -2147483647 - 1},
   };
   for (const auto& c : cases) {
     spin->SetText(QString::fromUtf8(c.text));
@@ -56,9 +61,9 @@ TEST_F(SpinEditTest, SetValueClampsLowerBoundFirstAndNotAtAllWhenTheBoundsAreEqu
     int min, max, written;
     const char* shown;
   } cases[] = {
-      {8, 72, 5, "8"},   {8, 72, 80, "72"}, {8, 72, 30, "30"}, {8, 72, -1, "8"},
-      {12, 12, 5, "5"},  {12, 12, 99, "99"},  // equal bounds: no clamping
-      {20, 10, 15, "20"}, {20, 10, 25, "10"},  // crossed bounds: the lower one wins first
+      {8, 72, 5, "8"},    {8, 72, 80, "72"},  {8, 72, 30, "30"},
+      {8, 72, -1, "8"},   {12, 12, 5, "5"},   {12, 12, 99, "99"},  // equal bounds: no clamping
+      {20, 10, 15, "20"}, {20, 10, 25, "10"},                      // crossed bounds: the lower one wins first
   };
   for (const auto& c : cases) {
     spin->SetMinValue(c.min);
@@ -157,7 +162,7 @@ TEST_F(SpinEditTest, WithTheEditorDisabledTypingBeepsAndCutAndPasteDoNothing) {
   const struct {
     int key;
     const char* text;
-  } refused[] = {{Qt::Key_5, "5"}, {Qt::Key_A, "a"}, {Qt::Key_Minus, "-"},
+  } refused[] = {{Qt::Key_5, "5"},          {Qt::Key_A, "a"},       {Qt::Key_Minus, "-"},
                  {Qt::Key_Backspace, "\b"}, {Qt::Key_Return, "\r"}, {Qt::Key_Space, " "}};
   for (const auto& key : refused) {
     const int beeps = spin->BeepCount();
@@ -186,8 +191,10 @@ TEST_F(SpinEditTest, WithTheEditorEnabledOnlyNumberCharactersAndControlKeysAreTa
   PressKey(Editor(), Qt::Key_Backspace, "\b");
   EXPECT_EQ(spin->Text(), "+1-2.");
 
-  for (const auto& [key, text] : {std::pair{Qt::Key_A, "a"}, {Qt::Key_Space, " "},
-                                  {Qt::Key_Return, "\r"}, {Qt::Key_Enter, "\r"},
+  for (const auto& [key, text] : {std::pair{Qt::Key_A, "a"},
+                                  {Qt::Key_Space, " "},
+                                  {Qt::Key_Return, "\r"},
+                                  {Qt::Key_Enter, "\r"},
                                   {Qt::Key_Comma, ","}}) {
     PressKey(Editor(), key, QString::fromUtf8(text));
   }
