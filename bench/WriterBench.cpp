@@ -15,19 +15,6 @@ using namespace tarvik;
 
 namespace {
 
-struct Source : FontSource {
-  std::string dir;
-  std::string FamilyName() const override { return "bench"; }
-  bool BoldChecked() const override { return false; }
-  bool ItalicChecked() const override { return false; }
-  int32_t SizeMin() const override { return 12; }
-  int EncodingIndex() const override { return 0; }
-  bool ControlCodesChecked() const override { return false; }
-  int32_t LatinGlyphCount() const override { return 96; }
-  bool FixedPitch() const override { return false; }
-  std::string SavePath() const override { return dir; }
-};
-
 long PeakKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -46,14 +33,14 @@ int32_t UnicodeGlyphs(const std::string& header) {
 
 int main(int argc, char** argv) {
   const std::string face = argc > 1 ? argv[1] : "NanumGothic";
-  Source source;
-  source.dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "tarvik-bench";
-  std::filesystem::create_directories(source.dir);
-  FixedCanvasHost host;
+  FontSettings settings;
+  settings.Family = "bench";
+  settings.Directory = argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "tarvik-bench";
+  std::filesystem::create_directories(settings.Directory);
   MetricsProbe probe;
   RunningExtents extents;
-  Rasterizer raster(host, probe, extents);
-  FontWriter writer(raster, probe, source);
+  Rasterizer raster(probe, extents);
+  FontWriter writer(raster, probe, settings);
   for (int pixels : {16, 48}) {
     LogicalFont font;
     font.Name = face;
@@ -61,14 +48,14 @@ int main(int argc, char** argv) {
     SetPixelHeight(font, pixels);
     raster.PrepareSize(font, font, font);
     const auto start = std::chrono::steady_clock::now();
-    writer.WriteHangulFont(12, pixels, false, false);
+    writer.WriteHangulFont(12, pixels);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s %2d px: Hangul font, 9024 glyphs in %.3f s = %.0f glyphs/s, peak memory %ld KiB\n",
                 face.c_str(), pixels, seconds, 9024 / seconds, PeakKiB());
     // The Unicode font of the same size: every character of its repertoire the face has.
     raster.ResetExtents();
     const auto unicodeStart = std::chrono::steady_clock::now();
-    writer.WriteUnicodeFont(12, pixels, false, false);
+    writer.WriteUnicodeFont(12, pixels);
     const double unicodeSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - unicodeStart).count();
     const int32_t glyphs = writer.Fonts().empty() ? 0 : UnicodeGlyphs(writer.Fonts().back().Header);
@@ -78,6 +65,6 @@ int main(int argc, char** argv) {
         face.c_str(), pixels, glyphs, unicodeSeconds, glyphs / unicodeSeconds, unicodeSeconds / seconds,
         PeakKiB());
   }
-  std::filesystem::remove_all(source.dir);
+  std::filesystem::remove_all(settings.Directory);
   return 0;
 }

@@ -58,7 +58,7 @@ DialogService& TMainForm::DefaultDialogs() {
   return service;
 }
 
-TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe, Extents), dialogs_(dialogs) {
+TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this), dialogs_(dialogs) {
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
   // The controls stand at fixed places: a smaller window would cut them and lay the title
@@ -191,7 +191,6 @@ void TMainForm::FormCreate() {
   MaxTestFontChanged();
   // The scanning pair serves until a font is chosen or a font file is written.
   Raster.SelectEdgeFinders(/*italic=*/true);
-  Writer.BatchLines.clear();
   ProgressOpen = false;
   SetStartRange();
   // Only from here on do the size and height boxes run their handlers.
@@ -205,6 +204,9 @@ void TMainForm::FormCreate() {
 // The first clearing makes the canvas at the picture's size, 8 bits per pixel with its
 // palette; glyphs are drawn in black.
 void TMainForm::MakeCanvas() {
+  InspectorPage& inspector = *TabSheet3;
+  Raster.SetCanvasSettings(
+      {inspector.Image1->width(), inspector.Image1->height(), inspector.rb_FontMin->isChecked()});
   Raster.ClearCanvas();
   Raster.CanvasFont.Color = 0;
 }
@@ -292,13 +294,11 @@ void TMainForm::ShowMaxMetrics() {
 void TMainForm::MinTestFontChanged() { TabSheet1->ShowMinPreviewFont(MinTestFont); }
 void TMainForm::MaxTestFontChanged() { TabSheet1->ShowMaxPreviewFont(MaxTestFont); }
 
-// ---- RasterHost ----
+// ---- What the inspector's rasterizer and a run's report ----
 
-int TMainForm::ImageWidth() const { return TabSheet3->Image1->width(); }
-int TMainForm::ImageHeight() const { return TabSheet3->Image1->height(); }
-void TMainForm::ClearGlyphMemo() { TabSheet3->Memo1->clear(); }
+void TMainForm::CanvasCleared() { TabSheet3->Memo1->clear(); }
 
-void TMainForm::ShowCellSize(int32_t cellColumns, int32_t cellHeight) {
+void TMainForm::CellMeasured(int32_t cellColumns, int32_t cellHeight) {
   SetCaption(TabSheet3->lb_CellWidth, Decimal(cellColumns));
   SetCaption(TabSheet3->lb_CellHeight, Decimal(cellHeight));
 }
@@ -309,5 +309,4 @@ void TMainForm::ExtentsGrew(const tarvik::RunningExtents& extents, const tarvik:
   if (growth.CellRightScanned) SetCaption(TabSheet3->lb_Cell_x2_max, Decimal(extents.WidthFromOrigin()));
   if (growth.MinBbxXOff) SetCaption(TabSheet3->lb_BBXoff0_x0_max, Decimal(extents.MinBbxXOff));
 }
-bool TMainForm::ScanAtMinimumSize() const { return TabSheet3->rb_FontMin->isChecked(); }
 void TMainForm::CanvasChanged() { TabSheet3->Image1->update(); }

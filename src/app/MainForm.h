@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/Dialogs.h"
-#include "bdf/FontSource.h"
 #include "bdf/FontWriter.h"
 #include "platform/LogicalFont.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
+#include "run/GenerationRun.h"
 #include "run/ReadyFonts.h"
 
 class QFrame;
@@ -35,25 +35,7 @@ struct TBrowseDirectoryDlg {
 
 class TMainForm;
 
-// What the font writers read from the window, read from its controls when they ask.
-class MainFormSource final : public tarvik::FontSource {
- public:
-  explicit MainFormSource(const TMainForm& form) : form_(form) {}
-  std::string FamilyName() const override;
-  bool BoldChecked() const override;
-  bool ItalicChecked() const override;
-  int32_t SizeMin() const override;
-  int EncodingIndex() const override;
-  bool ControlCodesChecked() const override;
-  int32_t LatinGlyphCount() const override;
-  bool FixedPitch() const override;
-  std::string SavePath() const override;
-
- private:
-  const TMainForm& form_;
-};
-
-class TMainForm : public QWidget, public tarvik::RasterHost {
+class TMainForm : public QWidget, public tarvik::RasterObserver {
  public:
   explicit TMainForm(DialogService& dialogs = DefaultDialogs());
   ~TMainForm() override;
@@ -86,11 +68,8 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   tarvik::MetricsProbe Probe;
   tarvik::RunningExtents Extents;  // MaxCellRight, MinBbxXOff
   tarvik::Rasterizer Raster;
-  tarvik::Glyph LastGlyph;  // the inspector's last glyph
-  // The font writers, with the fields they own: the files they made, GlyphRecord,
-  // FontBoxWidth and the script's BatchLines.
-  MainFormSource WriterSource{*this};
-  tarvik::FontWriter Writer{Raster, Probe, WriterSource};
+  tarvik::Glyph LastGlyph;      // the inspector's last glyph
+  std::string InspectedRecord;  // and its BDF record
 
   // FontDialog1's font and its fixed-pitch filter; the fonts of the two previews.
   tarvik::LogicalFont DialogFont;
@@ -152,13 +131,10 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   void RxGIFAnimator2Click();
   void RxGIFAnimator2FrameChanged();
 
-  // ---- RasterHost ----
-  int ImageWidth() const override;
-  int ImageHeight() const override;
-  void ClearGlyphMemo() override;
-  void ShowCellSize(int32_t cellColumns, int32_t cellHeight) override;
+  // ---- What the inspector's rasterizer and a run's report ----
+  void CanvasCleared() override;
+  void CellMeasured(int32_t cellColumns, int32_t cellHeight) override;
   void ExtentsGrew(const tarvik::RunningExtents& extents, const tarvik::ExtentsGrowth& growth) override;
-  bool ScanAtMinimumSize() const override;
   void CanvasChanged() override;
 
   // ---- Controls ----
@@ -200,17 +176,18 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
 
   // The generation run.
   void BringProgressWindowForward();
-  bool RequestIsValid();
-  bool SavePathIsUsable();
+  bool RequestIsValid(tarvik::RequestFault fault);
   bool UserConfirmsRun();
-  bool FamilyNameIsFileName();
+  bool FamilyNameIsFileName(tarvik::RequestFault fault);
   TProgressForm& OpenProgressWindow();
   void SetRunControlsEnabled(bool enabled);
   void BeginRunInWindow(TProgressForm& progress);
   void EndRunInWindow();
-  void FinishRun(TProgressForm& progress, int32_t total, bool joinStarted);
+  tarvik::RunRequest RequestFromControls() const;
+  void FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted);
   void FailRun(TProgressForm& progress, const std::exception& error);
-  void StopRun(TProgressForm& progress, int lock);  // lock: the output directory's, handed to the join
+  // lock: the output directory's, handed to the join
+  void StopRun(TProgressForm& progress, const tarvik::GenerationRun& run, int lock);
   bool UserConfirmsStop(QWidget* over);
   void CloseIfAskedDuringRun();
 

@@ -53,7 +53,7 @@ void TMainForm::ed_CharTestChange() {
   const auto caret = static_cast<int32_t>(before.size());
   IsHangulChar = tarvik::IsKscPair(before.c_str(), caret - 2);
 
-  std::string& record = Writer.GlyphRecord;
+  std::string& record = InspectedRecord;
   try {
     if (IsHangulChar) {
       const auto lead = static_cast<uint8_t>(before[caret - 2]);
@@ -123,6 +123,7 @@ void TMainForm::rb_FontMinClick() {
   TabSheet3->ed_CharTest->setFocus();
   ProbeMinMetrics();
   Raster.ResetExtents();
+  Raster.ScanAtCurrentSize(TabSheet3->rb_FontMin->isChecked());
 }
 
 void TMainForm::rb_FontMaxClick() {
@@ -135,4 +136,5 @@ void TMainForm::rb_FontMaxClick() {
   TabSheet3->ed_CharTest->setFocus();
   ProbeMaxMetrics();
   Raster.ResetExtents();
+  Raster.ScanAtCurrentSize(TabSheet3->rb_FontMin->isChecked());
 }

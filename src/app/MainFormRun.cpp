@@ -22,63 +22,73 @@
 #include "app/SpinEdit.h"
 #include "core/FamilyName.h"
 #include "platform/CodePage.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
 #include "run/GenerationRun.h"
 
 using formhelpers::Decimal;
 
-// ---- What the writers read from the window ----
-
-std::string MainFormSource::FamilyName() const { return form_.TabSheet1->ed_FontName->text().toStdString(); }
-bool MainFormSource::BoldChecked() const { return form_.TabSheet1->cbx_Bold->isChecked(); }
-bool MainFormSource::ItalicChecked() const { return form_.TabSheet1->cbx_Italic->isChecked(); }
-int32_t MainFormSource::SizeMin() const { return form_.TabSheet1->se_SizeMin->Value(); }
-int MainFormSource::EncodingIndex() const { return form_.TabSheet1->cb_Encoding->currentIndex(); }
-bool MainFormSource::ControlCodesChecked() const { return form_.TabSheet1->cbx_ASCII_00_1F->isChecked(); }
-int32_t MainFormSource::LatinGlyphCount() const { return form_.LatinGlyphCount; }
-bool MainFormSource::FixedPitch() const { return form_.FixedPitch; }
-std::string MainFormSource::SavePath() const { return form_.SavePath; }
-
 namespace {
 
-// The run's view of the window: the check boxes and spin boxes as they stand.
-class WindowRunHost final : public tarvik::RunHost {
+// What a run tells the window: the progress window shows the files and glyphs; the size box
+// steps through the range, its handler showing each size's metrics as a change by hand does.
+class WindowRunProgress final : public tarvik::ProgressSink {
  public:
-  WindowRunHost(TMainForm& form, TProgressForm& progress)
-      : form_(form), page_(*form.TabSheet1), progress_(progress) {}
-  bool LatinChecked() const override { return page_.cbx_Alphabet->isChecked(); }
-  bool HangulChecked() const override { return page_.cbx_Hangul->isChecked(); }
-  bool UnicodeChecked() const override { return page_.cbx_Unicode->isChecked(); }
-  bool BoldChecked() const override { return page_.cbx_Bold->isChecked(); }
-  bool ItalicChecked() const override { return page_.cbx_Italic->isChecked(); }
-  int32_t SizeMin() const override { return page_.se_SizeMin->Value(); }
-  int32_t SizeMax() const override { return page_.se_SizeMax->Value(); }
-  int32_t HeightMin() const override { return page_.se_HeightMin->Value(); }
-  void GoToSize(int32_t size, bool first) override {
-    if (first && page_.se_SizeMin->Value() == size)
-      form_.se_SizeMinChange();  // the value is shown already: prepare it all the same
-    else
-      page_.se_SizeMin->SetValue(size);
+  WindowRunProgress(FontSetupPage& page, TProgressForm& progress) : page_(page), progress_(progress) {}
+  void SizeBegun(int32_t size, int32_t /*pixelHeight*/) override {
+    if (page_.se_SizeMin->Value() != size) page_.se_SizeMin->SetValue(size);
   }
-  void ShowCounter(int32_t file, int32_t total) override {
-    progress_.lb_BDFCount->setText(Decimal(file) + QStringLiteral(" / ") + Decimal(total));
+  void FileBegun(int32_t file, int32_t total, int32_t size, tarvik::FontKind kind) override {
+    progress_.FileBegun(file, total, size, kind);
   }
+  void FontBegun(const std::string& name, int32_t glyphs) override { progress_.FontBegun(name, glyphs); }
+  void GlyphWritten() override { progress_.GlyphWritten(); }
 
  private:
-  TMainForm& form_;
   FontSetupPage& page_;
   TProgressForm& progress_;
 };
 
 }  // namespace
 
+// The run the controls ask for, as they stand when the run starts (they stay still while it
+// runs).
+tarvik::RunRequest TMainForm::RequestFromControls() const {
+  const FontSetupPage& page = *TabSheet1;
+  tarvik::RunRequest r;
+  r.Face = Raster.CanvasFont;
+  r.Font.Family = page.ed_FontName->text().toStdString();
+  r.Font.Bold = page.cbx_Bold->isChecked();
+  r.Font.Italic = page.cbx_Italic->isChecked();
+  r.Font.Encoding =
+      page.cb_Encoding->currentIndex() == 0 ? tarvik::HangulEncoding::GL : tarvik::HangulEncoding::GR;
+  r.Font.ControlCodes = page.cbx_ASCII_00_1F->isChecked();
+  r.Font.FixedPitch = FixedPitch;
+  r.Font.Directory = SavePath;
+  r.SizeMin = page.se_SizeMin->Value();
+  r.SizeMax = page.se_SizeMax->Value();
+  r.Dpi = ScreenDpi;
+  r.Latin = page.cbx_Alphabet->isChecked();
+  r.Hangul = page.cbx_Hangul->isChecked();
+  r.Unicode = page.cbx_Unicode->isChecked();
+  r.Canvas = Raster.Settings();
+  r.Canvas.Width = Raster.CanvasWidth();
+  r.Canvas.Height = Raster.CanvasHeight();
+  // One size after another, as the size box shows them, each drawn on every core.
+  r.Threads = tarvik::AvailableCores();
+  r.SizesAtOnce = false;
+  return r;
+}
+
 void TMainForm::btn_GenerateBDFClick() {
   if (ProgressOpen) {
     BringProgressWindowForward();
     return;
   }
-  if (!RequestIsValid() || !SavePathIsUsable() || !UserConfirmsRun() || !FamilyNameIsFileName()) return;
+  const tarvik::RunRequest request = RequestFromControls();
+  const tarvik::RequestFault fault = tarvik::CheckRequest(request);
+  if (!RequestIsValid(fault) || !UserConfirmsRun() || !FamilyNameIsFileName(fault)) return;
   // One run into a directory at a time, from its first file to the end of its join. A
   // directory that cannot be opened is left to the first write, which says why.
   std::optional<tarvik::DirectoryLock> lock;
@@ -93,15 +103,14 @@ void TMainForm::btn_GenerateBDFClick() {
     return;
   }
 
-  Writer.BatchLines = tarvik::BatchScriptHead(SavePath);
   TProgressForm& progress = OpenProgressWindow();
   BeginRunInWindow(progress);
-  WindowRunHost host(*this, progress);
-  const int32_t total = tarvik::PlannedTotal(host);
+  WindowRunProgress sink(*TabSheet1, progress);
+  tarvik::GenerationRun run(request, sink, &progress.Stop(), this);
   bool joinStarted = true;
   try {
-    tarvik::WriteAllSizes(host, Writer, Raster, total);
-    const std::string script = tarvik::SaveScript(Writer, SavePath);
+    run.WriteFonts();
+    const std::string script = run.SaveScript();
     const std::string interpreter =
         InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
     try {
@@ -109,14 +118,14 @@ void TMainForm::btn_GenerateBDFClick() {
     } catch (const tarvik::ProcessError&) {
       joinStarted = false;
     }
-  } catch (const RunStopped&) {
-    StopRun(progress, lock ? lock->Descriptor() : -1);
+  } catch (const tarvik::RunCancelled&) {
+    StopRun(progress, run, lock ? lock->Descriptor() : -1);
     return;
   } catch (const std::exception& error) {
     FailRun(progress, error);
     return;
   }
-  FinishRun(progress, total, joinStarted);
+  FinishRun(progress, run, joinStarted);
   CloseIfAskedDuringRun();
 }
 
@@ -127,36 +136,40 @@ void TMainForm::BringProgressWindowForward() {
   ProgressWindow->setFocus();
 }
 
-// At least one kind of font, and a family name that does not begin with a blank.
-bool TMainForm::RequestIsValid() {
-  FontSetupPage& page = *TabSheet1;
-  if (!page.cbx_Alphabet->isChecked() && !page.cbx_Hangul->isChecked() && !page.cbx_Unicode->isChecked()) {
-    dialogs_.ShowMessage(this,
-                         QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
-    return false;
-  }
-  const QString name = page.ed_FontName->text();
-  if (name.isEmpty()) {
-    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명을 적어야 합니다!"));
-    page.ed_FontName->setFocus();
-    return false;
-  }
-  if (name.front() == u' ') {
-    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명의 첫 문자는 공백이 아니어야 합니다!"));
-    page.ed_FontName->setFocus();
-    return false;
+// At least one kind of font, a family name that does not begin with a blank, and an output
+// directory whose name can stand in the script.
+bool TMainForm::RequestIsValid(tarvik::RequestFault fault) {
+  using tarvik::RequestFault;
+  QLineEdit* ed_FontName = TabSheet1->ed_FontName;
+  switch (fault) {
+    case RequestFault::NoKind:
+      dialogs_.ShowMessage(this,
+                           QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
+      return false;
+    case RequestFault::FamilyEmpty:
+      dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명을 적어야 합니다!"));
+      ed_FontName->setFocus();
+      return false;
+    case RequestFault::FamilyLeadingSpace:
+      dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명의 첫 문자는 공백이 아니어야 합니다!"));
+      ed_FontName->setFocus();
+      return false;
+    case RequestFault::DirectoryControlCharacter:
+      dialogs_.ShowMessage(this,
+                           QString::fromUtf8("저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 "
+                                             "없습니다. 다른 폴더를 골라 주세요."));
+      return false;
+    case RequestFault::SizeRange:
+    case RequestFault::Threads:
+      // The size boxes and the machine keep these within their ranges.
+      dialogs_.ShowMessage(this, QString::fromUtf8("BDF를 생성하지 못했습니다: ") +
+                                     QString::fromStdString(tarvik::RequestFaultText(fault)));
+      return false;
+    case RequestFault::None:
+    case RequestFault::FamilyBadCharacter:  // said after the confirmation
+      break;
   }
   return true;
-}
-
-// The directory's name goes into the script's cd line, where a line break or any other
-// control character would make lines of its own.
-bool TMainForm::SavePathIsUsable() {
-  if (!tarvik::HoldsControlCharacter(SavePath)) return true;
-  dialogs_.ShowMessage(
-      this, QString::fromUtf8("저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
-                              "다른 폴더를 골라 주세요."));
-  return false;
 }
 
 bool TMainForm::UserConfirmsRun() {
@@ -164,13 +177,11 @@ bool TMainForm::UserConfirmsRun() {
 }
 
 // The family name is the stem of every file name: ASCII letters and digits only.
-bool TMainForm::FamilyNameIsFileName() {
+bool TMainForm::FamilyNameIsFileName(tarvik::RequestFault fault) {
+  if (fault != tarvik::RequestFault::FamilyBadCharacter) return true;
   QLineEdit* ed_FontName = TabSheet1->ed_FontName;
-  const QString name = ed_FontName->text();
-  const std::string bytes = tarvik::Utf8ToCp949(name.toStdString());
-  if (tarvik::CheckFamilyName(bytes) == tarvik::FamilyNameFault::None) return true;
-  dialogs_.ShowMessage(
-      this, u'"' + name + u'"' + QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
+  dialogs_.ShowMessage(this, u'"' + ed_FontName->text() + u'"' +
+                                 QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
   ed_FontName->setFocus();
   return false;
 }
@@ -193,8 +204,7 @@ void TMainForm::SetRunControlsEnabled(bool enabled) {
   TabSheet3->SetRunInputsEnabled(enabled);
 }
 
-void TMainForm::BeginRunInWindow(TProgressForm& progress) {
-  Writer.SetProgress(&progress);
+void TMainForm::BeginRunInWindow(TProgressForm& /*progress*/) {
   SetRunControlsEnabled(false);
   RunInProgress = true;
 }
@@ -202,11 +212,11 @@ void TMainForm::BeginRunInWindow(TProgressForm& progress) {
 void TMainForm::EndRunInWindow() {
   RunInProgress = false;
   SetRunControlsEnabled(true);
-  Writer.SetProgress(nullptr);
 }
 
 // The progress window becomes the completion notice, counting the files planned.
-void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStarted) {
+void TMainForm::FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted) {
+  const int32_t total = tarvik::PlannedTotal(run.Request());
   EndRunInWindow();
   QCoreApplication::processEvents();
   progress.SetRunning(false);
@@ -216,14 +226,10 @@ void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStart
   progress.setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
   progress.lb_BDFCount->setText(QString());
   if (joinStarted) {
-    tarvik::RunFonts fonts{SavePath,
-                           TabSheet1->ed_FontName->text().toStdString(),
-                           TabSheet1->cbx_Bold->isChecked(),
-                           TabSheet1->cbx_Italic->isChecked(),
-                           {}};
+    const tarvik::FontSettings& settings = run.Request().Font;
+    tarvik::RunFonts fonts{settings.Directory, settings.Family, settings.Bold, settings.Italic, {}};
     std::vector<std::string> bodies;
-    for (const tarvik::FontFiles& font : Writer.Fonts()) {
-      if (!font.Finished) continue;
+    for (const tarvik::FontFiles& font : run.FinishedFonts()) {
       fonts.bdf.push_back(tarvik::BareFileName(font.Font));
       bodies.push_back(font.Body);  // the join removes both working halves
       bodies.push_back(font.Header);
@@ -237,7 +243,7 @@ void TMainForm::FinishRun(TProgressForm& progress, int32_t total, bool joinStart
                                 "못했습니다. 저장 경로의 a.bat에 적힌 대로 직접 합쳐 주세요."));
 }
 
-// A run stopped by an error: the files written so far stay, the progress window says why
+// A run stopped by an error: the run has taken away what it wrote, the progress window says why
 // and can be closed.
 void TMainForm::FailRun(TProgressForm& progress, const std::exception& error) {
   const QString message = KoreanMessageFor(error, QString::fromUtf8("BDF를 생성하지 못했습니다"));
@@ -255,22 +261,15 @@ bool TMainForm::UserConfirmsStop(QWidget* over) {
 
 // A run the user stopped: the fonts it finished stay and are joined as usual; the files
 // of the font it was writing go, so that no half-made font is left.
-void TMainForm::StopRun(TProgressForm& progress, int lock) {
-  int32_t finished = 0;
-  for (const tarvik::FontFiles& font : Writer.Fonts()) {
-    if (font.Finished) {
-      ++finished;
-      continue;
-    }
-    for (const std::string& path : {font.Body, font.Header})
-      if (!path.empty()) QFile::remove(QString::fromStdString(path));
-  }
+void TMainForm::StopRun(TProgressForm& progress, const tarvik::GenerationRun& run, int lock) {
+  // The run has taken away the halves of the font it was writing.
+  const auto finished = static_cast<int32_t>(run.FinishedFonts().size());
   EndRunInWindow();
   QString notice = QString::fromUtf8("BDF 생성을 중지하였습니다. ");
   if (finished > 0) {
     notice += QString::fromUtf8("다 만든 %1개의 BDF는 남겨 두고, 만들던 글꼴은 지웠습니다.").arg(finished);
     try {
-      const std::string script = tarvik::SaveScript(Writer, SavePath);
+      const std::string script = run.SaveScript();
       const std::string interpreter =
           InterpreterPath.empty() ? tarvik::InterpreterBesideProgram() : InterpreterPath;
       tarvik::StartBatchScript(interpreter, script, lock);

@@ -127,6 +127,7 @@ void TProgressForm::btn_OKClick() { close(); }
 void TProgressForm::btn_StopClick() {
   if (!running_) return;
   stopRequested_ = true;
+  stop_.Ask();
   btn_Stop->setEnabled(false);
 }
 
@@ -192,16 +193,17 @@ void TProgressForm::FormClose() {
   }
 }
 
-void TProgressForm::AddLine(const std::string& line) { Memo1->appendPlainText(QString::fromStdString(line)); }
+void TProgressForm::FileBegun(int32_t file, int32_t total, int32_t /*size*/, tarvik::FontKind /*kind*/) {
+  lb_BDFCount->setText(QString::number(file) + QStringLiteral(" / ") + QString::number(total));
+}
 
-void TProgressForm::SetRange(int32_t maximum) {
-  ProgressBar1->setRange(0, maximum);
+void TProgressForm::FontBegun(const std::string& name, int32_t glyphs) {
+  Memo1->appendPlainText(QString::fromStdString(name));
+  ProgressBar1->setRange(0, glyphs);
   ProgressBar1->setValue(0);
 }
 
-void TProgressForm::Step() { ProgressBar1->setValue(ProgressBar1->value() + 1); }
-
-void TProgressForm::PumpEvents() {
+void TProgressForm::GlyphWritten() {
+  ProgressBar1->setValue(ProgressBar1->value() + 1);
   QCoreApplication::processEvents();
-  if (running_ && stopRequested_) throw RunStopped();
 }

@@ -5,19 +5,13 @@
 #include <exception>
 #include <functional>
 
-#include "bdf/FontSource.h"
+#include "bdf/FontSettings.h"
+#include "platform/StopRequest.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-
-// Thrown out of the writers' event pump once the user has asked the run to stop: it ends
-// the run between two glyphs, the way a write error does.
-class RunStopped : public std::exception {
- public:
-  const char* what() const noexcept override { return "the run was stopped"; }
-};
 
 class TProgressForm : public QWidget, public tarvik::ProgressSink {
  public:
@@ -44,8 +38,10 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   void SetRunning(bool running);
   bool Running() const { return running_; }
 
-  // Whether the user has asked the run to stop. The run looks after every glyph.
+  // Whether the user has asked the run to stop, and the request the run looks at after
+  // every glyph.
   bool StopRequested() const { return stopRequested_; }
+  const tarvik::StopRequest& Stop() const { return stop_; }
   // Asked when a close request comes during a run: true to stop the run. Without it the
   // request is refused.
   std::function<bool()> ConfirmStop;
@@ -55,12 +51,11 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   // Puts a notice (completion, stop, failure) in Label1 and makes room for all of it.
   void ShowNotice(const QString& text);
 
-  // Progress of the writers.
-  void AddLine(const std::string& line) override;
-  void SetRange(int32_t maximum) override;
-  void Step() override;
-  // Lets pending events run; throws RunStopped when a stop has been asked for.
-  void PumpEvents() override;
+  // Progress of the run: the counter of files, the font's name in the list, the bar over
+  // its glyphs; after each glyph, pending events run (the stop button among them).
+  void FileBegun(int32_t file, int32_t total, int32_t size, tarvik::FontKind kind) override;
+  void FontBegun(const std::string& name, int32_t glyphs) override;
+  void GlyphWritten() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,4 +69,5 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   std::function<void()> onInstall_;
   bool running_ = false;
   bool stopRequested_ = false;
+  tarvik::StopRequest stop_;
 };

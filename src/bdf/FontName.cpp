@@ -4,35 +4,37 @@ namespace tarvik {
 namespace {
 
 // Pieces shared by both names, up to and including the resolution fields.
-std::string CommonHead(const FontSource& source, const FontMetrics& minMetrics) {
+std::string CommonHead(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics) {
   std::string name = "-MS Windows-";
-  name += source.FamilyName();
+  name += settings.Family;
   name += '-';
-  name += source.BoldChecked() ? "bold-" : "medium-";
-  name += source.ItalicChecked() ? "i-normal--" : "r-normal--";
+  name += settings.Bold ? "bold-" : "medium-";
+  name += settings.Italic ? "i-normal--" : "r-normal--";
   name += std::to_string(minMetrics.Height);
   name += '-';
-  name += std::to_string(source.SizeMin() * 10);
+  name += std::to_string(size * 10);
   name += "-72-72-";
   return name;
 }
 
 }  // namespace
 
-std::string LatinFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing) {
-  std::string name = CommonHead(source, minMetrics);
+std::string LatinFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
+                          bool fixedSpacing) {
+  std::string name = CommonHead(settings, size, minMetrics);
   name += fixedSpacing ? "m-" : "p-";
   name += std::to_string(minMetrics.AveCharWidth * 10);
   name += "-iso8859-1";
   return name;
 }
 
-std::string HangulFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing) {
-  std::string name = CommonHead(source, minMetrics);
+std::string HangulFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
+                           bool fixedSpacing) {
+  std::string name = CommonHead(settings, size, minMetrics);
   name += fixedSpacing ? "c-" : "p-";
   name += std::to_string(minMetrics.MaxCharWidth * 10);
   name += "-ksc5601.1987-";
-  name += std::to_string(source.EncodingIndex());
+  name += std::to_string(static_cast<int>(settings.Encoding));
   return name;
 }
 
@@ -41,9 +43,9 @@ UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, 
   return {'p', minMetrics.AveCharWidth * 10};
 }
 
-std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics,
+std::string UnicodeFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                             const UnicodeSpacing& spacing) {
-  std::string name = CommonHead(source, minMetrics);
+  std::string name = CommonHead(settings, size, minMetrics);
   name += spacing.spacing;
   name += '-';
   name += std::to_string(spacing.averageWidth);

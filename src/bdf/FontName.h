@@ -1,15 +1,18 @@
-// The XLFD names of the Latin and Hangul fonts, built from the live settings.
+// The XLFD names of the fonts of a size.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "bdf/FontSource.h"
+#include "bdf/FontSettings.h"
+#include "platform/FontMetrics.h"
 #include "raster/MetricsProbe.h"
 
 namespace tarvik {
 
-std::string LatinFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing);
-std::string HangulFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing);
+std::string LatinFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
+                          bool fixedSpacing);
+std::string HangulFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
+                           bool fixedSpacing);
 
 // The Unicode font's SPACING and AVERAGE_WIDTH: for a fixed-pitch face a character-cell
 // font whose average width is the half-width cell, so that a terminal takes its
@@ -20,7 +23,7 @@ struct UnicodeSpacing {
 };
 UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, int32_t halfWidthCell);
 
-std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics,
+std::string UnicodeFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                             const UnicodeSpacing& spacing);
 
 }  // namespace tarvik

@@ -22,8 +22,8 @@ constexpr int32_t kHangulGlyphCount =
 // The fill glyph, drawn for every cell that holds no character: the ideographic space A1A1.
 constexpr uint8_t kFillByte = 0xA1;
 
-// What is subtracted from each GR byte to write the code: 0x80 for the GL form (index 0).
-int HangulCodeOffset(int encodingIndex) { return encodingIndex == 0 ? 0x80 : 0; }
+// What is subtracted from each GR byte to write the code: 0x80 for the GL form.
+int HangulCodeOffset(HangulEncoding encoding) { return encoding == HangulEncoding::GL ? 0x80 : 0; }
 
 // The cells drawn with the fill glyph: the first and last cell of every row, and the rows
 // that KS X 1001 leaves unassigned (AD..AF) or to user-defined characters (C9, FE).
@@ -37,16 +37,11 @@ constexpr int32_t kUnicodeDefaultChar = 0x20;
 
 }  // namespace
 
-enum class FontKind { Latin, Hangul, Unicode };
-
-// The header lines that differ between the kinds of font.
+// The font being written: its size and kind.
 struct FontWriter::Header {
   int32_t size = 0;
   int32_t pixelHeight = 0;
-  bool bold = false;
-  bool italic = false;
   FontKind kind = FontKind::Latin;
-  bool latin() const { return kind == FontKind::Latin; }
 };
 
 void FontWriter::GlyphBoxUnion::Add(const Glyph& g) {
@@ -61,8 +56,8 @@ void FontWriter::GlyphBoxUnion::Add(const Glyph& g) {
   bottom = std::min(bottom, b), top = std::max(top, t);
 }
 
-FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, const FontSource& source)
-    : raster_(raster), probe_(probe), source_(source) {}
+FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, FontSettings settings)
+    : raster_(raster), probe_(probe), settings_(std::move(settings)) {}
 
 FontWriter::~FontWriter() = default;
 
@@ -74,29 +69,33 @@ void FontWriter::MakeWithoutCanvas(int threads) {
 
 std::string FontWriter::FileStem(const Header& h) const {
   const char kind = h.kind == FontKind::Latin ? 'e' : h.kind == FontKind::Hangul ? 'h' : 'u';
-  std::string stem = source_.FamilyName() + std::to_string(h.size) + kind;
-  if (h.bold) stem += 'b';
-  if (h.italic) stem += 'i';
-  return JoinPath(source_.SavePath(), stem);
+  std::string stem = settings_.Family + std::to_string(h.size) + kind;
+  if (settings_.Bold) stem += 'b';
+  if (settings_.Italic) stem += 'i';
+  return JoinPath(settings_.Directory, stem);
 }
 
 std::string FontWriter::FontName(const Header& h) const {
   switch (h.kind) {
-    case FontKind::Latin: return LatinFontName(source_, probe_.MinMetrics, source_.FixedPitch());
-    case FontKind::Hangul: return HangulFontName(source_, probe_.MinMetrics, source_.FixedPitch());
+    case FontKind::Latin: return LatinFontName(settings_, h.size, probe_.MinMetrics, settings_.FixedPitch);
+    case FontKind::Hangul: return HangulFontName(settings_, h.size, probe_.MinMetrics, settings_.FixedPitch);
     case FontKind::Unicode: break;
   }
-  return UnicodeFontName(source_, probe_.MinMetrics, UnicodeSpacingNow());
+  return UnicodeFontName(settings_, h.size, probe_.MinMetrics, UnicodeSpacingNow());
 }
 
 // The half-width cell is the space's advance, which the engine gives without drawing.
 UnicodeSpacing FontWriter::UnicodeSpacingNow() const {
   const int32_t halfCell = Realize(raster_.CanvasFont)->Extent(" ").cx;
-  return UnicodeSpacingOf(probe_.MinMetrics, source_.FixedPitch(), halfCell);
+  return UnicodeSpacingOf(probe_.MinMetrics, settings_.FixedPitch, halfCell);
 }
 
-void FontWriter::WriteFont(const Header& h, std::vector<GlyphItem> items) {
-  raster_.SelectEdgeFinders(h.italic);
+void FontWriter::WriteFont(FontKind kind, int32_t size, int32_t pixelHeight) {
+  WriteItems(Header{size, pixelHeight, kind}, Items(kind));
+}
+
+void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {
+  raster_.SelectEdgeFinders(settings_.Italic);
   fonts_.emplace_back();
   WriteBody(h, items);
   WriteHeader(h);
@@ -105,18 +104,18 @@ void FontWriter::WriteFont(const Header& h, std::vector<GlyphItem> items) {
 
 void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
   fonts_.back().Font = FileStem(h) + kFontSuffix;
+  fonts_.back().Name = FontName(h);
   const std::string path = FileStem(h) + kBodySuffix;
-  progress_->AddLine(FontName(h));
+  progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(items.size()));
   TextFileWriter body(path);
   fonts_.back().Body = path;
-  progress_->SetRange(static_cast<int32_t>(items.size()));
-  // Each record goes to the file as soon as it is made; the window stays alive in between.
-  MakeGlyphs(h, items, [&](MadeGlyph& made) {
+  // Each record goes to the file as soon as it is made; a stop is looked at in between.
+  MakeGlyphs(items, [&](MadeGlyph& made) {
     if (h.kind == FontKind::Unicode) unicodeBox_.Add(made.glyph);
-    GlyphRecord = std::move(made.record);
-    body.WriteLine(GlyphRecord);
-    progress_->Step();
-    progress_->PumpEvents();
+    glyphRecord_ = std::move(made.record);
+    body.WriteLine(glyphRecord_);
+    progress_->GlyphWritten();
+    if (stop_) stop_->ThrowIfAsked();
   });
   body.WriteLine("ENDFONT");
   body.Close();
@@ -124,8 +123,7 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
 
 // Every glyph in item order: drawn on the canvas one after another, or without it on this
 // thread or on the workers.
-void FontWriter::MakeGlyphs(const Header& h, std::vector<GlyphItem>& items,
-                            const std::function<void(MadeGlyph&)>& take) {
+void FontWriter::MakeGlyphs(std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take) {
   SharedGlyphs shared;  // released when the font ends
   if (withoutCanvas_) shared.Mark(items, *Realize(raster_.CanvasFont));
   // A font of a few glyphs is over before workers would have opened their faces.
@@ -137,48 +135,47 @@ void FontWriter::MakeGlyphs(const Header& h, std::vector<GlyphItem>& items,
     }
     return;
   }
-  workers_->Run(FontJob::Of(raster_, h.italic), items, [&](MadeGlyph& made) {
+  workers_->Run(FontJob::Of(raster_, settings_.Italic), items, [&](MadeGlyph& made) {
     raster_.FoldExtents(made.glyph);
     take(made);
   });
 }
 
-void FontWriter::WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
+std::vector<GlyphItem> FontWriter::Items(FontKind kind) {
   std::vector<GlyphItem> items;
-  const int32_t first = source_.ControlCodesChecked() ? 0 : kFirstPrintable;
-  for (int32_t code = first; code <= kLastLatinCode; ++code)
-    items.push_back(GlyphItem::Narrow(code, static_cast<uint8_t>(code)));
-  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Latin}, std::move(items));
-}
-
-void FontWriter::WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
-  const int offset = HangulCodeOffset(source_.EncodingIndex());
-  std::vector<GlyphItem> items;
-  items.reserve(kHangulGlyphCount);
-  for (int row = kFirstRowByte; row <= kLastRowByte; ++row) {
-    for (int cell = kFirstCellByte; cell <= kLastCellByte; ++cell) {
-      const int32_t code = (row - offset) * 256 + (cell - offset);
-      items.push_back(IsFillCell(row, cell)
-                          ? GlyphItem::Wide(code, kFillByte, kFillByte)
-                          : GlyphItem::Wide(code, static_cast<uint8_t>(row), static_cast<uint8_t>(cell)));
+  switch (kind) {
+    case FontKind::Latin:
+      for (int32_t code = settings_.ControlCodes ? 0 : kFirstPrintable; code <= kLastLatinCode; ++code)
+        items.push_back(GlyphItem::Narrow(code, static_cast<uint8_t>(code)));
+      break;
+    case FontKind::Hangul: {
+      const int offset = HangulCodeOffset(settings_.Encoding);
+      items.reserve(kHangulGlyphCount);
+      for (int row = kFirstRowByte; row <= kLastRowByte; ++row) {
+        for (int cell = kFirstCellByte; cell <= kLastCellByte; ++cell) {
+          const int32_t code = (row - offset) * 256 + (cell - offset);
+          items.push_back(IsFillCell(row, cell)
+                              ? GlyphItem::Wide(code, kFillByte, kFillByte)
+                              : GlyphItem::Wide(code, static_cast<uint8_t>(row), static_cast<uint8_t>(cell)));
+        }
+      }
+      break;
+    }
+    case FontKind::Unicode: {
+      const std::shared_ptr<RealizedFont> face = Realize(raster_.CanvasFont);
+      const std::vector<UnicodeChar> chars =
+          UnicodeRepertoire([&](char32_t c) { return face->HasCharacter(c); }, settings_.Characters);
+      unicodeChars_ = static_cast<int32_t>(chars.size());
+      unicodeBox_ = GlyphBoxUnion{};
+      items.reserve(chars.size());
+      for (const UnicodeChar& c : chars) {
+        const auto code = static_cast<int32_t>(c.code);
+        items.push_back(c.wide ? GlyphItem::Wide(code, c.lead, c.trail) : GlyphItem::Narrow(code, c.lead));
+      }
+      break;
     }
   }
-  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Hangul}, std::move(items));
-}
-
-void FontWriter::WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, bool italic) {
-  const std::shared_ptr<RealizedFont> face = Realize(raster_.CanvasFont);
-  const std::vector<UnicodeChar> chars =
-      UnicodeRepertoire([&](char32_t c) { return face->HasCharacter(c); }, source_.UnicodeCharacters());
-  unicodeChars_ = static_cast<int32_t>(chars.size());
-  unicodeBox_ = GlyphBoxUnion{};
-  std::vector<GlyphItem> items;
-  items.reserve(chars.size());
-  for (const UnicodeChar& c : chars) {
-    const auto code = static_cast<int32_t>(c.code);
-    items.push_back(c.wide ? GlyphItem::Wide(code, c.lead, c.trail) : GlyphItem::Narrow(code, c.lead));
-  }
-  WriteFont(Header{size, pixelHeight, bold, italic, FontKind::Unicode}, std::move(items));
+  return items;
 }
 
 // The bounding box spans the cells from the origin to MaxCellRight and takes in the
@@ -191,7 +188,7 @@ int32_t FontWriter::BoundingBoxWidth() const {
 
 void FontWriter::WriteHeader(const Header& h) {
   const FontMetrics& m = probe_.MinMetrics;
-  const bool fixed = source_.FixedPitch();
+  const bool fixed = settings_.FixedPitch;
   const std::string path = FileStem(h) + kHeaderSuffix;
   TextFileWriter file(path);
   fonts_.back().Header = path;
@@ -201,9 +198,9 @@ void FontWriter::WriteHeader(const Header& h) {
   file.WriteLine("FONTBOUNDINGBOX " + BoundingBoxLine(h));
   file.WriteLine("STARTPROPERTIES 17");
   file.WriteLine("FOUNDRY \"MS Windows\"");
-  file.WriteLine("FAMILY_NAME \"" + source_.FamilyName() + "\"");
-  file.WriteLine(h.bold ? "WEIGHT_NAME \"bold\"" : "WEIGHT_NAME \"medium\"");
-  file.WriteLine(h.italic ? "SLANT \"i\"" : "SLANT \"r\"");
+  file.WriteLine("FAMILY_NAME \"" + settings_.Family + "\"");
+  file.WriteLine(settings_.Bold ? "WEIGHT_NAME \"bold\"" : "WEIGHT_NAME \"medium\"");
+  file.WriteLine(settings_.Italic ? "SLANT \"i\"" : "SLANT \"r\"");
   file.WriteLine("SETWIDTH_NAME \"normal\"");
   file.WriteLine("ADD_STYLE_NAME \"\"");
   file.WriteLine("PIXEL_SIZE " + std::to_string(h.pixelHeight));
@@ -218,11 +215,11 @@ void FontWriter::WriteHeader(const Header& h) {
       file.WriteLine("CHARSET_REGISTRY \"iso8859\"");
       file.WriteLine("CHARSET_ENCODING \"1\"");
       file.WriteLine("DEFAULT_CHAR 32");
-      chars = source_.LatinGlyphCount();
+      chars = settings_.LatinGlyphCount();
       break;
     case FontKind::Hangul: {
-      const int index = source_.EncodingIndex();
-      const int offset = HangulCodeOffset(index);
+      const int index = static_cast<int>(settings_.Encoding);
+      const int offset = HangulCodeOffset(settings_.Encoding);
       file.WriteLine("SPACING \"c\"");
       file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.MaxCharWidth * 10));
       file.WriteLine("CHARSET_REGISTRY \"ksc5601.1987\"");
@@ -255,12 +252,12 @@ void FontWriter::WriteHeader(const Header& h) {
 std::string FontWriter::BoundingBoxLine(const Header& h) {
   if (h.kind == FontKind::Unicode && !unicodeBox_.empty) {
     const GlyphBoxUnion& b = unicodeBox_;
-    FontBoxWidth = b.right - b.left;
-    return std::to_string(FontBoxWidth) + " " + std::to_string(b.top - b.bottom) + " " +
+    fontBoxWidth_ = b.right - b.left;
+    return std::to_string(fontBoxWidth_) + " " + std::to_string(b.top - b.bottom) + " " +
            std::to_string(b.left) + " " + std::to_string(b.bottom);
   }
-  FontBoxWidth = BoundingBoxWidth();
-  return std::to_string(FontBoxWidth) + " " + std::to_string(h.pixelHeight) + " 0 " +
+  fontBoxWidth_ = BoundingBoxWidth();
+  return std::to_string(fontBoxWidth_) + " " + std::to_string(h.pixelHeight) + " 0 " +
          std::to_string(-probe_.MinMetrics.Descent);
 }
 
@@ -269,9 +266,9 @@ void FontWriter::AddBatchLines() {
   FontFiles& files = fonts_.back();
   const std::string header = BareFileName(files.Header);
   const std::string body = BareFileName(files.Body);
-  BatchLines.push_back("copy " + header + "+" + body + " " + BareFileName(files.Font));
-  BatchLines.push_back("del " + header);
-  BatchLines.push_back("del " + body);
+  batchLines_.push_back("copy " + header + "+" + body + " " + BareFileName(files.Font));
+  batchLines_.push_back("del " + header);
+  batchLines_.push_back("del " + body);
   files.Finished = true;
 }
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "bdf/FontName.h"
-#include "bdf/FontSource.h"
+#include "bdf/FontSettings.h"
 #include "bdf/GlyphMaking.h"
+#include "platform/StopRequest.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 
@@ -30,38 +31,49 @@ struct FontFiles {
   std::string Body;       // working half: the glyph records and ENDFONT
   std::string Header;     // working half: STARTFONT to CHARS
   std::string Font;       // the finished font that the script's join makes
+  std::string Name;       // its XLFD name
   bool Finished = false;  // both halves closed and their script lines added
 };
 
 class FontWriter {
  public:
-  FontWriter(Rasterizer& raster, MetricsProbe& probe, const FontSource& source);
+  FontWriter(Rasterizer& raster, MetricsProbe& probe, FontSettings settings);
   ~FontWriter();
 
-  // Where progress goes; the run points it at its progress window.
+  // Where progress goes (nowhere: null), and the stop request checked between two glyphs.
   void SetProgress(ProgressSink* progress) { progress_ = progress ? progress : &null_; }
+  void SetStop(const StopRequest* stop) { stop_ = stop; }
+  const FontSettings& Settings() const { return settings_; }
 
   // Makes the fonts without showing each glyph on the canvas: upright glyphs skip it, a
   // glyph that many codes share is drawn once, and with more than one thread the glyphs
   // are drawn on worker threads. The fonts are the same, byte for byte.
   void MakeWithoutCanvas(int threads);
 
-  // The caller has put the engine at `size` (Rasterizer::PrepareSize). Raises IoError,
-  // CanvasRowError or FontError and stops at the first failure; files written so far stay.
-  void WriteLatinFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
-  void WriteHangulFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
+  // The caller has put the engine at `size` points, `pixelHeight` pixels
+  // (Rasterizer::PrepareSize). Stops at the first failure and raises it: IoError (a file
+  // cannot be written), CanvasRowError (a glyph reaches past the canvas's rows), FontError
+  // (the face or a glyph cannot be loaded) or RunCancelled (a stop was asked for). The files
+  // written so far stay; the unfinished font is the last of Fonts().
+  void WriteFont(FontKind kind, int32_t size, int32_t pixelHeight);
+  void WriteLatinFont(int32_t size, int32_t pixelHeight) { WriteFont(FontKind::Latin, size, pixelHeight); }
+  void WriteHangulFont(int32_t size, int32_t pixelHeight) { WriteFont(FontKind::Hangul, size, pixelHeight); }
   // The Unicode font (ISO 10646-1): the characters of UnicodeRepertoire that the face has
-  // (or those of the source's character limit), each drawn, measured and encoded as the
+  // (or those of the settings' character limit), each drawn, measured and encoded as the
   // Latin font (up to U+00FF) or the Hangul font (the rest) draws it.
-  void WriteUnicodeFont(int32_t size, int32_t pixelHeight, bool bold, bool italic);
+  void WriteUnicodeFont(int32_t size, int32_t pixelHeight) {
+    WriteFont(FontKind::Unicode, size, pixelHeight);
+  }
 
   // Every font this writer has started, in order, with the files it created for it; a font
   // that failed part-way holds the files made so far and is not Finished.
   const std::vector<FontFiles>& Fonts() const { return fonts_; }
 
-  std::string GlyphRecord;  // the record of the last glyph written
-  int32_t FontBoxWidth = 0;
-  std::vector<std::string> BatchLines;
+  // The record of the last glyph written, and the width of the last font's bounding box.
+  const std::string& GlyphRecord() const { return glyphRecord_; }
+  int32_t FontBoxWidth() const { return fontBoxWidth_; }
+  // The script lines that join the fonts finished so far, in order.
+  const std::vector<std::string>& BatchLines() const { return batchLines_; }
 
  private:
   struct Header;
@@ -73,10 +85,10 @@ class FontWriter {
   };
   std::string FileStem(const Header& header) const;
   std::string FontName(const Header& header) const;
-  void WriteFont(const Header& header, std::vector<GlyphItem> items);
+  std::vector<GlyphItem> Items(FontKind kind);
+  void WriteItems(const Header& header, std::vector<GlyphItem> items);
   void WriteBody(const Header& header, std::vector<GlyphItem>& items);
-  void MakeGlyphs(const Header& header, std::vector<GlyphItem>& items,
-                  const std::function<void(MadeGlyph&)>& take);
+  void MakeGlyphs(std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take);
   void WriteHeader(const Header& header);
   int32_t BoundingBoxWidth() const;
   std::string BoundingBoxLine(const Header& header);
@@ -85,7 +97,11 @@ class FontWriter {
 
   Rasterizer& raster_;
   MetricsProbe& probe_;
-  const FontSource& source_;
+  FontSettings settings_;
+  const StopRequest* stop_ = nullptr;
+  std::string glyphRecord_;
+  int32_t fontBoxWidth_ = 0;
+  std::vector<std::string> batchLines_;
   NullProgress null_;
   ProgressSink* progress_ = &null_;
   std::vector<FontFiles> fonts_;

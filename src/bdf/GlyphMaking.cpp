@@ -9,28 +9,15 @@
 namespace tarvik {
 namespace {
 
-// The rasterizer's host on a worker: the run's canvas size and scan rows, no window.
-class WorkerHost : public RasterHost {
- public:
-  explicit WorkerHost(const FontJob& job) : job_(job) {}
-  int ImageWidth() const override { return job_.imageWidth; }
-  int ImageHeight() const override { return job_.imageHeight; }
-  bool ScanAtMinimumSize() const override { return job_.scanAtMinimum; }
-
- private:
-  const FontJob& job_;
-};
-
 // A worker's own rasterizer for one font, set up as the run's.
 struct WorkerRaster {
-  explicit WorkerRaster(const FontJob& job) : host(job), raster(host, probe, extents) {
+  explicit WorkerRaster(const FontJob& job) : raster(probe, extents, job.canvas) {
     probe.MinMetrics = job.minMetrics;
     probe.MaxMetrics = job.maxMetrics;
     raster.CanvasFont = job.canvasFont;
     raster.SelectEdgeFinders(job.italic);
     raster.DrawWithoutCanvas(true);
   }
-  WorkerHost host;
   MetricsProbe probe;
   RunningExtents extents;
   Rasterizer raster;
@@ -112,9 +99,9 @@ FontJob FontJob::Of(const Rasterizer& raster, bool italic) {
   job.canvasFont = raster.CanvasFont;
   job.minMetrics = raster.Probe().MinMetrics;
   job.maxMetrics = raster.Probe().MaxMetrics;
-  job.imageWidth = raster.HasCanvas() ? raster.GetCanvas().Width() : raster.Host().ImageWidth();
-  job.imageHeight = raster.CanvasHeight();
-  job.scanAtMinimum = raster.Host().ScanAtMinimumSize();
+  job.canvas = raster.Settings();
+  job.canvas.Width = raster.CanvasWidth();
+  job.canvas.Height = raster.CanvasHeight();
   job.italic = italic;
   return job;
 }

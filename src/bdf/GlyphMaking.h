@@ -69,9 +69,7 @@ struct FontJob {
   LogicalFont canvasFont;
   FontMetrics minMetrics;
   FontMetrics maxMetrics;
-  int imageWidth = 0;
-  int imageHeight = 0;
-  bool scanAtMinimum = true;
+  CanvasSettings canvas;
   bool italic = false;
 
   static FontJob Of(const Rasterizer& raster, bool italic);

@@ -26,6 +26,7 @@
 #include "platform/FontMatcher.h"
 #include "platform/MulDiv.h"
 #include "platform/Process.h"
+#include "platform/StopRequest.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
@@ -134,135 +135,28 @@ std::string NearestExisting(const std::string& dir) {
   return path.empty() ? "." : path.string();
 }
 
-// The output directory as an absolute path without a trailing separator, made when missing.
-std::string PrepareDirectory(const std::string& dir) {
+// The output directory as an absolute path without a trailing separator.
+std::string AbsoluteDirectory(const std::string& dir) {
   std::error_code ec;
-  fs::path path = fs::absolute(dir, ec).lexically_normal();
-  if (!ec) fs::create_directories(path, ec);
-  if (!ec && !fs::is_directory(path, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+  std::string text = fs::absolute(dir, ec).lexically_normal().string();
   if (ec) throw RunFailure(kExitFailure, "cannot use the output directory " + dir + ": " + ec.message());
-  std::string text = path.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
 }
 
-// The live values the writers and the run read: fixed options, and the size being written.
-class CliSession : public FontSource, public RunHost {
- public:
-  CliSession(const Options& o, const Face& face, std::string savePath, Rasterizer& raster,
-             MetricsProbe& probe, RunProgress& progress, const std::optional<std::u32string>& chars)
-      : o_(o),
-        face_(face),
-        savePath_(std::move(savePath)),
-        raster_(raster),
-        probe_(probe),
-        progress_(progress),
-        chars_(chars),
-        size_(o.sizeMin),
-        height_(MulDiv(o.sizeMin, o.dpi, 72)) {}
-
-  // The window decides the pitch once, when the font is chosen: "A" and "i" at the
-  // maximum size on the probe surface.
-  void DecidePitch() {
-    probe_.MeasureMin(FontAt(o_.sizeMin));
-    probe_.MeasureMax(FontAt(o_.sizeMax));
-    fixedPitch_ = probe_.SurfaceTextWidth("A") == probe_.SurfaceTextWidth("i");
-  }
-  // A session of the same run that writes sizes of its own takes the pitch decided once.
-  void TakePitch(const CliSession& decided) { fixedPitch_ = decided.fixedPitch_; }
-
-  // FontSource
-  std::string FamilyName() const override { return face_.family; }
-  bool BoldChecked() const override { return o_.bold; }
-  bool ItalicChecked() const override { return o_.italic; }
-  int32_t SizeMin() const override { return size_; }
-  int EncodingIndex() const override { return o_.encoding; }
-  bool ControlCodesChecked() const override { return o_.controlCodes; }
-  int32_t LatinGlyphCount() const override { return o_.controlCodes ? 128 : 96; }
-  bool FixedPitch() const override { return fixedPitch_; }
-  std::string SavePath() const override { return savePath_; }
-  std::optional<std::u32string> UnicodeCharacters() const override { return chars_; }
-
-  // RunHost
-  bool LatinChecked() const override { return o_.latin; }
-  bool HangulChecked() const override { return o_.hangul; }
-  bool UnicodeChecked() const override { return o_.unicode; }
-  int32_t SizeMax() const override { return o_.sizeMax; }
-  int32_t HeightMin() const override { return height_; }
-  void ShowCounter(int32_t file, int32_t total) override {
-    progress_.ShowCounter(file, total, face_.family + " " + std::to_string(size_) + " pt");
-  }
-
-  // What the window's minimum-size handler does for a size: the engine at the size, and
-  // the linked height.
-  void GoToSize(int32_t size, bool /*first*/) override {
-    size_ = size;
-    const LogicalFont font = FontAt(size);
-    raster_.PrepareSize(font, font, FontAt(o_.sizeMax));
-    height_ = MulDiv(size, o_.dpi, 72);
-  }
-
- private:
-  LogicalFont FontAt(int32_t size) const {
-    LogicalFont font = face_.font;
-    SetPointSize(font, size, o_.dpi);
-    return font;
-  }
-
-  const Options& o_;
-  const Face& face_;
-  std::string savePath_;
-  Rasterizer& raster_;
-  MetricsProbe& probe_;
-  RunProgress& progress_;
-  const std::optional<std::u32string>& chars_;
-  int32_t size_;
-  int32_t height_;
-  bool fixedPitch_ = false;
-};
-
-// Until it is kept, takes away every file a run wrote, so that a failed run leaves no
-// half-made font: nothing was joined yet.
-class UnfinishedFiles {
- public:
-  UnfinishedFiles(const std::vector<FontFiles>& fonts, std::string script)
-      : fonts_(fonts), script_(std::move(script)) {}
-  ~UnfinishedFiles() {
-    if (kept_) return;
-    for (const FontFiles& font : fonts_)
-      for (const std::string& path : {font.Body, font.Header})
-        if (!path.empty()) unlink(path.c_str());  // never a directory
-    if (scriptSaving_) unlink(script_.c_str());
-  }
-  UnfinishedFiles(const UnfinishedFiles&) = delete;
-  UnfinishedFiles& operator=(const UnfinishedFiles&) = delete;
-
-  // From here a failure may have left a partial script, which goes too; an earlier script
-  // of the same name stays when the fonts were not even written.
-  void ScriptSaving() { scriptSaving_ = true; }
-  void Keep() { kept_ = true; }
-
- private:
-  const std::vector<FontFiles>& fonts_;
-  std::string script_;
-  bool scriptSaving_ = false;
-  bool kept_ = false;
-};
+// Makes the output directory when it is missing.
+void PrepareDirectory(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!ec && !fs::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) throw RunFailure(kExitFailure, "cannot use the output directory " + dir + ": " + ec.message());
+}
 
 // One run of the generator: its steps in order, each raising what stops it.
 class Generation {
  public:
   Generation(const Options& o, CliProgress& progress, std::ostream& err)
-      : o_(o), progress_(progress), err_(err), raster_(canvas_, probe_, extents_) {}
-
-  // The directory's name goes into the script's cd line: a line break or any other
-  // control character would make lines of its own.
-  void CheckOutputDirectory() const {
-    if (HoldsControlCharacter(o_.outputDir))
-      throw RunFailure(kExitUsage,
-                       "the output directory's name holds a control character (such as a line "
-                       "break); choose a directory without one");
-  }
+      : o_(o), progress_(progress), err_(err), stop_(StopSignals::Flag()) {}
 
   // The face the options ask for. Raises RunFailure, or FontError when the face is found
   // but cannot be opened.
@@ -278,6 +172,7 @@ class Generation {
                                          "\" cannot be read whole");
     CheckStrikes(o_, match, *realized);
     face_.family = OutputFamily(o_, match);
+    progress_.SetFamily(face_.family);
     if (o_.hangul && !realized->HasCharacter(kHangulSample))
       err_ << "tarvik-cli: warning: " << match.Family
            << " has no Hangul; its Hangul fonts show the face's missing-glyph shape\n";
@@ -295,6 +190,28 @@ class Generation {
     if (!chars_) throw RunFailure(kExitFailure, *o_.charsFile + " is not UTF-8 text");
   }
 
+  // The run the options ask for, checked by the rules the window's runs follow too.
+  void MakeRequest() {
+    RunRequest& r = request_;
+    r.Face = face_.font;
+    r.Font.Family = face_.family;
+    r.Font.Bold = o_.bold;
+    r.Font.Italic = o_.italic;
+    r.Font.Encoding = o_.encoding == 0 ? HangulEncoding::GL : HangulEncoding::GR;
+    r.Font.ControlCodes = o_.controlCodes;
+    r.Font.Directory = AbsoluteDirectory(o_.outputDir);
+    r.Font.Characters = chars_;
+    r.SizeMin = o_.sizeMin;
+    r.SizeMax = o_.sizeMax;
+    r.Dpi = o_.dpi;
+    r.Latin = o_.latin;
+    r.Hangul = o_.hangul;
+    r.Unicode = o_.unicode;
+    r.Threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
+    if (const RequestFault fault = CheckRequest(r); fault != RequestFault::None)
+      throw RunFailure(kExitUsage, RequestFaultText(fault));
+  }
+
   // Every file name the run makes must fit the file system: the longest is a working name
   // of the largest size.
   void CheckNameLength() const {
@@ -309,126 +226,35 @@ class Generation {
                                        " characters, the file system takes " + std::to_string(limit));
   }
 
-  void PrepareDirectory() { savePath_ = tarvik::cli::PrepareDirectory(o_.outputDir); }
+  void PrepareDirectory() { tarvik::cli::PrepareDirectory(request_.Font.Directory); }
 
   // One run into a directory at a time, from its first file to the end of its join.
   void LockDirectory() {
-    lock_.emplace(savePath_);
+    lock_.emplace(request_.Font.Directory);
     if (!lock_->Held())
-      throw RunFailure(kExitFailure, "another run is writing into " + savePath_ + "; nothing was written");
+      throw RunFailure(kExitFailure,
+                       "another run is writing into " + request_.Font.Directory + "; nothing was written");
   }
 
-  // Writes every font and saves the script; raises IoError, CanvasRowError or FontError
-  // after taking back what it wrote.
+  // Writes every font and saves the script. A failure raises IoError, FaceTooTallError,
+  // FontError or RunCancelled (a stop signal), the run's files taken back.
   void WriteFonts() {
     writing_ = true;
-    const int threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
-    const int32_t sizes = o_.sizeMax - o_.sizeMin + 1;
-    CliSession session(o_, face_, savePath_, raster_, probe_, progress_, chars_);
-    writer_.emplace(raster_, probe_, session);
-    writer_->SetProgress(&progress_);
-    UnfinishedFiles unfinished(fonts_, JoinPath(savePath_, kScriptName));
-    session.DecidePitch();
-    writer_->BatchLines = BatchScriptHead(savePath_);
-    if (threads > 1 && sizes > 1) {
-      WriteSizesAtOnce(session, threads);
-    } else {
-      writer_->MakeWithoutCanvas(threads);
-      try {
-        WriteAllSizes(session, *writer_, raster_, PlannedTotal(session));
-      } catch (...) {
-        fonts_ = writer_->Fonts();
-        throw;
-      }
-      fonts_ = writer_->Fonts();
-      names_ = progress_.FontNames();
+    // The window decides the pitch once, when the font is chosen, at the largest size.
+    request_.Font.FixedPitch = FaceIsFixedPitch(request_);
+    run_.emplace(request_, progress_, &stop_);
+    run_->WriteFonts();
+    try {
+      script_ = JoinPath(request_.Font.Directory, kScriptName);
+      run_->SaveScript();
+    } catch (...) {
+      // A partial script goes with the fonts; an earlier script of the same name stays
+      // when the fonts were not even written.
+      RemoveWorkingFiles();
+      throw;
     }
-    unfinished.ScriptSaving();
-    script_ = SaveScript(*writer_, savePath_);
-    unfinished.Keep();
     writing_ = false;
     progress_.Finish();
-  }
-
-  // Several sizes at once, one a thread, the largest first (they take longest); each with an
-  // engine, fonts and writer of its own. The fonts, their names and the script lines are then
-  // put in size order, as one thread would have written them; the first failure in size
-  // order is raised once every size has stopped.
-  void WriteSizesAtOnce(const CliSession& decided, int threads) {
-    // What a size leaves; its engine lives only while the size is written.
-    struct Written {
-      std::vector<FontFiles> fonts;
-      std::vector<std::string> names;
-      std::vector<std::string> batchLines;
-      std::exception_ptr error;
-    };
-    const int32_t count = o_.sizeMax - o_.sizeMin + 1;
-    std::vector<Written> written(static_cast<size_t>(count));
-    SizeProgress::Shared shared{progress_, {}, 0, nullptr, {}};
-    const int32_t total = PlannedTotal(decided);
-    std::atomic<int32_t> next{0};
-    auto work = [&] {
-      for (int32_t i; (i = next++) < count;) {
-        const int32_t size = o_.sizeMax - i;  // the largest first
-        Written& w = written[static_cast<size_t>(size - o_.sizeMin)];
-        WriteSize(decided, size, total, shared, w.fonts, w.names, w.batchLines, w.error);
-        if (w.error) shared.cancelled = true;
-      }
-    };
-    std::vector<std::thread> workers;
-    try {
-      for (int t = 1; t < std::min<int>(threads, count); ++t) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      // No more threads to be had: the sizes are shared among those that started.
-    }
-    work();
-    for (std::thread& worker : workers) worker.join();
-
-    std::exception_ptr failure, stopped;
-    for (const Written& w : written) {
-      fonts_.insert(fonts_.end(), w.fonts.begin(), w.fonts.end());
-      names_.insert(names_.end(), w.names.begin(), w.names.end());
-      writer_->BatchLines.insert(writer_->BatchLines.end(), w.batchLines.begin(), w.batchLines.end());
-      if (!w.error) continue;
-      try {
-        std::rethrow_exception(w.error);
-      } catch (const Stopped&) {
-        if (!stopped) stopped = w.error;
-      } catch (const SizeCancelled&) {
-      } catch (...) {
-        if (!failure) failure = w.error;
-      }
-    }
-    if (stopped) std::rethrow_exception(stopped);
-    if (failure) std::rethrow_exception(failure);
-  }
-
-  // One size on this thread with an engine of its own; what it wrote (or began) and how it
-  // failed go to the caller's lists.
-  void WriteSize(const CliSession& decided, int32_t size, int32_t total, SizeProgress::Shared& shared,
-                 std::vector<FontFiles>& fonts, std::vector<std::string>& names,
-                 std::vector<std::string>& batchLines, std::exception_ptr& error) {
-    FixedCanvasHost canvas;
-    MetricsProbe probe;
-    RunningExtents extents;
-    Rasterizer raster(canvas, probe, extents);
-    SizeProgress progress(shared);
-    CliSession session(o_, face_, savePath_, raster, probe, progress, chars_);
-    session.TakePitch(decided);
-    FontWriter writer(raster, probe, session);
-    writer.SetProgress(&progress);
-    writer.MakeWithoutCanvas(1);
-    try {
-      int32_t file = 0;
-      WriteOneSize(session, writer, raster, size, true, file, total);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    fonts = writer.Fonts();
-    names = progress.FontNames();
-    batchLines = writer.BatchLines;
-    // This thread's fonts of this size are of no use to the next.
-    ForgetRealizedFonts();
   }
 
   // Runs the script in this process, as the interpreter program would: the same lines, the
@@ -442,69 +268,56 @@ class Generation {
     err_.flush();
     StopSignals::ThrowIfCaught();
     if (failures != 0)
-      throw RunFailure(kExitFailure, "not every file could be joined; what failed stays in " + savePath_);
+      throw RunFailure(kExitFailure,
+                       "not every file could be joined; what failed stays in " + request_.Font.Directory);
   }
 
-  // After a stop during the join: the halves not yet joined and the script go too.
+  // After a stop: the halves not yet joined and the script go too.
   void RemoveWorkingFiles() const {
-    if (!writer_ || script_.empty()) return;
-    for (const FontFiles& font : fonts_)
-      for (const std::string& path : {font.Body, font.Header})
-        if (!path.empty()) unlink(path.c_str());
-    unlink(script_.c_str());
+    if (!run_) return;
+    run_->RemoveWorkingFiles();
+    if (!script_.empty()) unlink(script_.c_str());
   }
 
   // The fonts written, one a line: the file, a tab and its XLFD name.
   void ListFonts(std::ostream& out) const {
-    const std::vector<std::string>& names = names_;
-    size_t i = 0;
-    for (const FontFiles& font : fonts_) {
-      if (!font.Finished) continue;
-      out << font.Font << '\t' << (i < names.size() ? names[i] : "") << '\n';
-      ++i;
-    }
+    for (const FontFiles& font : run_->FinishedFonts()) out << font.Font << '\t' << font.Name << '\n';
     out.flush();
   }
 
   // The fonts the run finished, for the tools that make them ready.
   RunFonts Finished() const {
-    RunFonts fonts{savePath_, face_.family, o_.bold, o_.italic, {}};
-    for (const FontFiles& font : fonts_)
-      if (font.Finished) fonts.bdf.push_back(BareFileName(font.Font));
+    RunFonts fonts{request_.Font.Directory, face_.family, o_.bold, o_.italic, {}};
+    for (const FontFiles& font : run_->FinishedFonts()) fonts.bdf.push_back(BareFileName(font.Font));
     return fonts;
   }
 
-  // Why the run stopped, for any failure its steps raise.
+  // Why the run stopped, for any failure its steps raise; the errors say what they are.
   std::string Explain(const std::exception& error) const {
-    if (dynamic_cast<const RunFailure*>(&error)) return error.what();
-    if (const auto* stopped = dynamic_cast<const Stopped*>(&error))
-      return "stopped by signal " + std::to_string(stopped->Signal()) + "; the working files are removed";
-    if (!writing_) return face_.file + ": " + error.what();  // the face could not be opened
-    if (const auto* io = dynamic_cast<const IoError*>(&error))
-      return "cannot write " + io->Path() + ": " + io->Reason() + "; no font was made";
-    return std::string(error.what()) + "; no font was made";
-  }
-
-  int StatusFor(const std::exception& error) const {
-    const auto* failure = dynamic_cast<const RunFailure*>(&error);
-    return failure ? failure->Status() : kExitFailure;
+    try {
+      throw;
+    } catch (const RunFailure& failure) {
+      return failure.what();
+    } catch (const RunCancelled&) {
+      return "stopped by signal " + std::to_string(StopSignals::Caught()) + "; the working files are removed";
+    } catch (const IoError& io) {
+      return "cannot write " + io.Path() + ": " + io.Reason() + "; no font was made";
+    } catch (const std::exception&) {
+      if (!writing_) return face_.file + ": " + error.what();  // the face could not be opened
+      return std::string(error.what()) + "; no font was made";
+    }
   }
 
  private:
   const Options& o_;
   CliProgress& progress_;
   std::ostream& err_;
-  FixedCanvasHost canvas_;
-  MetricsProbe probe_;
-  RunningExtents extents_;
-  Rasterizer raster_;
+  StopRequest stop_;
   Face face_;
   std::optional<std::u32string> chars_;
-  std::string savePath_;
+  RunRequest request_;
   std::optional<DirectoryLock> lock_;
-  std::optional<FontWriter> writer_;
-  std::vector<FontFiles> fonts_;    // every font begun, in size order
-  std::vector<std::string> names_;  // their XLFD names
+  std::optional<GenerationRun> run_;
   std::string script_;
   bool writing_ = false;
 };
@@ -512,13 +325,13 @@ class Generation {
 }  // namespace
 
 int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool progressLine) {
-  CliProgress progress(progressLine ? &err : nullptr);
+  CliProgress progress(progressLine ? &err : nullptr, {});
   const StopSignals stopSignals;
   Generation run(o, progress, err);
   try {
-    run.CheckOutputDirectory();
     run.FindFace();
     run.ReadCharacters();
+    run.MakeRequest();
     run.CheckNameLength();
     run.PrepareDirectory();
     run.LockDirectory();
@@ -526,14 +339,16 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     run.JoinFiles();
   } catch (const std::exception& error) {
     progress.Finish();
-    if (const auto* stopped = dynamic_cast<const Stopped*>(&error)) {
+    const std::string reason = run.Explain(error);
+    if (dynamic_cast<const RunCancelled*>(&error)) {
       run.RemoveWorkingFiles();
-      err << "tarvik-cli: " << run.Explain(error) << '\n';
+      err << "tarvik-cli: " << reason << '\n';
       err.flush();
-      StopSignals::EndBy(stopped->Signal());
+      StopSignals::EndBy(StopSignals::Caught());
     }
-    err << "tarvik-cli: " << run.Explain(error) << '\n';
-    return run.StatusFor(error);
+    err << "tarvik-cli: " << reason << '\n';
+    const auto* failure = dynamic_cast<const RunFailure*>(&error);
+    return failure ? failure->Status() : kExitFailure;
   }
   run.ListFonts(out);
   if (o.pcf || o.otb || o.install) return MakeFontsReady(o, run.Finished(), out, err);

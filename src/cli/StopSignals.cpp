@@ -6,6 +6,8 @@
 #include <csignal>
 #include <string>
 
+#include "platform/EngineError.h"
+
 namespace tarvik::cli {
 namespace {
 
@@ -16,9 +18,6 @@ struct sigaction gPrevious[3];
 void Note(int signal) { gCaught = signal; }
 
 }  // namespace
-
-Stopped::Stopped(int signal)
-    : std::runtime_error("stopped by signal " + std::to_string(signal)), signal_(signal) {}
 
 StopSignals::StopSignals() {
   gCaught = 0;
@@ -37,7 +36,7 @@ int StopSignals::Caught() { return gCaught; }
 const volatile std::sig_atomic_t* StopSignals::Flag() { return &gCaught; }
 
 void StopSignals::ThrowIfCaught() {
-  if (gCaught != 0) throw Stopped(gCaught);
+  if (gCaught != 0) throw RunCancelled();
 }
 
 void StopSignals::EndBy(int signal) {

@@ -1,20 +1,10 @@
-// SIGINT, SIGTERM and SIGHUP while a run writes: the handler only notes the signal; the
-// run stops at its next glyph, takes its working files away and then ends by that signal.
+// SIGINT, SIGTERM and SIGHUP while a run writes: the handler only notes the signal, which
+// the run's stop request reads; the run stops at its next glyph (RunCancelled), takes its
+// working files away and then ends by that signal.
 #pragma once
 #include <csignal>
-#include <stdexcept>
 
 namespace tarvik::cli {
-
-// The run was stopped by a signal.
-class Stopped : public std::runtime_error {
- public:
-  explicit Stopped(int signal);
-  int Signal() const { return signal_; }
-
- private:
-  int signal_;
-};
 
 // Installs the handlers for its lifetime.
 class StopSignals {
@@ -28,7 +18,7 @@ class StopSignals {
   static int Caught();
   // The flag the handler sets, for code that polls it (the join).
   static const volatile std::sig_atomic_t* Flag();
-  // Raises Stopped when a signal came.
+  // Raises RunCancelled when a signal came.
   static void ThrowIfCaught();
   // Ends the process by `signal`, as if it had not been caught.
   [[noreturn]] static void EndBy(int signal);

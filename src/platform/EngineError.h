@@ -1,5 +1,7 @@
 // The engine's errors. Every failure the engine cannot handle itself is raised as one of
-// these, so that a front end has one place to catch and explain them.
+// these, so that a front end has one place to catch and explain them. Each error says what
+// happened itself: what() in English for the command line, Korean() for the window (empty
+// where the window says what failed and adds what()).
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -8,13 +10,24 @@ namespace tarvik {
 
 class EngineError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EngineError(const std::string& english, std::string korean = {})
+      : std::runtime_error(english), korean_(std::move(korean)) {}
+  const std::string& Korean() const { return korean_; }
+
+ private:
+  std::string korean_;
 };
 
 // A face that cannot be opened, or a glyph of it that cannot be loaded.
 class FontError : public EngineError {
  public:
   using EngineError::EngineError;
+};
+
+// A run stopped because a stop was asked for (a button, a signal), between two glyphs.
+class RunCancelled : public EngineError {
+ public:
+  RunCancelled() : EngineError("the run was stopped", "BDF 생성을 중지하였습니다.") {}
 };
 
 // A program that could not be started, that ended without an exit status, or a tool that

@@ -147,7 +147,7 @@ class FreeTypeFont final : public RealizedFont {
   }
   ~FreeTypeFont() override { FT_Done_Face(face_); }
 
-  const TextMetric& Metrics() const override { return tm_; }
+  const FontMetrics& Metrics() const override { return tm_; }
   const FaceMatch& Face() const override { return match_; }
   const std::string& FaceName() const override { return faceName_; }
   int PixelsPerEm() const override { return ppem_; }
@@ -194,14 +194,14 @@ class FreeTypeFont final : public RealizedFont {
     const GlyphImage& g = Glyph(bytes);
     int32_t cx = g.Advance;
     if (bytes.size() == 2 && FullWidthOfFixedPitch(bytes)) cx = FullWidthCell();
-    return {cx, tm_.tmHeight};
+    return {cx, tm_.Height};
   }
 
   void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
                   uint8_t background) override {
     const TextExtent extent = Extent(bytes);
     const GlyphImage& g = Glyph(bytes);
-    const int baseline = y + tm_.tmAscent;
+    const int baseline = y + tm_.Ascent;
     int cellLeft = x, cellRight = x + extent.cx;
     if (font_.Italic) InkColumnsWithin(g, x, baseline, y, y + extent.cy, cellLeft, cellRight);
     canvas.Fill(cellLeft, y, cellRight, y + extent.cy, background);
@@ -298,14 +298,14 @@ class FreeTypeFont final : public RealizedFont {
   int32_t CellHeightAt(int ppem) {
     SetPpem(ppem);
     ComputeMetrics();
-    return tm_.tmHeight;
+    return tm_.Height;
   }
 
   int32_t ScaleY(FT_Long units) const { return Round26Dot6(FT_MulFix(units, face_->size->metrics.y_scale)); }
   int32_t ScaleX(FT_Long units) const { return Round26Dot6(FT_MulFix(units, face_->size->metrics.x_scale)); }
 
   void ComputeMetrics() {
-    tm_ = TextMetric{};
+    tm_ = FontMetrics{};
     const auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     const auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HHEA));
     const auto* head = static_cast<TT_Header*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HEAD));
@@ -317,36 +317,36 @@ class FreeTypeFont final : public RealizedFont {
         winAscent = hhea->Ascender;
         winDescent = -hhea->Descender;
       }
-      tm_.tmAscent = ScaleY(winAscent);
-      tm_.tmDescent = ScaleY(winDescent);
-      tm_.tmInternalLeading = ScaleY(winAscent + winDescent - face_->units_per_EM);
+      tm_.Ascent = ScaleY(winAscent);
+      tm_.Descent = ScaleY(winDescent);
+      tm_.InternalLeading = ScaleY(winAscent + winDescent - face_->units_per_EM);
       int32_t vAscent = 0, vDescent = 0;
       if (VdmxRow(face_, ppem_, vAscent, vDescent)) {
         // The row's pixel extents replace the scaled ones, and the leading is what
         // they leave above the em.
-        tm_.tmAscent = vAscent;
-        tm_.tmDescent = vDescent;
-        tm_.tmInternalLeading = vAscent + vDescent - ppem_;
+        tm_.Ascent = vAscent;
+        tm_.Descent = vDescent;
+        tm_.InternalLeading = vAscent + vDescent - ppem_;
       }
-      tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
+      tm_.Height = tm_.Ascent + tm_.Descent;
       const FT_Long hheaSpan = hhea->Ascender - hhea->Descender;
-      tm_.tmExternalLeading =
+      tm_.ExternalLeading =
           ScaleY(std::max<FT_Long>(0, hhea->Line_Gap - ((winAscent + winDescent) - hheaSpan)));
-      tm_.tmAveCharWidth = std::max(1, ScaleX(os2->xAvgCharWidth));
-      tm_.tmMaxCharWidth = ScaleX(head->xMax - head->xMin);
-      tm_.tmWeight = os2->usWeightClass;
+      tm_.AveCharWidth = std::max(1, ScaleX(os2->xAvgCharWidth));
+      tm_.MaxCharWidth = ScaleX(head->xMax - head->xMin);
+      tm_.Weight = os2->usWeightClass;
       strikePos_ = ScaleY(os2->yStrikeoutPosition);
       strikeSize_ = std::max(1, ScaleY(os2->yStrikeoutSize));
     } else {
       const FT_Size_Metrics& sm = face_->size->metrics;
-      tm_.tmAscent = Round26Dot6(sm.ascender);
-      tm_.tmDescent = -Round26Dot6(sm.descender);
-      tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
-      tm_.tmInternalLeading = std::max(0, tm_.tmHeight - static_cast<int32_t>(sm.y_ppem));
-      tm_.tmAveCharWidth = std::max(1, Round26Dot6(sm.max_advance));
-      tm_.tmMaxCharWidth = Round26Dot6(sm.max_advance);
-      tm_.tmWeight = (face_->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
-      strikePos_ = tm_.tmAscent / 3;
+      tm_.Ascent = Round26Dot6(sm.ascender);
+      tm_.Descent = -Round26Dot6(sm.descender);
+      tm_.Height = tm_.Ascent + tm_.Descent;
+      tm_.InternalLeading = std::max(0, tm_.Height - static_cast<int32_t>(sm.y_ppem));
+      tm_.AveCharWidth = std::max(1, Round26Dot6(sm.max_advance));
+      tm_.MaxCharWidth = Round26Dot6(sm.max_advance);
+      tm_.Weight = (face_->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+      strikePos_ = tm_.Ascent / 3;
       strikeSize_ = 1;
     }
     if (post && FT_IS_SCALABLE(face_)) {
@@ -357,21 +357,21 @@ class FreeTypeFont final : public RealizedFont {
       underlineSize_ = 1;
     }
     if (match_.Embolden) {
-      tm_.tmAveCharWidth += 1;
-      tm_.tmMaxCharWidth += 1;
-      tm_.tmWeight = 700;
+      tm_.AveCharWidth += 1;
+      tm_.MaxCharWidth += 1;
+      tm_.Weight = 700;
     }
-    tm_.tmItalic = font_.Italic;
-    tm_.tmUnderlined = font_.Underline;
-    tm_.tmStruckOut = font_.StrikeOut;
-    tm_.tmCharSet = font_.CharSet;
-    tm_.tmFirstChar = 0x20;
-    tm_.tmLastChar = 0xFF;
-    tm_.tmDefaultChar = 0x1F;
-    tm_.tmBreakChar = 0x20;
-    tm_.tmDigitizedAspectX = tm_.tmDigitizedAspectY = 96;
+    tm_.Italic = font_.Italic;
+    tm_.Underlined = font_.Underline;
+    tm_.StruckOut = font_.StrikeOut;
+    tm_.CharSet = font_.CharSet;
+    tm_.FirstChar = 0x20;
+    tm_.LastChar = 0xFF;
+    tm_.DefaultChar = 0x1F;
+    tm_.BreakChar = 0x20;
+    tm_.DigitizedAspectX = tm_.DigitizedAspectY = 96;
     // As the system reports it: the low bit set means a variable pitch.
-    tm_.tmPitchAndFamily =
+    tm_.PitchAndFamily =
         static_cast<uint8_t>((FT_IS_FIXED_WIDTH(face_) ? 0 : 1) | (FT_IS_SCALABLE(face_) ? 0x06 : 0));
   }
 
@@ -500,7 +500,7 @@ class FreeTypeFont final : public RealizedFont {
   FT_Face face_ = nullptr;
   std::string faceName_;
   int ppem_ = 0;
-  TextMetric tm_;
+  FontMetrics tm_;
   int32_t underlinePos_ = -1, underlineSize_ = 1, strikePos_ = 0, strikeSize_ = 1;
   std::array<Slot, 3> cache_{};
   size_t next_ = 0;

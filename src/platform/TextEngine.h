@@ -9,8 +9,8 @@
 
 #include "platform/Canvas.h"
 #include "platform/FontMatcher.h"
+#include "platform/FontMetrics.h"
 #include "platform/LogicalFont.h"
-#include "platform/TextMetric.h"
 
 namespace tarvik {
 
@@ -39,7 +39,7 @@ struct GlyphImage {
 class RealizedFont {
  public:
   virtual ~RealizedFont() = default;
-  virtual const TextMetric& Metrics() const = 0;
+  virtual const FontMetrics& Metrics() const = 0;
   virtual const FaceMatch& Face() const = 0;
   // Face name as the match resolved it (not cut).
   virtual const std::string& FaceName() const = 0;

@@ -4,11 +4,6 @@
 
 namespace tarvik {
 
-FontMetrics MetricsOf(const TextMetric& tm) {
-  return FontMetrics{tm.tmAscent,          tm.tmDescent,      tm.tmHeight,      tm.tmInternalLeading,
-                     tm.tmExternalLeading, tm.tmAveCharWidth, tm.tmMaxCharWidth};
-}
-
 std::string FaceNameFromBuffer(const std::string& name, size_t bufferSize) {
   if (bufferSize == 0) return {};
   // The buffer holds the name in the Korean code page: a Hangul syllable takes two of its
@@ -16,13 +11,12 @@ std::string FaceNameFromBuffer(const std::string& name, size_t bufferSize) {
   return CutToCp949Length(name, bufferSize - 1);
 }
 
-void MetricsProbe::Measure(const LogicalFont& font, TextMetric& tm, FontMetrics& metrics) {
+void MetricsProbe::Measure(const LogicalFont& font, FontMetrics& metrics) {
   surfaceFont_ = font;
   surface_.reset();  // a face that cannot be opened leaves nothing selected
   surface_ = Realize(font);
   FaceName = FaceNameFromBuffer(surface_->FaceName());
-  tm = surface_->Metrics();
-  metrics = MetricsOf(tm);
+  metrics = surface_->Metrics();
 }
 
 int32_t MetricsProbe::SurfaceTextWidth(std::string_view bytes) {

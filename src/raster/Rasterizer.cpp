@@ -18,8 +18,9 @@ int32_t ScalableWidth(int32_t cellWidth, int32_t cellHeight) {
   return (cellWidth * 72000) / (cellHeight * 72);
 }
 
-Rasterizer::Rasterizer(RasterHost& host, MetricsProbe& probe, RunningExtents& extents)
-    : host_(host), probe_(probe), extents_(extents) {}
+Rasterizer::Rasterizer(MetricsProbe& probe, RunningExtents& extents, const CanvasSettings& canvas,
+                       RasterObserver* observer)
+    : probe_(probe), extents_(extents), settings_(canvas), observer_(observer ? observer : &null_) {}
 
 void Rasterizer::PrepareSize(const LogicalFont& canvasFont, const LogicalFont& minFont,
                              const LogicalFont& maxFont) {
@@ -40,11 +41,10 @@ void Rasterizer::PrepareSize(const LogicalFont& canvasFont, const LogicalFont& m
 }
 
 void Rasterizer::ClearCanvas() {
-  host_.ClearGlyphMemo();
-  if (!canvas_) canvas_.emplace(host_.ImageWidth(), host_.ImageHeight());
-  // The picture control may have grown taller than the bitmap; the fill is clipped to it.
-  canvas_->Fill(0, 0, host_.ImageWidth(), host_.ImageHeight(), Canvas::OutsideIndex);
-  host_.CanvasChanged();
+  observer_->CanvasCleared();
+  if (!canvas_) canvas_.emplace(settings_.Width, settings_.Height);
+  canvas_->Fill(0, 0, canvas_->Width(), canvas_->Height(), Canvas::OutsideIndex);
+  observer_->CanvasChanged();
 }
 
 Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
@@ -92,7 +92,7 @@ std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes, bool wide) {
   RealizedFont& font = CurrentFont();
   if (font.DrawsLines()) return std::nullopt;
   const TextExtent extent = font.Extent(bytes);
-  const int canvasWidth = canvas_ ? canvas_->Width() : host_.ImageWidth();
+  const int canvasWidth = CanvasWidth();
   // Every row and column the canvas path reads must lie on the canvas; else the canvas
   // path runs and raises or clips as it does.
   const int rowsRead = wide ? extent.cy : ScanRows();
@@ -108,10 +108,10 @@ std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes, bool wide) {
   const RightEdge right = AdvanceCellRight(glyph.CellWidth);
   glyph.CellRight = right.Column;
   glyph.CellRightSource = right.Source;
-  host_.ShowCellSize(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
+  observer_->CellMeasured(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
   // Asked last: the image stays valid until the font draws another glyph.
   const GlyphImage& image = font.Glyph(bytes);
-  directInk_ = PlacedInk{&image, OriginX + image.Left, font.Metrics().tmAscent - image.Top};
+  directInk_ = PlacedInk{&image, OriginX + image.Left, font.Metrics().Ascent - image.Top};
   return glyph;
 }
 
@@ -156,7 +156,7 @@ void Rasterizer::MeasureCell(Glyph& glyph) const {
   const RightEdge right = (this->*RightEdgeFinder)(glyph.CellWidth);
   glyph.CellRight = right.Column;
   glyph.CellRightSource = right.Source;
-  host_.ShowCellSize(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
+  observer_->CellMeasured(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
 }
 
 // The blank codes keep their advance but box nothing; the ink box is the whole cell.
@@ -211,12 +211,12 @@ void Rasterizer::BoxWholeCell(Glyph& glyph) const {
 
 void Rasterizer::Finish(const Glyph& glyph) {
   FoldExtents(glyph);
-  if (!directInk_) host_.CanvasChanged();
+  if (!directInk_) observer_->CanvasChanged();
 }
 
 void Rasterizer::FoldExtents(const Glyph& glyph) {
   const ExtentsGrowth growth = extents_.Fold(glyph);
-  if (growth.MaxCellRight || growth.MinBbxXOff) host_.ExtentsGrew(extents_, growth);
+  if (growth.MaxCellRight || growth.MinBbxXOff) observer_->ExtentsGrew(extents_, growth);
 }
 
 void Rasterizer::SelectEdgeFinders(bool italic) {
@@ -244,8 +244,7 @@ int32_t Rasterizer::ScanCellLeft() const {
 
 RightEdge Rasterizer::ScanCellRight(int32_t cellWidth) const {
   const uint8_t* row = canvas_->Row(0);
-  // The picture control's width, never past the bitmap's own.
-  const int width = std::min(host_.ImageWidth(), canvas_->Width());
+  const int width = canvas_->Width();
   for (int c = OriginX; c < width; ++c)
     if (row[c] == Canvas::OutsideIndex) return {c - 1, RightEdgeSource::Scan};
   return {cellWidth + kColumnBeforeOrigin, RightEdgeSource::ScanFallback};
@@ -254,7 +253,7 @@ RightEdge Rasterizer::ScanCellRight(int32_t cellWidth) const {
 int32_t Rasterizer::LastCanvasColumn() const { return canvas_->Width() - 1; }
 
 int32_t Rasterizer::ScanRows() const {
-  return host_.ScanAtMinimumSize() ? probe_.MinMetrics.Height : probe_.MaxMetrics.Height;
+  return settings_.ScanAtCurrentSize ? probe_.MinMetrics.Height : probe_.MaxMetrics.Height;
 }
 
 bool Rasterizer::RowHasInk(int row, int32_t left, int32_t right) const {

@@ -13,30 +13,27 @@
 
 namespace tarvik {
 
-// What the rasterizer needs from the window that shows its canvas.
-class RasterHost {
- public:
-  virtual ~RasterHost() = default;
-  // The picture control's current client size; the canvas is made at this size once.
-  virtual int ImageWidth() const = 0;
-  virtual int ImageHeight() const = 0;
-  virtual void ClearGlyphMemo() {}
-  virtual void ShowCellSize(int32_t /*cellColumns*/, int32_t /*cellHeight*/) {}
-  // The glyph just drawn moved the running extents.
-  virtual void ExtentsGrew(const RunningExtents& /*extents*/, const ExtentsGrowth& /*growth*/) {}
-  // Whether the ink scans cover the minimum size's height (else the maximum's).
-  virtual bool ScanAtMinimumSize() const { return true; }
-  // The canvas changed; a view may repaint.
-  virtual void CanvasChanged() {}
-};
-
-// The canvas of a front end without a window: the size of the window's picture control.
-class FixedCanvasHost : public RasterHost {
- public:
+// The canvas a rasterizer draws on, and the rows its ink scans read.
+struct CanvasSettings {
   static constexpr int kWidth = 264;
   static constexpr int kHeight = 198;
-  int ImageWidth() const override { return kWidth; }
-  int ImageHeight() const override { return kHeight; }
+  int Width = kWidth;  // the canvas is made at this size by the first ClearCanvas
+  int Height = kHeight;
+  // Whether the ink scans cover the text height of the size being drawn (else that of the
+  // largest size of the range).
+  bool ScanAtCurrentSize = true;
+};
+
+// What a view of the canvas is told as the rasterizer works. Every call only reports.
+class RasterObserver {
+ public:
+  virtual ~RasterObserver() = default;
+  virtual void CanvasCleared() {}
+  virtual void CellMeasured(int32_t /*cellColumns*/, int32_t /*cellHeight*/) {}
+  // The glyph just drawn (or folded) moved the running extents.
+  virtual void ExtentsGrew(const RunningExtents& /*extents*/, const ExtentsGrowth& /*growth*/) {}
+  // The canvas's picture changed.
+  virtual void CanvasChanged() {}
 };
 
 // A right cell column and how it was found.
@@ -49,8 +46,16 @@ class Rasterizer {
  public:
   static constexpr int OriginX = kOriginColumn;
 
-  // Draws with the probe's metrics and folds every glyph into `extents`.
-  Rasterizer(RasterHost& host, MetricsProbe& probe, RunningExtents& extents);
+  // Draws with the probe's metrics and folds every glyph into `extents`; `observer`, when
+  // given, is told what happens.
+  Rasterizer(MetricsProbe& probe, RunningExtents& extents, const CanvasSettings& canvas = {},
+             RasterObserver* observer = nullptr);
+
+  // Before the first ClearCanvas: the size of the canvas it makes. The scan rows may change
+  // at any time.
+  void SetCanvasSettings(const CanvasSettings& canvas) { settings_ = canvas; }
+  void ScanAtCurrentSize(bool current) { settings_.ScanAtCurrentSize = current; }
+  const CanvasSettings& Settings() const { return settings_; }
 
   // The canvas font. Its colour is kept but never used: ink is always palette index 0.
   LogicalFont CanvasFont;
@@ -77,11 +82,11 @@ class Rasterizer {
   // The ink of the last glyph when it skipped the canvas; null when it was drawn there.
   const PlacedInk* DirectInk() const { return directInk_ ? &*directInk_ : nullptr; }
   // The height of the canvas the glyphs are (or would be) drawn on.
-  int CanvasHeight() const { return canvas_ ? canvas_->Height() : host_.ImageHeight(); }
+  int CanvasHeight() const { return canvas_ ? canvas_->Height() : settings_.Height; }
+  int CanvasWidth() const { return canvas_ ? canvas_->Width() : settings_.Width; }
 
   // Folds a glyph drawn elsewhere (by another thread's rasterizer) into the running extents.
   void FoldExtents(const Glyph& glyph);
-  const RasterHost& Host() const { return host_; }
 
   // Selects the scanning pair of edge finders for italic faces, the upright pair otherwise
   // (at start: the scanning pair).
@@ -127,9 +132,11 @@ class Rasterizer {
   bool RowHasInk(int row, int32_t left, int32_t right) const;
   int32_t LastCanvasColumn() const;
 
-  RasterHost& host_;
   MetricsProbe& probe_;
   RunningExtents& extents_;
+  CanvasSettings settings_;
+  RasterObserver null_;
+  RasterObserver* observer_;
   LeftFinder LeftEdgeFinder = &Rasterizer::ScanCellLeft;
   RightFinder RightEdgeFinder = &Rasterizer::ScanCellRight;
   std::optional<Canvas> canvas_;

@@ -1,83 +1,301 @@
 #include "run/GenerationRun.h"
 
-#include <algorithm>
+#include <unistd.h>
 
-#include "platform/Canvas.h"
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "core/Common.h"
+#include "core/FamilyName.h"
+#include "platform/CodePage.h"
+#include "platform/MulDiv.h"
+#include "platform/TextEngine.h"
 #include "platform/TextFile.h"
+#include "raster/MetricsProbe.h"
 #include "run/BatchScript.h"
 
 namespace tarvik {
 namespace {
 
+int32_t PixelsAt(const RunRequest& request, int32_t size) { return MulDiv(size, request.Dpi, 72); }
+
 // The size's text height, or the larger one that the ink scans cover, when that one does
 // not fit the canvas.
 [[noreturn]] void ReportTooTall(const Rasterizer& raster, int32_t size) {
   const MetricsProbe& probe = raster.Probe();
-  const int32_t canvas = raster.HasCanvas() || raster.DrawsWithoutCanvas() ? raster.CanvasHeight() : 0;
+  const int32_t canvas = raster.CanvasHeight();
   const int32_t height = probe.MinMetrics.Height > canvas ? probe.MinMetrics.Height
                                                           : std::max(probe.MaxMetrics.Height, canvas + 1);
   throw FaceTooTallError(probe.FaceName, size, height, canvas);
 }
 
+// One size: the engine moved to it, then its files, counted on from `file`.
+void WriteSize(const RunRequest& request, FontWriter& writer, Rasterizer& raster, ProgressSink& progress,
+               int32_t size, int32_t& file, int32_t total) {
+  const LogicalFont font = FaceAt(request, size);
+  progress.SizeBegun(size, PixelsAt(request, size));
+  raster.PrepareSize(font, font, FaceAt(request, request.SizeMax));
+  if (raster.Probe().MinMetrics.Height > raster.CanvasHeight()) ReportTooTall(raster, size);
+  const int32_t pixels = PixelsAt(request, size);
+  const auto write = [&](FontKind kind) {
+    progress.FileBegun(++file, total, size, kind);
+    raster.ResetExtents();  // each file's bounding box covers its own glyphs only
+    writer.WriteFont(kind, size, pixels);
+  };
+  try {
+    if (request.Latin) write(FontKind::Latin);
+    if (request.Hangul) write(FontKind::Hangul);
+  } catch (const CanvasRowError&) {
+    ReportTooTall(raster, size);
+  }
+  if (request.Unicode) write(FontKind::Unicode);
+}
+
+// The progress of one size among sizes written at once: the run's one sink hears the files
+// of every size as they begin, numbered in that order, and the glyphs of the font begun last.
+class SizeProgress : public ProgressSink {
+ public:
+  struct Shared {
+    ProgressSink& sink;
+    std::mutex mutex;
+    int32_t filesBegun = 0;
+    const SizeProgress* showing = nullptr;
+  };
+  explicit SizeProgress(Shared& shared) : shared_(shared) {}
+
+  void SizeBegun(int32_t size, int32_t pixelHeight) override {
+    const std::lock_guard<std::mutex> lock(shared_.mutex);
+    shared_.sink.SizeBegun(size, pixelHeight);
+  }
+  void FileBegun(int32_t /*file*/, int32_t total, int32_t size, FontKind kind) override {
+    const std::lock_guard<std::mutex> lock(shared_.mutex);
+    file_ = ++shared_.filesBegun;
+    total_ = total, size_ = size, kind_ = kind;
+  }
+  void FontBegun(const std::string& name, int32_t glyphs) override {
+    const std::lock_guard<std::mutex> lock(shared_.mutex);
+    shared_.showing = this;  // from now on the sink shows this font: number, size and kind together
+    shared_.sink.FileBegun(file_, total_, size_, kind_);
+    shared_.sink.FontBegun(name, glyphs);
+  }
+  void GlyphWritten() override {
+    const std::lock_guard<std::mutex> lock(shared_.mutex);
+    if (shared_.showing == this) shared_.sink.GlyphWritten();
+  }
+
+ private:
+  Shared& shared_;
+  int32_t file_ = 0, total_ = 0, size_ = 0;
+  FontKind kind_ = FontKind::Latin;
+};
+
 }  // namespace
+
+RequestFault CheckRequest(const RunRequest& r) {
+  if (!r.Latin && !r.Hangul && !r.Unicode) return RequestFault::NoKind;
+  switch (CheckFamilyName(Utf8ToCp949(r.Font.Family))) {
+    case FamilyNameFault::None: break;
+    case FamilyNameFault::Empty: return RequestFault::FamilyEmpty;
+    case FamilyNameFault::LeadingSpace: return RequestFault::FamilyLeadingSpace;
+    case FamilyNameFault::BadCharacter: return RequestFault::FamilyBadCharacter;
+  }
+  if (r.SizeMin < kSmallestSize || r.SizeMax > kLargestSize || r.SizeMin > r.SizeMax)
+    return RequestFault::SizeRange;
+  // The directory's name goes into the script, where a line break would make lines of its own.
+  if (HoldsControlCharacter(r.Font.Directory)) return RequestFault::DirectoryControlCharacter;
+  if (r.Threads < 1 || r.Threads > kMaxThreads) return RequestFault::Threads;
+  return RequestFault::None;
+}
+
+std::string RequestFaultText(RequestFault fault) {
+  switch (fault) {
+    case RequestFault::None: return {};
+    case RequestFault::NoKind: return "no kind of font is asked for";
+    case RequestFault::FamilyEmpty: return "the family name is empty";
+    case RequestFault::FamilyLeadingSpace: return "the family name must not start with a space";
+    case RequestFault::FamilyBadCharacter:
+      return "the family name is also the file name: use ASCII letters and digits only";
+    case RequestFault::SizeRange:
+      return "the sizes must lie from " + std::to_string(kSmallestSize) + " to " +
+             std::to_string(kLargestSize) + " points, the smaller first";
+    case RequestFault::DirectoryControlCharacter:
+      return "the output directory's name holds a control character (such as a line break); choose a "
+             "directory without one";
+    case RequestFault::Threads: return "the threads must number from 1 to " + std::to_string(kMaxThreads);
+  }
+  return {};
+}
+
+LogicalFont FaceAt(const RunRequest& request, int32_t size) {
+  LogicalFont font = request.Face;
+  font.Bold = request.Font.Bold;
+  font.Italic = request.Font.Italic;
+  SetPointSize(font, size, request.Dpi);
+  return font;
+}
+
+bool FaceIsFixedPitch(const RunRequest& request) {
+  MetricsProbe probe;
+  probe.MeasureMax(FaceAt(request, request.SizeMax));
+  return probe.SurfaceTextWidth("A") == probe.SurfaceTextWidth("i");
+}
+
+int32_t PlannedTotal(const RunRequest& r) {
+  const int32_t sizes = r.SizeMax - r.SizeMin + 1;
+  const int32_t kinds = int32_t{r.Latin} + int32_t{r.Hangul} + int32_t{r.Unicode};
+  return kinds > 1 ? sizes * kinds : sizes;
+}
 
 FaceTooTallError::FaceTooTallError(std::string face, int32_t size, int32_t textHeight, int32_t canvasHeight)
     : EngineError("the face \"" + face + "\" is too tall for the canvas at " + std::to_string(size) +
-                  " points: its text is " + std::to_string(textHeight) + " pixels high, the canvas is " +
-                  std::to_string(canvasHeight)),
+                      " points: its text is " + std::to_string(textHeight) + " pixels high, the canvas is " +
+                      std::to_string(canvasHeight),
+                  face + " 글꼴은 " + std::to_string(size) + "pt에서 글자 높이가 " +
+                      std::to_string(textHeight) + "픽셀이라 그림판 높이(" + std::to_string(canvasHeight) +
+                      "픽셀)보다 커서 그릴 수 없습니다. 더 작은 크기를 고르세요."),
       face_(std::move(face)),
       size_(size),
       textHeight_(textHeight),
       canvasHeight_(canvasHeight) {}
 
-int32_t PlannedTotal(const RunHost& host) {
-  const int32_t sizes = host.SizeMax() - host.SizeMin() + 1;
-  const int32_t kinds =
-      int32_t{host.LatinChecked()} + int32_t{host.HangulChecked()} + int32_t{host.UnicodeChecked()};
-  return kinds > 1 ? sizes * kinds : sizes;
-}
+GenerationRun::GenerationRun(RunRequest request, ProgressSink& progress, const StopRequest* stop,
+                             RasterObserver* observer)
+    : request_(std::move(request)), progress_(progress), stop_(stop), observer_(observer) {}
 
-void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total) {
-  const int32_t hi = host.SizeMax();
-  const int32_t lo = host.SizeMin();
-  int32_t file = 0;
-  for (int32_t size = lo; size <= hi; ++size)
-    WriteOneSize(host, writer, raster, size, size == lo, file, total);
-}
-
-void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first,
-                  int32_t& file, int32_t total) {
-  host.GoToSize(size, first);
-  if ((raster.HasCanvas() || raster.DrawsWithoutCanvas()) &&
-      raster.Probe().MinMetrics.Height > raster.CanvasHeight())
-    ReportTooTall(raster, size);
+void GenerationRun::WriteFonts() {
   try {
-    // Each file's bounding box covers its own glyphs only.
-    if (host.LatinChecked()) {
-      host.ShowCounter(++file, total);
-      raster.ResetExtents();
-      writer.WriteLatinFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
-    }
-    if (host.HangulChecked()) {
-      host.ShowCounter(++file, total);
-      raster.ResetExtents();
-      writer.WriteHangulFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
-    }
-  } catch (const CanvasRowError&) {
-    ReportTooTall(raster, size);
-  }
-  if (host.UnicodeChecked()) {
-    host.ShowCounter(++file, total);
-    raster.ResetExtents();
-    writer.WriteUnicodeFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
+    if (request_.SizesAtOnce && request_.Threads > 1 && request_.SizeMax > request_.SizeMin)
+      WriteSizesAtOnce();
+    else
+      WriteSizesInTurn();
+  } catch (const RunCancelled&) {
+    RemoveHalves(/*finishedToo=*/false);
+    throw;
+  } catch (...) {
+    RemoveHalves(/*finishedToo=*/true);
+    throw;
   }
 }
 
-std::string SaveScript(FontWriter& writer, const std::string& savePath) {
-  writer.BatchLines.push_back(std::string("del ") + kScriptName);
-  const std::string script = JoinPath(savePath, kScriptName);
-  SaveBatchScript(script, writer.BatchLines);
+void GenerationRun::WriteSizesInTurn() {
+  MetricsProbe probe;
+  RunningExtents extents;
+  Rasterizer raster(probe, extents, request_.Canvas, observer_);
+  FontWriter writer(raster, probe, request_.Font);
+  writer.SetProgress(&progress_);
+  writer.SetStop(stop_);
+  writer.MakeWithoutCanvas(request_.Threads);
+  const int32_t total = PlannedTotal(request_);
+  int32_t file = 0;
+  try {
+    for (int32_t size = request_.SizeMin; size <= request_.SizeMax; ++size)
+      WriteSize(request_, writer, raster, progress_, size, file, total);
+  } catch (...) {
+    fonts_ = writer.Fonts();
+    batchLines_ = writer.BatchLines();
+    throw;
+  }
+  fonts_ = writer.Fonts();
+  batchLines_ = writer.BatchLines();
+}
+
+// Several sizes at once, one a thread, the largest first (they take longest); each with an
+// engine, fonts and writer of its own. The fonts and the script lines are then put in size
+// order, as one thread would have written them; the first failure in size order is raised
+// once every size has stopped, a stop asked for before any.
+void GenerationRun::WriteSizesAtOnce() {
+  struct Written {
+    std::vector<FontFiles> fonts;
+    std::vector<std::string> batchLines;
+    std::exception_ptr error;
+  };
+  const int32_t count = request_.SizeMax - request_.SizeMin + 1;
+  std::vector<Written> written(static_cast<size_t>(count));
+  SizeProgress::Shared shared{progress_, {}, 0, nullptr};
+  StopRequest sizeFailed(stop_);  // asked when a size fails: the others stop at their next glyph
+  const int32_t total = PlannedTotal(request_);
+  std::atomic<int32_t> next{0};
+  const auto work = [&] {
+    for (int32_t i; (i = next++) < count;) {
+      const int32_t size = request_.SizeMax - i;
+      Written& w = written[static_cast<size_t>(size - request_.SizeMin)];
+      MetricsProbe probe;
+      RunningExtents extents;
+      Rasterizer raster(probe, extents, request_.Canvas);
+      SizeProgress progress(shared);
+      FontWriter writer(raster, probe, request_.Font);
+      writer.SetProgress(&progress);
+      writer.SetStop(&sizeFailed);
+      writer.MakeWithoutCanvas(1);
+      try {
+        int32_t file = 0;
+        WriteSize(request_, writer, raster, progress, size, file, total);
+      } catch (...) {
+        w.error = std::current_exception();
+        sizeFailed.Ask();
+      }
+      w.fonts = writer.Fonts();
+      w.batchLines = writer.BatchLines();
+      ForgetRealizedFonts();  // this thread's fonts of this size are of no use to the next
+    }
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (int t = 1; t < std::min<int>(request_.Threads, count); ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the sizes are shared among those that started.
+  }
+  work();
+  for (std::thread& worker : workers) worker.join();
+
+  std::exception_ptr failure;
+  for (const Written& w : written) {
+    fonts_.insert(fonts_.end(), w.fonts.begin(), w.fonts.end());
+    batchLines_.insert(batchLines_.end(), w.batchLines.begin(), w.batchLines.end());
+    if (!w.error || failure) continue;
+    try {
+      std::rethrow_exception(w.error);
+    } catch (const RunCancelled&) {
+      // Stopped because another size failed, or because a stop was asked for (below).
+    } catch (...) {
+      failure = w.error;
+    }
+  }
+  if (stop_) stop_->ThrowIfAsked();
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<FontFiles> GenerationRun::FinishedFonts() const {
+  std::vector<FontFiles> finished;
+  for (const FontFiles& font : fonts_)
+    if (font.Finished) finished.push_back(font);
+  return finished;
+}
+
+std::vector<std::string> GenerationRun::ScriptLines() const {
+  std::vector<std::string> lines = BatchScriptHead(request_.Font.Directory);
+  lines.insert(lines.end(), batchLines_.begin(), batchLines_.end());
+  lines.push_back(std::string("del ") + kScriptName);
+  return lines;
+}
+
+std::string GenerationRun::SaveScript() const {
+  const std::string script = JoinPath(request_.Font.Directory, kScriptName);
+  SaveBatchScript(script, ScriptLines());
   return script;
+}
+
+void GenerationRun::RemoveWorkingFiles() const { RemoveHalves(/*finishedToo=*/true); }
+
+void GenerationRun::RemoveHalves(bool finishedToo) const {
+  for (const FontFiles& font : fonts_)
+    if (finishedToo || !font.Finished)
+      for (const std::string& path : {font.Body, font.Header})
+        if (!path.empty()) unlink(path.c_str());  // never a directory
 }
 
 }  // namespace tarvik

@@ -1,15 +1,71 @@
-// One generation run over the size range, shared by the window and the headless front end:
-// for every size, the Latin, the Hangul and/or the Unicode font, then the batch script
-// that joins them.
+// One generation run over a size range, the same for the window and the headless front end:
+// for every size the Latin, the Hangul and/or the Unicode font, then the batch script that
+// joins them. A run is asked for with one plain value, checked in one place.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "bdf/FontSettings.h"
 #include "bdf/FontWriter.h"
 #include "platform/EngineError.h"
+#include "platform/LogicalFont.h"
+#include "platform/StopRequest.h"
 #include "raster/Rasterizer.h"
 
 namespace tarvik {
+
+// Everything a run needs to know, filled by a front end when the run starts.
+struct RunRequest {
+  // The face: family name or font file, character set, hinting, underline and strike-out.
+  // Its style comes from Font (bold, italic), its size from the size being written.
+  LogicalFont Face;
+  // What every font of the run shares: family name, style, Hangul encoding, control codes,
+  // the face's pitch, the output directory and the Unicode font's character limit.
+  FontSettings Font;
+  int32_t SizeMin = 9;  // point sizes, both ends written
+  int32_t SizeMax = 19;
+  int32_t Dpi = 96;  // pixels per inch for every point size <-> pixel height conversion
+  bool Latin = true;
+  bool Hangul = false;
+  bool Unicode = false;
+  CanvasSettings Canvas;
+  // Threads: with more than one, several sizes are written at once, one a thread, when
+  // SizesAtOnce and the range has more than one size; otherwise one size after another,
+  // each drawn on glyph workers. The fonts are the same either way.
+  int Threads = 1;
+  bool SizesAtOnce = true;
+};
+
+// What is wrong with a request, in the order the checks are made.
+enum class RequestFault {
+  None,
+  NoKind,                     // no kind of font asked for
+  FamilyEmpty,                // no output family name
+  FamilyLeadingSpace,         // the family name starts with a space
+  FamilyBadCharacter,         // the family name holds more than ASCII letters and digits
+  SizeRange,                  // the sizes are outside 8..72 points or the wrong way round
+  DirectoryControlCharacter,  // the output directory's name holds a line break or the like
+  Threads,                    // threads outside 1..kMaxThreads
+};
+
+inline constexpr int32_t kSmallestSize = 8;
+inline constexpr int32_t kLargestSize = 72;
+inline constexpr int kMaxThreads = 256;
+
+// The first fault of the request, or None. The family name is looked at in the program's
+// code page: a Korean character is not a file-name character.
+RequestFault CheckRequest(const RunRequest& request);
+// The fault in English, for the command line.
+std::string RequestFaultText(RequestFault fault);
+
+// The face of the request at a point size.
+LogicalFont FaceAt(const RunRequest& request, int32_t size);
+// Whether the face is fixed pitch: "A" as wide as "i" at the largest size of the range.
+// Raises FontError when the face cannot be opened.
+bool FaceIsFixedPitch(const RunRequest& request);
+// The number of files the run plans: sizes times kinds.
+int32_t PlannedTotal(const RunRequest& request);
 
 // A face whose text at a size is taller than the canvas it is drawn on.
 class FaceTooTallError : public EngineError {
@@ -25,39 +81,46 @@ class FaceTooTallError : public EngineError {
   int32_t size_, textHeight_, canvasHeight_;
 };
 
-// The settings a run reads, anew for every file, and the way it moves to a size.
-class RunHost {
+class GenerationRun {
  public:
-  virtual ~RunHost() = default;
-  virtual bool LatinChecked() const = 0;
-  virtual bool HangulChecked() const = 0;
-  virtual bool UnicodeChecked() const { return false; }
-  virtual bool BoldChecked() const = 0;
-  virtual bool ItalicChecked() const = 0;
-  virtual int32_t SizeMin() const = 0;
-  virtual int32_t SizeMax() const = 0;
-  virtual int32_t HeightMin() const = 0;  // the pixel height of the size being written
-  // Puts the fonts, metrics and linked height at `size` (Rasterizer::PrepareSize). The
-  // first size of a run is prepared even when it is already the minimum size shown.
-  virtual void GoToSize(int32_t size, bool first) = 0;
-  virtual void ShowCounter(int32_t file, int32_t total) = 0;
+  // `progress` hears what the run does; `stop`, when given, is looked at between glyphs;
+  // `observer`, when given, watches the rasterizer of a run of one size at a time.
+  GenerationRun(RunRequest request, ProgressSink& progress, const StopRequest* stop = nullptr,
+                RasterObserver* observer = nullptr);
+
+  // Writes every font of every size, smallest size first in the files' order; within a size
+  // the Latin, the Hangul, then the Unicode font. Raises the first failure in size order:
+  // FaceTooTallError, IoError, FontError, or RunCancelled when a stop was asked for. A failed
+  // run has taken away every file it wrote; a stopped one only the halves of the fonts it
+  // had not finished, so that the finished ones can still be joined.
+  void WriteFonts();
+
+  // Every font begun, in size order; a font not Finished is one a failure or stop cut short.
+  const std::vector<FontFiles>& Fonts() const { return fonts_; }
+  // The fonts finished.
+  std::vector<FontFiles> FinishedFonts() const;
+  // The whole script: the line that makes the directory current, the joins of the finished
+  // fonts and the line that deletes the script.
+  std::vector<std::string> ScriptLines() const;
+  // Saves ScriptLines() as the script in the output directory and returns its path. Raises
+  // IoError.
+  std::string SaveScript() const;
+  // Takes away the halves of every font begun (after a stop that joins nothing).
+  void RemoveWorkingFiles() const;
+
+  const RunRequest& Request() const { return request_; }
+
+ private:
+  void WriteSizesInTurn();
+  void WriteSizesAtOnce();
+  void RemoveHalves(bool finishedToo) const;
+
+  RunRequest request_;
+  ProgressSink& progress_;
+  const StopRequest* stop_;
+  RasterObserver* observer_;
+  std::vector<FontFiles> fonts_;
+  std::vector<std::string> batchLines_;  // the joins of the finished fonts
 };
-
-// Number of files the run plans: sizes times kinds.
-int32_t PlannedTotal(const RunHost& host);
-
-// Writes every size from the minimum to the maximum (read once); within a size the
-// Latin file, then the Hangul one, then the Unicode one. The script head must already be in
-// writer.BatchLines. A size whose text does not fit the canvas raises FaceTooTallError.
-void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t total);
-
-// One size of WriteAllSizes: the engine moved to `size` (the first of a run when `first`),
-// then its files, counted on from `file`.
-void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first,
-                  int32_t& file, int32_t total);
-
-// Adds the script's last line and saves the script as a.bat in `savePath`; returns its
-// path (starting it is the caller's: StartBatchScript, RunBatchScriptToEnd). Raises IoError.
-std::string SaveScript(FontWriter& writer, const std::string& savePath);
 
 }  // namespace tarvik

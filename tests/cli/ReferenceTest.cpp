@@ -43,8 +43,8 @@ class ReferenceTest : public ::testing::Test {
     ref.file = realized->Face().File;
     ref.index = realized->Face().Index;
     ref.ppem = realized->PixelsPerEm();
-    ref.ascent = realized->Metrics().tmAscent;
-    ref.height = realized->Metrics().tmHeight;
+    ref.ascent = realized->Metrics().Ascent;
+    ref.height = realized->Metrics().Height;
     return ref;
   }
 

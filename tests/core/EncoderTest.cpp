@@ -8,13 +8,12 @@ using namespace tarvik;
 
 namespace {
 
-using Source = testsupport::FixedSource;
 using testsupport::Lines;
 
 // A canvas painted by hand, and a glyph record as a render would make it.
 class EncoderTest : public ::testing::Test {
  protected:
-  Canvas canvas{FixedCanvasHost::kWidth, FixedCanvasHost::kHeight};
+  Canvas canvas{CanvasSettings::kWidth, CanvasSettings::kHeight};
   Glyph glyph;
   void Ink(int x, int y) { canvas.Row(y)[x] = Canvas::InkIndex; }
   void InkBox(int left, int top, int right, int bottom) {
@@ -119,26 +118,26 @@ TEST_F(EncoderTest, HangulRowsCoverTheWholeCell) {
 }
 
 TEST(FontName, XlfdExamples) {
-  Source s;
+  FontSettings s = testsupport::TestSettings();
   FontMetrics m;
   m.Height = 16, m.AveCharWidth = 7, m.MaxCharWidth = 14;
-  EXPECT_EQ(LatinFontName(s, m, false), "-MS Windows-Mono-medium-r-normal--16-90-72-72-p-70-iso8859-1");
-  s.bold = s.italic = true;
-  s.encoding = 1;
-  EXPECT_EQ(HangulFontName(s, m, true), "-MS Windows-Mono-bold-i-normal--16-90-72-72-c-140-ksc5601.1987-1");
-  EXPECT_EQ(LatinFontName(s, m, true), "-MS Windows-Mono-bold-i-normal--16-90-72-72-m-70-iso8859-1");
-  EXPECT_NE(HangulFontName(s, m, false).find("-p-140-"), std::string::npos);
-  s.sizeMin = 72;
-  EXPECT_NE(LatinFontName(s, m, false).find("--16-720-72-72-"), std::string::npos);
+  EXPECT_EQ(LatinFontName(s, 9, m, false), "-MS Windows-Mono-medium-r-normal--16-90-72-72-p-70-iso8859-1");
+  s.Bold = s.Italic = true;
+  s.Encoding = HangulEncoding::GR;
+  EXPECT_EQ(HangulFontName(s, 9, m, true),
+            "-MS Windows-Mono-bold-i-normal--16-90-72-72-c-140-ksc5601.1987-1");
+  EXPECT_EQ(LatinFontName(s, 9, m, true), "-MS Windows-Mono-bold-i-normal--16-90-72-72-m-70-iso8859-1");
+  EXPECT_NE(HangulFontName(s, 9, m, false).find("-p-140-"), std::string::npos);
+  EXPECT_NE(LatinFontName(s, 72, m, false).find("--16-720-72-72-"), std::string::npos);
 }
 
 TEST(FontName, UnicodeNameIsACharacterCellFontForAFixedPitchFace) {
-  Source s;
+  const FontSettings s = testsupport::TestSettings();
   FontMetrics m;
   m.Height = 16, m.AveCharWidth = 7, m.MaxCharWidth = 14;
   // Fixed pitch: the half-width cell (here 6), not the average or the maximum width.
-  EXPECT_EQ(UnicodeFontName(s, m, UnicodeSpacingOf(m, true, 6)),
+  EXPECT_EQ(UnicodeFontName(s, 9, m, UnicodeSpacingOf(m, true, 6)),
             "-MS Windows-Mono-medium-r-normal--16-90-72-72-c-60-iso10646-1");
-  EXPECT_EQ(UnicodeFontName(s, m, UnicodeSpacingOf(m, false, 6)),
+  EXPECT_EQ(UnicodeFontName(s, 9, m, UnicodeSpacingOf(m, false, 6)),
             "-MS Windows-Mono-medium-r-normal--16-90-72-72-p-70-iso10646-1");
 }

@@ -130,10 +130,10 @@ TEST(TextEngine, AVdmxRowGivesAscentDescentAndTheLeadingAboveTheEm) {
   };
   for (const Case& c : cases) {
     auto font = Realize(Font(TARVIK_VDMX_FACE, c.ppem));
-    const TextMetric& tm = font->Metrics();
-    EXPECT_EQ(tm.tmAscent, c.ascent) << c.ppem;
-    EXPECT_EQ(tm.tmDescent, c.descent) << c.ppem;
-    EXPECT_EQ(tm.tmHeight, c.ascent + c.descent) << c.ppem;
-    EXPECT_EQ(tm.tmInternalLeading, c.internalLeading) << c.ppem;
+    const FontMetrics& tm = font->Metrics();
+    EXPECT_EQ(tm.Ascent, c.ascent) << c.ppem;
+    EXPECT_EQ(tm.Descent, c.descent) << c.ppem;
+    EXPECT_EQ(tm.Height, c.ascent + c.descent) << c.ppem;
+    EXPECT_EQ(tm.InternalLeading, c.internalLeading) << c.ppem;
   }
 }

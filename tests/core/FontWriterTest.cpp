@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Source = testsupport::FixedSource;
 using testsupport::Lines;
 using testsupport::ReadFile;
 using testsupport::RunCommand;
@@ -29,10 +29,11 @@ using testsupport::RunCommand;
 struct CountingProgress : ProgressSink {
   std::vector<std::string> lines;
   int32_t maximum = 0, steps = 0;
-  void AddLine(const std::string& l) override { lines.push_back(l); }
-  void SetRange(int32_t m) override { maximum = m, steps = 0; }
-  void Step() override { ++steps; }
-  void PumpEvents() override {}
+  void FontBegun(const std::string& name, int32_t glyphs) override {
+    lines.push_back(name);
+    maximum = glyphs, steps = 0;
+  }
+  void GlyphWritten() override { ++steps; }
 };
 
 class FontWriterTest : public ::testing::Test {
@@ -40,15 +41,22 @@ class FontWriterTest : public ::testing::Test {
   testsupport::Engine engine;
   MetricsProbe& probe = engine.probe;
   Rasterizer& raster = engine.raster;
-  Source source;
-  FontWriter writer{raster, probe, source};
+  FontSettings settings = testsupport::TestSettings();
   CountingProgress progress;
+  std::optional<FontWriter> writer_;
   fs::path dir;
 
   void SetUp() override {
     dir = testsupport::MakeTempDir("tarvik-writer");
-    source.savePath = dir.string();
-    writer.SetProgress(&progress);
+    settings.Directory = dir.string();
+  }
+  // The writer of the settings as they stand at its first use.
+  FontWriter& writer() {
+    if (!writer_) {
+      writer_.emplace(raster, probe, settings);
+      writer_->SetProgress(&progress);
+    }
+    return *writer_;
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -81,7 +89,7 @@ void ExpectGlyphsMatchSource(const fs::path& bdf, const LogicalFont& font, int e
   auto realized = Realize(font);
   ASSERT_EQ(FT_New_Face(lib, realized->Face().File.c_str(), realized->Face().Index, &original), 0);
   FT_Set_Pixel_Sizes(original, 0, realized->PixelsPerEm());
-  const int ascent = realized->Metrics().tmAscent, height = realized->Metrics().tmHeight;
+  const int ascent = realized->Metrics().Ascent, height = realized->Metrics().Height;
   int compared = 0;
   // The BDF driver maps glyphs by their ENCODING: walk its charmap.
   if (!written->charmap && written->num_charmaps > 0) FT_Set_Charmap(written, written->charmaps[0]);
@@ -125,7 +133,7 @@ void ExpectGlyphsMatchSource(const fs::path& bdf, const LogicalFont& font, int e
 
 TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   PrepareSize("DejaVu Sans", 12);
-  writer.WriteLatinFont(9, 12, false, false);
+  writer().WriteLatinFont(9, 12);
   ASSERT_TRUE(fs::exists(dir / "Mono9e_head.part"));
   EXPECT_FALSE(fs::exists(dir / "Mono9e.bdf"));  // made by the script's join alone
   const std::string body = ReadFile(dir / "Mono9e_body.part");
@@ -169,15 +177,15 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
       "CHARS 96",
   };
   EXPECT_EQ(Lines(header), expected);
-  EXPECT_EQ(writer.FontBoxWidth, 13);
+  EXPECT_EQ(writer().FontBoxWidth(), 13);
   const std::vector<std::string> batch = {"copy Mono9e_head.part+Mono9e_body.part Mono9e.bdf",
                                           "del Mono9e_head.part", "del Mono9e_body.part"};
-  EXPECT_EQ(writer.BatchLines, batch);
-  ASSERT_EQ(writer.Fonts().size(), 1u);
-  EXPECT_EQ(writer.Fonts()[0].Header, (dir / "Mono9e_head.part").string());
-  EXPECT_EQ(writer.Fonts()[0].Body, (dir / "Mono9e_body.part").string());
-  EXPECT_EQ(writer.Fonts()[0].Font, (dir / "Mono9e.bdf").string());
-  EXPECT_TRUE(writer.Fonts()[0].Finished);
+  EXPECT_EQ(writer().BatchLines(), batch);
+  ASSERT_EQ(writer().Fonts().size(), 1u);
+  EXPECT_EQ(writer().Fonts()[0].Header, (dir / "Mono9e_head.part").string());
+  EXPECT_EQ(writer().Fonts()[0].Body, (dir / "Mono9e_body.part").string());
+  EXPECT_EQ(writer().Fonts()[0].Font, (dir / "Mono9e.bdf").string());
+  EXPECT_TRUE(writer().Fonts()[0].Finished);
   EXPECT_EQ(progress.lines, std::vector<std::string>{Lines(header)[1].substr(5)});
   EXPECT_EQ(progress.maximum, 96);
   EXPECT_EQ(progress.steps, 96);
@@ -190,9 +198,10 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
 
 TEST_F(FontWriterTest, ControlCodesAndStylesChangeCountsAndNames) {
   PrepareSize("DejaVu Sans", 16);
-  source.control = true;
-  source.family = "Font1";
-  writer.WriteLatinFont(9, 16, true, true);
+  settings.ControlCodes = true;
+  settings.Family = "Font1";
+  settings.Bold = settings.Italic = true;
+  writer().WriteLatinFont(9, 16);
   const std::string body = ReadFile(dir / "Font19ebi_body.part");
   const auto heads = RecordHeads(body);
   ASSERT_EQ(heads.size(), 128u);
@@ -219,9 +228,10 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
   PrepareSize("NanumGothic", 16);
   for (const Form& f : forms) {
     SCOPED_TRACE(f.index);
-    source.encoding = f.index;
+    settings.Encoding = static_cast<HangulEncoding>(f.index);
+    writer_.reset();
     raster.ResetExtents();
-    writer.WriteHangulFont(12, 16, false, false);
+    writer().WriteHangulFont(12, 16);
     const std::string body = ReadFile(dir / "Mono12h_body.part");
     const std::string header = ReadFile(dir / "Mono12h_head.part");
     const auto heads = RecordHeads(body);
@@ -272,18 +282,18 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
 TEST_F(FontWriterTest, UnwritableDirectoryRaisesIoErrorAndWritesNothing) {
   PrepareSize("DejaVu Sans", 12);
   std::ofstream(dir / "plainfile") << "x";
-  source.savePath = (dir / "plainfile").string();  // not a directory
+  settings.Directory = (dir / "plainfile").string();  // not a directory
   try {
-    writer.WriteLatinFont(9, 12, false, false);
+    writer().WriteLatinFont(9, 12);
     FAIL() << "no error";
   } catch (const IoError& e) {
     EXPECT_EQ(e.Path(), (dir / "plainfile" / "Mono9e_body.part").string());
     EXPECT_FALSE(e.Reason().empty());
   }
-  EXPECT_TRUE(writer.BatchLines.empty());
-  ASSERT_EQ(writer.Fonts().size(), 1u);
-  EXPECT_EQ(writer.Fonts()[0].Body, "") << "nothing was created";
-  EXPECT_FALSE(writer.Fonts()[0].Finished);
+  EXPECT_TRUE(writer().BatchLines().empty());
+  ASSERT_EQ(writer().Fonts().size(), 1u);
+  EXPECT_EQ(writer().Fonts()[0].Body, "") << "nothing was created";
+  EXPECT_FALSE(writer().Fonts()[0].Finished);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

@@ -27,45 +27,36 @@ struct Case {
   bool underline = false;  // drawn lines keep a glyph on the canvas
   int encoding = 0;
   HintingMode hinting = HintingMode::Font;
-  int canvasWidth = FixedCanvasHost::kWidth;  // narrower: cells that do not fit
-  const char32_t* chars = nullptr;            // a Unicode font limited to these
+  int canvasWidth = CanvasSettings::kWidth;  // narrower: cells that do not fit
+  const char32_t* chars = nullptr;           // a Unicode font limited to these
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class SizedHost : public RasterHost {
- public:
-  explicit SizedHost(int width) : width_(width) {}
-  int ImageWidth() const override { return width_; }
-  int ImageHeight() const override { return FixedCanvasHost::kHeight; }
-
- private:
-  int width_;
-};
-
 // Writes the case's font and returns its header and body.
 std::string MakeFont(const Case& c, int threads, bool withoutCanvas, const fs::path& dir) {
-  SizedHost host(c.canvasWidth);
+  CanvasSettings canvas;
+  canvas.Width = c.canvasWidth;
   MetricsProbe probe;
   RunningExtents extents;
-  Rasterizer raster(host, probe, extents);
+  Rasterizer raster(probe, extents, canvas);
   LogicalFont font = testsupport::FontAtPixels(c.face, c.pixels, c.italic);
   font.Bold = c.bold;
   font.Underline = c.underline;
   font.Hinting = c.hinting;
   raster.PrepareSize(font, font, font);
-  testsupport::FixedSource source;
-  source.savePath = dir.string();
-  source.bold = c.bold;
-  source.italic = c.italic;
-  source.encoding = c.encoding;
-  if (c.chars) source.unicodeChars = std::u32string(c.chars);
-  FontWriter writer(raster, probe, source);
+  FontSettings settings = testsupport::TestSettings();
+  settings.Directory = dir.string();
+  settings.Bold = c.bold;
+  settings.Italic = c.italic;
+  settings.Encoding = static_cast<HangulEncoding>(c.encoding);
+  if (c.chars) settings.Characters = std::u32string(c.chars);
+  FontWriter writer(raster, probe, settings);
   if (withoutCanvas) writer.MakeWithoutCanvas(threads);
   switch (c.kind) {
-    case Kind::Latin: writer.WriteLatinFont(12, c.pixels, c.bold, c.italic); break;
-    case Kind::Hangul: writer.WriteHangulFont(12, c.pixels, c.bold, c.italic); break;
-    case Kind::Unicode: writer.WriteUnicodeFont(12, c.pixels, c.bold, c.italic); break;
+    case Kind::Latin: writer.WriteLatinFont(12, c.pixels); break;
+    case Kind::Hangul: writer.WriteHangulFont(12, c.pixels); break;
+    case Kind::Unicode: writer.WriteUnicodeFont(12, c.pixels); break;
   }
   const FontFiles& files = writer.Fonts().at(0);
   return testsupport::ReadFile(files.Header) + testsupport::ReadFile(files.Body);
@@ -108,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"UnderlinedHangul16", "NanumGothic", 16, Kind::Hangul, false, false, true},
                       Case{"CodingUnicode18", "NanumGothicCoding", 18, Kind::Unicode},
                       Case{"UnhintedUnicodeFew24", "NanumGothic", 24, Kind::Unicode, false, false, false, 0,
-                           HintingMode::None, FixedCanvasHost::kWidth, kFewCharacters},
+                           HintingMode::None, CanvasSettings::kWidth, kFewCharacters},
                       Case{"CellsWiderThanTheCanvas48", "NanumGothic", 48, Kind::Hangul, false, false, false,
                            0, HintingMode::Font, 80},
                       Case{"LatinWiderThanTheCanvas60", "DejaVu Sans", 60, Kind::Latin, false, false, false,
@@ -120,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GlyphWorkersTest, AFailureOnAWorkerEndsTheFontAndTheWorkersCarryOn) {
   const fs::path dir = testsupport::MakeTempDir("tarvik-workers");
   testsupport::Engine engine;
-  testsupport::FixedSource source;
-  source.savePath = dir.string();
-  FontWriter writer(engine.raster, engine.probe, source);
+  FontSettings settings = testsupport::TestSettings();
+  settings.Directory = dir.string();
+  FontWriter writer(engine.raster, engine.probe, settings);
   writer.MakeWithoutCanvas(3);
   // A font whose face cannot be opened fails on the workers at its first glyph.
   engine.PrepareSize("NanumGothic", 16);
@@ -150,7 +141,7 @@ TEST(GlyphWorkersTest, AFailureOnAWorkerEndsTheFontAndTheWorkersCarryOn) {
     ++taken;
   });
   EXPECT_EQ(taken, 300);
-  writer.WriteHangulFont(12, 16, false, false);  // the writer's own workers still work
+  writer.WriteHangulFont(12, 16);  // the writer's own workers still work
   EXPECT_TRUE(writer.Fonts().at(0).Finished);
   fs::remove_all(dir);
 }

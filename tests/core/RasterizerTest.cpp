@@ -11,24 +11,20 @@ using namespace tarvik;
 
 namespace {
 
-// Records what the rasterizer tells its window.
-struct FakeHost : FixedCanvasHost {
-  int height = kHeight;
+// Records what the rasterizer tells a view of its canvas.
+struct FakeHost : RasterObserver {
   int memoClears = 0;
   std::vector<std::pair<RunningExtents, ExtentsGrowth>> growths;
   int32_t cellColumnsShown = -1, cellHeightShown = -1;
-  bool atMinimum = true;
-  int ImageHeight() const override { return height; }
-  void ClearGlyphMemo() override { ++memoClears; }
-  void ShowCellSize(int32_t columns, int32_t h) override { cellColumnsShown = columns, cellHeightShown = h; }
+  void CanvasCleared() override { ++memoClears; }
+  void CellMeasured(int32_t columns, int32_t h) override { cellColumnsShown = columns, cellHeightShown = h; }
   void ExtentsGrew(const RunningExtents& e, const ExtentsGrowth& g) override { growths.push_back({e, g}); }
-  bool ScanAtMinimumSize() const override { return atMinimum; }
 };
 
 class RasterizerTest : public ::testing::Test {
  protected:
-  testsupport::EngineAt<FakeHost> engine;
-  FakeHost& host = engine.host;
+  FakeHost host;
+  testsupport::Engine engine{{}, &host};
   MetricsProbe& probe = engine.probe;
   Rasterizer& raster = engine.raster;
 
@@ -91,7 +87,7 @@ TEST_F(RasterizerTest, LatinGlyphIsFreeTypesBitmapAtTheOriginAndBaseline) {
   UseFont("DejaVu Sans", 16);
   const Glyph g = raster.RenderLatinGlyph('g');
   const auto realized = Realize(raster.CanvasFont);
-  ExpectCanvasHoldsFreeTypeGlyph(raster, realized->Face(), 16, U'g', realized->Metrics().tmAscent);
+  ExpectCanvasHoldsFreeTypeGlyph(raster, realized->Face(), 16, U'g', realized->Metrics().Ascent);
   // The cell is painted white from the origin over the advance, on every row of the text height.
   EXPECT_EQ(Pixel(39, 0), Canvas::OutsideIndex);
   EXPECT_NE(Pixel(40, 0), Canvas::OutsideIndex);
@@ -136,7 +132,7 @@ TEST_F(RasterizerTest, HangulGlyphIsFreeTypesBitmapAndItsBoxIsTheWholeCell) {
   probe.MinMetrics.Descent = 3;
   const Glyph g = raster.RenderHangulGlyph(0xB0, 0xA1);  // 가
   const auto realized = Realize(raster.CanvasFont);
-  ExpectCanvasHoldsFreeTypeGlyph(raster, realized->Face(), 16, U'가', realized->Metrics().tmAscent);
+  ExpectCanvasHoldsFreeTypeGlyph(raster, realized->Face(), 16, U'가', realized->Metrics().Ascent);
   EXPECT_EQ(MetricsOf(g), (Metrics{15, 19, 40, 54, 789, 15, 19, 0, -3}));
   EXPECT_EQ(g.DWidth, 15);
   EXPECT_EQ(g.CharCode, 0);
@@ -263,8 +259,8 @@ TEST_F(RasterizerTest, ClearingEmptiesTheMemoAndFillsSilver) {
   raster.ClearCanvas();
   EXPECT_EQ(host.memoClears, clears + 1);
   for (uint8_t p : raster.GetCanvas().Pixels()) ASSERT_EQ(p, Canvas::OutsideIndex);
-  // The canvas keeps its first size when the picture control grows.
-  host.height = 400;
+  // The canvas keeps its first size when it is asked for another.
+  raster.SetCanvasSettings({264, 400, true});
   raster.ClearCanvas();
   EXPECT_EQ(raster.GetCanvas().Height(), 198);
   EXPECT_EQ(raster.GetCanvas().Width(), 264);

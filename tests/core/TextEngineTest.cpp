@@ -72,7 +72,7 @@ TEST(TextEngine, MetricsOfPinnedFaces) {
   struct Case {
     const char* face;
     int ppem;
-    TextMetric expected;  // height, ascent, descent, internal and external leading, average, maximum
+    FontMetrics expected;  // height, ascent, descent, internal and external leading, average, maximum
   } cases[] = {
       {"DejaVu Sans", 12, {14, 11, 3, 2, 0, 6, 34}},     {"DejaVu Sans", 16, {19, 15, 4, 3, 0, 8, 45}},
       {"DejaVu Sans", 48, {56, 45, 11, 8, 0, 24, 135}},  {"DejaVu Sans Mono", 16, {19, 15, 4, 3, 0, 10, 20}},
@@ -81,11 +81,11 @@ TEST(TextEngine, MetricsOfPinnedFaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " at " + std::to_string(c.ppem));
-    const TextMetric& tm = Realize(Font(c.face, c.ppem))->Metrics();
-    const TextMetric& e = c.expected;
-    auto fields = [](const TextMetric& m) {
-      return std::vector<int32_t>{m.tmHeight,          m.tmAscent,       m.tmDescent,     m.tmInternalLeading,
-                                  m.tmExternalLeading, m.tmAveCharWidth, m.tmMaxCharWidth};
+    const FontMetrics& tm = Realize(Font(c.face, c.ppem))->Metrics();
+    const FontMetrics& e = c.expected;
+    auto fields = [](const FontMetrics& m) {
+      return std::vector<int32_t>{m.Height,          m.Ascent,       m.Descent,     m.InternalLeading,
+                                  m.ExternalLeading, m.AveCharWidth, m.MaxCharWidth};
     };
     EXPECT_EQ(fields(tm), fields(e));
   }
@@ -94,8 +94,8 @@ TEST(TextEngine, MetricsOfPinnedFaces) {
 TEST(TextEngine, SynthesizedBoldWidensByOnePixel) {
   auto plain = Realize(Font("Baekmuk Gulim", 16));
   auto bold = Realize(Font("Baekmuk Gulim", 16, true));
-  EXPECT_EQ(bold->Metrics().tmAveCharWidth, plain->Metrics().tmAveCharWidth + 1);
-  EXPECT_EQ(bold->Metrics().tmMaxCharWidth, plain->Metrics().tmMaxCharWidth + 1);
+  EXPECT_EQ(bold->Metrics().AveCharWidth, plain->Metrics().AveCharWidth + 1);
+  EXPECT_EQ(bold->Metrics().MaxCharWidth, plain->Metrics().MaxCharWidth + 1);
   EXPECT_EQ(bold->Extent("A").cx, plain->Extent("A").cx + 1);
   EXPECT_EQ(bold->Extent("\xB0\xA1").cy, plain->Extent("\xB0\xA1").cy);
 }
@@ -106,9 +106,9 @@ TEST(TextEngine, PositiveHeightIsACellHeight) {
     f.Height = 20;
     return f;
   }());
-  EXPECT_LE(byCell->Metrics().tmHeight, 20);
+  EXPECT_LE(byCell->Metrics().Height, 20);
   auto nextUp = Realize(Font("DejaVu Sans", byCell->PixelsPerEm() + 1));
-  EXPECT_GT(nextUp->Metrics().tmHeight, 20);
+  EXPECT_GT(nextUp->Metrics().Height, 20);
 }
 
 TEST(TextEngine, FixedPitchFullWidthCellIsTwoHalfCells) {
@@ -131,9 +131,9 @@ TEST(TextEngine, BitmapFacesTakeTheirSizeMetricsAndDrawTheirOwnBitmaps) {
          "STARTCHAR A\nENCODING 65\nSWIDTH 750 0\nDWIDTH 6 0\nBBX 5 6 0 0\nBITMAP\n"
          "20\n50\n88\nF8\n88\n88\nENDCHAR\nENDFONT\n";
   auto tiny = Realize(Font(path, 8));
-  EXPECT_EQ(tiny->Metrics().tmAscent, 6);
-  EXPECT_EQ(tiny->Metrics().tmDescent, 2);
-  EXPECT_EQ(tiny->Metrics().tmHeight, 8);
+  EXPECT_EQ(tiny->Metrics().Ascent, 6);
+  EXPECT_EQ(tiny->Metrics().Descent, 2);
+  EXPECT_EQ(tiny->Metrics().Height, 8);
   EXPECT_EQ(tiny->Extent("A").cx, 6);
   Canvas canvas(264, 198);
   tiny->DrawOpaque(canvas, 40, 0, "A", Canvas::InkIndex, Canvas::CellIndex);

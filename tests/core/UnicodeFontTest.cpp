@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,19 +61,24 @@ bool Installed(const std::string& family) {
 class UnicodeFontTest : public ::testing::Test {
  protected:
   testsupport::Engine engine;
-  testsupport::FixedSource source;
-  FontWriter writer{engine.raster, engine.probe, source};
+  FontSettings settings = testsupport::TestSettings();
+  std::optional<FontWriter> writer_;
   fs::path dir;
 
   void SetUp() override {
     dir = testsupport::MakeTempDir("tarvik-unicode");
-    source.savePath = dir.string();
+    settings.Directory = dir.string();
+  }
+  // The writer of the settings as they stand at its first use.
+  FontWriter& writer() {
+    if (!writer_) writer_.emplace(engine.raster, engine.probe, settings);
+    return *writer_;
   }
   void TearDown() override { fs::remove_all(dir); }
 
   // The finished font of the writer's last file: header then body, as the join makes it.
   fs::path Joined() {
-    const FontFiles& files = writer.Fonts().back();
+    const FontFiles& files = writer().Fonts().back();
     const fs::path joined = dir / ("joined-" + fs::path(files.Header).filename().string());
     std::ofstream(joined, std::ios::binary) << ReadFile(files.Header) << ReadFile(files.Body);
     return joined;
@@ -85,19 +92,18 @@ class UnicodeFontTest : public ::testing::Test {
 
 TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt) {
   if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
-  source.family = "NanumGothicCoding";
-  source.sizeMin = 12;
-  source.fixed = true;  // what the window's pitch test finds for this face
-  source.encoding = 1;
+  settings.Family = "NanumGothicCoding";
+  settings.FixedPitch = true;  // what the window's pitch test finds for this face
+  settings.Encoding = HangulEncoding::GR;
   engine.PrepareSize("NanumGothicCoding", 16);
-  writer.WriteLatinFont(12, 16, false, false);
+  writer().WriteLatinFont(12, 16);
   const ParsedFont latin = Parse(ReadFile(Joined()));
   engine.raster.ResetExtents();
-  writer.WriteHangulFont(12, 16, false, false);
+  writer().WriteHangulFont(12, 16);
   const ParsedFont hangul = Parse(ReadFile(Joined()));
   engine.raster.ResetExtents();
-  writer.WriteUnicodeFont(12, 16, false, false);
-  EXPECT_EQ(fs::path(writer.Fonts().back().Font).filename(), "NanumGothicCoding12u.bdf");
+  writer().WriteUnicodeFont(12, 16);
+  EXPECT_EQ(fs::path(writer().Fonts().back().Font).filename(), "NanumGothicCoding12u.bdf");
   const fs::path file = Joined();
   const ParsedFont unicode = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
@@ -166,11 +172,11 @@ void ExpectBoxIsTheUnionOfTheGlyphs(const ParsedFont& font) {
 
 TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGlyph) {
   if (!Installed("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
-  source.family = "DejaVuSans";
-  source.italic = true;
+  settings.Family = "DejaVuSans";
+  settings.Italic = true;
   engine.PrepareSize("DejaVu Sans", 15, /*italic=*/true);
-  writer.WriteUnicodeFont(11, 15, false, true);
-  EXPECT_EQ(fs::path(writer.Fonts().back().Font).filename(), "DejaVuSans11ui.bdf");
+  writer().WriteUnicodeFont(11, 15);
+  EXPECT_EQ(fs::path(writer().Fonts().back().Font).filename(), "DejaVuSans11ui.bdf");
   const fs::path file = Joined();
   const ParsedFont font = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
@@ -187,11 +193,12 @@ TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGly
 
 TEST_F(UnicodeFontTest, LimitedToTheCharactersOfAText) {
   if (!Installed("NanumGothic")) GTEST_SKIP() << "NanumGothic is not installed";
-  source.family = "NanumGothic";
-  source.unicodeChars = U"똠방각하 ABC\n한글";
+  settings.Family = "NanumGothic";
+  settings.Bold = true;
+  settings.Characters = U"똠방각하 ABC\n한글";
   engine.PrepareSize("NanumGothic", 16);
-  writer.WriteUnicodeFont(12, 16, true, false);
-  EXPECT_EQ(fs::path(writer.Fonts().back().Font).filename(), "NanumGothic12ub.bdf");
+  writer().WriteUnicodeFont(12, 16);
+  EXPECT_EQ(fs::path(writer().Fonts().back().Font).filename(), "NanumGothic12ub.bdf");
   const fs::path file = Joined();
   const ParsedFont font = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);

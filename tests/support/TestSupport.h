@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bdf/FontSource.h"
+#include "bdf/FontSettings.h"
 #include "raster/Rasterizer.h"
 
 namespace testsupport {
@@ -72,13 +72,13 @@ inline tarvik::LogicalFont FontAtPixels(const std::string& face, int pixels, boo
   return font;
 }
 
-// The engine as a front end holds it: the canvas host, probe, running extents and rasterizer.
-template <typename Host = tarvik::FixedCanvasHost>
-struct EngineAt {
-  Host host;
+// The engine as a front end holds it: probe, running extents and rasterizer.
+struct Engine {
+  explicit Engine(const tarvik::CanvasSettings& canvas = {}, tarvik::RasterObserver* observer = nullptr)
+      : raster(probe, extents, canvas, observer) {}
   tarvik::MetricsProbe probe;
   tarvik::RunningExtents extents;
-  tarvik::Rasterizer raster{host, probe, extents};
+  tarvik::Rasterizer raster;
 
   // The state a run puts the engine in for one size: `face` at `pixels` at both ends of the
   // range, and the edge finders of its slant.
@@ -88,25 +88,13 @@ struct EngineAt {
     raster.SelectEdgeFinders(italic);
   }
 };
-using Engine = EngineAt<>;
 
-// Settings a test sets directly.
-struct FixedSource : tarvik::FontSource {
-  std::string family = "Mono", savePath = "/tmp";
-  bool bold = false, italic = false, fixed = false, control = false;
-  int32_t sizeMin = 9;
-  int encoding = 0;
-  std::string FamilyName() const override { return family; }
-  bool BoldChecked() const override { return bold; }
-  bool ItalicChecked() const override { return italic; }
-  int32_t SizeMin() const override { return sizeMin; }
-  int EncodingIndex() const override { return encoding; }
-  bool ControlCodesChecked() const override { return control; }
-  int32_t LatinGlyphCount() const override { return control ? 128 : 96; }
-  bool FixedPitch() const override { return fixed; }
-  std::string SavePath() const override { return savePath; }
-  std::optional<std::u32string> unicodeChars;
-  std::optional<std::u32string> UnicodeCharacters() const override { return unicodeChars; }
-};
+// Settings a test sets directly: family "Mono", written into /tmp.
+inline tarvik::FontSettings TestSettings() {
+  tarvik::FontSettings settings;
+  settings.Family = "Mono";
+  settings.Directory = "/tmp";
+  return settings;
+}
 
 }  // namespace testsupport

@@ -1,0 +1,50 @@
+// What the font writers make: the settings of a run that every font of it shares, and where
+// they report their progress.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarvik {
+
+// The two code forms of the Hangul font; the value is the XLFD encoding field
+// (ksc5601.1987-0, ksc5601.1987-1).
+enum class HangulEncoding : int {
+  GL = 0,  // both bytes with the high bit clear (0x2121..0x7E7E)
+  GR = 1,  // both bytes with the high bit set (0xA1A1..0xFEFE)
+};
+
+enum class FontKind { Latin, Hangul, Unicode };
+
+struct FontSettings {
+  std::string Family;  // the output family name: file names and FAMILY_NAME
+  bool Bold = false;
+  bool Italic = false;
+  HangulEncoding Encoding = HangulEncoding::GL;
+  bool ControlCodes = false;  // the Latin font holds the codes 0x00..0x1F too
+  bool FixedPitch = false;    // the face was found fixed pitch ("A" as wide as "i")
+  std::string Directory;      // the output directory, no trailing separator
+  // The characters the Unicode font is limited to, when it is (the space is always kept).
+  std::optional<std::u32string> Characters;
+
+  int32_t LatinGlyphCount() const { return ControlCodes ? 128 : 96; }
+};
+
+// Where a run reports what it does. Every call only reports: a sink never stops a run (a
+// stop is asked for through a StopRequest) and never throws.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  // The engine is at a new size: `size` points, `pixelHeight` pixels.
+  virtual void SizeBegun(int32_t /*size*/, int32_t /*pixelHeight*/) {}
+  // File `file` of the `total` the run plans begins: the `kind` font of `size` points.
+  virtual void FileBegun(int32_t /*file*/, int32_t /*total*/, int32_t /*size*/, FontKind /*kind*/) {}
+  // The font's XLFD name and how many glyphs it will hold.
+  virtual void FontBegun(const std::string& /*name*/, int32_t /*glyphs*/) {}
+  virtual void GlyphWritten() {}
+};
+
+// A sink that shows nothing.
+class NullProgress : public ProgressSink {};
+
+}  // namespace tarvik
