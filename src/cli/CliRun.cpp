@@ -190,7 +190,7 @@ class Generation {
     if (!chars_) throw RunFailure(kExitFailure, *o_.charsFile + " is not UTF-8 text");
   }
 
-  // The run the options ask for, checked by the rules the window's runs follow too.
+  // The run the options ask for, checked by the one set of rules every front end follows.
   void MakeRequest() {
     RunRequest& r = request_;
     r.Face = face_.font;
@@ -240,7 +240,7 @@ class Generation {
   // FontError or RunCancelled (a stop signal), the run's files taken back.
   void WriteFonts() {
     writing_ = true;
-    // The window decides the pitch once, when the font is chosen, at the largest size.
+    // The pitch is decided once for the run, at the largest size.
     request_.Font.FixedPitch = FaceIsFixedPitch(request_);
     run_.emplace(request_, progress_, &stop_);
     run_->WriteFonts();

@@ -1,4 +1,4 @@
-// tarvik-cli: the generation run of the window, driven by options.
+// tarvik-cli: the generation run, driven by options.
 #include <unistd.h>
 
 #include <iostream>

@@ -9,7 +9,7 @@ namespace tarvik {
 // One of the eight Korean family names of the Windows fonts (굴림, 돋움, 바탕, 궁서 and
 // their 체 forms).
 struct KoreanFamily {
-  const char* KoreanName;  // UTF-8, as the window and the command line give it
+  const char* KoreanName;  // UTF-8, as typed
   const char* LatinName;   // the output family name offered for it ("gulim")
   const char* LocalFace;   // the installed face preferred in its place, or nullptr
 };

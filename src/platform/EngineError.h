@@ -1,7 +1,7 @@
 // The engine's errors. Every failure the engine cannot handle itself is raised as one of
 // these, so that a front end has one place to catch and explain them. Each error says what
-// happened itself: what() in English for the command line, Korean() for the window (empty
-// where the window says what failed and adds what()).
+// happened itself: what() in English for the command line, Korean() for the Korean interface
+// (empty where that interface says what failed and adds what()).
 #pragma once
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-// A font as the program asks for it: what a font object of the window stores.
+// A font as the program asks for it: face, size, style, character set and hinting.
 #pragma once
 #include <cstdint>
 #include <optional>

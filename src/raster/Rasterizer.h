@@ -75,7 +75,7 @@ class Rasterizer {
   // Lets an upright glyph whose cell fits the canvas skip it: its cell follows from the
   // advance and its ink is read straight from the bitmap the text engine drew, which gives
   // the same glyph. Italic faces (whose finders scan the canvas), underline and strike-out,
-  // and a cell that does not fit are still drawn on the canvas. Off at start: a window
+  // and a cell that does not fit are still drawn on the canvas. Off at start: an inspector
   // shows the canvas.
   void DrawWithoutCanvas(bool on) { withoutCanvas_ = on; }
   bool DrawsWithoutCanvas() const { return withoutCanvas_; }

@@ -1,4 +1,4 @@
-// One generation run over a size range, the same for the window and the headless front end:
+// One generation run over a size range, the same for every front end:
 // for every size the Latin, the Hangul and/or the Unicode font, then the batch script that
 // joins them. A run is asked for with one plain value, checked in one place.
 #pragma once

@@ -1,0 +1,180 @@
+// The one run driver: sizes at once and sizes in turn write the same files, names, order and
+// script; a stop and a failure leave what they promise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/TextFile.h"
+#include "run/GenerationRun.h"
+
+using namespace tarvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+RunRequest Request(const fs::path& dir) {
+  RunRequest r;
+  r.Face.Name = "NanumGothic";
+  r.Face.CharSet = kHangeulCharset;
+  r.Font.Family = "Nanum";
+  r.Font.Directory = dir.string();
+  r.SizeMin = 9;
+  r.SizeMax = 12;
+  r.Latin = true;
+  r.Hangul = true;
+  r.Unicode = true;
+  r.Font.Characters = U"가각ABC똠";
+  return r;
+}
+
+// What a run leaves: every file's bytes, the fonts in order with their names, the script.
+struct Outcome {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> fonts;
+  std::vector<std::string> script;
+  std::vector<std::string> begun;  // what the sink heard: "file/total size kind"
+};
+
+struct Recorder : ProgressSink {
+  std::vector<std::string> begun;
+  int32_t glyphs = 0;
+  void FileBegun(int32_t file, int32_t total, int32_t size, FontKind kind) override {
+    begun.push_back(std::to_string(file) + "/" + std::to_string(total) + " " + std::to_string(size) + " " +
+                    std::to_string(static_cast<int>(kind)));
+  }
+  void GlyphWritten() override { ++glyphs; }
+};
+
+Outcome RunAndRead(RunRequest request) {
+  Recorder sink;
+  GenerationRun run(request, sink);
+  run.WriteFonts();
+  Outcome o;
+  for (const std::string& name : testsupport::Listing(request.Font.Directory))
+    o.files[name] = testsupport::ReadFile(fs::path(request.Font.Directory) / name);
+  for (const FontFiles& font : run.Fonts())
+    o.fonts.push_back(fs::path(font.Font).filename().string() + " " + font.Name);
+  o.script = run.ScriptLines();
+  o.begun = sink.begun;
+  return o;
+}
+
+class GenerationRunTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override { dir = testsupport::MakeTempDir("tarvik-run"); }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(GenerationRunTest, SizesAtOnceAndInTurnWriteTheSameFontsInTheSameOrder) {
+  struct Mode {
+    const char* name;
+    int threads;
+    bool atOnce;
+  } modes[] = {{"in turn, one thread", 1, false}, {"in turn, glyph workers", 3, false}, {"at once", 3, true}};
+  std::vector<Outcome> outcomes;
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.name);
+    const fs::path out = dir / std::to_string(outcomes.size());
+    fs::create_directories(out);
+    RunRequest r = Request(out);
+    r.Threads = m.threads;
+    r.SizesAtOnce = m.atOnce;
+    outcomes.push_back(RunAndRead(r));
+    EXPECT_EQ(outcomes.back().fonts.size(), 12u);
+    EXPECT_EQ(outcomes.back().files.size(), 24u) << "two halves a font";
+  }
+  const Outcome& first = outcomes.front();
+  EXPECT_EQ(first.fonts.front(), "Nanum9e.bdf -MS Windows-Nanum-medium-r-normal--14-90-72-72-p-60-iso8859-1");
+  EXPECT_EQ(first.script.front(), "cd " + (dir / "0").string());
+  EXPECT_EQ(first.script.back(), "del a.bat");
+  EXPECT_EQ(first.begun.front(), "1/12 9 0");
+  for (size_t i = 1; i < outcomes.size(); ++i) {
+    SCOPED_TRACE(modes[i].name);
+    EXPECT_EQ(outcomes[i].fonts, first.fonts);
+    EXPECT_EQ(outcomes[i].files, first.files);
+    std::vector<std::string> script = outcomes[i].script;
+    script.front() = first.script.front();  // each wrote into a directory of its own
+    EXPECT_EQ(script, first.script);
+    EXPECT_EQ(outcomes[i].begun.size(), 12u) << "every file begun is heard once";
+  }
+}
+
+// A stop keeps the finished fonts (they can still be joined) and takes away the halves of the
+// one it cut short; a failure takes away everything it wrote.
+TEST_F(GenerationRunTest, AStopKeepsFinishedFontsAndAFailureKeepsNothing) {
+  struct StopAfter : ProgressSink {
+    StopRequest& stop;
+    int32_t left;
+    StopAfter(StopRequest& s, int32_t n) : stop(s), left(n) {}
+    void GlyphWritten() override {
+      if (--left == 0) stop.Ask();
+    }
+  };
+  for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce);
+    const fs::path out = dir / (atOnce ? "once" : "turn");
+    fs::create_directories(out);
+    RunRequest r = Request(out);
+    r.Threads = atOnce ? 2 : 1;
+    r.SizesAtOnce = atOnce;
+    r.Unicode = false;
+    StopRequest stop;
+    StopAfter sink(stop, 96 + 100);  // into the first Hangul font
+    GenerationRun run(r, sink, &stop);
+    EXPECT_THROW(run.WriteFonts(), RunCancelled);
+    ASSERT_FALSE(run.Fonts().empty());
+    for (const FontFiles& font : run.Fonts()) {
+      EXPECT_EQ(fs::exists(font.Body), font.Finished) << font.Body;
+      EXPECT_EQ(fs::exists(font.Header), font.Finished) << font.Header;
+    }
+    EXPECT_FALSE(run.FinishedFonts().empty());
+  }
+  // A directory that is a file: the first font fails, nothing stays.
+  RunRequest r = Request(dir / "plainfile");
+  std::ofstream(dir / "plainfile") << "x";
+  NullProgress sink;
+  GenerationRun run(r, sink);
+  EXPECT_THROW(run.WriteFonts(), IoError);
+  EXPECT_EQ(testsupport::Listing(dir), std::vector<std::string>({"once", "plainfile", "turn"}));
+}
+
+TEST(RunRequest, FaultsInTheOrderTheyAreChecked) {
+  struct Case {
+    const char* what;
+    void (*change)(RunRequest&);
+    RequestFault fault;
+  } cases[] = {
+      {"good", [](RunRequest&) {}, RequestFault::None},
+      {"no kind", [](RunRequest& r) { r.Latin = r.Hangul = r.Unicode = false; }, RequestFault::NoKind},
+      {"no name", [](RunRequest& r) { r.Font.Family.clear(); }, RequestFault::FamilyEmpty},
+      {"blank first", [](RunRequest& r) { r.Font.Family = " a"; }, RequestFault::FamilyLeadingSpace},
+      {"Korean name", [](RunRequest& r) { r.Font.Family = "나눔"; }, RequestFault::FamilyBadCharacter},
+      {"dot", [](RunRequest& r) { r.Font.Family = "a.b"; }, RequestFault::FamilyBadCharacter},
+      {"too small", [](RunRequest& r) { r.SizeMin = 7; }, RequestFault::SizeRange},
+      {"too large", [](RunRequest& r) { r.SizeMax = 73; }, RequestFault::SizeRange},
+      {"upside down", [](RunRequest& r) { r.SizeMin = 12, r.SizeMax = 11; }, RequestFault::SizeRange},
+      {"line break", [](RunRequest& r) { r.Font.Directory = "/tmp/a\ndel x"; },
+       RequestFault::DirectoryControlCharacter},
+      {"no threads", [](RunRequest& r) { r.Threads = 0; }, RequestFault::Threads},
+      {"kind before name",
+       [](RunRequest& r) {
+         r.Latin = r.Hangul = r.Unicode = false;
+         r.Font.Family.clear();
+       },
+       RequestFault::NoKind},
+  };
+  for (const Case& c : cases) {
+    RunRequest r = Request("/tmp");
+    c.change(r);
+    EXPECT_EQ(CheckRequest(r), c.fault) << c.what;
+    EXPECT_EQ(RequestFaultText(c.fault).empty(), c.fault == RequestFault::None) << c.what;
+  }
+}
+
+}  // namespace
