@@ -1,9 +1,10 @@
 # cmake -DSOURCE_DIR=<src> -P LayerCheck.cmake
 #
 # Fails when a source includes a header of a layer above its own. The layers, lowest first:
-#   core, platform  <  raster  <  bdf  <  run  <  app | cli | tools
-# A file may include its own layer and any layer below it; app, cli and tools sit side by side
-# at the top and none of them includes another.
+#   core  <  platform  <  raster  <  bdf  <  run  <  app | cli | programs
+# core is the logic that needs nothing but the C++ standard library; platform is every outside
+# service. A file may include its own layer and any layer below it; app, cli and programs sit
+# side by side at the top and none of them includes another.
 cmake_minimum_required(VERSION 3.22)
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> -P LayerCheck.cmake")
@@ -11,14 +12,14 @@ endif()
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 set(rank_core 0)
-set(rank_platform 0)
-set(rank_raster 1)
-set(rank_bdf 2)
-set(rank_run 3)
-set(rank_app 4)
-set(rank_cli 4)
-set(rank_tools 4)
-set(top_layers app cli tools)
+set(rank_platform 1)
+set(rank_raster 2)
+set(rank_bdf 3)
+set(rank_run 4)
+set(rank_app 5)
+set(rank_cli 5)
+set(rank_programs 5)
+set(top_layers app cli programs)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 list(SORT sources)

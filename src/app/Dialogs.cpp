@@ -17,8 +17,8 @@
 #include <QWidget>
 
 #include "app/UiFonts.h"
+#include "core/MulDiv.h"
 #include "platform/FontMatcher.h"
-#include "platform/MulDiv.h"
 #include "platform/TextEngine.h"
 
 #include <map>

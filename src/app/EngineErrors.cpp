@@ -1,6 +1,6 @@
 #include "app/EngineErrors.h"
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 QString KoreanMessageFor(const std::exception& error, const QString& whatFailed) {
   if (const auto* engine = dynamic_cast<const tarvik::EngineError*>(&error);

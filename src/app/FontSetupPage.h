@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 #include "raster/MetricsProbe.h"
 
 class QCheckBox;

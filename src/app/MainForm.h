@@ -11,7 +11,7 @@
 
 #include "app/Dialogs.h"
 #include "bdf/FontWriter.h"
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 #include "run/GenerationRun.h"

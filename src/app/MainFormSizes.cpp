@@ -7,7 +7,7 @@
 #include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 
 namespace {
 void SwallowDelete(int& key) {

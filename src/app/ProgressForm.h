@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "bdf/FontSettings.h"
-#include "platform/StopRequest.h"
+#include "core/StopRequest.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 
 // A control font: the installed face that `faceName` stands for ("굴림" becomes the
 // installed Korean face) at `pixelHeight` pixels.

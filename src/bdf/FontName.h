@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bdf/FontSettings.h"
-#include "platform/FontMetrics.h"
+#include "core/FontMetrics.h"
 #include "raster/MetricsProbe.h"
 
 namespace tarvik {

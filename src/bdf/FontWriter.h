@@ -11,7 +11,7 @@
 #include "bdf/FontName.h"
 #include "bdf/FontSettings.h"
 #include "bdf/GlyphMaking.h"
-#include "platform/StopRequest.h"
+#include "core/StopRequest.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 

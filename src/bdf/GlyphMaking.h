@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 #include "raster/Glyph.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"

@@ -1,7 +1,7 @@
 #include "cli/CliReady.h"
 
 #include "cli/CliRun.h"
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 #include "platform/TextFile.h"
 #include "run/Install.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/FamilyName.h"
+#include "core/MulDiv.h"
 #include "core/Version.h"
-#include "platform/MulDiv.h"
 
 namespace tarvik::cli {
 namespace {

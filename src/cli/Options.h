@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 
 namespace tarvik::cli {
 

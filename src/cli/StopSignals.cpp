@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 namespace tarvik::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 namespace tarvik {
 namespace {

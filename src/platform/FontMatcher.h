@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 
 namespace tarvik {
 

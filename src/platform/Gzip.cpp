@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 namespace tarvik {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 namespace tarvik {
 

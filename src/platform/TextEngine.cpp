@@ -21,8 +21,8 @@
 #include <mutex>
 #include <optional>
 
+#include "core/EngineError.h"
 #include "platform/CodePage.h"
-#include "platform/EngineError.h"
 
 namespace tarvik {
 namespace {

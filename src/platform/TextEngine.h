@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FontMetrics.h"
+#include "core/LogicalFont.h"
 #include "platform/Canvas.h"
 #include "platform/FontMatcher.h"
-#include "platform/FontMetrics.h"
-#include "platform/LogicalFont.h"
 
 namespace tarvik {
 

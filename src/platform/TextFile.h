@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 namespace tarvik {
 

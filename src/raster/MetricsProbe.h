@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/FontMetrics.h"
-#include "platform/LogicalFont.h"
+#include "core/FontMetrics.h"
+#include "core/LogicalFont.h"
 #include "platform/TextEngine.h"
 
 namespace tarvik {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/LogicalFont.h"
 #include "platform/Canvas.h"
-#include "platform/LogicalFont.h"
 #include "platform/TextEngine.h"
 #include "raster/Glyph.h"
 #include "raster/MetricsProbe.h"

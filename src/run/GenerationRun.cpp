@@ -11,8 +11,8 @@
 
 #include "core/Common.h"
 #include "core/FamilyName.h"
+#include "core/MulDiv.h"
 #include "platform/CodePage.h"
-#include "platform/MulDiv.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "raster/MetricsProbe.h"

@@ -8,9 +8,9 @@
 
 #include "bdf/FontSettings.h"
 #include "bdf/FontWriter.h"
-#include "platform/EngineError.h"
-#include "platform/LogicalFont.h"
-#include "platform/StopRequest.h"
+#include "core/EngineError.h"
+#include "core/LogicalFont.h"
+#include "core/StopRequest.h"
 #include "raster/Rasterizer.h"
 
 namespace tarvik {

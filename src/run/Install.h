@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 namespace tarvik {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/Common.h"
+#include "core/LogicalFont.h"
+#include "core/MulDiv.h"
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
-#include "platform/LogicalFont.h"
-#include "platform/MulDiv.h"
 #include "raster/MetricsProbe.h"
 
 using namespace tarvik;

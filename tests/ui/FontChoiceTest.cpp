@@ -16,7 +16,7 @@
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
-#include "platform/MulDiv.h"
+#include "core/MulDiv.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform/LogicalFont.h"
+#include "core/LogicalFont.h"
 
-#include "platform/MulDiv.h"
+#include "core/MulDiv.h"
 
 namespace tarvik {
 

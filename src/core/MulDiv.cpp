@@ -1,4 +1,4 @@
-#include "platform/MulDiv.h"
+#include "core/MulDiv.h"
 
 #include <cstdlib>
 #include <limits>

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/EngineError.h"
+#include "core/EngineError.h"
 
 namespace tarvik {
 
