@@ -59,6 +59,7 @@ DialogService& TMainForm::DefaultDialogs() {
 }
 
 TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe, Extents), dialogs_(dialogs) {
+  setObjectName("MainForm");
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
   // The controls stand at fixed places: a smaller window would cut them and lay the title
@@ -99,6 +100,7 @@ void TMainForm::BuildTitleStrip() {
   Label1 = NewLabel(pn_AppInfo, QStringLiteral("● ") + kHomePage, 0, 16);
   Label1->move(432 + 136 - Label1->width(), 16);  // its right edge stays where the layout has it
   titleAnchors_->Add(Label1, Anchors::Top | Anchors::Right);
+  formhelpers::NameObjects({{pn_AppInfo, "pn_AppInfo"}, {lb_AppName, "lb_AppName"}, {Label1, "Label1"}});
 }
 
 void TMainForm::BuildPages() {
@@ -113,6 +115,10 @@ void TMainForm::BuildPages() {
   PageControl1->addTab(TabSheet1, QStringLiteral("글꼴 선택하기"));
   PageControl1->addTab(TabSheet3, QStringLiteral("글자 상세정보"));
   PageControl1->addTab(TabSheet4, QStringLiteral("Tarvik은..."));
+  formhelpers::NameObjects({{PageControl1, "PageControl1"},
+                            {TabSheet1, "TabSheet1"},
+                            {TabSheet3, "TabSheet3"},
+                            {TabSheet4, "TabSheet4"}});
 }
 
 void TMainForm::ConnectHandlers() {
