@@ -84,6 +84,9 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(*this, Probe, Extents), di
 
 TMainForm::~TMainForm() = default;
 
+void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
+void TMainForm::UseAdvancesTool(const std::string& path) { AdvancesToolPath = path; }
+
 void TMainForm::BuildTitleStrip() {
   pn_AppInfo = new QFrame(this);
   pn_AppInfo->setGeometry(0, 0, kWindowWidth, kTitleStripHeight);

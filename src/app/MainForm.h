@@ -60,6 +60,12 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
 
   static DialogService& DefaultDialogs();
 
+  // The helper programs a run starts: the batch interpreter that joins the fonts and the
+  // program that sets an OTB's advances. Empty (as the window starts): the ones beside
+  // the program. For a build tree or tests whose programs lie elsewhere.
+  void UseBatchInterpreter(const std::string& path);
+  void UseAdvancesTool(const std::string& path);
+
   // ---- Window state ----
   bool SizeChangeArmed = false;
   bool HeightChangeArmed = false;
