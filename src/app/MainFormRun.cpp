@@ -1,4 +1,5 @@
 // The generation run behind the Generate button.
+#include <functional>
 #include <optional>
 
 #include <QCheckBox>
@@ -45,8 +46,9 @@ namespace {
 // The run's view of the window: the check boxes and spin boxes as they stand.
 class WindowRunHost final : public tarvik::RunHost {
  public:
-  WindowRunHost(TMainForm& form, TProgressForm& progress)
-      : form_(form), page_(*form.TabSheet1), progress_(progress) {}
+  // `prepareSize` runs the minimum size box's handler.
+  WindowRunHost(FontSetupPage& page, std::function<void()> prepareSize, TProgressForm& progress)
+      : page_(page), prepareSize_(std::move(prepareSize)), progress_(progress) {}
   bool LatinChecked() const override { return page_.cbx_Alphabet->isChecked(); }
   bool HangulChecked() const override { return page_.cbx_Hangul->isChecked(); }
   bool UnicodeChecked() const override { return page_.cbx_Unicode->isChecked(); }
@@ -57,7 +59,7 @@ class WindowRunHost final : public tarvik::RunHost {
   int32_t HeightMin() const override { return page_.se_HeightMin->Value(); }
   void GoToSize(int32_t size, bool first) override {
     if (first && page_.se_SizeMin->Value() == size)
-      form_.se_SizeMinChange();  // the value is shown already: prepare it all the same
+      prepareSize_();  // the value is shown already: prepare it all the same
     else
       page_.se_SizeMin->SetValue(size);
   }
@@ -66,8 +68,8 @@ class WindowRunHost final : public tarvik::RunHost {
   }
 
  private:
-  TMainForm& form_;
   FontSetupPage& page_;
+  std::function<void()> prepareSize_;
   TProgressForm& progress_;
 };
 
@@ -96,7 +98,8 @@ void TMainForm::btn_GenerateBDFClick() {
   Writer.BatchLines = tarvik::BatchScriptHead(SavePath);
   TProgressForm& progress = OpenProgressWindow();
   BeginRunInWindow(progress);
-  WindowRunHost host(*this, progress);
+  WindowRunHost host(
+      *TabSheet1, [this] { se_SizeMinChange(); }, progress);
   const int32_t total = tarvik::PlannedTotal(host);
   bool joinStarted = true;
   try {
