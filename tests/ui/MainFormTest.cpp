@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +319,37 @@ TEST_F(MainFormTest, TheUnitRadioButtonsEnableThePairOfTheirUnit) {
   Find<QRadioButton>(f, "rb_Size")->click();
   EXPECT_TRUE(Find<SpinEdit>(f, "se_SizeMin")->isEnabled());
   EXPECT_FALSE(Find<SpinEdit>(f, "se_HeightMax")->isEnabled());
+}
+
+// Every control on the pages carries a name of its own, the one the layout gives it, so
+// that tests and tools find it; a control added without one is caught here.
+TEST_F(MainFormTest, EveryControlOfThePagesHasANameOfItsOwn) {
+  QStringList names;
+  for (const char* pageName : {"TabSheet1", "TabSheet3", "TabSheet4"}) {
+    QList<QWidget*> controls;
+    for (QObject* child : Find<QWidget>(*form, pageName)->children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      if (!control) continue;
+      controls << control;
+      // The controls inside group boxes and panels, not those inside a memo.
+      if (qobject_cast<QGroupBox*>(control) || control->metaObject()->className() == QByteArray("QFrame")) {
+        for (QObject* inner : control->children()) {
+          if (auto* innerControl = qobject_cast<QWidget*>(inner)) controls << innerControl;
+        }
+      }
+    }
+    for (const QWidget* control : controls) {
+      EXPECT_FALSE(control->objectName().isEmpty())
+          << pageName << ": a " << control->metaObject()->className() << " at " << control->x() << ","
+          << control->y();
+      names << control->objectName();
+    }
+  }
+  EXPECT_GT(names.size(), 100);
+  const qsizetype all = names.size();
+  names.removeDuplicates();
+  EXPECT_EQ(names.size(), all) << "each name once";
+  EXPECT_EQ(Find<QPushButton>(*form, "btn_GenerateBDF")->text(), "BDF 생성(Go!)");
 }
 
 TEST(UiFontsTest, KoreanFaceNamesBecomeTheInstalledKoreanFace) {
