@@ -339,6 +339,9 @@ TEST_F(InspectorTest, AGlyphTallerThanTheCanvasIsReportedNotDrawn) {
   dialogs.FontAnswers.push_back(math);
   Click(*form, "btn_SelectFont");
   ASSERT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Text(), "72");
+  Activate(*form);
+  ASSERT_GT(Find<QLabel>(*form, "lb_Height")->text().toInt(), 198)
+      << "the face's lines are taller than the canvas (DejaVu Math TeX Gyre, fonts-dejavu-extra)";
   Key(Qt::Key_A, "A");
   EXPECT_TRUE(
       Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().startsWith("글자가 그림판보다 커서"));
