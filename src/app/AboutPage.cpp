@@ -36,6 +36,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
   anchors_ = new Anchors(this, kPageDesignSize);
   BuildPicturePanel();
   BuildUsage();
+  NameControls();
 }
 
 void AboutPage::BuildPicturePanel() {
@@ -79,4 +80,14 @@ void AboutPage::BuildUsage() {
   Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   anchors_->Add(Memo3, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+}
+
+// Every control carries its name, so that tools and tests find it as the layout calls it.
+void AboutPage::NameControls() {
+  NameObjects({{Panel1, "Panel1"},
+               {PaintBox1, "PaintBox1"},
+               {RxGIFAnimator1, "RxGIFAnimator1"},
+               {RxGIFAnimator2, "RxGIFAnimator2"},
+               {Memo2, "Memo2"},
+               {Memo3, "Memo3"}});
 }

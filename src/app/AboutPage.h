@@ -22,6 +22,7 @@ class AboutPage : public QWidget {
   QPlainTextEdit* Memo3 = nullptr;
 
  private:
+  void NameControls();
   void BuildPicturePanel();
   void BuildUsage();
 

@@ -60,6 +60,7 @@ FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
   BuildFontSizeGroup();
   BuildStyleAndPreviews();
   BuildActionColumn();
+  NameControls();
 }
 
 void FontSetupPage::BuildNameAndInfoPanels() {
@@ -278,4 +279,78 @@ void FontSetupPage::SetRunInputsEnabled(bool enabled) {
                                                     cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet, cbx_Hangul,
                                                     cbx_Unicode, btn_SelectSavePath})
     w->setEnabled(enabled);
+}
+
+// Every control carries its name, so that tools and tests find it as the layout calls it.
+void FontSetupPage::NameControls() {
+  NameObjects({{lb_ChangeFontName, "lb_ChangeFontName"},
+               {ed_FontName, "ed_FontName"},
+               {gb_PitchInfo, "gb_PitchInfo"},
+               {lb_FontName0, "lb_FontName0"},
+               {lb_FontName, "lb_FontName"},
+               {lb_Pitch0, "lb_Pitch0"},
+               {lb_Pitch, "lb_Pitch"},
+               {gb_MinFontInfo, "gb_MinFontInfo"},
+               {lb_Size0, "lb_Size0"},
+               {lb_Size, "lb_Size"},
+               {lb_Ascent0, "lb_Ascent0"},
+               {lb_Ascent, "lb_Ascent"},
+               {lb_Descent0, "lb_Descent0"},
+               {lb_Descent, "lb_Descent"},
+               {lb_Height0, "lb_Height0"},
+               {lb_Height, "lb_Height"},
+               {lb_InternalLeading0, "lb_InternalLeading0"},
+               {lb_InternalLeading, "lb_InternalLeading"},
+               {lb_ExternalLeading0, "lb_ExternalLeading0"},
+               {lb_ExternalLeading, "lb_ExternalLeading"},
+               {lb_AveCharWidth0, "lb_AveCharWidth0"},
+               {lb_AveCharWidth, "lb_AveCharWidth"},
+               {lb_MaxCharWidth0, "lb_MaxCharWidth0"},
+               {lb_MaxCharWidth, "lb_MaxCharWidth"},
+               {gb_MaxFontInfo, "gb_MaxFontInfo"},
+               {lb_Size00, "lb_Size00"},
+               {lb_Size2, "lb_Size2"},
+               {lb_Ascent00, "lb_Ascent00"},
+               {lb_Ascent2, "lb_Ascent2"},
+               {lb_Descent00, "lb_Descent00"},
+               {lb_Descent2, "lb_Descent2"},
+               {lb_Height00, "lb_Height00"},
+               {lb_Height2, "lb_Height2"},
+               {lb_InternalLeading00, "lb_InternalLeading00"},
+               {lb_InternalLeading2, "lb_InternalLeading2"},
+               {lb_ExternalLeading00, "lb_ExternalLeading00"},
+               {lb_ExternalLeading2, "lb_ExternalLeading2"},
+               {lb_AveCharWidth00, "lb_AveCharWidth00"},
+               {lb_AveCharWidth2, "lb_AveCharWidth2"},
+               {lb_MaxCharWidth00, "lb_MaxCharWidth00"},
+               {lb_MaxCharWidth2, "lb_MaxCharWidth2"},
+               {gb_FontSize, "gb_FontSize"},
+               {rb_Size, "rb_Size"},
+               {rb_Height, "rb_Height"},
+               {lb_SizeMin0, "lb_SizeMin0"},
+               {lb_SizeMax0, "lb_SizeMax0"},
+               {lb_HeightMin0, "lb_HeightMin0"},
+               {lb_HeightMax0, "lb_HeightMax0"},
+               {se_SizeMin, "se_SizeMin"},
+               {se_SizeMax, "se_SizeMax"},
+               {se_HeightMin, "se_HeightMin"},
+               {se_HeightMax, "se_HeightMax"},
+               {lb_HanEncoding, "lb_HanEncoding"},
+               {cb_Encoding, "cb_Encoding"},
+               {gb_FontStyle, "gb_FontStyle"},
+               {cbx_Bold, "cbx_Bold"},
+               {cbx_Italic, "cbx_Italic"},
+               {cbx_ASCII_00_1F, "cbx_ASCII_00_1F"},
+               {lb_Hinting, "lb_Hinting"},
+               {cb_Hinting, "cb_Hinting"},
+               {ed_FontTest, "ed_FontTest"},
+               {lb_MinFontTest, "lb_MinFontTest"},
+               {lb_MaxFontTest, "lb_MaxFontTest"},
+               {btn_SelectFont, "btn_SelectFont"},
+               {cbx_FixedPitchOnly, "cbx_FixedPitchOnly"},
+               {cbx_Alphabet, "cbx_Alphabet"},
+               {cbx_Hangul, "cbx_Hangul"},
+               {cbx_Unicode, "cbx_Unicode"},
+               {btn_SelectSavePath, "btn_SelectSavePath"},
+               {btn_GenerateBDF, "btn_GenerateBDF"}});
 }

@@ -118,6 +118,7 @@ class FontSetupPage : public QWidget {
   QPushButton* btn_GenerateBDF = nullptr;
 
  private:
+  void NameControls();
   void BuildNameAndInfoPanels();
   void BuildFontSizeGroup();
   void FitSizeGroup();

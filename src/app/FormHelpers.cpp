@@ -59,6 +59,10 @@ QPlainTextEdit* NewMemo(QWidget* parent, QRect geometry, const QStringList& line
   return memo;
 }
 
+void NameObjects(std::initializer_list<std::pair<QObject*, const char*>> objects) {
+  for (const auto& [object, name] : objects) object->setObjectName(QLatin1String(name));
+}
+
 void Underline(QLabel* label) {
   QFont font = label->font();
   font.setUnderline(true);

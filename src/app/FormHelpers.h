@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -41,6 +43,8 @@ SpinEdit* NewSpinEdit(QWidget* parent, QRect geometry, int min, int max, int val
                       int maxLength, bool enabled);
 QPlainTextEdit* NewMemo(QWidget* parent, QRect geometry, const QStringList& lines);
 void Underline(QLabel* label);
+// Gives each object its name, as the layout calls the control.
+void NameObjects(std::initializer_list<std::pair<QObject*, const char*>> objects);
 
 // Our fonts are wider than the ones the pixel layout was drawn with. These keep the laid-out
 // places where the texts fit and move or widen a control only as far as its text needs:

@@ -46,6 +46,7 @@ InspectorPage::InspectorPage(const tarvik::Rasterizer& raster, QWidget* parent) 
   Image1 = new CanvasView(raster, this);
   Image1->setGeometry(9, 272, 264, 198);
   anchors_->Add(Image1, Anchors::Left | Anchors::Top | Anchors::Bottom);
+  NameControls();
 }
 
 void InspectorPage::BuildInfoGroup() {
@@ -142,4 +143,45 @@ void InspectorPage::DeliverKey(const QKeyEvent& keyEvent) {
     uint8_t key = static_cast<uint8_t>(byte);
     if (OnCharTestKeyPress) OnCharTestKeyPress(key);
   }
+}
+
+// Every control carries its name, so that tools and tests find it as the layout calls it.
+void InspectorPage::NameControls() {
+  NameObjects({{lb_CharTest, "lb_CharTest"},
+               {ed_CharTest, "ed_CharTest"},
+               {gb_BBXInfo, "gb_BBXInfo"},
+               {lb_Char0, "lb_Char0"},
+               {lb_Char, "lb_Char"},
+               {lb_Encoding0, "lb_Encoding0"},
+               {lb_Encoding, "lb_Encoding"},
+               {lb_HexCode, "lb_HexCode"},
+               {lb_CellWidth0, "lb_CellWidth0"},
+               {lb_CellWidth, "lb_CellWidth"},
+               {lb_CellHeight0, "lb_CellHeight0"},
+               {lb_CellHeight, "lb_CellHeight"},
+               {lb_SWidth0, "lb_SWidth0"},
+               {lb_SWidth, "lb_SWidth"},
+               {lb_DWidth0, "lb_DWidth0"},
+               {lb_DWidth, "lb_DWidth"},
+               {lb_CharWidth0, "lb_CharWidth0"},
+               {lb_CharWidth, "lb_CharWidth"},
+               {lb_CharHeight0, "lb_CharHeight0"},
+               {lb_CharHeight, "lb_CharHeight"},
+               {lb_BBXWidth0, "lb_BBXWidth0"},
+               {lb_BBXWidth, "lb_BBXWidth"},
+               {lb_BBXHeight0, "lb_BBXHeight0"},
+               {lb_BBXHeight, "lb_BBXHeight"},
+               {lb_BBXoff0_x0, "lb_BBXoff0_x0"},
+               {lb_BBXoff0_x, "lb_BBXoff0_x"},
+               {lb_BBXoff0_y0, "lb_BBXoff0_y0"},
+               {lb_BBXoff0_y, "lb_BBXoff0_y"},
+               {lb_Cell_x2_max0, "lb_Cell_x2_max0"},
+               {lb_Cell_x2_max, "lb_Cell_x2_max"},
+               {lb_BBXoff0_x0_max0, "lb_BBXoff0_x0_max0"},
+               {lb_BBXoff0_x0_max, "lb_BBXoff0_x0_max"},
+               {gb_SelectMaxMin, "gb_SelectMaxMin"},
+               {rb_FontMin, "rb_FontMin"},
+               {rb_FontMax, "rb_FontMax"},
+               {Memo1, "Memo1"},
+               {Image1, "Image1"}});
 }

@@ -85,6 +85,7 @@ class InspectorPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void NameControls();
   void BuildInfoGroup();
   void DeliverKey(const QKeyEvent& key);
 

@@ -59,6 +59,7 @@ DialogService& TMainForm::DefaultDialogs() {
 }
 
 TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this), dialogs_(dialogs) {
+  setObjectName("MainForm");
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
   // The controls stand at fixed places: a smaller window would cut them and lay the title
@@ -83,6 +84,9 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
 
 TMainForm::~TMainForm() = default;
 
+void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
+void TMainForm::UseAdvancesTool(const std::string& path) { AdvancesToolPath = path; }
+
 void TMainForm::BuildTitleStrip() {
   pn_AppInfo = new QFrame(this);
   pn_AppInfo->setGeometry(0, 0, kWindowWidth, kTitleStripHeight);
@@ -99,6 +103,7 @@ void TMainForm::BuildTitleStrip() {
   Label1 = NewLabel(pn_AppInfo, QStringLiteral("● ") + kHomePage, 0, 16);
   Label1->move(432 + 136 - Label1->width(), 16);  // its right edge stays where the layout has it
   titleAnchors_->Add(Label1, Anchors::Top | Anchors::Right);
+  formhelpers::NameObjects({{pn_AppInfo, "pn_AppInfo"}, {lb_AppName, "lb_AppName"}, {Label1, "Label1"}});
 }
 
 void TMainForm::BuildPages() {
@@ -113,6 +118,10 @@ void TMainForm::BuildPages() {
   PageControl1->addTab(TabSheet1, QStringLiteral("글꼴 선택하기"));
   PageControl1->addTab(TabSheet3, QStringLiteral("글자 상세정보"));
   PageControl1->addTab(TabSheet4, QStringLiteral("Tarvik은..."));
+  formhelpers::NameObjects({{PageControl1, "PageControl1"},
+                            {TabSheet1, "TabSheet1"},
+                            {TabSheet3, "TabSheet3"},
+                            {TabSheet4, "TabSheet4"}});
 }
 
 void TMainForm::ConnectHandlers() {

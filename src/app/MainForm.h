@@ -1,7 +1,8 @@
 // The main window: the title strip over three pages (font setup, character inspector,
 // about), the window state that the generator works on, and the handlers of the pages'
-// controls. The pages own and lay out their controls; the window connects them to its
-// handlers.
+// controls. The pages own and lay out their controls, each named as the layout calls it;
+// the window connects them to its handlers and keeps its state and handlers to itself:
+// from outside it is used through its controls and its dialog interface.
 #pragma once
 #include <QWidget>
 #include <cstdint>
@@ -42,6 +43,18 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
 
   static DialogService& DefaultDialogs();
 
+  // The helper programs a run starts: the batch interpreter that joins the fonts and the
+  // program that sets an OTB's advances. Empty (as the window starts): the ones beside
+  // the program. For a build tree or tests whose programs lie elsewhere.
+  void UseBatchInterpreter(const std::string& path);
+  void UseAdvancesTool(const std::string& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
   // ---- Window state ----
   bool SizeChangeArmed = false;
   bool HeightChangeArmed = false;
@@ -156,12 +169,6 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void StyleChanged();
   void ShowGlyphInfo();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  bool event(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
   // Start-up.
   void BuildTitleStrip();
   void BuildPages();

@@ -1,4 +1,5 @@
 // The generation run behind the Generate button.
+#include <functional>
 #include <optional>
 
 #include <QCheckBox>
@@ -47,6 +48,7 @@ class WindowRunProgress final : public tarvik::ProgressSink {
 
  private:
   FontSetupPage& page_;
+  std::function<void()> prepareSize_;
   TProgressForm& progress_;
 };
 

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "app/AboutPage.h"
 #include "app/GifAnimator.h"
@@ -16,21 +17,12 @@
 
 namespace {
 
-void Click(QWidget* widget) {
-  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-  const QPointF global = widget->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
-
 class AboutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TMainForm>(dialogs);
-    first = form->TabSheet4->RxGIFAnimator1;
-    second = form->TabSheet4->RxGIFAnimator2;
+    first = Find<GifAnimator>(*form, "RxGIFAnimator1");
+    second = Find<GifAnimator>(*form, "RxGIFAnimator2");
     // Every frame the second picture shows, in order, before its own handler runs.
     second->OnFrameChanged = [this, handler = second->OnFrameChanged] {
       secondFrames.push_back(second->FrameIndex());
@@ -40,12 +32,12 @@ class AboutTest : public ::testing::Test {
 
   void ShowAboutPage() {
     form->show();
-    form->PageControl1->setCurrentWidget(form->TabSheet4);
+    Find<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Find<AboutPage>(*form, "TabSheet4"));
   }
 
   // The one picture in front of the other.
   GifAnimator* InFront() const {
-    const QObjectList& order = form->TabSheet4->Panel1->children();
+    const QObjectList& order = Find<QFrame>(*form, "Panel1")->children();
     return order.indexOf(first) > order.indexOf(second) ? first : second;
   }
 
@@ -94,7 +86,7 @@ TEST_F(AboutTest, TheFirstPictureLoopsOverItsSixFrames) {
 // The second picture plays frames 1 to 9 once, steps on to frame 0 and stops there.
 TEST_F(AboutTest, AClickSwapsInTheSecondPictureWhichPlaysOnceAndStopsAtFrameZero) {
   ShowAboutPage();
-  Click(first);
+  ClickWidget(first);
   EXPECT_TRUE(first->isHidden());
   EXPECT_FALSE(first->isEnabled());
   EXPECT_FALSE(first->Animate());
@@ -117,8 +109,8 @@ TEST_F(AboutTest, AClickSwapsInTheSecondPictureWhichPlaysOnceAndStopsAtFrameZero
   EXPECT_FALSE(second->isHidden());
 
   // A further round plays it again from frame 1.
-  Click(second);
-  Click(first);
+  ClickWidget(second);
+  ClickWidget(first);
   EXPECT_EQ(second->FrameIndex(), 1);
   EXPECT_TRUE(second->Stepping());
 }
@@ -129,10 +121,10 @@ TEST_F(AboutTest, TheSecondPictureClickedMidPlayBringsBackTheFirstWhereItStopped
   ShowAboutPage();
   first->StepFrame();
   first->StepFrame();  // frame 4
-  Click(first);
+  ClickWidget(first);
   second->StepFrame();
   second->StepFrame();  // frame 3
-  Click(second);
+  ClickWidget(second);
 
   EXPECT_TRUE(second->isHidden());
   EXPECT_FALSE(second->isEnabled());
@@ -147,17 +139,17 @@ TEST_F(AboutTest, TheSecondPictureClickedMidPlayBringsBackTheFirstWhereItStopped
   EXPECT_EQ(InFront(), first);
 
   // A disabled, hidden picture takes no click.
-  Click(second);
+  ClickWidget(second);
   EXPECT_FALSE(first->isHidden());
 }
 
 TEST_F(AboutTest, TheHomePageLabelOnlyShowsAMessageEachTime) {
-  Click(form->Label1);
-  Click(form->Label1);
+  ClickWidget(Find<QLabel>(*form, "pn_AppInfo/Label1"));
+  ClickWidget(Find<QLabel>(*form, "pn_AppInfo/Label1"));
   const QString message = "클릭 한방으로는 홈페이지가 뜨지 않으니 직접 입력하슈~! ^^;";
   EXPECT_EQ(dialogs.Messages, (QStringList{message, message}));
-  EXPECT_TRUE(form->Label1->text().startsWith("● http://"));
-  EXPECT_TRUE(form->Label1->text().contains("example.org"));
+  EXPECT_TRUE(Find<QLabel>(*form, "pn_AppInfo/Label1")->text().startsWith("● http://"));
+  EXPECT_TRUE(Find<QLabel>(*form, "pn_AppInfo/Label1")->text().contains("example.org"));
 }
 
 }  // namespace

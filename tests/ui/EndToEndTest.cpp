@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "TestSupport.h"
 #include "app/FontSetupPage.h"
@@ -24,15 +25,16 @@ TEST(EndToEnd, FontsOfARunOpenInAnXServer) {
   const fs::path dir = testsupport::MakeTempDir("tarvik-e2e");
   FakeDialogService dialogs;
   auto form = std::make_unique<TMainForm>(dialogs);
-  form->SavePath = dir.string();
-  form->InterpreterPath = TARVIK_BATCH_PATH;
-  form->TabSheet1->cbx_Hangul->setChecked(true);
-  form->TabSheet1->se_SizeMax->SetValue(10);
-  form->TabSheet1->cb_Encoding->setCurrentIndex(1);  // the GR form for this run
+  form->UseBatchInterpreter(TARVIK_BATCH_PATH);
+  ChooseOutputDirectory(*form, dialogs, dir.string());
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
+  Find<QComboBox>(*form, "cb_Encoding")->setCurrentIndex(1);  // the GR form for this run
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
-  ASSERT_TRUE(form->ProgressOpen);
-  form->ProgressWindow->btn_OK->click();
+  Click(*form, "btn_GenerateBDF");
+  TProgressForm* progress = OpenProgressWindow(*form);
+  ASSERT_TRUE(progress);
+  progress->btn_OK->click();
 
   // The interpreter runs on its own; its last line deletes the script.
   for (int i = 0; i < 600 && fs::exists(dir / "a.bat"); ++i)

@@ -5,18 +5,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <memory>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
+#include "KeyInput.h"
+#include "app/CanvasView.h"
 #include "app/FontSetupPage.h"
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "core/MulDiv.h"
+#include "platform/TextEngine.h"
 
 namespace {
 
@@ -29,9 +35,52 @@ class FontChoiceTest : public ::testing::Test {
     form.reset();
     dialogs = FakeDialogService();
     form = std::make_unique<TMainForm>(dialogs);
-    ASSERT_EQ(form->ScreenDpi, 96) << "the sizes below are those of 96 pixels per inch";
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(form.get(), &activate);
+    ASSERT_EQ(Find<SpinEdit>(*form, "se_HeightMax")->Text(), "25") << "the sizes below are those of 96 dpi";
+    DeliverFirstResize(*form);
+    Activate(*form);
+  }
+
+  // Types `text` into the inspector's box (a key press for a Latin letter, the committed
+  // text of an input method otherwise) and counts the black pixels of the picture.
+  int InkShownFor(const QString& text) {
+    QLineEdit* box = Find<QLineEdit>(*form, "ed_CharTest");
+    box->clear();
+    if (text.size() == 1 && text[0].unicode() < 0x80) {
+      PressKey(box, text[0].toUpper().unicode(), text);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QApplication::sendEvent(box, &commit);
+    }
+    const QImage picture = Find<CanvasView>(*form, "Image1")->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) ink += (picture.pixel(x, y) & 0xFFFFFF) == 0;
+    return ink;
+  }
+
+  // The inked pixels of the glyph the engine draws for code-page `bytes` in `font`.
+  static int InkOf(const tarvik::LogicalFont& font, const char* bytes) {
+    const tarvik::GlyphImage& glyph = tarvik::Realize(font)->Glyph(bytes);
+    int ink = 0;
+    for (int r = 0; r < glyph.Rows; ++r)
+      for (int c = 0; c < glyph.Width; ++c) ink += glyph.InkAt(r, c);
+    return ink;
+  }
+
+  // Whether the canvas finds the cell edges by scanning (the pair for italic faces): only
+  // a scan writes the hidden label of the widest cell, here for the first glyph after a
+  // font or style change started the running extents again.
+  bool ScansCellEdges() {
+    QLabel* widest = Find<QLabel>(*form, "lb_Cell_x2_max");
+    widest->setText("marker");
+    InkShownFor("W");
+    return widest->text() != "marker";
+  }
+
+  // The preview labels' fonts, which are the fonts the probe measures at the two ends.
+  QList<QFont> PreviewFonts() const {
+    return {Find<QLabel>(*form, "lb_MinFontTest")->font(), Find<QLabel>(*form, "lb_MaxFontTest")->font()};
   }
 
   static FontChoice Font(const QString& family, int pointSize, bool bold = false, bool italic = false) {
@@ -46,13 +95,13 @@ class FontChoiceTest : public ::testing::Test {
 
   void Choose(const FontChoice& choice) {
     dialogs.FontAnswers.push_back(choice);
-    form->TabSheet1->btn_SelectFont->click();
+    Find<QPushButton>(*form, "btn_SelectFont")->click();
     ASSERT_EQ(dialogs.Unanswered, 0);
   }
 
   QStringList SpinTexts() const {
-    return {form->TabSheet1->se_SizeMin->Text(), form->TabSheet1->se_SizeMax->Text(),
-            form->TabSheet1->se_HeightMin->Text(), form->TabSheet1->se_HeightMax->Text()};
+    return {Find<SpinEdit>(*form, "se_SizeMin")->Text(), Find<SpinEdit>(*form, "se_SizeMax")->Text(),
+            Find<SpinEdit>(*form, "se_HeightMin")->Text(), Find<SpinEdit>(*form, "se_HeightMax")->Text()};
   }
 
   FakeDialogService dialogs;
@@ -62,13 +111,13 @@ class FontChoiceTest : public ::testing::Test {
 TEST_F(FontChoiceTest, TheDialogOpensAtTheDialogFontWithTheFilterAndACancelChangesNothing) {
   TMainForm& f = *form;
   const QStringList spinsBefore = SpinTexts();
-  const tarvik::LogicalFont dialogBefore = f.DialogFont;
-  const tarvik::LogicalFont canvasBefore = f.Raster.CanvasFont;
-  f.TabSheet3->Memo1->setPlainText("kept");
+  const QList<QFont> previewsBefore = PreviewFonts();
+  const int inkBefore = InkShownFor("가");
+  Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->setPlainText("kept");
 
-  f.TabSheet1->btn_SelectFont->click();  // no answer queued: cancelled
+  Find<QPushButton>(f, "btn_SelectFont")->click();  // no answer queued: cancelled
   ASSERT_EQ(dialogs.FontRequests.size(), 1u);
-  const FontChoice& asked = dialogs.FontRequests[0];
+  const FontChoice asked = dialogs.FontRequests[0];
   EXPECT_EQ(asked.family, "굴림");
   EXPECT_EQ(asked.pointSize, 9);
   EXPECT_EQ(asked.pixelHeight, 12);
@@ -77,18 +126,19 @@ TEST_F(FontChoiceTest, TheDialogOpensAtTheDialogFontWithTheFilterAndACancelChang
   EXPECT_FALSE(dialogs.FixedPitchRequests[0]);
 
   EXPECT_EQ(SpinTexts(), spinsBefore);
-  EXPECT_EQ(f.DialogFont, dialogBefore);
-  EXPECT_EQ(f.Raster.CanvasFont, canvasBefore);
-  EXPECT_EQ(f.TabSheet1->ed_FontName->text(), "gulim");
-  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "가변폭");
-  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText(), "kept");
+  EXPECT_EQ(PreviewFonts(), previewsBefore);
+  EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), "gulim");
+  EXPECT_EQ(Find<QLabel>(f, "lb_Pitch")->text(), "가변폭");
+  EXPECT_EQ(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText(), "kept");
 
   // The fixed-pitch filter goes with the next opening, and comes off again.
-  f.TabSheet1->cbx_FixedPitchOnly->click();
-  f.TabSheet1->btn_SelectFont->click();
-  f.TabSheet1->cbx_FixedPitchOnly->click();
-  f.TabSheet1->btn_SelectFont->click();
+  Find<QCheckBox>(f, "cbx_FixedPitchOnly")->click();
+  Find<QPushButton>(f, "btn_SelectFont")->click();
+  Find<QCheckBox>(f, "cbx_FixedPitchOnly")->click();
+  Find<QPushButton>(f, "btn_SelectFont")->click();
   EXPECT_EQ(dialogs.FixedPitchRequests, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(dialogs.FontRequests.back(), asked) << "the dialog font stays";
+  EXPECT_EQ(InkShownFor("가"), inkBefore) << "the canvas font stays";
 }
 
 // The preset needs more than 5 characters and "Fixed" in exactly that case; it holds
@@ -106,20 +156,18 @@ TEST_F(FontChoiceTest, TheFixedPresetTakesNamesLongerThanFiveThatContainFixed) {
     Start();
     Choose(Font(QString::fromUtf8(c.family), 20));
     TMainForm& f = *form;
-    EXPECT_EQ(f.TabSheet1->ed_FontName->text(), QString::fromUtf8(c.family));
+    EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), QString::fromUtf8(c.family));
     if (c.preset) {
       EXPECT_EQ(SpinTexts(), (QStringList{"12", "12", "16", "16"}));
-      EXPECT_EQ(f.TabSheet1->se_SizeMin->MinValue(), 12);
-      EXPECT_EQ(f.TabSheet1->se_SizeMax->MinValue(), 12);
-      EXPECT_TRUE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
-      EXPECT_EQ(f.LatinGlyphCount, 128);
-      EXPECT_EQ(f.Raster.CanvasFont.Height, -16) << "drawn at 12 points";
+      EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMin")->MinValue(), 12);
+      EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMax")->MinValue(), 12);
+      EXPECT_TRUE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked());
+      EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->font().pixelSize(), 16) << "drawn at 12 points";
     } else {
       EXPECT_EQ(SpinTexts(), (QStringList{"20", "20", "27", "27"}));
-      EXPECT_EQ(f.TabSheet1->se_SizeMin->MinValue(), 8);
-      EXPECT_FALSE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
-      EXPECT_EQ(f.LatinGlyphCount, 96);
-      EXPECT_EQ(f.Raster.CanvasFont.Height, -27);
+      EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMin")->MinValue(), 8);
+      EXPECT_FALSE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked());
+      EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->font().pixelSize(), 27);
     }
   }
 }
@@ -130,18 +178,16 @@ TEST_F(FontChoiceTest, AnOrdinaryChoiceUnchecksTheControlCodesAndLiftsThePresetB
   TMainForm& f = *form;
   Choose(Font("Fixedsys", 9));
   Choose(Font("DejaVu Sans", 9));
-  EXPECT_EQ(f.TabSheet1->se_SizeMin->MinValue(), 8);
-  EXPECT_EQ(f.TabSheet1->se_SizeMax->MaxValue(), 72);
-  EXPECT_EQ(f.TabSheet1->se_SizeMin->Text(), "9") << "a size below the preset's 12 is possible again";
-  EXPECT_EQ(f.TabSheet1->se_HeightMin->Text(), "12");
-  EXPECT_FALSE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
-  EXPECT_EQ(f.LatinGlyphCount, 96);
+  EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMin")->MinValue(), 8);
+  EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMax")->MaxValue(), 72);
+  EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMin")->Text(), "9") << "a size below the preset's 12 is possible again";
+  EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMin")->Text(), "12");
+  EXPECT_FALSE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked());
 
-  f.TabSheet1->cbx_ASCII_00_1F->click();
-  ASSERT_EQ(f.LatinGlyphCount, 128);
+  Find<QCheckBox>(f, "cbx_ASCII_00_1F")->click();
+  ASSERT_TRUE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked());
   Choose(Font("DejaVu Sans", 10));
-  EXPECT_FALSE(f.TabSheet1->cbx_ASCII_00_1F->isChecked());
-  EXPECT_EQ(f.LatinGlyphCount, 96);
+  EXPECT_FALSE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked());
 }
 
 TEST_F(FontChoiceTest, SizesOutsideEightToSeventyTwoAreClampedAndDrawnAtTheClampedSize) {
@@ -160,10 +206,9 @@ TEST_F(FontChoiceTest, SizesOutsideEightToSeventyTwoAreClampedAndDrawnAtTheClamp
     Choose(Font("DejaVu Sans", c.chosen));
     TMainForm& f = *form;
     EXPECT_EQ(SpinTexts(), c.spins);
-    EXPECT_EQ(f.Raster.CanvasFont.Height, -c.minPixels);
-    EXPECT_EQ(f.TabSheet1->lb_MinFontTest->font().pixelSize(), c.minPixels);
-    EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->font().pixelSize(), c.maxPixels);
-    EXPECT_EQ(f.TabSheet1->lb_Size->text(), c.spins[0]);
+    EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->font().pixelSize(), c.minPixels);
+    EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->font().pixelSize(), c.maxPixels);
+    EXPECT_EQ(Find<QLabel>(f, "lb_Size")->text(), c.spins[0]);
   }
 
   // Already at the bound, a second choice below it changes no spin box and runs no size
@@ -172,8 +217,7 @@ TEST_F(FontChoiceTest, SizesOutsideEightToSeventyTwoAreClampedAndDrawnAtTheClamp
   Choose(Font("DejaVu Sans", 8));
   Choose(Font("DejaVu Sans", 5));
   EXPECT_EQ(SpinTexts(), (QStringList{"8", "19", "11", "25"}));
-  EXPECT_EQ(form->Raster.CanvasFont.Height, -11);
-  EXPECT_EQ(form->TabSheet1->lb_MinFontTest->font().pixelSize(), 11);
+  EXPECT_EQ(Find<QLabel>(*form, "lb_MinFontTest")->font().pixelSize(), 11);
 }
 
 TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
@@ -184,27 +228,21 @@ TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
   choice.colour = QColor(200, 10, 20);
   Choose(choice);
 
-  for (const tarvik::LogicalFont* font : {&f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
-    EXPECT_EQ(font->Name, "DejaVu Sans");
-    EXPECT_TRUE(font->Underline);
-    EXPECT_TRUE(font->StrikeOut);
-    EXPECT_EQ(font->Color, 0x140AC8u);  // blue-green-red
-    EXPECT_EQ(font->CharSet, tarvik::kAnsiCharset) << "a Latin face asks for no Hangul";
-  }
-  for (QLabel* preview : {f.TabSheet1->lb_MinFontTest, f.TabSheet1->lb_MaxFontTest}) {
+  for (QLabel* preview : {Find<QLabel>(f, "lb_MinFontTest"), Find<QLabel>(f, "lb_MaxFontTest")}) {
+    EXPECT_EQ(preview->font().family(), "DejaVu Sans") << "a Latin face asks for no Hangul";
     EXPECT_TRUE(preview->font().underline());
     EXPECT_TRUE(preview->font().strikeOut());
     EXPECT_EQ(preview->palette().color(QPalette::WindowText), QColor(200, 10, 20));
   }
-  EXPECT_EQ(f.TabSheet1->ed_FontName->text(), "DejaVu Sans");
-  EXPECT_EQ(f.TabSheet1->lb_FontName->text(), "DejaVu Sans");
+  EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), "DejaVu Sans");
+  EXPECT_EQ(Find<QLabel>(f, "lb_FontName")->text(), "DejaVu Sans");
   // The maximum-size preview stands 4 pixels below the minimum-size one, whose font is
   // 22 pixels high at 14 points.
-  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->y(), 272);
-  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->y(), 272 + 22 + 4);
+  EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->y(), 272);
+  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->y(), 272 + 22 + 4);
 
   // The next opening starts from that choice.
-  f.TabSheet1->btn_SelectFont->click();
+  Find<QPushButton>(f, "btn_SelectFont")->click();
   FontChoice expected = choice;
   expected.pointSize = 14;
   EXPECT_EQ(dialogs.FontRequests.back(), expected);
@@ -224,9 +262,14 @@ TEST_F(FontChoiceTest, KoreanFacesKeepTheHangulCharsetAndWindowsNamesAreRomanise
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
     Choose(Font(QString::fromUtf8(c.family), 12));
-    EXPECT_EQ(form->TabSheet1->ed_FontName->text(), QString::fromUtf8(c.name));
-    EXPECT_EQ(form->DialogFont.CharSet, c.charset);
-    EXPECT_EQ(form->Raster.CanvasFont.CharSet, c.charset);
+    EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), QString::fromUtf8(c.name));
+    // A Hangul face is drawn with its Hangul; a Latin face is drawn as itself.
+    for (const QFont& preview : PreviewFonts()) {
+      EXPECT_EQ(QFontMetrics(preview).inFont(QChar(u'가')), c.charset == tarvik::kHangeulCharset);
+      if (c.charset == tarvik::kAnsiCharset) {
+        EXPECT_EQ(preview.family(), QString::fromUtf8(c.family));
+      }
+    }
   }
 }
 
@@ -234,81 +277,72 @@ TEST_F(FontChoiceTest, KoreanFacesKeepTheHangulCharsetAndWindowsNamesAreRomanise
 TEST_F(FontChoiceTest, ThePitchTestComparesAAndIAtTheMaximumSize) {
   TMainForm& f = *form;
   Choose(Font("DejaVu Sans Mono", 10));
-  EXPECT_TRUE(f.FixedPitch);
-  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "고정폭");
-  EXPECT_EQ(tarvik::PointSize(f.Probe.SurfaceFont(), 96), 19) << "the surface holds the maximum size";
+  EXPECT_EQ(Find<QLabel>(f, "lb_Pitch")->text(), "고정폭");
 
   Choose(Font("DejaVu Sans", 10));
-  EXPECT_FALSE(f.FixedPitch);
-  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "가변폭");
+  EXPECT_EQ(Find<QLabel>(f, "lb_Pitch")->text(), "가변폭");
 
   // Only a font choice tests the pitch: a size change keeps the verdict.
   Choose(Font("DejaVu Sans Mono", 10));
-  f.TabSheet1->se_SizeMax->SetValue(30);
-  f.TabSheet1->cbx_Bold->click();
-  EXPECT_TRUE(f.FixedPitch);
+  Find<SpinEdit>(f, "se_SizeMax")->SetValue(30);
+  Find<QCheckBox>(f, "cbx_Bold")->click();
+  Activate(f);  // the panels show the verdict again
+  EXPECT_EQ(Find<QLabel>(f, "lb_Pitch")->text(), "고정폭");
 }
 
 // A style box's handler runs only when the choice changes its state, and it clears the
 // canvas and the memo; upright or italic picks the edge finders.
 TEST_F(FontChoiceTest, StyleHandlersRunOnlyForTheBoxesThatChange) {
   TMainForm& f = *form;
-  f.TabSheet3->Memo1->setPlainText("marker");
+  Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->setPlainText("marker");
   Choose(Font("DejaVu Sans", 10));
-  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText(), "marker") << "no style box changed";
-  EXPECT_FALSE(f.Raster.ScanningFindersSelected()) << "upright: the fixed pair";
+  EXPECT_EQ(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText(), "marker") << "no style box changed";
+  EXPECT_FALSE(ScansCellEdges()) << "upright: the fixed pair";
 
   Choose(Font("DejaVu Sans", 10, /*bold=*/true, /*italic=*/false));
-  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty()) << "cbx_BoldClick ran";
-  EXPECT_TRUE(f.TabSheet1->cbx_Bold->isChecked());
-  EXPECT_FALSE(f.TabSheet1->cbx_Italic->isChecked());
+  EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty()) << "cbx_BoldClick ran";
+  EXPECT_TRUE(Find<QCheckBox>(f, "cbx_Bold")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(f, "cbx_Italic")->isChecked());
 
-  f.TabSheet3->Memo1->setPlainText("marker");
+  Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->setPlainText("marker");
   Choose(Font("DejaVu Sans", 10, /*bold=*/true, /*italic=*/true));
-  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty()) << "cbx_ItalicClick ran";
-  EXPECT_TRUE(f.TabSheet1->cbx_Italic->isChecked());
-  EXPECT_TRUE(f.Raster.ScanningFindersSelected()) << "italic: the scanning pair";
-  for (const tarvik::LogicalFont* font :
-       {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
-    EXPECT_TRUE(font->Bold && font->Italic);
-  }
+  EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty()) << "cbx_ItalicClick ran";
+  EXPECT_TRUE(Find<QCheckBox>(f, "cbx_Italic")->isChecked());
+  for (const QFont& preview : PreviewFonts()) EXPECT_TRUE(preview.bold() && preview.italic());
+  EXPECT_TRUE(ScansCellEdges()) << "italic: the scanning pair";
+  Click(f, "btn_SelectFont");
+  EXPECT_TRUE(dialogs.FontRequests.back().bold && dialogs.FontRequests.back().italic);
 }
 
+// Chosen italic, the face is measured with the scanning edge finders; a style box keeps
+// them until the next font choice.
 TEST_F(FontChoiceTest, AStyleBoxChangesTheStyleOnlyAndProbesBothEndsAgain) {
   TMainForm& f = *form;
-  FontChoice choice = Font("DejaVu Sans Mono", 10);
+  FontChoice choice = Font("DejaVu Sans Mono", 10, /*bold=*/false, /*italic=*/true);
   choice.underline = true;
   Choose(choice);
-  f.Extents.MaxCellRight = 50;
-  f.Extents.MinBbxXOff = -3;
-  f.TabSheet3->Memo1->setPlainText("marker");
-  f.TabSheet1->lb_Ascent->setText("shown before");
-  f.Probe.MinMetrics = {};
-  f.Probe.MaxMetrics = {};
+  ASSERT_TRUE(ScansCellEdges());
+  Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->setPlainText("marker");
+  Find<QLabel>(f, "lb_Ascent")->setText("shown before");
 
-  f.TabSheet1->cbx_Bold->click();
-  for (const tarvik::LogicalFont* font :
-       {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont}) {
-    EXPECT_TRUE(font->Bold);
-    EXPECT_TRUE(font->Underline) << "the other style bits stay";
-    EXPECT_EQ(font->Name, "DejaVu Sans Mono");
+  Find<QCheckBox>(f, "cbx_Bold")->click();
+  for (const QFont& preview : PreviewFonts()) {
+    EXPECT_TRUE(preview.bold());
+    EXPECT_TRUE(preview.underline() && preview.italic()) << "the other style bits stay";
+    EXPECT_EQ(preview.family(), "DejaVu Sans Mono");
   }
-  EXPECT_EQ(f.MaxTestFont.Height, -25) << "face and size stay";
-  EXPECT_TRUE(f.TabSheet1->lb_MaxFontTest->font().bold());
-  EXPECT_NE(f.Probe.MinMetrics, tarvik::FontMetrics{}) << "probed again";
-  EXPECT_NE(f.Probe.MaxMetrics, tarvik::FontMetrics{});
-  EXPECT_EQ(f.TabSheet1->lb_Ascent->text(), "shown before") << "the panels wait for the next refresh";
-  EXPECT_EQ(f.Extents.MaxCellRight, 0);
-  EXPECT_EQ(f.Extents.MinBbxXOff, 0);
-  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
-  EXPECT_FALSE(f.Raster.ScanningFindersSelected()) << "the edge finders wait for a font choice";
+  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->font().pixelSize(), 25) << "face and size stay";
+  EXPECT_EQ(Find<QLabel>(f, "lb_Ascent")->text(), "shown before") << "the panels wait for the next refresh";
+  EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty());
+  EXPECT_TRUE(ScansCellEdges()) << "the running extents start again; the edge finders wait for a font choice";
 
-  f.TabSheet1->cbx_Italic->click();
-  EXPECT_TRUE(f.Raster.CanvasFont.Italic);
-  EXPECT_FALSE(f.Raster.ScanningFindersSelected());
-  f.TabSheet1->cbx_Bold->click();
-  EXPECT_FALSE(f.Raster.CanvasFont.Bold);
-  EXPECT_TRUE(f.Raster.CanvasFont.Italic);
+  Find<QCheckBox>(f, "cbx_Italic")->click();
+  for (const QFont& preview : PreviewFonts()) EXPECT_FALSE(preview.italic());
+  EXPECT_TRUE(ScansCellEdges());
+  Find<QCheckBox>(f, "cbx_Bold")->click();
+  for (const QFont& preview : PreviewFonts()) EXPECT_FALSE(preview.bold() || preview.italic());
+  Activate(f);
+  EXPECT_NE(Find<QLabel>(f, "lb_Ascent")->text(), "shown before") << "the next refresh shows the numbers";
 }
 
 TEST_F(FontChoiceTest, TheOutputDirectoryLosesItsTrailingSeparator) {
@@ -329,24 +363,26 @@ TEST_F(FontChoiceTest, TheOutputDirectoryLosesItsTrailingSeparator) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     dialogs.DirectoryAnswers.push_back(QString::fromUtf8(c.chosen));
-    f.TabSheet1->btn_SelectSavePath->click();
-    EXPECT_EQ(f.SavePath, c.savePath);
-    EXPECT_EQ(f.TabSheet1->btn_SelectSavePath->toolTip(), QString::fromUtf8(c.savePath));
-    EXPECT_EQ(f.dfsBrowseDirectoryDlg1.Selection, QString::fromUtf8(c.chosen));
+    Find<QPushButton>(f, "btn_SelectSavePath")->click();
+    EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), QString::fromUtf8(c.savePath));
   }
+  // Each opening of the browser starts at the last answer as it was given.
+  Click(f, "btn_SelectSavePath");
+  ASSERT_EQ(dialogs.DirectoryStarts.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(dialogs.DirectoryStarts[i + 1], QString::fromUtf8(cases[i].chosen));
   EXPECT_EQ(dialogs.DirectoryCaptions.first(), "BDF 파일의 저장 경로 선택");
 }
 
 TEST_F(FontChoiceTest, TheChooserOpensAtTheLastChoiceAndACancelKeepsTheDirectory) {
   TMainForm& f = *form;
-  const std::string start = f.SavePath;
+  const QString start = Find<QPushButton>(f, "btn_SelectSavePath")->toolTip();
   dialogs.DirectoryAnswers.push_back("/srv/fonts/");
-  f.TabSheet1->btn_SelectSavePath->click();
-  f.TabSheet1->btn_SelectSavePath->click();  // cancelled
-  f.TabSheet1->btn_SelectSavePath->click();  // cancelled again
-  EXPECT_EQ(dialogs.DirectoryStarts, (QStringList{QString::fromStdString(start), "/srv/fonts/", QString()}));
-  EXPECT_EQ(f.SavePath, "/srv/fonts");
-  EXPECT_EQ(f.TabSheet1->btn_SelectSavePath->toolTip(), "/srv/fonts");
+  Find<QPushButton>(f, "btn_SelectSavePath")->click();
+  Find<QPushButton>(f, "btn_SelectSavePath")->click();  // cancelled
+  Find<QPushButton>(f, "btn_SelectSavePath")->click();  // cancelled again
+  EXPECT_EQ(dialogs.DirectoryStarts, (QStringList{start, "/srv/fonts/", QString()}));
+  EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), "/srv/fonts");
 }
 
 TEST_F(FontChoiceTest, CheckingTheHangulBoxWarnsEveryTimeAndKeepsItChecked) {
@@ -355,22 +391,22 @@ TEST_F(FontChoiceTest, CheckingTheHangulBoxWarnsEveryTimeAndKeepsItChecked) {
       "일부 글꼴들은 한글 글꼴을 포함하고 있지 않습니다. (예: Fixed?\?)\n\n"
       "아래의 글꼴 미리보기에서 한글이 제대로 표시되지 않는다면\n\n"
       "이 항목에 체크를 하지 마세요!";
-  f.TabSheet1->cbx_Hangul->click();
-  EXPECT_TRUE(f.TabSheet1->cbx_Hangul->isChecked());
-  f.TabSheet1->cbx_Hangul->click();
-  EXPECT_FALSE(f.TabSheet1->cbx_Hangul->isChecked());
-  f.TabSheet1->cbx_Hangul->click();
+  Find<QCheckBox>(f, "cbx_Hangul")->click();
+  EXPECT_TRUE(Find<QCheckBox>(f, "cbx_Hangul")->isChecked());
+  Find<QCheckBox>(f, "cbx_Hangul")->click();
+  EXPECT_FALSE(Find<QCheckBox>(f, "cbx_Hangul")->isChecked());
+  Find<QCheckBox>(f, "cbx_Hangul")->click();
   EXPECT_EQ(dialogs.Messages, (QStringList{warning, warning}));
 }
 
 TEST_F(FontChoiceTest, ThePreviewTextGoesToBothPreviews) {
   TMainForm& f = *form;
-  f.TabSheet1->ed_FontTest->setText("가나다 xyz");
-  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->text(), "가나다 xyz");
-  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->text(), "가나다 xyz");
-  const int wide = f.TabSheet1->lb_MaxFontTest->width();
-  f.TabSheet1->ed_FontTest->setText("x");
-  EXPECT_LT(f.TabSheet1->lb_MaxFontTest->width(), wide) << "the previews size themselves to the text";
+  Find<QLineEdit>(f, "ed_FontTest")->setText("가나다 xyz");
+  EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->text(), "가나다 xyz");
+  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->text(), "가나다 xyz");
+  const int wide = Find<QLabel>(f, "lb_MaxFontTest")->width();
+  Find<QLineEdit>(f, "ed_FontTest")->setText("x");
+  EXPECT_LT(Find<QLabel>(f, "lb_MaxFontTest")->width(), wide) << "the previews size themselves to the text";
 }
 
 }  // namespace
@@ -380,14 +416,18 @@ TEST_F(FontChoiceTest, ThePreviewTextGoesToBothPreviews) {
 // inspector and the writers), and a later font choice keeps it.
 TEST_F(FontChoiceTest, TheHintingChoiceReachesEveryFontAndStaysWithTheNextChoice) {
   TMainForm& f = *form;
-  FontSetupPage& page = *f.TabSheet1;
+  FontSetupPage& page = *Find<FontSetupPage>(f, "TabSheet1");
   EXPECT_EQ(page.lb_Hinting->text(), "힌팅:");
   ASSERT_EQ(page.cb_Hinting->count(), 3);
   EXPECT_EQ(page.cb_Hinting->itemText(0), "글꼴");
   EXPECT_EQ(page.cb_Hinting->itemText(1), "자동");
   EXPECT_EQ(page.cb_Hinting->itemText(2), "없음");
   EXPECT_EQ(page.cb_Hinting->currentIndex(), 0);
-  EXPECT_EQ(f.Raster.CanvasFont.Hinting, tarvik::HintingMode::Font);
+  tarvik::LogicalFont gulim;  // the canvas font at start
+  gulim.Name = "굴림";
+  gulim.Height = -12;
+  gulim.CharSet = tarvik::kHangeulCharset;
+  EXPECT_EQ(InkShownFor("가"), InkOf(gulim, "\xB0\xA1")) << "drawn with the face's hints";
   for (QWidget* mine : {static_cast<QWidget*>(page.lb_Hinting), static_cast<QWidget*>(page.cb_Hinting)}) {
     EXPECT_TRUE(page.rect().contains(mine->geometry()));
     for (QObject* child : page.children()) {
@@ -399,30 +439,29 @@ TEST_F(FontChoiceTest, TheHintingChoiceReachesEveryFontAndStaysWithTheNextChoice
   }
 
   Choose(Font("NanumGothic", 9));
-  f.TabSheet3->Memo1->setPlainText("stale");
-  page.cb_Hinting->setCurrentIndex(2);  // 없음
-  for (const tarvik::LogicalFont* font :
-       {&f.DialogFont, &f.MinTestFont, &f.MaxTestFont, &f.Raster.CanvasFont})
-    EXPECT_EQ(font->Hinting, tarvik::HintingMode::None);
-  EXPECT_EQ(f.Probe.SurfaceFont().Hinting, tarvik::HintingMode::None);
-  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());  // the canvas was cleared
+  Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->setPlainText("stale");
+  page.cb_Hinting->setCurrentIndex(2);                                               // 없음
+  EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty());  // the canvas was cleared
 
   // The canvas draws the unhinted outline: what the engine gives that mode.
-  tarvik::LogicalFont unhinted = f.Raster.CanvasFont;
+  tarvik::LogicalFont unhinted;
+  unhinted.Name = "NanumGothic";
+  unhinted.Height = -12;
+  unhinted.CharSet = tarvik::kHangeulCharset;
+  unhinted.Hinting = tarvik::HintingMode::None;
   const tarvik::GlyphImage& want = tarvik::Realize(unhinted)->Glyph("\xB0\xA1");
-  unhinted.Hinting = tarvik::HintingMode::Font;
-  EXPECT_NE(want.Bits, tarvik::Realize(unhinted)->Glyph("\xB0\xA1").Bits);
-  const tarvik::Glyph g = f.Raster.RenderHangulGlyph(0xB0, 0xA1);
-  EXPECT_EQ(g.CellWidth, want.Advance);
-  int inkPixels = 0, expected = 0;
-  for (int r = 0; r < want.Rows; ++r)
-    for (int c = 0; c < want.Width; ++c) expected += want.InkAt(r, c);
-  for (int y = 0; y < g.CellHeight; ++y)
-    for (int x = 0; x < f.Raster.GetCanvas().Width(); ++x) inkPixels += f.Raster.GetCanvas().Row(y)[x] == 0;
-  EXPECT_EQ(inkPixels, expected);
+  tarvik::LogicalFont hinted = unhinted;
+  hinted.Hinting = tarvik::HintingMode::Font;
+  ASSERT_NE(want.Bits, tarvik::Realize(hinted)->Glyph("\xB0\xA1").Bits);
+  EXPECT_EQ(InkShownFor("가"), InkOf(unhinted, "\xB0\xA1"));
+  EXPECT_EQ(Find<QLabel>(f, "lb_CharWidth")->text(), QString::number(want.Advance));
 
   Choose(Font("DejaVu Sans", 12));
   EXPECT_EQ(page.cb_Hinting->currentIndex(), 2);
-  EXPECT_EQ(f.Raster.CanvasFont.Hinting, tarvik::HintingMode::None);
-  EXPECT_EQ(f.Probe.SurfaceFont().Hinting, tarvik::HintingMode::None);
+  tarvik::LogicalFont dejaVu;
+  dejaVu.Name = "DejaVu Sans";
+  dejaVu.Height = -16;
+  dejaVu.CharSet = tarvik::kAnsiCharset;
+  dejaVu.Hinting = tarvik::HintingMode::None;
+  EXPECT_EQ(InkShownFor("A"), InkOf(dejaVu, "A")) << "still unhinted";
 }

@@ -11,9 +11,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <memory>
+#include <set>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "KeyInput.h"
+#include "app/CanvasView.h"
 #include "app/FontSetupPage.h"
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
@@ -35,10 +38,10 @@ class InspectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TMainForm>(dialogs);
-    ASSERT_EQ(form->ScreenDpi, 96);
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(form.get(), &activate);
-    box = form->TabSheet3->ed_CharTest;
+    ASSERT_EQ(Find<SpinEdit>(*form, "se_HeightMax")->Text(), "25") << "96 pixels per inch";
+    DeliverFirstResize(*form);
+    Activate(*form);
+    box = Find<QLineEdit>(*form, "ed_CharTest");
   }
 
   // A character composed by an input method reaches the box as its committed text.
@@ -50,23 +53,38 @@ class InspectorTest : public ::testing::Test {
 
   void Key(int key, const QString& text = {}) { PressKey(box, key, text); }
 
-  bool CanvasHasInk() const {
-    for (uint8_t pixel : form->Raster.GetCanvas().Pixels()) {
-      if (pixel == tarvik::Canvas::InkIndex) return true;
-    }
-    return false;
+  // The colours of the inspector's picture, each once.
+  std::set<QRgb> PictureColours() const {
+    const QImage picture = Find<CanvasView>(*form, "Image1")->grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+    return colours;
+  }
+  bool CanvasHasInk() const { return PictureColours().contains(0x000000); }
+  bool CanvasIsClear() const { return PictureColours() == std::set<QRgb>{0xC0C0C0}; }
+
+  QString Record() const { return Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText(); }
+
+  // The numbers on the record's line that starts with `key`.
+  QStringList RecordLine(const QString& key) const {
+    for (const QString& line : Record().split(u'\n'))
+      if (line.startsWith(key + u' ')) return line.mid(key.size() + 1).split(u' ');
+    return {};
   }
 
-  bool CanvasIsClear() const {
-    for (uint8_t pixel : form->Raster.GetCanvas().Pixels()) {
-      if (pixel != tarvik::Canvas::OutsideIndex) return false;
-    }
-    return true;
+  // The cell height of 가 drawn on the canvas: the height of the canvas font's text.
+  QString CellHeightOfGa() {
+    box->clear();
+    Compose("가");
+    return Text("lb_CharHeight");
   }
+
+  QString Text(const char* label) const { return Find<QLabel>(*form, label)->text(); }
 
   Shown Labels() const {
-    return {form->TabSheet3->lb_Char->text(), form->TabSheet3->lb_Encoding->text(),
-            form->TabSheet3->lb_HexCode->text()};
+    return {Find<QLabel>(*form, "lb_Char")->text(), Find<QLabel>(*form, "lb_Encoding")->text(),
+            Find<QLabel>(*form, "lb_HexCode")->text()};
   }
 
   FakeDialogService dialogs;
@@ -78,55 +96,48 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
   TMainForm& f = *form;
   Key(Qt::Key_A, "A");
   EXPECT_EQ(box->text(), "A");
-  EXPECT_EQ(f.LastKey, 'A');
-  EXPECT_FALSE(f.IsHangulChar);
   EXPECT_EQ(Labels(), (Shown{"A", "65", "(Hex : 41)"}));
-  EXPECT_EQ(f.InspectedText, "A");
   EXPECT_TRUE(CanvasHasInk());
 
-  const std::string& record = f.Writer.GlyphRecord;
-  EXPECT_EQ(record.rfind("STARTCHAR char0x41\nENCODING 65\n", 0), 0u) << record;
-  EXPECT_TRUE(record.ends_with("\nENDCHAR"));
-  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText().toStdString(), record);
-  EXPECT_EQ(f.TabSheet3->Memo1->textCursor().position(), 0) << "shown from its first line";
-  EXPECT_FALSE(f.TabSheet3->Memo1->textCursor().hasSelection());
+  const QString record = Record();
+  EXPECT_TRUE(record.startsWith("STARTCHAR char0x41\nENCODING 65\n")) << record.toStdString();
+  EXPECT_TRUE(record.endsWith("\nENDCHAR"));
+  QPlainTextEdit* memo = Find<QPlainTextEdit>(f, "TabSheet3/Memo1");
+  EXPECT_EQ(memo->textCursor().position(), 0) << "shown from its first line";
+  EXPECT_FALSE(memo->textCursor().hasSelection());
 
-  const tarvik::Glyph& r = f.LastGlyph;
-  const struct {
-    QLabel* label;
-    int32_t value;
-  } measures[] = {
-      {f.TabSheet3->lb_SWidth, r.SWidth},       {f.TabSheet3->lb_DWidth, r.DWidth},
-      {f.TabSheet3->lb_CharWidth, r.CellWidth}, {f.TabSheet3->lb_CharHeight, r.CellHeight},
-      {f.TabSheet3->lb_BBXWidth, r.BbxWidth},   {f.TabSheet3->lb_BBXHeight, r.BbxHeight},
-      {f.TabSheet3->lb_BBXoff0_x, r.BbxXOff},   {f.TabSheet3->lb_BBXoff0_y, r.BbxYOff},
-  };
-  for (const auto& m : measures) EXPECT_EQ(m.label->text(), QString::number(m.value)) << m.value;
-  EXPECT_GT(r.BbxHeight, 0);
-  EXPECT_NE(f.TabSheet3->lb_CellWidth->text(), "None");
+  // The measures in the labels are those of the record.
+  const QStringList swidth = RecordLine("SWIDTH"), dwidth = RecordLine("DWIDTH"), bbx = RecordLine("BBX");
+  ASSERT_EQ(bbx.size(), 4) << record.toStdString();
+  EXPECT_EQ(Text("lb_SWidth"), swidth.value(0));
+  EXPECT_EQ(Text("lb_DWidth"), dwidth.value(0));
+  EXPECT_EQ(Text("lb_BBXWidth"), bbx[0]);
+  EXPECT_EQ(Text("lb_BBXHeight"), bbx[1]);
+  EXPECT_EQ(Text("lb_BBXoff0_x"), bbx[2]);
+  EXPECT_EQ(Text("lb_BBXoff0_y"), bbx[3]);
+  EXPECT_GT(bbx[1].toInt(), 0);
+  EXPECT_GT(Text("lb_CharWidth").toInt(), 0);
+  EXPECT_GT(Text("lb_CharHeight").toInt(), 0);
+  EXPECT_NE(Text("lb_CellWidth"), "None");
 }
 
 // 가 is B0 A1 in the code page: 0x3021 in the GL form, 0xB0A1 in the GR form.
 TEST_F(InspectorTest, HangulIsShownInTheEncodingFormOfTheFontPage) {
   TMainForm& f = *form;
   Compose("가");
-  EXPECT_TRUE(f.IsHangulChar);
-  EXPECT_EQ(f.InspectedText, "\xB0\xA1");
   EXPECT_EQ(Labels(), (Shown{"가", "12321", "(Hex : 3021)"}));
-  EXPECT_EQ(f.Writer.GlyphRecord.rfind("STARTCHAR char0x3021\nENCODING 12321\n", 0), 0u);
-  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText().toStdString(), f.Writer.GlyphRecord);
+  EXPECT_TRUE(Record().startsWith("STARTCHAR char0x3021\nENCODING 12321\n"));
   EXPECT_TRUE(CanvasHasInk());
 
-  f.TabSheet1->cb_Encoding->setCurrentIndex(1);
+  Find<QComboBox>(f, "cb_Encoding")->setCurrentIndex(1);
   box->clear();
   Compose("가");
   EXPECT_EQ(Labels(), (Shown{"가", "45217", "(Hex : B0A1)"}));
-  EXPECT_EQ(f.Writer.GlyphRecord.rfind("STARTCHAR char0xB0A1\nENCODING 45217\n", 0), 0u);
+  EXPECT_TRUE(Record().startsWith("STARTCHAR char0xB0A1\nENCODING 45217\n"));
 }
 
 // The two code-page bytes before the caret decide; otherwise the last key typed.
 TEST_F(InspectorTest, TheBytesBeforeTheCaretChooseBetweenThePairAndTheLastKey) {
-  TMainForm& f = *form;
   Compose("가");
   Key(Qt::Key_A, "A");  // bytes before the caret: A1 41
   EXPECT_EQ(Labels(), (Shown{"A", "65", "(Hex : 41)"}));
@@ -134,7 +145,6 @@ TEST_F(InspectorTest, TheBytesBeforeTheCaretChooseBetweenThePairAndTheLastKey) {
   box->clear();
   Key(Qt::Key_B, "B");
   Compose("가");  // B0 A1 just before the caret, whatever the last key
-  EXPECT_EQ(f.LastKey, 'B');
   EXPECT_EQ(Labels(), (Shown{"가", "12321", "(Hex : 3021)"}));
 
   // At the start of the text P - 2 is negative: the key typed there is shown.
@@ -142,7 +152,6 @@ TEST_F(InspectorTest, TheBytesBeforeTheCaretChooseBetweenThePairAndTheLastKey) {
   Key(Qt::Key_X, "x");
   EXPECT_EQ(box->text(), "xB가");
   EXPECT_EQ(box->cursorPosition(), 1);
-  EXPECT_FALSE(f.IsHangulChar);
   EXPECT_EQ(Labels(), (Shown{"x", "120", "(Hex : 78)"}));
 
   // One character in: the caret after the first byte, still no pair.
@@ -158,7 +167,6 @@ TEST_F(InspectorTest, BackspaceShowsTheHangulLeftBeforeTheCaretOrNothing) {
   Compose("나");
   Key(Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "가");
-  EXPECT_EQ(f.LastKey, 8);
   EXPECT_EQ(Labels(), (Shown{"가", "12321", "(Hex : 3021)"}));
   EXPECT_TRUE(CanvasHasInk());
 
@@ -170,25 +178,23 @@ TEST_F(InspectorTest, BackspaceShowsTheHangulLeftBeforeTheCaretOrNothing) {
   Key(Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "A");
   EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty());
   EXPECT_EQ(Labels(), before) << "the labels keep their last values";
 
   // Nothing left.
   Key(Qt::Key_Backspace);
   EXPECT_TRUE(box->text().isEmpty());
   EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty());
   EXPECT_EQ(Labels(), before);
 }
 
 TEST_F(InspectorTest, BeforeAnyKeyTheLastKeyIsZero) {
-  TMainForm& f = *form;
-  ASSERT_EQ(f.LastKey, 0);
   box->setText("x");  // a paste with the mouse
   EXPECT_EQ(Labels(), (Shown{"", "0", "(Hex : 00)"}));
-  const std::string& record = f.Writer.GlyphRecord;
-  EXPECT_EQ(record.rfind("STARTCHAR char0x00\nENCODING 0\n", 0), 0u) << record;
-  EXPECT_TRUE(record.ends_with("\nBITMAP\nENDCHAR")) << record;
+  const QString record = Record();
+  EXPECT_TRUE(record.startsWith("STARTCHAR char0x00\nENCODING 0\n")) << record.toStdString();
+  EXPECT_TRUE(record.endsWith("\nBITMAP\nENDCHAR")) << record.toStdString();
   box->setText("x한");  // a pasted pair still shows: C7 D1
   EXPECT_EQ(Labels(), (Shown{"한", "18257", "(Hex : 4751)"}));
 }
@@ -216,10 +222,9 @@ TEST_F(InspectorTest, OnlyKsX1001PairsTakeTheTwoBytePath) {
     Key(Qt::Key_Q, "q");
     box->clear();
     Compose(QString::fromUtf8(c.text));
-    EXPECT_EQ(f.IsHangulChar, c.pair);
     if (c.pair) {
-      EXPECT_EQ(f.TabSheet3->lb_Char->text(), QString::fromUtf8(c.text));
-      EXPECT_EQ(f.TabSheet3->lb_HexCode->text(), c.code);
+      EXPECT_EQ(Find<QLabel>(f, "lb_Char")->text(), QString::fromUtf8(c.text));
+      EXPECT_EQ(Find<QLabel>(f, "lb_HexCode")->text(), c.code);
     } else {
       EXPECT_EQ(Labels(), (Shown{"q", "113", "(Hex : 71)"}));
     }
@@ -227,88 +232,97 @@ TEST_F(InspectorTest, OnlyKsX1001PairsTakeTheTwoBytePath) {
 }
 
 TEST_F(InspectorTest, KeysReachTheInspectorAsCodePageBytes) {
-  TMainForm& f = *form;
+  // A text without a pair before the caret shows the last key's byte.
+  const auto lastKey = [this] {
+    box->setText(box->text() == "x" ? "y" : "x");
+    return Labels();
+  };
   Key(Qt::Key_Eacute, "é");  // a Latin-1 key: its own byte
-  EXPECT_EQ(f.LastKey, 0xE9);
+  EXPECT_EQ(lastKey().hex, "(Hex : E9)");
   PressKey(box, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);  // Ctrl+V: a control character
-  EXPECT_EQ(f.LastKey, 22);
+  EXPECT_EQ(lastKey().hex, "(Hex : 16)");
   Key(Qt::Key_Delete);
-  EXPECT_EQ(f.LastKey, 22) << "Delete is no character key";
+  EXPECT_EQ(lastKey().decimal, "22") << "Delete is no character key";
 
-  // A key press clears the canvas and the memo before the box changes.
+  // A key press clears the canvas and the memo before the box changes; Escape leaves
+  // the box as it was.
+  box->clear();
   Key(Qt::Key_A, "A");
   ASSERT_TRUE(CanvasHasInk());
-  uint8_t key = 'B';
-  f.ed_CharTestKeyPress(key);
-  EXPECT_EQ(key, 'B') << "passed on unchanged";
+  Key(Qt::Key_Escape, QString(QChar(27)));
+  EXPECT_EQ(box->text(), "A") << "passed on unchanged";
   EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(f.TabSheet3->Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(Record().isEmpty());
+  EXPECT_EQ(lastKey().decimal, "27");
 }
 
 TEST_F(InspectorTest, ShowingThePageCaptionsTheRangeAndSetsTheCanvasSize) {
   TMainForm& f = *form;
   f.show();
-  f.PageControl1->setCurrentWidget(f.TabSheet3);
-  EXPECT_EQ(f.TabSheet3->rb_FontMin->text(), "최소 (Size : 9)");
-  EXPECT_EQ(f.TabSheet3->rb_FontMax->text(), "최대 (Size : 19)");
-  EXPECT_EQ(f.Raster.CanvasFont.Height, -12);
+  Find<QTabWidget>(f, "PageControl1")->setCurrentWidget(Find<InspectorPage>(f, "TabSheet3"));
+  EXPECT_EQ(Find<QRadioButton>(f, "rb_FontMin")->text(), "최소 (Size : 9)");
+  EXPECT_EQ(Find<QRadioButton>(f, "rb_FontMax")->text(), "최대 (Size : 19)");
   EXPECT_EQ(f.focusWidget(), box);
+  EXPECT_EQ(CellHeightOfGa(), "12") << "9 points, 12 pixels";
 
-  f.TabSheet3->rb_FontMax->click();
-  f.PageControl1->setCurrentWidget(f.TabSheet1);
-  f.TabSheet1->rb_Height->click();
-  f.Raster.CanvasFont.Height = -40;
-  f.PageControl1->setCurrentWidget(f.TabSheet3);
-  EXPECT_EQ(f.TabSheet3->rb_FontMin->text(), "최소 (Height : 12)");
-  EXPECT_EQ(f.TabSheet3->rb_FontMax->text(), "최대 (Height : 25)");
-  EXPECT_EQ(f.Raster.CanvasFont.Height, -25) << "the point size of the maximum, 19";
-  f.TabSheet3->Memo1->setPlainText("kept");
-  EXPECT_EQ(f.TabSheet3->Memo1->toPlainText(), "kept") << "showing the page inspects nothing";
+  Find<QRadioButton>(f, "rb_FontMax")->click();
+  Find<QTabWidget>(f, "PageControl1")->setCurrentWidget(Find<FontSetupPage>(f, "TabSheet1"));
+  Find<QRadioButton>(f, "rb_Height")->click();
+  Activate(f);  // the font page's refresh puts the canvas font back at the minimum size
+  Find<QTabWidget>(f, "PageControl1")->setCurrentWidget(Find<InspectorPage>(f, "TabSheet3"));
+  EXPECT_EQ(Find<QRadioButton>(f, "rb_FontMin")->text(), "최소 (Height : 12)");
+  EXPECT_EQ(Find<QRadioButton>(f, "rb_FontMax")->text(), "최대 (Height : 25)");
+  EXPECT_EQ(CellHeightOfGa(), "26") << "the point size of the maximum, 19: 25 pixels";
+  Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->setPlainText("kept");
+  EXPECT_EQ(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText(), "kept")
+      << "showing the page inspects nothing";
 }
 
 // In the height unit the minimum ends at its point size, the maximum at its pixel height.
 TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
   TMainForm& f = *form;
-  f.TabSheet1->rb_Height->click();
-  f.TabSheet1->se_HeightMin->SetValue(14);  // 10.5 points: 11 points, 15 pixels
-  ASSERT_EQ(f.TabSheet1->se_SizeMin->Text(), "11");
-  f.TabSheet1->se_HeightMax->SetValue(30);
+  Find<QRadioButton>(f, "rb_Height")->click();
+  Find<SpinEdit>(f, "se_HeightMin")->SetValue(14);  // 10.5 points: 11 points, 15 pixels
+  ASSERT_EQ(Find<SpinEdit>(f, "se_SizeMin")->Text(), "11");
+  Find<SpinEdit>(f, "se_HeightMax")->SetValue(30);
   const struct {
     QRadioButton* button;
-    int32_t canvasHeight;
-    bool scanAtMinimum;
+    const char* cellHeight;  // of 가 at the end's size
   } steps[] = {
-      {f.TabSheet3->rb_FontMax, -30, false},
-      {f.TabSheet3->rb_FontMin, -15, true},
+      {Find<QRadioButton>(f, "rb_FontMax"), "30"},  // 30 pixels
+      {Find<QRadioButton>(f, "rb_FontMin"), "15"},  // 15 pixels
   };
-  for (const auto& s : steps) {
-    f.Extents.MaxCellRight = 9;
-    f.Extents.MinBbxXOff = -9;
-    f.Probe.MinMetrics = {};
-    f.Probe.MaxMetrics = {};
-    s.button->click();
-    EXPECT_EQ(f.Raster.CanvasFont.Height, s.canvasHeight);
-    EXPECT_EQ(f.ScanAtMinimumSize(), s.scanAtMinimum);
-    EXPECT_EQ(f.Extents.MaxCellRight, 0);
-    EXPECT_EQ(f.Extents.MinBbxXOff, 0);
-    EXPECT_NE(s.scanAtMinimum ? f.Probe.MinMetrics : f.Probe.MaxMetrics, tarvik::FontMetrics{});
-    EXPECT_EQ(s.scanAtMinimum ? f.Probe.MaxMetrics : f.Probe.MinMetrics, tarvik::FontMetrics{})
-        << "only its own end is probed";
+  // The hidden label of the widest cell is written whenever a glyph is wider than all
+  // drawn since the running extents last started again.
+  QLabel* widest = Find<QLabel>(f, "lb_Cell_x2_max");
+  const auto extentsStartedAgain = [&] {
+    widest->setText("marker");
+    box->clear();
+    Key(Qt::Key_W, "W");
+    return widest->text() != "marker";
+  };
+  // Twice round: the second time each end's glyphs were drawn before, so only a new
+  // start of the extents makes the next one the widest again.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.cellHeight);
+      s.button->click();
+      EXPECT_TRUE(s.button->isChecked());
+      EXPECT_TRUE(extentsStartedAgain());
+      EXPECT_EQ(CellHeightOfGa(), s.cellHeight);
+    }
   }
 
   // In the size unit both take the point size.
-  f.TabSheet1->rb_Size->click();
-  f.TabSheet3->rb_FontMax->click();
-  ASSERT_EQ(f.TabSheet1->se_SizeMax->Text(), "23") << "30 pixels are 22.5 points";
-  EXPECT_EQ(f.Raster.CanvasFont.Height, -31) << "23 points";
+  Find<QRadioButton>(f, "rb_Size")->click();
+  Find<QRadioButton>(f, "rb_FontMax")->click();
+  ASSERT_EQ(Find<SpinEdit>(f, "se_SizeMax")->Text(), "23") << "30 pixels are 22.5 points";
+  const int atMax = CellHeightOfGa().toInt();
+  EXPECT_EQ(atMax, 31) << "23 points, 31 pixels";
 
   // The next change draws at the chosen size: a bigger glyph than at the minimum.
-  Compose("가");
-  const int32_t atMax = f.LastGlyph.CellHeight;
-  f.TabSheet3->rb_FontMin->click();
-  box->clear();
-  Compose("가");
-  EXPECT_GT(atMax, f.LastGlyph.CellHeight);
+  Find<QRadioButton>(f, "rb_FontMin")->click();
+  EXPECT_GT(atMax, CellHeightOfGa().toInt());
 }
 
 }  // namespace
@@ -316,9 +330,21 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
 namespace {
 
 TEST_F(InspectorTest, AGlyphTallerThanTheCanvasIsReportedNotDrawn) {
-  form->Probe.MinMetrics.Height = 300;  // more rows to scan than the canvas holds
+  // The math face's lines are more than twice its size high: at 72 points, 96 pixels,
+  // more rows to scan than the canvas holds.
+  FontChoice math;
+  math.family = "DejaVu Math TeX Gyre";
+  math.pointSize = 72;
+  math.pixelHeight = 96;
+  dialogs.FontAnswers.push_back(math);
+  Click(*form, "btn_SelectFont");
+  ASSERT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Text(), "72");
+  Activate(*form);
+  ASSERT_GT(Find<QLabel>(*form, "lb_Height")->text().toInt(), 198)
+      << "the face's lines are taller than the canvas (DejaVu Math TeX Gyre, fonts-dejavu-extra)";
   Key(Qt::Key_A, "A");
-  EXPECT_TRUE(form->TabSheet3->Memo1->toPlainText().startsWith("글자가 그림판보다 커서"));
+  EXPECT_TRUE(
+      Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().startsWith("글자가 그림판보다 커서"));
 }
 
 }  // namespace

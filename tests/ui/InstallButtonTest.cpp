@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "TestSupport.h"
 #include "app/FontSetupPage.h"
@@ -30,16 +31,16 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   fs::create_directories(out);
   FakeDialogService dialogs;
   auto form = std::make_unique<TMainForm>(dialogs);
-  form->SavePath = out.string();
-  form->InterpreterPath = TARVIK_BATCH_PATH;
-  form->AdvancesToolPath = TARVIK_OTB_ADVANCES_PATH;
-  form->TabSheet1->ed_FontName->setText("Tvkwin");
-  form->TabSheet1->se_SizeMax->SetValue(10);
-  form->TabSheet1->cbx_Unicode->setChecked(true);
+  form->UseBatchInterpreter(TARVIK_BATCH_PATH);
+  form->UseAdvancesTool(TARVIK_OTB_ADVANCES_PATH);
+  ChooseOutputDirectory(*form, dialogs, out.string());
+  Find<QLineEdit>(*form, "ed_FontName")->setText("Tvkwin");
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
+  Find<QCheckBox>(*form, "cbx_Unicode")->setChecked(true);
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
-  ASSERT_TRUE(form->ProgressOpen);
-  TProgressForm* progress = form->ProgressWindow;
+  Click(*form, "btn_GenerateBDF");
+  TProgressForm* progress = OpenProgressWindow(*form);
+  ASSERT_TRUE(progress);
   ASSERT_TRUE(progress->btn_Install->isVisibleTo(progress));
   EXPECT_EQ(progress->btn_Install->text(), QString::fromUtf8("내 글꼴로 설치"));
 

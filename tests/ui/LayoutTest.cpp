@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "app/CanvasView.h"
 #include "app/FontSetupPage.h"
@@ -110,29 +111,30 @@ class LayoutTest : public ::testing::Test {
 };
 
 TEST_F(LayoutTest, TheFontPageShowsEveryTextWholeWithALongFaceName) {
-  form->TabSheet1->ShowMinPanel(QStringLiteral("Noto Sans Mono CJK KR Regular"), 9, tarvik::FontMetrics{});
-  ExpectWholeAndApart(form->TabSheet1);
+  Find<FontSetupPage>(*form, "TabSheet1")
+      ->ShowMinPanel(QStringLiteral("Noto Sans Mono CJK KR Regular"), 9, tarvik::FontMetrics{});
+  ExpectWholeAndApart(Find<FontSetupPage>(*form, "TabSheet1"));
 }
 
 TEST_F(LayoutTest, TheInspectorShowsEveryTextWholeWithThreeDigitValues) {
-  form->PageControl1->setCurrentIndex(1);
-  for (QLabel* label : form->TabSheet3->findChildren<QLabel*>()) {
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(1);
+  for (QLabel* label : Find<InspectorPage>(*form, "TabSheet3")->findChildren<QLabel*>()) {
     if (label->text() == QStringLiteral("None")) formhelpers::SetCaption(label, "-123");
   }
-  ExpectWholeAndApart(form->TabSheet3);
+  ExpectWholeAndApart(Find<InspectorPage>(*form, "TabSheet3"));
 }
 
 TEST_F(LayoutTest, TheInspectorCanvasFollowsTheBottomEdge) {
-  QWidget* page = form->TabSheet3;
-  QWidget* canvas = form->TabSheet3->Image1;
-  form->PageControl1->setCurrentIndex(1);
+  QWidget* page = Find<InspectorPage>(*form, "TabSheet3");
+  QWidget* canvas = Find<CanvasView>(*form, "Image1");
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(1);
   QCoreApplication::processEvents();
   const QRect before = canvas->geometry();
   const int margin = page->height() - before.bottom();
-  form->PageControl1->setCurrentIndex(0);
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(0);
   form->resize(form->width(), form->height() + 120);  // while another page is shown
   QCoreApplication::processEvents();
-  form->PageControl1->setCurrentIndex(1);
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(1);
   QCoreApplication::processEvents();
   EXPECT_EQ(canvas->height(), before.height() + 120);
   EXPECT_EQ(page->height() - canvas->geometry().bottom(), margin);
@@ -146,10 +148,10 @@ TEST_F(LayoutTest, AtItsSmallestTheTitleStripTextsStayApart) {
   form->resize(1, 1);
   QCoreApplication::processEvents();
   EXPECT_GT(form->width(), 1) << "the window has a minimum size";
-  const QRect name = TextRect(form->lb_AppName);
-  const QRect home = TextRect(form->Label1);
+  const QRect name = TextRect(Find<QLabel>(*form, "lb_AppName"));
+  const QRect home = TextRect(Find<QLabel>(*form, "pn_AppInfo/Label1"));
   EXPECT_FALSE(name.intersects(home.adjusted(-4, 0, 0, 0))) << "title strip texts overlap";
-  ExpectWholeAndApart(form->TabSheet1);
+  ExpectWholeAndApart(Find<FontSetupPage>(*form, "TabSheet1"));
 }
 
 }  // namespace

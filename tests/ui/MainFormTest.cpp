@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,7 +18,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
+#include <set>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "KeyInput.h"
 #include "app/AboutPage.h"
@@ -34,13 +38,11 @@ class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TMainForm>(dialogs);
-    ASSERT_EQ(form->ScreenDpi, 96) << "the expected sizes below are those of 96 pixels per inch";
+    ASSERT_EQ(Find<SpinEdit>(*form, "se_HeightMax")->Text(), "25")
+        << "the expected sizes below are those of 96 pixels per inch";
   }
 
-  void Activate() {
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(form.get(), &activate);
-  }
+  void Activate() { ::Activate(*form); }
 
   // The probe font at a pixel height: the window's "굴림".
   static tarvik::LogicalFont Gulim(int pixels) {
@@ -51,24 +53,36 @@ class MainFormTest : public ::testing::Test {
     return font;
   }
 
-  bool CanvasIsAll(uint8_t index) const {
-    for (uint8_t pixel : form->Raster.GetCanvas().Pixels()) {
-      if (pixel != index) return false;
-    }
-    return true;
+  // The inspector's picture as it is drawn on the screen.
+  QImage Picture() const { return Find<CanvasView>(*form, "Image1")->grab().toImage(); }
+
+  // The colours of the picture's pixels, each once.
+  std::set<QRgb> PictureColours() const {
+    const QImage picture = Picture();
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+    return colours;
+  }
+
+  // Types `text` into the inspector's box, as an input method delivers it.
+  void Inspect(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(Find<QLineEdit>(*form, "ed_CharTest"), &commit);
   }
 
   QList<QLabel*> ValueLabels() const {
     const TMainForm& f = *form;
-    return {f.TabSheet1->lb_FontName,         f.TabSheet1->lb_Size,
-            f.TabSheet1->lb_Ascent,           f.TabSheet1->lb_Descent,
-            f.TabSheet1->lb_Height,           f.TabSheet1->lb_InternalLeading,
-            f.TabSheet1->lb_ExternalLeading,  f.TabSheet1->lb_AveCharWidth,
-            f.TabSheet1->lb_MaxCharWidth,     f.TabSheet1->lb_Size2,
-            f.TabSheet1->lb_Ascent2,          f.TabSheet1->lb_Descent2,
-            f.TabSheet1->lb_Height2,          f.TabSheet1->lb_InternalLeading2,
-            f.TabSheet1->lb_ExternalLeading2, f.TabSheet1->lb_AveCharWidth2,
-            f.TabSheet1->lb_MaxCharWidth2};
+    return {Find<QLabel>(f, "lb_FontName"),         Find<QLabel>(f, "lb_Size"),
+            Find<QLabel>(f, "lb_Ascent"),           Find<QLabel>(f, "lb_Descent"),
+            Find<QLabel>(f, "lb_Height"),           Find<QLabel>(f, "lb_InternalLeading"),
+            Find<QLabel>(f, "lb_ExternalLeading"),  Find<QLabel>(f, "lb_AveCharWidth"),
+            Find<QLabel>(f, "lb_MaxCharWidth"),     Find<QLabel>(f, "lb_Size2"),
+            Find<QLabel>(f, "lb_Ascent2"),          Find<QLabel>(f, "lb_Descent2"),
+            Find<QLabel>(f, "lb_Height2"),          Find<QLabel>(f, "lb_InternalLeading2"),
+            Find<QLabel>(f, "lb_ExternalLeading2"), Find<QLabel>(f, "lb_AveCharWidth2"),
+            Find<QLabel>(f, "lb_MaxCharWidth2")};
   }
 
   FakeDialogService dialogs;
@@ -78,74 +92,85 @@ class MainFormTest : public ::testing::Test {
 TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   const TMainForm& f = *form;
   EXPECT_EQ(f.windowTitle(), "Tarvik " TARVIK_VERSION "판");
-  ASSERT_EQ(f.PageControl1->count(), 3);
-  EXPECT_EQ(f.PageControl1->widget(0), f.TabSheet1);
-  EXPECT_EQ(f.PageControl1->widget(1), f.TabSheet3);
-  EXPECT_EQ(f.PageControl1->widget(2), f.TabSheet4);
-  EXPECT_EQ(f.PageControl1->tabText(0), "글꼴 선택하기");
-  EXPECT_EQ(f.PageControl1->tabText(1), "글자 상세정보");
-  EXPECT_EQ(f.PageControl1->tabText(2), "Tarvik은...");
-  EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+  ASSERT_EQ(Find<QTabWidget>(f, "PageControl1")->count(), 3);
+  EXPECT_EQ(Find<QTabWidget>(f, "PageControl1")->widget(0), Find<FontSetupPage>(f, "TabSheet1"));
+  EXPECT_EQ(Find<QTabWidget>(f, "PageControl1")->widget(1), Find<InspectorPage>(f, "TabSheet3"));
+  EXPECT_EQ(Find<QTabWidget>(f, "PageControl1")->widget(2), Find<AboutPage>(f, "TabSheet4"));
+  EXPECT_EQ(Find<QTabWidget>(f, "PageControl1")->tabText(0), "글꼴 선택하기");
+  EXPECT_EQ(Find<QTabWidget>(f, "PageControl1")->tabText(1), "글자 상세정보");
+  EXPECT_EQ(Find<QTabWidget>(f, "PageControl1")->tabText(2), "Tarvik은...");
+  EXPECT_EQ(Find<QTabWidget>(f, "PageControl1")->currentWidget(), Find<FontSetupPage>(f, "TabSheet1"));
 
-  EXPECT_EQ(f.TabSheet1->ed_FontName->text(), "gulim");
-  EXPECT_EQ(f.TabSheet1->se_SizeMin->Text(), "9");
-  EXPECT_EQ(f.TabSheet1->se_SizeMax->Text(), "19");
-  EXPECT_EQ(f.TabSheet1->se_HeightMin->Text(), "12");
-  EXPECT_EQ(f.TabSheet1->se_HeightMax->Text(), "25");
-  EXPECT_EQ(tarvik::PixelHeight(f.DialogFont), 12) << "the dialog font ends at 9 points";
-  EXPECT_TRUE(f.SizeChangeArmed);
-  EXPECT_TRUE(f.HeightChangeArmed);
-  EXPECT_EQ(f.LatinGlyphCount, 96);
-  EXPECT_EQ(f.ResolutionX, 72);
-  EXPECT_EQ(f.ResolutionY, 72);
-  EXPECT_TRUE(f.Raster.ScanningFindersSelected());
-  EXPECT_EQ(f.TabSheet1->lb_MinFontTest->text(), "한글ABCD");
-  EXPECT_EQ(f.TabSheet1->lb_MaxFontTest->text(), "한글ABCD");
+  EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), "gulim");
+  EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMin")->Text(), "9");
+  EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMax")->Text(), "19");
+  EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMin")->Text(), "12");
+  EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMax")->Text(), "25");
+  EXPECT_FALSE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked()) << "96 Latin glyphs";
+  EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->text(), "한글ABCD");
+  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->text(), "한글ABCD");
 
-  for (QLabel* label : {f.TabSheet3->lb_Cell_x2_max0, f.TabSheet3->lb_Cell_x2_max,
-                        f.TabSheet3->lb_BBXoff0_x0_max0, f.TabSheet3->lb_BBXoff0_x0_max}) {
+  for (QLabel* label : {Find<QLabel>(f, "lb_Cell_x2_max0"), Find<QLabel>(f, "lb_Cell_x2_max"),
+                        Find<QLabel>(f, "lb_BBXoff0_x0_max0"), Find<QLabel>(f, "lb_BBXoff0_x0_max")}) {
     EXPECT_TRUE(label->isHidden()) << label->text().toStdString();
   }
   for (QLabel* label : ValueLabels()) EXPECT_EQ(label->text(), "None");
-  EXPECT_EQ(f.TabSheet1->lb_Pitch->text(), "가변폭");
-  EXPECT_EQ(f.Probe.MinMetrics, tarvik::FontMetrics{});
-  EXPECT_EQ(f.Probe.MaxMetrics, tarvik::FontMetrics{});
-  EXPECT_TRUE(f.Probe.FaceName.empty());
+  EXPECT_EQ(Find<QLabel>(f, "lb_Pitch")->text(), "가변폭");
   EXPECT_TRUE(dialogs.Messages.isEmpty());
+  Activate();
+
+  // The dialog font ends at 9 points: the font dialog opens there.
+  Click(f, "btn_SelectFont");
+  ASSERT_EQ(dialogs.FontRequests.size(), 1u);
+  EXPECT_EQ(dialogs.FontRequests[0].pointSize, 9);
+  EXPECT_EQ(dialogs.FontRequests[0].pixelHeight, 12);
+
+  // The scanning edge finders serve until a font is chosen: the hidden label of the right
+  // cell edge, which only a scan writes, is written by the first glyph drawn.
+  QLabel* scannedRight = Find<QLabel>(f, "lb_Cell_x2_max");
+  const QString unscanned = scannedRight->text();
+  PressKey(Find<QLineEdit>(f, "ed_CharTest"), Qt::Key_A, "A");
+  EXPECT_NE(scannedRight->text(), unscanned);
+
+  // The size and height boxes are linked from the start: each change moves the other unit.
+  Find<SpinEdit>(f, "se_SizeMin")->SetValue(10);
+  EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMin")->Text(), "13");
+  Click(f, "rb_Height");
+  Find<SpinEdit>(f, "se_HeightMax")->SetValue(30);
+  EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMax")->Text(), "23");
 }
 
 TEST_F(MainFormTest, StartUpMakesTheCanvasAtThePictureSizeAndTheOutputDirectoryIsTheProgramsOwn) {
   const TMainForm& f = *form;
-  ASSERT_TRUE(f.Raster.HasCanvas());
-  EXPECT_EQ(f.Raster.GetCanvas().Width(), 264);
-  EXPECT_EQ(f.Raster.GetCanvas().Height(), 198);
-  EXPECT_TRUE(CanvasIsAll(tarvik::Canvas::OutsideIndex));
+  EXPECT_EQ(Find<CanvasView>(f, "Image1")->size(), QSize(264, 198));
+  EXPECT_EQ(PictureColours(), std::set<QRgb>{0xC0C0C0}) << "cleared, silver";
 
-  // The canvas font is the dialog font as the layout has it: "굴림", 12 pixels, Hangul.
-  EXPECT_EQ(f.Raster.CanvasFont.Name, "굴림");
-  EXPECT_EQ(f.Raster.CanvasFont.Height, -12);
-  EXPECT_EQ(f.Raster.CanvasFont.CharSet, tarvik::kHangeulCharset);
-  EXPECT_EQ(f.Raster.CanvasFont.Color, 0u);
+  // The canvas font is the dialog font as the layout has it: "굴림", 12 pixels, Hangul,
+  // drawn in black on the white cell.
+  Inspect("가");
+  EXPECT_EQ(PictureColours(), (std::set<QRgb>{0x000000, 0xFFFFFF, 0xC0C0C0}));
+  EXPECT_EQ(Find<QLabel>(f, "lb_CharHeight")->text(), "12");
+  EXPECT_EQ(Find<QLabel>(f, "lb_CharWidth")->text(), "12");
 
   const QString programDir = QCoreApplication::applicationDirPath();
-  EXPECT_EQ(QString::fromStdString(f.SavePath), programDir);
-  EXPECT_FALSE(f.SavePath.size() > 1 && f.SavePath.back() == '/');
-  EXPECT_EQ(f.TabSheet1->btn_SelectSavePath->toolTip(), programDir);
-  EXPECT_EQ(f.dfsBrowseDirectoryDlg1.Selection, programDir);
+  EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), programDir);
+  EXPECT_FALSE(programDir.size() > 1 && programDir.endsWith(u'/'));
+  Click(f, "btn_SelectSavePath");  // the folder browser opens there
+  EXPECT_EQ(dialogs.DirectoryStarts, QStringList{programDir});
 }
 
 // "굴림" resolves to Baekmuk Gulim; its measures at 12 pixels (9 points), 25 pixels (19
 // points) and 40 pixels (30 points).
-constexpr tarvik::FontMetrics kGulimAt9{9, 3, 12, 0, 0, 12, 12};
-constexpr tarvik::FontMetrics kGulimAt19{19, 7, 26, 0, 0, 25, 25};
-constexpr tarvik::FontMetrics kGulimAt30{30, 11, 41, 0, 0, 40, 41};
+const QStringList kGulimAt9{"9", "3", "12", "0", "0", "12", "12"};
+const QStringList kGulimAt19{"19", "7", "26", "0", "0", "25", "25"};
+const QStringList kGulimAt30{"30", "11", "41", "0", "0", "40", "41"};
 
 TEST_F(MainFormTest, ActivationProbesTheFaceAtBothEndsOfTheRangeAndFillsThePanels) {
   Activate();
   const TMainForm& f = *form;
-  const FontSetupPage& page = *f.TabSheet1;
-  EXPECT_EQ(f.Probe.MinMetrics, kGulimAt9);
-  EXPECT_EQ(f.Probe.MaxMetrics, kGulimAt19);
+  const FontSetupPage& page = *Find<FontSetupPage>(f, "TabSheet1");
+  EXPECT_EQ(ShownMetrics(f, Panel::Min), kGulimAt9);
+  EXPECT_EQ(ShownMetrics(f, Panel::Max), kGulimAt19);
 
   const struct {
     QLabel* label;
@@ -172,24 +197,27 @@ TEST_F(MainFormTest, ActivationProbesTheFaceAtBothEndsOfTheRangeAndFillsThePanel
   EXPECT_EQ(page.lb_FontName->text(), "Baekmuk Gulim");
   EXPECT_EQ(page.lb_Pitch->text(), "가변폭");
 
-  // The canvas font follows the minimum size; the probe surface is left at the maximum.
-  EXPECT_EQ(f.Raster.CanvasFont.Height, -12);
-  EXPECT_EQ(f.Probe.SurfaceFont(), Gulim(25)) << "19 points";
-  EXPECT_EQ(f.MinTestFont, Gulim(12)) << "9 points";
+  // The previews are drawn in the fonts measured; the canvas font follows the minimum size.
+  EXPECT_EQ(page.lb_MinFontTest->font(), ToQFont(Gulim(12))) << "9 points";
+  EXPECT_EQ(page.lb_MaxFontTest->font(), ToQFont(Gulim(25))) << "19 points";
+  Inspect("가");
+  EXPECT_EQ(Find<QLabel>(f, "lb_CharHeight")->text(), "12");
   EXPECT_EQ(page.lb_MinFontTest->font().pixelSize(), 12);
   EXPECT_EQ(page.lb_MaxFontTest->font().pixelSize(), 25);
 }
 
 TEST_F(MainFormTest, EveryActivationProbesAgain) {
   Activate();
-  form->TabSheet1->se_SizeMax->SetValue(30);
-  form->Probe.MinMetrics = {};
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(30);
+  Find<QLabel>(*form, "lb_Ascent")->setText("stale");
   Activate();
-  EXPECT_EQ(form->Probe.MinMetrics, kGulimAt9);
-  EXPECT_EQ(form->Probe.MaxMetrics, kGulimAt30);
-  EXPECT_EQ(form->TabSheet1->lb_Size2->text(), "30");
+  EXPECT_EQ(ShownMetrics(*form, Panel::Min), kGulimAt9);
+  EXPECT_EQ(ShownMetrics(*form, Panel::Max), kGulimAt30);
+  EXPECT_EQ(Find<QLabel>(*form, "lb_Size2")->text(), "30");
 }
 
+// The family name box takes the chosen face's name; only the eight Korean names of the
+// usual faces are written in Latin letters, exactly as they are spelled.
 TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
   const struct {
     const char* typed;
@@ -212,74 +240,116 @@ TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    form->TabSheet1->ed_FontName->setText(QString::fromUtf8(c.typed));
-    form->RomanizeFaceName();
-    EXPECT_EQ(form->TabSheet1->ed_FontName->text(), QString::fromUtf8(c.after)) << "\"" << c.typed << "\"";
+    FontChoice chosen;
+    chosen.family = QString::fromUtf8(c.typed);
+    chosen.pointSize = 9;
+    chosen.pixelHeight = 12;
+    dialogs.FontAnswers.push_back(chosen);
+    Click(*form, "btn_SelectFont");
+    EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), QString::fromUtf8(c.after))
+        << "\"" << c.typed << "\"";
   }
 }
 
 TEST_F(MainFormTest, ResizingEmptiesTheGlyphMemoAndClearsTheCanvasToSilver) {
-  form->PageControl1->setCurrentWidget(form->TabSheet3);
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Find<InspectorPage>(*form, "TabSheet3"));
   form->show();
-  const QSize imageBefore = form->TabSheet3->Image1->size();
-  form->TabSheet3->Memo1->setPlainText("STARTCHAR C0041");
-  tarvik::Canvas& canvas = form->Raster.GetCanvas();
-  canvas.Fill(40, 0, 60, 20, tarvik::Canvas::CellIndex);
-  canvas.Fill(45, 5, 50, 15, tarvik::Canvas::InkIndex);
+  const QSize imageBefore = Find<CanvasView>(*form, "Image1")->size();
+  Inspect("가");
+  ASSERT_FALSE(Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().isEmpty());
+  ASSERT_TRUE(PictureColours().contains(0x000000));
 
   form->resize(form->width() + 40, form->height() + 60);
   QCoreApplication::processEvents();
 
-  EXPECT_TRUE(form->TabSheet3->Memo1->toPlainText().isEmpty());
-  EXPECT_TRUE(CanvasIsAll(tarvik::Canvas::OutsideIndex));
-  EXPECT_EQ(canvas.Width(), 264) << "the canvas keeps the size it was made with";
-  EXPECT_EQ(canvas.Height(), 198);
-  EXPECT_EQ(form->TabSheet3->Image1->width(), imageBefore.width()) << "the picture never grows in width";
-  EXPECT_EQ(form->TabSheet3->Image1->height(), imageBefore.height() + 60);
+  EXPECT_TRUE(Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().isEmpty());
+  EXPECT_EQ(PictureColours(), std::set<QRgb>{0xC0C0C0});
+  EXPECT_EQ(Find<CanvasView>(*form, "Image1")->width(), imageBefore.width())
+      << "the picture never grows in width";
+  EXPECT_EQ(Find<CanvasView>(*form, "Image1")->height(), imageBefore.height() + 60);
 }
 
 TEST_F(MainFormTest, ThePictureShowsTheCanvasInItsPaletteColours) {
-  form->PageControl1->setCurrentWidget(form->TabSheet3);
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Find<InspectorPage>(*form, "TabSheet3"));
   form->show();  // showing resizes the window, which clears the canvas
-  tarvik::Canvas& canvas = form->Raster.GetCanvas();
-  canvas.Fill(40, 0, 60, 20, tarvik::Canvas::CellIndex);
-  canvas.Fill(45, 5, 50, 15, tarvik::Canvas::InkIndex);
-  const QImage shown = form->TabSheet3->Image1->grab().toImage();
+  Inspect("가");
+  // The glyph's cell at the origin, 40 columns in: its ink black on white, the rest silver.
+  const QImage shown = Picture();
+  const int cellWidth = Find<QLabel>(*form, "lb_CharWidth")->text().toInt();
+  const int cellHeight = Find<QLabel>(*form, "lb_CharHeight")->text().toInt();
+  ASSERT_GT(cellWidth, 0);
   EXPECT_EQ(shown.pixel(10, 10) & 0xFFFFFF, 0xC0C0C0u);
-  EXPECT_EQ(shown.pixel(55, 2) & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(shown.pixel(47, 10) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(shown.pixel(40 + cellWidth + 10, cellHeight / 2) & 0xFFFFFF, 0xC0C0C0u);
+  EXPECT_EQ(shown.pixel(40, cellHeight + 10) & 0xFFFFFF, 0xC0C0C0u);
+  std::set<QRgb> inCell;
+  for (int y = 0; y < cellHeight; ++y)
+    for (int x = 40; x < 40 + cellWidth; ++x) inCell.insert(shown.pixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(inCell, (std::set<QRgb>{0x000000, 0xFFFFFF}));
 }
 
 TEST_F(MainFormTest, DeleteNeverTakesCharactersOutOfTheSpinBoxes) {
-  for (SpinEdit* spin : {form->TabSheet1->se_SizeMin, form->TabSheet1->se_SizeMax,
-                         form->TabSheet1->se_HeightMin, form->TabSheet1->se_HeightMax}) {
+  for (SpinEdit* spin : {Find<SpinEdit>(*form, "se_SizeMin"), Find<SpinEdit>(*form, "se_SizeMax"),
+                         Find<SpinEdit>(*form, "se_HeightMin"), Find<SpinEdit>(*form, "se_HeightMax")}) {
     spin->setEnabled(true);
     const QString before = spin->Text();
     spin->Editor()->setCursorPosition(0);
     PressKey(spin->Editor(), Qt::Key_Delete);
     EXPECT_EQ(spin->Text(), before);
   }
-  int key = Qt::Key_A;
-  form->se_HeightMinKeyDown(key, Qt::NoModifier);
-  EXPECT_EQ(key, Qt::Key_A) << "other keys pass unchanged";
+  // Other keys pass unchanged.
+  QLineEdit* editor = Find<SpinEdit>(*form, "se_HeightMin")->Editor();
+  editor->setCursorPosition(0);
+  PressKey(editor, Qt::Key_Right);
+  EXPECT_EQ(editor->cursorPosition(), 1);
 }
 
 TEST_F(MainFormTest, TheUnitRadioButtonsEnableThePairOfTheirUnit) {
   TMainForm& f = *form;
-  EXPECT_TRUE(f.TabSheet1->se_SizeMin->isEnabled());
-  EXPECT_TRUE(f.TabSheet1->se_SizeMax->isEnabled());
-  EXPECT_FALSE(f.TabSheet1->se_HeightMin->isEnabled());
-  EXPECT_FALSE(f.TabSheet1->se_HeightMax->isEnabled());
+  EXPECT_TRUE(Find<SpinEdit>(f, "se_SizeMin")->isEnabled());
+  EXPECT_TRUE(Find<SpinEdit>(f, "se_SizeMax")->isEnabled());
+  EXPECT_FALSE(Find<SpinEdit>(f, "se_HeightMin")->isEnabled());
+  EXPECT_FALSE(Find<SpinEdit>(f, "se_HeightMax")->isEnabled());
 
-  f.TabSheet1->rb_Height->click();
-  EXPECT_FALSE(f.TabSheet1->se_SizeMin->isEnabled());
-  EXPECT_FALSE(f.TabSheet1->se_SizeMax->isEnabled());
-  EXPECT_TRUE(f.TabSheet1->se_HeightMin->isEnabled());
-  EXPECT_TRUE(f.TabSheet1->se_HeightMax->isEnabled());
+  Find<QRadioButton>(f, "rb_Height")->click();
+  EXPECT_FALSE(Find<SpinEdit>(f, "se_SizeMin")->isEnabled());
+  EXPECT_FALSE(Find<SpinEdit>(f, "se_SizeMax")->isEnabled());
+  EXPECT_TRUE(Find<SpinEdit>(f, "se_HeightMin")->isEnabled());
+  EXPECT_TRUE(Find<SpinEdit>(f, "se_HeightMax")->isEnabled());
 
-  f.TabSheet1->rb_Size->click();
-  EXPECT_TRUE(f.TabSheet1->se_SizeMin->isEnabled());
-  EXPECT_FALSE(f.TabSheet1->se_HeightMax->isEnabled());
+  Find<QRadioButton>(f, "rb_Size")->click();
+  EXPECT_TRUE(Find<SpinEdit>(f, "se_SizeMin")->isEnabled());
+  EXPECT_FALSE(Find<SpinEdit>(f, "se_HeightMax")->isEnabled());
+}
+
+// Every control on the pages carries a name of its own, the one the layout gives it, so
+// that tests and tools find it; a control added without one is caught here.
+TEST_F(MainFormTest, EveryControlOfThePagesHasANameOfItsOwn) {
+  QStringList names;
+  for (const char* pageName : {"TabSheet1", "TabSheet3", "TabSheet4"}) {
+    QList<QWidget*> controls;
+    for (QObject* child : Find<QWidget>(*form, pageName)->children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      if (!control) continue;
+      controls << control;
+      // The controls inside group boxes and panels, not those inside a memo.
+      if (qobject_cast<QGroupBox*>(control) || control->metaObject()->className() == QByteArray("QFrame")) {
+        for (QObject* inner : control->children()) {
+          if (auto* innerControl = qobject_cast<QWidget*>(inner)) controls << innerControl;
+        }
+      }
+    }
+    for (const QWidget* control : controls) {
+      EXPECT_FALSE(control->objectName().isEmpty())
+          << pageName << ": a " << control->metaObject()->className() << " at " << control->x() << ","
+          << control->y();
+      names << control->objectName();
+    }
+  }
+  EXPECT_GT(names.size(), 100);
+  const qsizetype all = names.size();
+  names.removeDuplicates();
+  EXPECT_EQ(names.size(), all) << "each name once";
+  EXPECT_EQ(Find<QPushButton>(*form, "btn_GenerateBDF")->text(), "BDF 생성(Go!)");
 }
 
 TEST(UiFontsTest, KoreanFaceNamesBecomeTheInstalledKoreanFace) {

@@ -71,12 +71,13 @@ TEST_F(ProgressFormTest, TheStopButtonShowsOnlyWhileARunGoesOn) {
   EXPECT_TRUE(form->btn_Stop->isVisible());
   EXPECT_EQ(form->btn_Stop->text(), QString::fromUtf8("중지"));
   EXPECT_FALSE(form->StopRequested());
-  EXPECT_NO_THROW(form->PumpEvents());
+  EXPECT_FALSE(form->Stop().Asked());
+  form->GlyphWritten();  // reports only: a sink never stops the run itself
   form->btn_Stop->click();
   EXPECT_TRUE(form->StopRequested());
-  EXPECT_THROW(form->PumpEvents(), RunStopped) << "the run ends at the next glyph";
+  EXPECT_THROW(form->Stop().ThrowIfAsked(), tarvik::RunCancelled) << "the run ends at the next glyph";
+  EXPECT_NO_THROW(form->GlyphWritten());
   form->SetRunning(false);
-  EXPECT_NO_THROW(form->PumpEvents());
   EXPECT_FALSE(form->btn_Stop->isVisible());
 }
 

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "TestSupport.h"
 #include "app/EngineErrors.h"
@@ -32,6 +34,16 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether `text` has the line `line`, whatever the line ends.
+bool HasLine(const std::string& text, const std::string& line) {
+  std::istringstream in(text);
+  for (std::string each; std::getline(in, each);) {
+    if (!each.empty() && each.back() == '\r') each.pop_back();
+    if (each == line) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> Files(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -47,12 +59,12 @@ class RunTest : public ::testing::Test {
   void SetUp() override {
     dir = testsupport::MakeTempDir("tarvik-run");
     form = std::make_unique<TMainForm>(dialogs);
-    form->SavePath = dir.string();
-    form->InterpreterPath = "/bin/true";  // leave the pairs and the script to look at
+    form->UseBatchInterpreter("/bin/true");  // leave the pairs and the script to look at
+    ChooseOutputDirectory(*form, dialogs, dir.string());
     form->show();
   }
   void TearDown() override {
-    if (form->ProgressOpen) form->ProgressWindow->close();
+    if (TProgressForm* progress = OpenProgressWindow(*form)) progress->close();
     form.reset();
     fs::remove_all(dir);
   }
@@ -75,35 +87,67 @@ TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
-    form->TabSheet1->cbx_Alphabet->setChecked(c.latin);
-    form->TabSheet1->cbx_Hangul->setChecked(c.hangul);
+    Find<QCheckBox>(*form, "cbx_Alphabet")->setChecked(c.latin);
+    Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(c.hangul);
     dialogs.Messages.clear();  // the Hangul warning
     dialogs.Questions.clear();
     dialogs.YesNoAnswers = c.answers;
-    form->TabSheet1->ed_FontName->setText(c.name);
-    form->Writer.BatchLines = {"untouched"};
-    form->btn_GenerateBDFClick();
+    Find<QLineEdit>(*form, "ed_FontName")->setText(c.name);
+    Click(*form, "btn_GenerateBDF");
     EXPECT_EQ(dialogs.Messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     EXPECT_EQ(dialogs.Questions.size(), c.questions);
     if (c.questions) {
       EXPECT_EQ(dialogs.QuestionCaptions.back(), "확인");
     }
-    EXPECT_FALSE(form->ProgressOpen);
-    EXPECT_EQ(form->Writer.BatchLines, std::vector<std::string>{"untouched"});
+    EXPECT_FALSE(OpenProgressWindow(*form));
     EXPECT_TRUE(Files(dir).empty());
+  }
+
+  // The refused requests left nothing for the next run: its script is its own.
+  Find<QCheckBox>(*form, "cbx_Alphabet")->setChecked(true);
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(false);
+  Find<QLineEdit>(*form, "ed_FontName")->setText("gulim");
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  EXPECT_EQ(ReadFile(dir / "a.bat"), "cd " + dir.string() +
+                                         "\r\n"
+                                         "copy gulim9e_head.part+gulim9e_body.part gulim9e.bdf\r\n"
+                                         "del gulim9e_head.part\r\ndel gulim9e_body.part\r\n"
+                                         "del a.bat\r\n");
+}
+
+// The control-code box adds the 32 control codes to the Latin font: 128 glyphs, else 96.
+TEST_F(RunTest, TheControlCodeBoxMakesTheLatinFontOf128Glyphs) {
+  for (bool controls : {false, true}) {
+    SCOPED_TRACE(controls);
+    const fs::path out = dir / (controls ? "with" : "without");
+    fs::create_directories(out);
+    ChooseOutputDirectory(*form, dialogs, out.string());
+    Find<QCheckBox>(*form, "cbx_ASCII_00_1F")->setChecked(controls);
+    Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+    dialogs.YesNoAnswers = {true};
+    Click(*form, "btn_GenerateBDF");
+    TProgressForm* progress = OpenProgressWindow(*form);
+    ASSERT_TRUE(progress);
+    const std::string font = ReadFile(out / "gulim9e_head.part") + ReadFile(out / "gulim9e_body.part");
+    EXPECT_TRUE(HasLine(font, controls ? "CHARS 128" : "CHARS 96"));
+    EXPECT_EQ(HasLine(font, "ENCODING 31"), controls);
+    progress->btn_OK->click();
   }
 }
 
 TEST_F(RunTest, BothKindsOverTwoSizesBold) {
-  form->TabSheet1->cbx_Hangul->setChecked(true);
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
   dialogs.Messages.clear();  // the Hangul warning, when it is shown
-  form->TabSheet1->cbx_Bold->setChecked(true);
-  form->TabSheet1->se_SizeMax->SetValue(10);
+  Find<QCheckBox>(*form, "cbx_Bold")->setChecked(true);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
 
-  ASSERT_TRUE(form->ProgressOpen);
-  TProgressForm* progress = form->ProgressWindow;
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  TProgressForm* progress = OpenProgressWindow(*form);
   EXPECT_EQ(dialogs.Messages, QStringList{});
   EXPECT_EQ(Files(dir),
             (std::vector<std::string>{"a.bat", "gulim10eb_body.part", "gulim10eb_head.part",
@@ -133,46 +177,46 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   // The first file is drawn at its own size; the last size stays in the window.
   EXPECT_NE(ReadFile(dir / "gulim9eb_head.part").find("SIZE 12 72 72\n"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "gulim10hb_head.part").find("SIZE 13 72 72\n"), std::string::npos);
-  EXPECT_EQ(form->TabSheet1->se_SizeMin->Value(), 10);
-  EXPECT_EQ(form->TabSheet1->se_SizeMax->MinValue(), 10);
-  EXPECT_TRUE(form->TabSheet1->ed_FontName->isEnabled());
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 10);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->MinValue(), 10);
+  EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled());
 
   // While the progress window stays open, Generate only brings it forward.
   const qsizetype questions = dialogs.Questions.size();
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   EXPECT_EQ(dialogs.Questions.size(), questions);
   progress->btn_OK->click();
-  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_FALSE(OpenProgressWindow(*form));
 }
 
 TEST_F(RunTest, AnInterpreterThatCannotStartIsReported) {
-  form->InterpreterPath = (dir / "no-such-interpreter").string();
+  form->UseBatchInterpreter((dir / "no-such-interpreter").string());
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   ASSERT_EQ(dialogs.Messages.size(), 1);
   EXPECT_TRUE(dialogs.Messages[0].contains("tarvik-batch"));
-  EXPECT_EQ(form->ProgressWindow->windowTitle(), "이젠 끝났다구!");
+  EXPECT_EQ(OpenProgressWindow(*form)->windowTitle(), "이젠 끝났다구!");
   EXPECT_TRUE(fs::exists(dir / "a.bat"));  // the pieces and the script stay to be joined by hand
   EXPECT_TRUE(fs::exists(dir / "gulim9e_body.part"));
 }
 
 TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   std::ofstream(dir / "plain") << "x";
-  form->SavePath = (dir / "plain").string();
+  ChooseOutputDirectory(*form, dialogs, (dir / "plain").string());
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   ASSERT_EQ(dialogs.Messages.size(), 1);
   EXPECT_TRUE(dialogs.Messages[0].startsWith("파일을 쓸 수 없습니다: ")) << dialogs.Messages[0].toStdString();
-  ASSERT_TRUE(form->ProgressOpen);
-  EXPECT_TRUE(form->ProgressWindow->Label1->text().contains("plain/gulim9e_body.part"));
-  EXPECT_TRUE(form->TabSheet1->ed_FontName->isEnabled());
-  form->ProgressWindow->close();
-  EXPECT_FALSE(form->ProgressOpen);
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  EXPECT_TRUE(OpenProgressWindow(*form)->Label1->text().contains("plain/gulim9e_body.part"));
+  EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled());
+  OpenProgressWindow(*form)->close();
+  EXPECT_FALSE(OpenProgressWindow(*form));
   EXPECT_EQ(Files(dir), std::vector<std::string>{"plain"});
 }
 
 TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
-  FontSetupPage& page = *form->TabSheet1;
+  FontSetupPage& page = *Find<FontSetupPage>(*form, "TabSheet1");
   EXPECT_EQ(page.cbx_Unicode->text(), "유니코드 글꼴 생성하기");
   EXPECT_FALSE(page.cbx_Unicode->isChecked());  // off at start-up
   EXPECT_GT(page.cbx_Unicode->y(), page.cbx_Hangul->y());
@@ -186,7 +230,7 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   EXPECT_TRUE(dialogs.Messages[0].startsWith("일부 글꼴들은 한글 글꼴을 포함하고 있지 않습니다."));
   page.cbx_Unicode->click();
   EXPECT_EQ(dialogs.Messages.size(), 1);  // unchecking says nothing
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   EXPECT_EQ(dialogs.Messages.back(), "한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!");
 
   page.cbx_Alphabet->setChecked(true);
@@ -199,16 +243,17 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   QStringList counts;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (!form->ProgressOpen) return;
-    const QString shown = form->ProgressWindow->lb_BDFCount->text();
+    TProgressForm* progress = OpenProgressWindow(*form);
+    if (!progress) return;
+    const QString shown = progress->lb_BDFCount->text();
     if (!shown.isEmpty() && (counts.isEmpty() || counts.back() != shown)) counts << shown;
   });
   watch.start(0);
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   watch.stop();
 
-  ASSERT_TRUE(form->ProgressOpen);
-  TProgressForm* progress = form->ProgressWindow;
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  TProgressForm* progress = OpenProgressWindow(*form);
   EXPECT_EQ(dialogs.Messages, QStringList{});
   EXPECT_EQ(counts, (QStringList{"1 / 3", "2 / 3", "3 / 3"}));
   const QStringList names = progress->Memo1->toPlainText().split('\n');
@@ -233,14 +278,14 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
 TEST_F(RunTest, ADirectoryNameWithALineBreakIsRefused) {
   const fs::path odd = dir / "nl\ndel x";
   fs::create_directories(odd);
-  form->SavePath = odd.string();
+  ChooseOutputDirectory(*form, dialogs, odd.string());
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   EXPECT_EQ(dialogs.Messages,
             QStringList{"저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 없습니다. "
                         "다른 폴더를 골라 주세요."});
   EXPECT_TRUE(dialogs.Questions.isEmpty());
-  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_FALSE(OpenProgressWindow(*form));
   EXPECT_TRUE(Files(odd).empty());
 }
 
@@ -249,10 +294,10 @@ TEST_F(RunTest, ASecondRunIntoTheSameDirectoryIsRefused) {
   tarvik::DirectoryLock other(dir.string());
   ASSERT_TRUE(other.Held());
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   EXPECT_EQ(dialogs.Messages,
             QStringList{"다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 다시 해 주세요."});
-  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_FALSE(OpenProgressWindow(*form));
   EXPECT_TRUE(Files(dir).empty());
 }
 
@@ -262,10 +307,10 @@ TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {
   std::ofstream(dir / "gulim9e.bdf") << "an earlier font\n";
   std::ofstream(dir / "gulim9h.bdf") << "an earlier font\n";
   fs::create_directories(dir / "gulim9h_body.part");  // the Hangul body cannot be made
-  form->TabSheet1->cbx_Hangul->setChecked(true);
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
   dialogs.Messages.clear();
   dialogs.YesNoAnswers = {true};
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   ASSERT_EQ(dialogs.Messages.size(), 1);
   EXPECT_TRUE(dialogs.Messages[0].contains("gulim9h_body.part"));
   EXPECT_EQ(ReadFile(dir / "gulim9e.bdf"), "an earlier font\n");
@@ -286,51 +331,51 @@ void StopOnceStarted(TMainForm& form, int fonts, std::function<void()> stop = {}
   auto* timer = new QTimer;
   timer->setInterval(0);
   QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop] {
-    if (!form.ProgressOpen || form.ProgressWindow->Memo1->blockCount() < fonts ||
-        form.ProgressWindow->Memo1->toPlainText().isEmpty())
+    TProgressForm* progress = OpenProgressWindow(form);
+    if (!progress || progress->Memo1->blockCount() < fonts || progress->Memo1->toPlainText().isEmpty())
       return;
     timer->stop();
     timer->deleteLater();
     if (stop)
       stop();
     else
-      form.ProgressWindow->btn_Stop->click();
+      progress->btn_Stop->click();
   });
   timer->start();
 }
 
 TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting) {
-  form->TabSheet1->cbx_Hangul->setChecked(true);
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
   dialogs.Messages.clear();
-  form->TabSheet1->se_SizeMax->SetValue(10);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
   dialogs.YesNoAnswers = {true};
   StopOnceStarted(*form, 2);  // the Latin font of 9 points is finished, the Hangul one begun
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
 
-  EXPECT_FALSE(form->RunInProgress);
+  EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled()) << "the run has ended";
   EXPECT_EQ(Files(dir), (std::vector<std::string>{"a.bat", "gulim9e_body.part", "gulim9e_head.part"}))
       << "the finished pair stays for the join; nothing of gulim9h";
   const std::string script = ReadFile(dir / "a.bat");
   EXPECT_NE(script.find("gulim9e"), std::string::npos);
   EXPECT_EQ(script.find("gulim9h"), std::string::npos);
-  TProgressForm* progress = form->ProgressWindow;
+  TProgressForm* progress = OpenProgressWindow(*form);
   EXPECT_TRUE(progress->Label1->text().contains("중지")) << progress->Label1->text().toStdString();
   EXPECT_TRUE(progress->btn_OK->isVisible());
   EXPECT_FALSE(progress->btn_Stop->isVisible());
   EXPECT_TRUE(dialogs.Messages.isEmpty()) << "a stop is no error";
   progress->close();
-  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_FALSE(OpenProgressWindow(*form));
 }
 
 TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
   dialogs.YesNoAnswers = {true, false, true};  // run; do not stop; stop
-  form->TabSheet1->se_SizeMax->SetValue(10);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
   StopOnceStarted(*form, 1, [this] {
     form->close();  // answered No: the run goes on
     EXPECT_TRUE(form->isVisible());
     form->close();  // answered Yes: the run stops, then the window closes
   });
-  form->btn_GenerateBDFClick();
+  Click(*form, "btn_GenerateBDF");
   EXPECT_EQ(dialogs.Questions.size(), 3);
   EXPECT_EQ(dialogs.Questions.value(1), QString::fromUtf8("BDF 생성을 중지하시겠습니까?"));
   QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
 #include "app/AboutPage.h"
 #include "app/FontSetupPage.h"
@@ -27,7 +28,7 @@ void Settle() {
 }
 
 bool Save(TMainForm& form, QWidget* page, const QString& path) {
-  form.PageControl1->setCurrentWidget(page);
+  Find<QTabWidget>(form, "PageControl1")->setCurrentWidget(page);
   Settle();
   if (form.grab().save(path)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -49,28 +50,29 @@ int main(int argc, char** argv) {
   form.activateWindow();
   Settle();
 
-  bool ok = Save(form, form.TabSheet1, dir.filePath("font-page.png"));
+  bool ok = Save(form, Find<FontSetupPage>(form, "TabSheet1"), dir.filePath("font-page.png"));
 
-  form.PageControl1->setCurrentWidget(form.TabSheet3);
+  Find<QTabWidget>(form, "PageControl1")->setCurrentWidget(Find<InspectorPage>(form, "TabSheet3"));
   Settle();
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("가"));
-  QApplication::sendEvent(form.TabSheet3->ed_CharTest, &commit);
-  ok = Save(form, form.TabSheet3, dir.filePath("inspector.png")) && ok;
+  QApplication::sendEvent(Find<QLineEdit>(form, "ed_CharTest"), &commit);
+  ok = Save(form, Find<InspectorPage>(form, "TabSheet3"), dir.filePath("inspector.png")) && ok;
 
-  ok = Save(form, form.TabSheet4, dir.filePath("about.png")) && ok;
+  ok = Save(form, Find<AboutPage>(form, "TabSheet4"), dir.filePath("about.png")) && ok;
 
   // A finished run: the progress window as its completion notice.
   char scratch[] = "/tmp/tarvik-shot-XXXXXX";
   if (mkdtemp(scratch)) {
-    form.SavePath = scratch;
-    form.InterpreterPath = "/bin/true";  // nothing to join for a picture
-    form.PageControl1->setCurrentWidget(form.TabSheet1);
-    form.TabSheet1->cbx_Hangul->setChecked(true);
+    form.UseBatchInterpreter("/bin/true");  // nothing to join for a picture
+    ChooseOutputDirectory(form, dialogs, scratch);
+    Find<QTabWidget>(form, "PageControl1")->setCurrentWidget(Find<FontSetupPage>(form, "TabSheet1"));
+    Find<QCheckBox>(form, "cbx_Hangul")->setChecked(true);
     dialogs.YesNoAnswers = {true};
-    form.btn_GenerateBDFClick();
+    Click(form, "btn_GenerateBDF");
     Settle();
-    ok = form.ProgressOpen && form.ProgressWindow->grab().save(dir.filePath("progress.png")) && ok;
+    TProgressForm* progress = OpenProgressWindow(form);
+    ok = progress && progress->grab().save(dir.filePath("progress.png")) && ok;
     QDir(QString::fromLocal8Bit(scratch)).removeRecursively();
   }
   return ok ? 0 : 1;

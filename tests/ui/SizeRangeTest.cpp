@@ -10,17 +10,18 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "Controls.h"
 #include "FakeDialogService.h"
+#include "KeyInput.h"
 #include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
-#include "raster/MetricsProbe.h"
 
 namespace {
 
-// "굴림" (Baekmuk Gulim) measured at 15 and at 27 pixels.
-constexpr tarvik::FontMetrics kGulimAt15Pixels{11, 4, 15, 0, 0, 15, 15};
-constexpr tarvik::FontMetrics kGulimAt27Pixels{20, 7, 27, 0, 0, 27, 27};
+// "굴림" (Baekmuk Gulim) measured at 15 and at 27 pixels, as the minimum panel shows it.
+const QStringList kGulimAt15Pixels{"11", "4", "15", "0", "0", "15", "15"};
+const QStringList kGulimAt27Pixels{"20", "7", "27", "0", "0", "27", "27"};
 
 class SizeRangeTest : public ::testing::Test {
  protected:
@@ -28,39 +29,49 @@ class SizeRangeTest : public ::testing::Test {
   std::unique_ptr<TMainForm> form;
   void SetUp() override {
     form = std::make_unique<TMainForm>(dialogs);
-    ASSERT_EQ(form->ScreenDpi, 96);
+    ASSERT_EQ(Find<SpinEdit>(*form, "se_HeightMax")->Text(), "25") << "the sizes below are those of 96 dpi";
+  }
+  // Whether the running extents start again: once they do, the next glyph the inspector
+  // draws is a new widest one, which the hidden label of the right cell edge reports.
+  bool ExtentsStartAgain() {
+    QLabel* widest = Find<QLabel>(*form, "lb_Cell_x2_max");
+    QLineEdit* box = Find<QLineEdit>(*form, "ed_CharTest");
+    widest->setText("marker");
+    box->clear();
+    PressKey(box, Qt::Key_A, "A");
+    return widest->text() != "marker";
   }
   std::vector<int> Values() const {
-    return {form->TabSheet1->se_SizeMin->Value(), form->TabSheet1->se_SizeMax->Value(),
-            form->TabSheet1->se_HeightMin->Value(), form->TabSheet1->se_HeightMax->Value()};
+    return {Find<SpinEdit>(*form, "se_SizeMin")->Value(), Find<SpinEdit>(*form, "se_SizeMax")->Value(),
+            Find<SpinEdit>(*form, "se_HeightMin")->Value(), Find<SpinEdit>(*form, "se_HeightMax")->Value()};
   }
 };
 
 TEST_F(SizeRangeTest, RaisingTheMinimumSizeCarriesTheOthersAlong) {
   EXPECT_EQ(Values(), (std::vector<int>{9, 19, 12, 25}));
-  while (form->TabSheet1->se_SizeMin->Value() < 20) form->TabSheet1->se_SizeMin->StepBy(1);
+  while (Find<SpinEdit>(*form, "se_SizeMin")->Value() < 20) Find<SpinEdit>(*form, "se_SizeMin")->StepBy(1);
   EXPECT_EQ(Values(), (std::vector<int>{20, 20, 27, 27}));
-  EXPECT_EQ(form->TabSheet1->se_SizeMax->MinValue(), 20);
-  EXPECT_EQ(form->Probe.MinMetrics, kGulimAt27Pixels);
-  EXPECT_EQ(form->TabSheet1->lb_Size->text(), "20");
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->MinValue(), 20);
+  EXPECT_EQ(ShownMetrics(*form, Panel::Min), kGulimAt27Pixels);
+  EXPECT_EQ(Find<QLabel>(*form, "lb_Size")->text(), "20");
 }
 
 TEST_F(SizeRangeTest, TheMaximumSizeStopsAtTheMinimum) {
-  form->TabSheet1->se_SizeMin->SetValue(12);
-  form->TabSheet1->se_SizeMax->SetValue(12);
-  form->Extents.MaxCellRight = 77;  // a handler would reset it
-  form->TabSheet1->se_SizeMax->StepBy(-1);
-  EXPECT_EQ(form->TabSheet1->se_SizeMax->Text(), "12");
-  EXPECT_EQ(form->Extents.MaxCellRight, 77);
-  form->TabSheet1->se_SizeMax->SetValue(14);
-  EXPECT_EQ(form->TabSheet1->se_HeightMax->Value(), 19);
-  EXPECT_EQ(form->Extents.MaxCellRight, 0);
+  Find<SpinEdit>(*form, "se_SizeMin")->SetValue(12);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(12);
+  ASSERT_TRUE(ExtentsStartAgain());  // a handler would reset them
+  Find<SpinEdit>(*form, "se_SizeMax")->StepBy(-1);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->Text(), "12");
+  EXPECT_FALSE(ExtentsStartAgain());
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(14);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_HeightMax")->Value(), 19);
+  EXPECT_TRUE(ExtentsStartAgain());
 }
 
 // With the minimum at the top the maximum's bounds meet (72..72), which a spin box reads
 // as "no limit": no size may pass 72 nor any height 96 all the same.
 TEST_F(SizeRangeTest, NoSizePassesSeventyTwoNorAnyHeightNinetySix) {
-  FontSetupPage& page = *form->TabSheet1;
+  FontSetupPage& page = *Find<FontSetupPage>(*form, "TabSheet1");
   page.se_SizeMin->SetValue(72);
   EXPECT_EQ(page.se_SizeMax->MinValue(), 72);
   page.se_SizeMax->UpButton()->click();
@@ -77,46 +88,38 @@ TEST_F(SizeRangeTest, NoSizePassesSeventyTwoNorAnyHeightNinetySix) {
 }
 
 TEST_F(SizeRangeTest, HeightUnitChoosesWholePointSizes) {
-  form->TabSheet1->rb_Height->setChecked(true);
-  EXPECT_TRUE(form->TabSheet1->se_HeightMin->isEnabled());
-  EXPECT_FALSE(form->TabSheet1->se_SizeMin->isEnabled());
+  Find<QRadioButton>(*form, "rb_Height")->setChecked(true);
+  EXPECT_TRUE(Find<SpinEdit>(*form, "se_HeightMin")->isEnabled());
+  EXPECT_FALSE(Find<SpinEdit>(*form, "se_SizeMin")->isEnabled());
   for (int height : {14, 15}) {
-    form->TabSheet1->se_HeightMin->SetValue(height);
-    EXPECT_EQ(form->TabSheet1->se_SizeMin->Value(), 11) << height;
-    EXPECT_EQ(form->TabSheet1->se_HeightMin->Value(), height);
-    EXPECT_EQ(form->Probe.MinMetrics, kGulimAt15Pixels) << "11 points are 15 pixels";
-    EXPECT_EQ(form->TabSheet1->se_HeightMax->MinValue(), height);
+    Find<SpinEdit>(*form, "se_HeightMin")->SetValue(height);
+    EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 11) << height;
+    EXPECT_EQ(Find<SpinEdit>(*form, "se_HeightMin")->Value(), height);
+    EXPECT_EQ(ShownMetrics(*form, Panel::Min), kGulimAt15Pixels) << "11 points are 15 pixels";
+    EXPECT_EQ(Find<SpinEdit>(*form, "se_HeightMax")->MinValue(), height);
   }
   // A single digit is replaced by the lowest height at once.
-  form->TabSheet1->se_HeightMin->SetText("5");
-  EXPECT_EQ(form->TabSheet1->se_HeightMin->Text(), "11");
-  EXPECT_EQ(form->TabSheet1->se_SizeMin->Value(), 8);
+  Find<SpinEdit>(*form, "se_HeightMin")->SetText("5");
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_HeightMin")->Text(), "11");
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 8);
 }
 
 TEST_F(SizeRangeTest, LoweringTheMinimumHeightKeepsTheMaximumSizesBound) {
-  form->TabSheet1->se_SizeMin->SetValue(14);  // the maximum size may no longer go below 14
-  form->TabSheet1->rb_Height->setChecked(true);
-  form->TabSheet1->se_HeightMin->SetValue(12);
-  EXPECT_EQ(form->TabSheet1->se_SizeMin->Value(), 9);
-  EXPECT_EQ(form->TabSheet1->se_SizeMax->MinValue(), 14);
-  form->TabSheet1->se_HeightMax->SetValue(12);  // lower than 14 points: the size box clamps
-  EXPECT_GE(form->TabSheet1->se_SizeMax->Value(), 14);
-}
-
-TEST_F(SizeRangeTest, ControlCodeBoxMovesTheLatinGlyphCountByThirtyTwo) {
-  EXPECT_EQ(form->LatinGlyphCount, 96);
-  form->TabSheet1->cbx_ASCII_00_1F->setChecked(true);
-  EXPECT_EQ(form->LatinGlyphCount, 128);
-  form->TabSheet1->cbx_ASCII_00_1F->setChecked(false);
-  EXPECT_EQ(form->LatinGlyphCount, 96);
+  Find<SpinEdit>(*form, "se_SizeMin")->SetValue(14);  // the maximum size may no longer go below 14
+  Find<QRadioButton>(*form, "rb_Height")->setChecked(true);
+  Find<SpinEdit>(*form, "se_HeightMin")->SetValue(12);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->MinValue(), 14);
+  Find<SpinEdit>(*form, "se_HeightMax")->SetValue(12);  // lower than 14 points: the size box clamps
+  EXPECT_GE(Find<SpinEdit>(*form, "se_SizeMax")->Value(), 14);
 }
 
 TEST_F(SizeRangeTest, EmptyTextsAreReplaced) {
-  form->TabSheet1->se_SizeMax->SetText("");
-  EXPECT_EQ(form->TabSheet1->se_SizeMax->Text(), "9");  // the minimum size
-  form->TabSheet1->se_SizeMin->SetText("");
-  EXPECT_EQ(form->TabSheet1->se_SizeMin->Text(), "8");
-  EXPECT_EQ(form->TabSheet1->se_HeightMin->Value(), 11);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetText("");
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->Text(), "9");  // the minimum size
+  Find<SpinEdit>(*form, "se_SizeMin")->SetText("");
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Text(), "8");
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_HeightMin")->Value(), 11);
 }
 
 }  // namespace
