@@ -384,3 +384,54 @@ TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The script's lines, without their CR LF.
+std::vector<std::string> ScriptLines(const fs::path& script) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(script));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Several sizes from the window and from tarvik-cli go through the one run driver: the same
+// fonts, byte for byte, in the same order, joined by the same script lines.
+TEST_F(RunTest, TheWindowAndTheCommandLineWriteTheSameFontsInTheSameOrder) {
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
+  Find<QCheckBox>(*form, "cbx_Unicode")->setChecked(true);
+  Find<QCheckBox>(*form, "cbx_Bold")->click();
+  Find<SpinEdit>(*form, "se_SizeMin")->SetValue(9);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(11);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  const std::vector<std::string> script = ScriptLines(dir / "a.bat");
+
+  const fs::path cliDir = dir / "cli";
+  const auto cli = testsupport::RunCommand(std::string(TARVIK_CLI_PATH) +
+                                           " -q -f 굴림 -b --hangul --unicode -s 9-11 -j 2 -o " +
+                                           cliDir.string() + " 2>&1");
+  ASSERT_EQ(cli.status, 0) << cli.output;
+  // The command line lists its fonts in the order written; the window's script joins them in it.
+  std::vector<std::string> expected = {"cd " + dir.string()};
+  std::istringstream list(cli.output);
+  int fonts = 0;
+  for (std::string line; std::getline(list, line); ++fonts) {
+    const std::string stem = fs::path(line.substr(0, line.find('\t'))).stem().string();
+    expected.push_back("copy " + stem + "_head.part+" + stem + "_body.part " + stem + ".bdf");
+    expected.push_back("del " + stem + "_head.part");
+    expected.push_back("del " + stem + "_body.part");
+    EXPECT_EQ(ReadFile(dir / (stem + "_head.part")) + ReadFile(dir / (stem + "_body.part")),
+              ReadFile(cliDir / (stem + ".bdf")))
+        << stem;
+  }
+  expected.push_back("del a.bat");
+  EXPECT_EQ(fonts, 9);
+  EXPECT_EQ(script, expected);
+}
