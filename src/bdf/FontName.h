@@ -4,10 +4,12 @@
 #include <string>
 
 #include "bdf/FontSource.h"
+#include "raster/Glyph.h"
 #include "raster/MetricsProbe.h"
 
 namespace tarvik {
 
+// The names as a run announces a font before drawing it, from the face's metrics.
 std::string LatinFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing);
 std::string HangulFontName(const FontSource& source, const FontMetrics& minMetrics, bool fixedSpacing);
 
@@ -22,5 +24,32 @@ UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, 
 
 std::string UnicodeFontName(const FontSource& source, const FontMetrics& minMetrics,
                             const UnicodeSpacing& spacing);
+
+// What a written font holds, gathered glyph by glyph: the widths written and whether every
+// glyph's ink stays inside its cell (its width, the font's ascent and descent).
+struct WidthTally {
+  int64_t count = 0;
+  int64_t sum = 0;
+  int32_t narrowest = 0;
+  int32_t widest = 0;
+  bool inkInCells = true;
+
+  void Add(const Glyph& glyph, int32_t fontAscent, int32_t fontDescent);
+};
+
+// SPACING and AVERAGE_WIDTH as the name and the properties both give them.
+struct FontSpacing {
+  char spacing = 'p';        // 'c', 'm' or 'p'
+  int32_t averageWidth = 0;  // tenths of a pixel: the mean width, rounded
+};
+// A character-cell font ("c") has one width and every glyph's ink inside its cell; where
+// `twoCells` allows, a glyph may take two cells of the narrowest width instead. A font of
+// one width whose ink leaves its cells is monospaced ("m"); any other is proportional.
+FontSpacing SpacingOf(const WidthTally& tally, bool twoCells);
+
+// The name of a written font: its pixel size, what its glyphs hold, and its character set
+// ("iso8859-1", "ksc5601.1987-0", ...).
+std::string WrittenFontName(const FontSource& source, int32_t pixelSize, const FontSpacing& spacing,
+                            const std::string& charset);
 
 }  // namespace tarvik

@@ -65,7 +65,7 @@ class FontWriter {
 
  private:
   struct Header;
-  // The union of the glyph boxes of a Unicode font, as BDF's FONTBOUNDINGBOX gives it.
+  // The union of the glyph boxes of a font, as BDF's FONTBOUNDINGBOX gives it.
   struct GlyphBoxUnion {
     bool empty = true;
     int32_t left = 0, right = 0, bottom = 0, top = 0;
@@ -73,6 +73,8 @@ class FontWriter {
   };
   std::string FileStem(const Header& header) const;
   std::string FontName(const Header& header) const;
+  std::string WrittenName(const Header& header) const;
+  FontSpacing WrittenSpacing(const Header& header) const;
   void WriteFont(const Header& header, std::vector<GlyphItem> items);
   void WriteBody(const Header& header, std::vector<GlyphItem>& items);
   void MakeGlyphs(const Header& header, std::vector<GlyphItem>& items,
@@ -91,8 +93,10 @@ class FontWriter {
   std::vector<FontFiles> fonts_;
   bool withoutCanvas_ = false;
   std::unique_ptr<GlyphWorkers> workers_;
-  int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count ...
-  GlyphBoxUnion unicodeBox_;  // ... and the union of their boxes
+  int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count
+  // The font being written: the union of its glyphs' boxes and their widths.
+  GlyphBoxUnion box_;
+  WidthTally widths_;
 };
 
 }  // namespace tarvik
