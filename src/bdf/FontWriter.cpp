@@ -210,7 +210,8 @@ void FontWriter::WriteHeader(const Header& h) {
   TextFileWriter file(path);
   fonts_.back().Header = path;
   file.WriteLine("STARTFONT 2.1");
-  file.WriteLine("FONT " + WrittenName(h));
+  fonts_.back().Name = WrittenName(h);
+  file.WriteLine("FONT " + fonts_.back().Name);
   file.WriteLine("SIZE " + std::to_string(h.pixelHeight) + " 72 72");
   file.WriteLine("FONTBOUNDINGBOX " + BoundingBoxLine(h));
   file.WriteLine("STARTPROPERTIES 17");

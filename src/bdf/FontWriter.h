@@ -27,9 +27,12 @@ inline constexpr const char* kFontSuffix = ".bdf";
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them.
 struct FontFiles {
-  std::string Body;       // working half: the glyph records and ENDFONT
-  std::string Header;     // working half: STARTFONT to CHARS
-  std::string Font;       // the finished font that the script's join makes
+  std::string Body;    // working half: the glyph records and ENDFONT
+  std::string Header;  // working half: STARTFONT to CHARS
+  std::string Font;    // the finished font that the script's join makes
+  // The XLFD name in its FONT line, once the header is written; the name announced to the
+  // progress sink before the glyphs were drawn cannot yet say what they hold.
+  std::string Name;
   bool Finished = false;  // both halves closed and their script lines added
 };
 

@@ -456,13 +456,8 @@ class Generation {
 
   // The fonts written, one a line: the file, a tab and its XLFD name.
   void ListFonts(std::ostream& out) const {
-    const std::vector<std::string>& names = names_;
-    size_t i = 0;
-    for (const FontFiles& font : fonts_) {
-      if (!font.Finished) continue;
-      out << font.Font << '\t' << (i < names.size() ? names[i] : "") << '\n';
-      ++i;
-    }
+    for (const FontFiles& font : fonts_)
+      if (font.Finished) out << font.Font << '\t' << font.Name << '\n';
     out.flush();
   }
 

@@ -70,8 +70,8 @@ class Rasterizer {
   // Lets an upright glyph whose cell fits the canvas skip it: its cell follows from the
   // advance and its ink is read straight from the bitmap the text engine drew, which gives
   // the same glyph. Italic faces (whose finders scan the canvas), underline and strike-out,
-  // and a cell that does not fit are still drawn on the canvas. Off at start: a window
-  // shows the canvas.
+  // and a cell or ink that the canvas cannot hold are still drawn on the canvas. Off at
+  // start: a window shows the canvas.
   void DrawWithoutCanvas(bool on) { withoutCanvas_ = on; }
   bool DrawsWithoutCanvas() const { return withoutCanvas_; }
   // The ink of the last glyph when it skipped the canvas; null when it was drawn there.
