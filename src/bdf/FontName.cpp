@@ -1,16 +1,18 @@
 #include "bdf/FontName.h"
 
+#include <algorithm>
+
 namespace tarvik {
 namespace {
 
-// Pieces shared by both names, up to and including the resolution fields.
-std::string CommonHead(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics) {
+// Pieces shared by all names, up to and including the resolution fields.
+std::string CommonHead(const FontSettings& settings, int32_t size, int32_t pixelSize) {
   std::string name = "-MS Windows-";
   name += settings.Family;
   name += '-';
   name += settings.Bold ? "bold-" : "medium-";
   name += settings.Italic ? "i-normal--" : "r-normal--";
-  name += std::to_string(minMetrics.Height);
+  name += std::to_string(pixelSize);
   name += '-';
   name += std::to_string(size * 10);
   name += "-72-72-";
@@ -21,7 +23,7 @@ std::string CommonHead(const FontSettings& settings, int32_t size, const FontMet
 
 std::string LatinFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                           bool fixedSpacing) {
-  std::string name = CommonHead(settings, size, minMetrics);
+  std::string name = CommonHead(settings, size, minMetrics.Height);
   name += fixedSpacing ? "m-" : "p-";
   name += std::to_string(minMetrics.AveCharWidth * 10);
   name += "-iso8859-1";
@@ -30,7 +32,7 @@ std::string LatinFontName(const FontSettings& settings, int32_t size, const Font
 
 std::string HangulFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                            bool fixedSpacing) {
-  std::string name = CommonHead(settings, size, minMetrics);
+  std::string name = CommonHead(settings, size, minMetrics.Height);
   name += fixedSpacing ? "c-" : "p-";
   name += std::to_string(minMetrics.MaxCharWidth * 10);
   name += "-ksc5601.1987-";
@@ -45,11 +47,53 @@ UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, 
 
 std::string UnicodeFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                             const UnicodeSpacing& spacing) {
-  std::string name = CommonHead(settings, size, minMetrics);
+  std::string name = CommonHead(settings, size, minMetrics.Height);
   name += spacing.spacing;
   name += '-';
   name += std::to_string(spacing.averageWidth);
   name += "-iso10646-1";
+  return name;
+}
+
+void WidthTally::Add(const Glyph& glyph, int32_t fontAscent, int32_t fontDescent) {
+  const int32_t width = glyph.DWidth;
+  if (count == 0) narrowest = widest = width;
+  narrowest = std::min(narrowest, width);
+  widest = std::max(widest, width);
+  widths.insert(width);
+  ++count;
+  sum += width < 0 ? -static_cast<int64_t>(width) : width;
+  // A blank code's empty box holds no ink at all.
+  if (glyph.BbxWidth <= 0 || glyph.BbxHeight <= 0) return;
+  inkInCells = inkInCells && glyph.BbxXOff >= 0 && glyph.BbxXOff + glyph.BbxWidth <= width &&
+               glyph.BbxYOff >= -fontDescent && glyph.BbxYOff + glyph.BbxHeight <= fontAscent;
+}
+
+FontSpacing SpacingOf(const WidthTally& tally, bool twoCells) {
+  FontSpacing result;
+  if (tally.count == 0) return result;
+  // The mean of the widths in tenths, rounded half up.
+  result.averageWidth = static_cast<int32_t>((tally.sum * 20 + tally.count) / (tally.count * 2));
+  const bool oneWidth = tally.narrowest == tally.widest;
+  // Two widths, one twice the other: nothing lies between them.
+  const bool cells =
+      oneWidth || (twoCells && tally.widest == 2 * tally.narrowest && tally.widths.size() == 2);
+  if (tally.narrowest > 0 && cells && tally.inkInCells) {
+    result.spacing = 'c';
+  } else if (oneWidth) {
+    result.spacing = 'm';
+  }
+  return result;
+}
+
+std::string WrittenFontName(const FontSettings& settings, int32_t size, int32_t pixelSize,
+                            const FontSpacing& spacing, const std::string& charset) {
+  std::string name = CommonHead(settings, size, pixelSize);
+  name += spacing.spacing;
+  name += '-';
+  name += std::to_string(spacing.averageWidth);
+  name += '-';
+  name += charset;
   return name;
 }
 

@@ -1,14 +1,17 @@
-// The XLFD names of the fonts of a size.
+// The XLFD names of the Latin and Hangul fonts, built from the live settings.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "bdf/FontSettings.h"
 #include "core/FontMetrics.h"
+#include "raster/Glyph.h"
 #include "raster/MetricsProbe.h"
 
 namespace tarvik {
 
+// The names as a run announces a font before drawing it, from the face's metrics.
 std::string LatinFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                           bool fixedSpacing);
 std::string HangulFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
@@ -25,5 +28,33 @@ UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, 
 
 std::string UnicodeFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                             const UnicodeSpacing& spacing);
+
+// What a written font holds, gathered glyph by glyph: the widths written and whether every
+// glyph's ink stays inside its cell (its width, the font's ascent and descent).
+struct WidthTally {
+  int64_t count = 0;
+  int64_t sum = 0;
+  int32_t narrowest = 0;
+  int32_t widest = 0;
+  std::set<int32_t> widths;  // every width written, once
+  bool inkInCells = true;
+
+  void Add(const Glyph& glyph, int32_t fontAscent, int32_t fontDescent);
+};
+
+// SPACING and AVERAGE_WIDTH as the name and the properties both give them.
+struct FontSpacing {
+  char spacing = 'p';        // 'c', 'm' or 'p'
+  int32_t averageWidth = 0;  // tenths of a pixel: the mean width, rounded
+};
+// A character-cell font ("c") has one width and every glyph's ink inside its cell; where
+// `twoCells` allows, a glyph may take two cells of the narrowest width instead. A font of
+// one width whose ink leaves its cells is monospaced ("m"); any other is proportional.
+FontSpacing SpacingOf(const WidthTally& tally, bool twoCells);
+
+// The name of a written font: its pixel size, what its glyphs hold, and its character set
+// ("iso8859-1", "ksc5601.1987-0", ...).
+std::string WrittenFontName(const FontSettings& settings, int32_t size, int32_t pixelSize,
+                            const FontSpacing& spacing, const std::string& charset);
 
 }  // namespace tarvik

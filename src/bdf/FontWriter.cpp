@@ -90,12 +90,29 @@ UnicodeSpacing FontWriter::UnicodeSpacingNow() const {
   return UnicodeSpacingOf(probe_.MinMetrics, settings_.FixedPitch, halfCell);
 }
 
+// The name as the font's header gives it: the pixel size the glyphs were drawn at, and the
+// spacing and average width of the glyphs written.
+std::string FontWriter::WrittenName(const Header& h) const {
+  std::string charset = "iso8859-1";
+  if (h.kind == FontKind::Hangul)
+    charset = "ksc5601.1987-" + std::to_string(static_cast<int>(settings_.Encoding));
+  if (h.kind == FontKind::Unicode) charset = "iso10646-1";
+  return WrittenFontName(settings_, h.size, h.pixelHeight, WrittenSpacing(h), charset);
+}
+
+// A Hangul or Unicode font may hold glyphs of one and of two cells.
+FontSpacing FontWriter::WrittenSpacing(const Header& h) const {
+  return SpacingOf(widths_, h.kind != FontKind::Latin);
+}
+
 void FontWriter::WriteFont(FontKind kind, int32_t size, int32_t pixelHeight) {
   WriteItems(Header{size, pixelHeight, kind}, Items(kind));
 }
 
 void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {
   raster_.SelectEdgeFinders(settings_.Italic);
+  box_ = GlyphBoxUnion{};
+  widths_ = WidthTally{};
   fonts_.emplace_back();
   WriteBody(h, items);
   WriteHeader(h);
@@ -109,9 +126,10 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(items.size()));
   TextFileWriter body(path);
   fonts_.back().Body = path;
-  // Each record goes to the file as soon as it is made; a stop is looked at in between.
+  // Each record goes to the file as soon as it is made; the window stays alive in between.
   MakeGlyphs(items, [&](MadeGlyph& made) {
-    if (h.kind == FontKind::Unicode) unicodeBox_.Add(made.glyph);
+    box_.Add(made.glyph);
+    widths_.Add(made.glyph, probe_.MinMetrics.Ascent, probe_.MinMetrics.Descent);
     glyphRecord_ = std::move(made.record);
     body.WriteLine(glyphRecord_);
     progress_->GlyphWritten();
@@ -166,7 +184,6 @@ std::vector<GlyphItem> FontWriter::Items(FontKind kind) {
       const std::vector<UnicodeChar> chars =
           UnicodeRepertoire([&](char32_t c) { return face->HasCharacter(c); }, settings_.Characters);
       unicodeChars_ = static_cast<int32_t>(chars.size());
-      unicodeBox_ = GlyphBoxUnion{};
       items.reserve(chars.size());
       for (const UnicodeChar& c : chars) {
         const auto code = static_cast<int32_t>(c.code);
@@ -178,9 +195,7 @@ std::vector<GlyphItem> FontWriter::Items(FontKind kind) {
   return items;
 }
 
-// The bounding box spans the cells from the origin to MaxCellRight and takes in the
-// overhang left of the origin (its x offset stays 0). Only italic cells reach left of the
-// origin; in a Hangul font they are the whole cells of two-byte glyphs.
+// The cells from the origin to MaxCellRight and the overhang left of the origin.
 int32_t FontWriter::BoundingBoxWidth() const {
   const RunningExtents& extents = raster_.Extents();
   return extents.WidthFromOrigin() - extents.MinBbxXOff;
@@ -188,12 +203,15 @@ int32_t FontWriter::BoundingBoxWidth() const {
 
 void FontWriter::WriteHeader(const Header& h) {
   const FontMetrics& m = probe_.MinMetrics;
-  const bool fixed = settings_.FixedPitch;
+  const FontSpacing spacing = WrittenSpacing(h);
+  const std::string spacingLine = std::string("SPACING \"") + spacing.spacing + "\"";
+  const std::string averageLine = "AVERAGE_WIDTH " + std::to_string(spacing.averageWidth);
   const std::string path = FileStem(h) + kHeaderSuffix;
   TextFileWriter file(path);
   fonts_.back().Header = path;
   file.WriteLine("STARTFONT 2.1");
-  file.WriteLine("FONT " + FontName(h));
+  fonts_.back().Name = WrittenName(h);
+  file.WriteLine("FONT " + fonts_.back().Name);
   file.WriteLine("SIZE " + std::to_string(h.pixelHeight) + " 72 72");
   file.WriteLine("FONTBOUNDINGBOX " + BoundingBoxLine(h));
   file.WriteLine("STARTPROPERTIES 17");
@@ -210,8 +228,8 @@ void FontWriter::WriteHeader(const Header& h) {
   int32_t chars = 0;
   switch (h.kind) {
     case FontKind::Latin:
-      file.WriteLine(fixed ? "SPACING \"m\"" : "SPACING \"p\"");
-      file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.AveCharWidth * 10));
+      file.WriteLine(spacingLine);
+      file.WriteLine(averageLine);
       file.WriteLine("CHARSET_REGISTRY \"iso8859\"");
       file.WriteLine("CHARSET_ENCODING \"1\"");
       file.WriteLine("DEFAULT_CHAR 32");
@@ -220,8 +238,8 @@ void FontWriter::WriteHeader(const Header& h) {
     case FontKind::Hangul: {
       const int index = static_cast<int>(settings_.Encoding);
       const int offset = HangulCodeOffset(settings_.Encoding);
-      file.WriteLine("SPACING \"c\"");
-      file.WriteLine("AVERAGE_WIDTH " + std::to_string(m.MaxCharWidth * 10));
+      file.WriteLine(spacingLine);
+      file.WriteLine(averageLine);
       file.WriteLine("CHARSET_REGISTRY \"ksc5601.1987\"");
       file.WriteLine("CHARSET_ENCODING \"" + std::to_string(index) + "\"");
       file.WriteLine("DEFAULT_CHAR " + std::to_string((kFillByte - offset) * 257));
@@ -229,9 +247,8 @@ void FontWriter::WriteHeader(const Header& h) {
       break;
     }
     case FontKind::Unicode: {
-      const UnicodeSpacing spacing = UnicodeSpacingNow();
-      file.WriteLine(std::string("SPACING \"") + spacing.spacing + "\"");
-      file.WriteLine("AVERAGE_WIDTH " + std::to_string(spacing.averageWidth));
+      file.WriteLine(spacingLine);
+      file.WriteLine(averageLine);
       file.WriteLine("CHARSET_REGISTRY \"iso10646\"");
       file.WriteLine("CHARSET_ENCODING \"1\"");
       file.WriteLine("DEFAULT_CHAR " + std::to_string(kUnicodeDefaultChar));
@@ -246,15 +263,14 @@ void FontWriter::WriteHeader(const Header& h) {
   file.Close();
 }
 
-// Latin and Hangul: the width from the extents, the pixel height, x offset 0 and the
-// descent below the baseline. Unicode: the union of every glyph's box, so that a reader
-// that trusts the box (a terminal sizing its cells) sees every glyph inside it.
+// The union of every glyph's box, so that a reader that trusts the box (a terminal sizing
+// its cells, a server placing glyphs) sees every glyph inside it. A font without a box at
+// all (only blank codes) keeps the extents' width, the pixel height and the descent.
 std::string FontWriter::BoundingBoxLine(const Header& h) {
-  if (h.kind == FontKind::Unicode && !unicodeBox_.empty) {
-    const GlyphBoxUnion& b = unicodeBox_;
-    fontBoxWidth_ = b.right - b.left;
-    return std::to_string(fontBoxWidth_) + " " + std::to_string(b.top - b.bottom) + " " +
-           std::to_string(b.left) + " " + std::to_string(b.bottom);
+  if (!box_.empty) {
+    fontBoxWidth_ = box_.right - box_.left;
+    return std::to_string(fontBoxWidth_) + " " + std::to_string(box_.top - box_.bottom) + " " +
+           std::to_string(box_.left) + " " + std::to_string(box_.bottom);
   }
   fontBoxWidth_ = BoundingBoxWidth();
   return std::to_string(fontBoxWidth_) + " " + std::to_string(h.pixelHeight) + " 0 " +

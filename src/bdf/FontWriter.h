@@ -28,10 +28,12 @@ inline constexpr const char* kFontSuffix = ".bdf";
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them.
 struct FontFiles {
-  std::string Body;       // working half: the glyph records and ENDFONT
-  std::string Header;     // working half: STARTFONT to CHARS
-  std::string Font;       // the finished font that the script's join makes
-  std::string Name;       // its XLFD name
+  std::string Body;    // working half: the glyph records and ENDFONT
+  std::string Header;  // working half: STARTFONT to CHARS
+  std::string Font;    // the finished font that the script's join makes
+  // The XLFD name: announced to the progress sink before the glyphs are drawn, then the one
+  // in its FONT line, once the header is written, which says what the glyphs hold.
+  std::string Name;
   bool Finished = false;  // both halves closed and their script lines added
 };
 
@@ -77,7 +79,7 @@ class FontWriter {
 
  private:
   struct Header;
-  // The union of the glyph boxes of a Unicode font, as BDF's FONTBOUNDINGBOX gives it.
+  // The union of the glyph boxes of a font, as BDF's FONTBOUNDINGBOX gives it.
   struct GlyphBoxUnion {
     bool empty = true;
     int32_t left = 0, right = 0, bottom = 0, top = 0;
@@ -85,6 +87,8 @@ class FontWriter {
   };
   std::string FileStem(const Header& header) const;
   std::string FontName(const Header& header) const;
+  std::string WrittenName(const Header& header) const;
+  FontSpacing WrittenSpacing(const Header& header) const;
   std::vector<GlyphItem> Items(FontKind kind);
   void WriteItems(const Header& header, std::vector<GlyphItem> items);
   void WriteBody(const Header& header, std::vector<GlyphItem>& items);
@@ -107,8 +111,10 @@ class FontWriter {
   std::vector<FontFiles> fonts_;
   bool withoutCanvas_ = false;
   std::unique_ptr<GlyphWorkers> workers_;
-  int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count ...
-  GlyphBoxUnion unicodeBox_;  // ... and the union of their boxes
+  int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count
+  // The font being written: the union of its glyphs' boxes and their widths.
+  GlyphBoxUnion box_;
+  WidthTally widths_;
 };
 
 }  // namespace tarvik

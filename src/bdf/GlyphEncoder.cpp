@@ -130,15 +130,16 @@ std::string HangulRecordHead(const Glyph& glyph, int32_t code) {
 
 std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas) {
   std::string out;
-  const int32_t left = glyph.CellLeft;
-  const int32_t w = SpanLength(glyph.CellLeft, glyph.CellRight);
+  const int32_t left = glyph.InkLeft;
+  const int32_t w = SpanLength(glyph.InkLeft, glyph.InkRight);
+  const int32_t rows = SpanLength(glyph.InkTop, glyph.InkBottom);
   const int32_t width = canvas.Width();
   const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
   // Every row has the same length: size the record once and fill it in place.
   const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
-  out.resize(rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)));
+  out.resize(rowChars * static_cast<size_t>(std::max(rows, 0)));
   char* dst = out.data();
-  for (int32_t r = 0; r < glyph.CellHeight; ++r) {
+  for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
     const uint8_t* row = canvas.Row(r);
     for (int32_t b = 0; b < bytesPerRow; ++b) {
       uint8_t acc = 0;
@@ -163,14 +164,15 @@ std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas) {
 
 std::string HangulBitmap(const Glyph& glyph, const PlacedInk& ink) {
   std::string out;
-  const int32_t w = SpanLength(glyph.CellLeft, glyph.CellRight);
+  const int32_t w = SpanLength(glyph.InkLeft, glyph.InkRight);
+  const int32_t rows = SpanLength(glyph.InkTop, glyph.InkBottom);
   const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
   const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
-  out.resize(rowChars * static_cast<size_t>(std::max(glyph.CellHeight, 0)) + 7);
+  out.resize(rowChars * static_cast<size_t>(std::max(rows, 0)) + 7);
   std::vector<uint8_t> bytes(static_cast<size_t>(bytesPerRow));
   char* dst = out.data();
-  for (int32_t r = 0; r < glyph.CellHeight; ++r) {
-    ink.RowBytes(r, glyph.CellLeft, bytesPerRow, bytes.data());
+  for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
+    ink.RowBytes(r, glyph.InkLeft, bytesPerRow, bytes.data());
     if (bytesPerRow > 0) bytes.back() = Masked(bytes.back(), w - (bytesPerRow - 1) * 8);
     for (const uint8_t b : bytes) {
       *dst++ = kHex[b >> 4];

@@ -15,11 +15,11 @@ extern const uint8_t BitMask[8];
 // nothing. `code` is written to STARTCHAR and ENCODING as it is given.
 
 // Single-byte glyph: the bitmap is the ink box (InkLeft..InkRight x InkTop..InkBottom);
-// the blank codes 0, 32 and 160 have no rows, and a glyph that left no ink in its
-// scanned area is one blank pixel.
+// the blank codes 0, 32 and 160 have no rows, and a glyph without ink is one blank pixel.
 std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
 
-// Two-byte glyph: the bitmap is the whole text cell (CellLeft..CellRight), CellHeight rows.
+// Two-byte glyph: the bitmap is the whole text cell and any ink out of it (InkLeft..InkRight
+// x InkTop..InkBottom).
 // The code is the GL or the GR form, as the caller chose.
 std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
 

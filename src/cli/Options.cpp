@@ -438,9 +438,9 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
 A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at
 96 dpi); the fonts are drawn and named at that point size. Files are named NAME, the size,
 e (Latin), h (Hangul) or u (Unicode), then b and i for the style: gulim9e.bdf, gulim12hb.bdf,
-gulim12u.bdf. A Unicode font of a fixed-pitch face is a character-cell font (SPACING "c",
-the half-width cell as its average width): xterm -u8 -fn NAME uses it as its normal and its
-wide font, Hangul in two cells.
+gulim12u.bdf. A Unicode font of a fixed-pitch face, whose glyphs are all one or two cells
+wide with their ink inside them, is a character-cell font (SPACING "c"): xterm -u8 -fn NAME
+uses it as its normal and its wide font, Hangul in two cells.
 
 Exit status: 0 when every font was written and joined (and made ready or installed when
 asked), 1 when the work failed (the fonts written so far stay), 2 for a usage error.

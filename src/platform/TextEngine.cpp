@@ -207,7 +207,7 @@ class FreeTypeFont final : public RealizedFont {
     canvas.Fill(cellLeft, y, cellRight, y + extent.cy, background);
     for (int r = 0; r < g.Rows; ++r) {
       const int row = baseline - g.Top + r;
-      if (row < 0 || row >= canvas.Height()) continue;
+      if (row < -canvas.RowsAbove() || row >= canvas.Height()) continue;
       uint8_t* dst = canvas.Row(row);
       for (int c = 0; c < g.Width; ++c) {
         const int col = x + g.Left + c;

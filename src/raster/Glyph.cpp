@@ -1,6 +1,7 @@
 #include "raster/Glyph.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tarvik {
 
@@ -21,6 +22,32 @@ ExtentsGrowth RunningExtents::Fold(const Glyph& glyph) {
 bool PlacedInk::At(int32_t row, int32_t column) const {
   const int32_t r = row - Top, c = column - Left;
   return r >= 0 && r < Image->Rows && c >= 0 && c < Image->Width && Image->InkAt(r, c);
+}
+
+bool PlacedInk::Extent(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const {
+  bool found = false;
+  for (int32_t r = 0; r < Image->Rows; ++r) {
+    const uint8_t* bits = Image->Row(r);
+    int32_t first = -1, last = -1;
+    for (int32_t b = 0; b < Image->Pitch; ++b) {
+      if (bits[b] == 0) continue;
+      if (first < 0) first = b * 8 + std::countl_zero(bits[b]);
+      last = b * 8 + 7 - std::countr_zero(bits[b]);
+    }
+    // The bits past a row's width are paper.
+    if (first < 0 || first >= Image->Width) continue;
+    last = std::min(last, Image->Width - 1);
+    if (!found) {
+      left = first, right = last, top = r;
+      found = true;
+    }
+    left = std::min(left, first);
+    right = std::max(right, last);
+    bottom = r;
+  }
+  if (!found) return false;
+  left += Left, right += Left, top += Top, bottom += Top;
+  return true;
 }
 
 void PlacedInk::RowBytes(int32_t row, int32_t column, int32_t count, uint8_t* out) const {

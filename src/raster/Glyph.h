@@ -12,6 +12,9 @@ inline constexpr int32_t kOriginColumn = 40;
 // The last column before the origin: a cell's right column minus this is the cell's width
 // counted from the origin.
 inline constexpr int32_t kColumnBeforeOrigin = kOriginColumn - 1;
+// Rows kept above the canvas's top edge, where a text cell drawn at row 0 puts the ink that
+// reaches above its ascent; the view shows only rows 0 and below.
+inline constexpr int32_t kRowsAboveCell = 40;
 
 // How a glyph's right cell column was found.
 enum class RightEdgeSource : uint8_t {
@@ -34,7 +37,8 @@ struct Glyph {
   int32_t BbxHeight = 0;
   int32_t BbxXOff = 0;
   int32_t BbxYOff = 0;
-  // The ink box of a single-byte glyph; all 0 for a two-byte one, whose box is its cell.
+  // The canvas rectangle that becomes the bitmap: for a single-byte glyph its ink box, for a
+  // two-byte one its whole cell widened to any ink that reaches out of it.
   int32_t InkLeft = 0;
   int32_t InkTop = 0;
   int32_t InkRight = 0;
@@ -53,6 +57,8 @@ struct PlacedInk {
   int32_t Top = 0;   // the canvas row of its first row
 
   bool At(int32_t row, int32_t column) const;
+  // The smallest canvas rectangle holding all of the bitmap's ink; false when it has none.
+  bool Extent(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
   // The eight pixels of a canvas row from `column` on, the first in the high bit.
   uint8_t Byte(int32_t row, int32_t column) const;
   // `count` such bytes of a canvas row from `column` on, eight pixels apart.

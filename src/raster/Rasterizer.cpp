@@ -42,7 +42,7 @@ void Rasterizer::PrepareSize(const LogicalFont& canvasFont, const LogicalFont& m
 
 void Rasterizer::ClearCanvas() {
   observer_->CanvasCleared();
-  if (!canvas_) canvas_.emplace(settings_.Width, settings_.Height);
+  if (!canvas_) canvas_.emplace(settings_.Width, settings_.Height, kRowsAboveCell);
   canvas_->Fill(0, 0, canvas_->Width(), canvas_->Height(), Canvas::OutsideIndex);
   observer_->CanvasChanged();
 }
@@ -57,8 +57,6 @@ Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
   if (!direct) MeasureCell(glyph);
   if (IsBlankCode(code))
     BoxBlankCode(glyph);
-  else if (direct)
-    MeasureDirectInk(glyph);
   else
     BoxInk(glyph);
   Finish(glyph);
@@ -99,6 +97,13 @@ std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes, bool wide) {
   if (extent.cx < 0 || extent.cx + kColumnBeforeOrigin >= canvasWidth || rowsRead > CanvasHeight() ||
       extent.cy > CanvasHeight())
     return std::nullopt;
+  // Asked last: the image stays valid until the font draws another glyph.
+  const GlyphImage& image = font.Glyph(bytes);
+  const PlacedInk ink{&image, OriginX + image.Left, font.Metrics().Ascent - image.Top};
+  // Ink the canvas would not hold (its edges clip it) is left to the canvas path.
+  if (ink.Left < 0 || ink.Left + image.Width > canvasWidth || ink.Top < -kRowsAboveCell ||
+      ink.Top + image.Rows > CanvasHeight())
+    return std::nullopt;
   Glyph glyph;
   glyph.CellWidth = extent.cx;
   glyph.CellHeight = extent.cy;
@@ -109,33 +114,18 @@ std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes, bool wide) {
   glyph.CellRight = right.Column;
   glyph.CellRightSource = right.Source;
   observer_->CellMeasured(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
-  // Asked last: the image stays valid until the font draws another glyph.
-  const GlyphImage& image = font.Glyph(bytes);
-  directInk_ = PlacedInk{&image, OriginX + image.Left, font.Metrics().Ascent - image.Top};
+  directInk_ = ink;
   return glyph;
 }
 
-// BoxInk on the placed ink: the ink box over the cell's columns and the scanned rows.
-void Rasterizer::MeasureDirectInk(Glyph& glyph) const {
-  const PlacedInk& ink = *directInk_;
-  int32_t left = glyph.CellRight, right = glyph.CellLeft, top = -1, bottom = -1;
-  for (int32_t r = 0, rows = ScanRows(); r < rows; ++r) {
-    for (int32_t c = glyph.CellLeft; c <= glyph.CellRight; ++c) {
-      if (!ink.At(r, c)) continue;
-      left = std::min(left, c);
-      right = std::max(right, c);
-      if (top < 0) top = r;
-      bottom = r;
-    }
-  }
-  // Where no ink was found the scans' answers stand: the cell's far edges, row 0 and the
-  // cell's height.
-  const bool hasInk = top >= 0;
-  glyph.InkLeft = left;
-  glyph.InkRight = right;
-  glyph.InkTop = hasInk ? top : 0;
-  glyph.InkBottom = hasInk ? bottom : glyph.CellHeight;
-  BoxFoundInk(glyph, hasInk);
+// The ink of the glyph just drawn, wherever it lies: on the canvas, or in the bitmap of a
+// glyph that skipped it.
+bool Rasterizer::InkExtent(InkBox& box) const {
+  if (directInk_) return directInk_->Extent(box.left, box.top, box.right, box.bottom);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (!canvas_->Extent(Canvas::InkIndex, left, top, right, bottom)) return false;
+  box = InkBox{left, top, right, bottom};
+  return true;
 }
 
 // Draws the text at the origin; the cell's size and the widths follow from the text engine.
@@ -168,14 +158,19 @@ void Rasterizer::BoxBlankCode(Glyph& glyph) const {
   glyph.BbxWidth = glyph.BbxHeight = glyph.BbxXOff = glyph.BbxYOff = 0;
 }
 
+// The box of all the ink the text engine drew, also where it reaches out of the cell: left
+// of the origin, past the advance, above the ascent or below the descent.
 void Rasterizer::BoxInk(Glyph& glyph) const {
-  glyph.InkLeft = FindInkLeft(glyph);
-  glyph.InkTop = FindInkTop(glyph);
-  glyph.InkRight = FindInkRight(glyph);
-  glyph.InkBottom = FindInkBottom(glyph);
-  bool hasInk = false;
-  for (int32_t r = 0, rows = ScanRows(); r < rows && !hasInk; ++r)
-    hasInk = RowHasInk(r, glyph.CellLeft, glyph.CellRight);
+  // The rows the ink scans are held to must lie on the canvas, as they always had to.
+  if (const int32_t rows = ScanRows(); !directInk_ && rows > 0) (void)canvas_->Row(rows - 1);
+  InkBox ink;
+  const bool hasInk = InkExtent(ink);
+  // Where no ink was found the scans' answers stand: the cell's far edges, row 0 and the
+  // cell's height.
+  glyph.InkLeft = hasInk ? ink.left : glyph.CellRight;
+  glyph.InkTop = hasInk ? ink.top : 0;
+  glyph.InkRight = hasInk ? ink.right : glyph.CellLeft;
+  glyph.InkBottom = hasInk ? ink.bottom : glyph.CellHeight;
   BoxFoundInk(glyph, hasInk);
 }
 
@@ -199,14 +194,24 @@ void Rasterizer::BoxFoundInk(Glyph& glyph, bool hasInk) const {
   glyph.BbxYOff = glyph.CellHeight - glyph.InkBottom - probe_.MinMetrics.Descent - 1;
 }
 
-// A two-byte glyph's box is its whole text cell; no ink is searched. An italic cell can
-// start left of the origin, and the box starts with it: an offset of 0 would move the
-// glyph right by that overhang.
+// A two-byte glyph's box is its whole text cell, widened to any ink that reaches out of
+// it. An italic cell can start left of the origin, and the box starts with it: an offset of
+// 0 would move the glyph right by that overhang.
 void Rasterizer::BoxWholeCell(Glyph& glyph) const {
-  glyph.BbxWidth = SpanLength(glyph.CellLeft, glyph.CellRight);
-  glyph.BbxHeight = glyph.CellHeight;
-  glyph.BbxXOff = glyph.CellLeft - OriginX;
-  glyph.BbxYOff = -probe_.MinMetrics.Descent;
+  glyph.InkLeft = glyph.CellLeft;
+  glyph.InkTop = 0;
+  glyph.InkRight = glyph.CellRight;
+  glyph.InkBottom = glyph.CellHeight - 1;
+  if (InkBox ink; InkExtent(ink)) {
+    glyph.InkLeft = std::min(glyph.InkLeft, ink.left);
+    glyph.InkTop = std::min(glyph.InkTop, ink.top);
+    glyph.InkRight = std::max(glyph.InkRight, ink.right);
+    glyph.InkBottom = std::max(glyph.InkBottom, ink.bottom);
+  }
+  glyph.BbxWidth = SpanLength(glyph.InkLeft, glyph.InkRight);
+  glyph.BbxHeight = SpanLength(glyph.InkTop, glyph.InkBottom);
+  glyph.BbxXOff = glyph.InkLeft - OriginX;
+  glyph.BbxYOff = glyph.CellHeight - glyph.InkBottom - probe_.MinMetrics.Descent - 1;
 }
 
 void Rasterizer::Finish(const Glyph& glyph) {
@@ -254,57 +259,6 @@ int32_t Rasterizer::LastCanvasColumn() const { return canvas_->Width() - 1; }
 
 int32_t Rasterizer::ScanRows() const {
   return settings_.ScanAtCurrentSize ? probe_.MinMetrics.Height : probe_.MaxMetrics.Height;
-}
-
-bool Rasterizer::RowHasInk(int row, int32_t left, int32_t right) const {
-  const uint8_t* p = canvas_->Row(row);
-  left = std::max(left, 0);
-  right = std::min(right, LastCanvasColumn());
-  for (int32_t c = left; c <= right; ++c)
-    if (p[c] == Canvas::InkIndex) return true;
-  return false;
-}
-
-int32_t Rasterizer::FindInkLeft(const Glyph& glyph) const {
-  int32_t result = glyph.CellRight;
-  const int32_t first = std::max(glyph.CellLeft, 0);
-  for (int32_t r = 0, rows = ScanRows(); r < rows; ++r) {
-    const uint8_t* p = canvas_->Row(r);
-    const int32_t last = std::min({glyph.CellRight, result, LastCanvasColumn()});
-    for (int32_t c = first; c <= last; ++c)
-      if (p[c] == Canvas::InkIndex) {
-        result = c;
-        break;
-      }
-  }
-  return result;
-}
-
-int32_t Rasterizer::FindInkRight(const Glyph& glyph) const {
-  int32_t result = glyph.CellLeft;
-  const int32_t first = std::min(glyph.CellRight, LastCanvasColumn());
-  for (int32_t r = 0, rows = ScanRows(); r < rows; ++r) {
-    const uint8_t* p = canvas_->Row(r);
-    const int32_t last = std::max({glyph.CellLeft, result, 0});
-    for (int32_t c = first; c >= last; --c)
-      if (p[c] == Canvas::InkIndex) {
-        result = c;
-        break;
-      }
-  }
-  return result;
-}
-
-int32_t Rasterizer::FindInkTop(const Glyph& glyph) const {
-  for (int32_t r = 0, rows = ScanRows(); r < rows; ++r)
-    if (RowHasInk(r, glyph.CellLeft, glyph.CellRight)) return r;
-  return 0;
-}
-
-int32_t Rasterizer::FindInkBottom(const Glyph& glyph) const {
-  for (int32_t r = ScanRows() - 1; r >= 0; --r)
-    if (RowHasInk(r, glyph.CellLeft, glyph.CellRight)) return r;
-  return glyph.CellHeight;
 }
 
 }  // namespace tarvik

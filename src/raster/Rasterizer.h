@@ -75,8 +75,8 @@ class Rasterizer {
   // Lets an upright glyph whose cell fits the canvas skip it: its cell follows from the
   // advance and its ink is read straight from the bitmap the text engine drew, which gives
   // the same glyph. Italic faces (whose finders scan the canvas), underline and strike-out,
-  // and a cell that does not fit are still drawn on the canvas. Off at start: an inspector
-  // shows the canvas.
+  // and a cell or ink that the canvas cannot hold are still drawn on the canvas. Off at
+  // start: an inspector shows the canvas.
   void DrawWithoutCanvas(bool on) { withoutCanvas_ = on; }
   bool DrawsWithoutCanvas() const { return withoutCanvas_; }
   // The ink of the last glyph when it skipped the canvas; null when it was drawn there.
@@ -115,7 +115,6 @@ class Rasterizer {
   Glyph Draw(std::string_view bytes);
   RealizedFont& CurrentFont();
   std::optional<Glyph> DrawDirect(std::string_view bytes, bool wide);
-  void MeasureDirectInk(Glyph& glyph) const;
   void MeasureCell(Glyph& glyph) const;
   void BoxBlankCode(Glyph& glyph) const;
   void BoxInk(Glyph& glyph) const;
@@ -123,13 +122,12 @@ class Rasterizer {
   void BoxWholeCell(Glyph& glyph) const;
   void Finish(const Glyph& glyph);
 
-  // Ink scans over the cell's columns and rows 0..R-1 (R: the probed height).
-  int32_t FindInkLeft(const Glyph& glyph) const;
-  int32_t FindInkRight(const Glyph& glyph) const;
-  int32_t FindInkTop(const Glyph& glyph) const;
-  int32_t FindInkBottom(const Glyph& glyph) const;
+  struct InkBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+  bool InkExtent(InkBox& box) const;
+  // The rows the ink scans were held to (R: the probed height); each must be on the canvas.
   int32_t ScanRows() const;
-  bool RowHasInk(int row, int32_t left, int32_t right) const;
   int32_t LastCanvasColumn() const;
 
   MetricsProbe& probe_;

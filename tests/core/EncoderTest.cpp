@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
@@ -19,8 +21,10 @@ class EncoderTest : public ::testing::Test {
   void InkBox(int left, int top, int right, int bottom) {
     glyph.InkLeft = left, glyph.InkTop = top, glyph.InkRight = right, glyph.InkBottom = bottom;
   }
+  // A cell; a two-byte glyph's bitmap is the cell when no ink reaches out of it.
   void Cell(int left, int right, int height) {
     glyph.CellLeft = left, glyph.CellRight = right, glyph.CellHeight = height;
+    InkBox(left, 0, right, height - 1);
   }
   std::string Latin(int32_t code) const { return EncodeLatinGlyph(glyph, canvas, code); }
   std::string Hangul(int32_t code) const { return EncodeHangulGlyph(glyph, canvas, code); }
@@ -115,6 +119,16 @@ TEST_F(EncoderTest, HangulRowsCoverTheWholeCell) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], "800090");
   for (const auto& r : rows) EXPECT_EQ(r.size(), 6u);
+
+  // A cell widened by ink that reaches out of it: a column left of the origin, a row above
+  // the canvas's top edge (kept above it) and one below the cell.
+  Canvas tall(CanvasSettings::kWidth, CanvasSettings::kHeight, 2);
+  tall.Row(-1)[39] = Canvas::InkIndex;
+  tall.Row(4)[47] = Canvas::InkIndex;
+  Cell(40, 47, 4);
+  InkBox(39, -1, 47, 4);
+  rows = Rows(EncodeHangulGlyph(glyph, tall, 0x3021));
+  EXPECT_EQ(rows, (std::vector<std::string>{"8000", "0000", "0000", "0000", "0000", "0080"}));
 }
 
 TEST(FontName, XlfdExamples) {
@@ -140,4 +154,58 @@ TEST(FontName, UnicodeNameIsACharacterCellFontForAFixedPitchFace) {
             "-MS Windows-Mono-medium-r-normal--16-90-72-72-c-60-iso10646-1");
   EXPECT_EQ(UnicodeFontName(s, 9, m, UnicodeSpacingOf(m, false, 6)),
             "-MS Windows-Mono-medium-r-normal--16-90-72-72-p-70-iso10646-1");
+}
+
+// The written font's name: its pixel size, then what its glyphs hold.
+TEST(FontName, WrittenNameSaysWhatTheGlyphsHold) {
+  const FontSettings s = testsupport::TestSettings();
+  EXPECT_EQ(WrittenFontName(s, 9, 12, FontSpacing{'c', 65}, "ksc5601.1987-0"),
+            "-MS Windows-Mono-medium-r-normal--12-90-72-72-c-65-ksc5601.1987-0");
+}
+
+// SPACING and AVERAGE_WIDTH from the glyphs written, in a font of ascent 10 and descent 3.
+TEST(FontName, SpacingAndAverageWidthComeFromTheWidthsAndTheInk) {
+  struct Box {
+    int32_t dwidth, w, h, x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Box> glyphs;
+    bool twoCells;
+    char spacing;
+    int32_t average;
+  } cases[] = {
+      {"one width, ink inside", {{8, 6, 9, 1, -2}, {8, 0, 0, 0, 0}}, false, 'c', 80},
+      {"one width, ink left of the origin", {{8, 6, 9, -1, -2}, {8, 3, 3, 0, 0}}, false, 'm', 80},
+      {"one width, ink past the advance", {{8, 9, 9, 0, 0}}, false, 'm', 80},
+      {"one width, ink above the ascent", {{8, 6, 11, 0, 0}}, false, 'm', 80},
+      {"one width, ink below the descent", {{8, 6, 5, 0, -4}}, false, 'm', 80},
+      {"one and two cells in a Latin font", {{8, 6, 9, 1, -2}, {16, 14, 9, 1, -2}}, false, 'p', 120},
+      {"one and two cells in a Hangul font", {{8, 6, 9, 1, -2}, {16, 14, 9, 1, -2}}, true, 'c', 120},
+      {"one and two cells, ink out of one", {{8, 9, 9, 0, -2}, {16, 14, 9, 1, -2}}, true, 'p', 120},
+      {"three widths", {{3, 1, 1, 0, 0}, {15, 1, 1, 0, 0}, {7, 1, 1, 0, 0}}, true, 'p', 83},
+      {"a width between one cell and two",
+       {{8, 6, 9, 1, -2}, {12, 6, 9, 1, -2}, {16, 14, 9, 1, -2}},
+       true,
+       'p',
+       120},
+      {"a mean of x.5 tenths rounds up",
+       {{1, 1, 1, 0, 0}, {1, 1, 1, 0, 0}, {1, 1, 1, 0, 0}, {2, 1, 1, 0, 0}},
+       false,
+       'p',
+       13},
+      {"zero widths are no cells", {{0, 0, 0, 0, 0}}, false, 'm', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WidthTally tally;
+    for (const Box& b : c.glyphs) {
+      Glyph g;
+      g.DWidth = b.dwidth, g.BbxWidth = b.w, g.BbxHeight = b.h, g.BbxXOff = b.x, g.BbxYOff = b.y;
+      tally.Add(g, 10, 3);
+    }
+    const FontSpacing spacing = SpacingOf(tally, c.twoCells);
+    EXPECT_EQ(spacing.spacing, c.spacing);
+    EXPECT_EQ(spacing.averageWidth, c.average);
+  }
 }

@@ -149,12 +149,13 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   EXPECT_NE(body.find("BBX 0 0 0 0\nBITMAP\nENDCHAR\n"), std::string::npos);
 
   // DejaVu Sans at 12 pixels: ascent 11 and descent 3 (its usWinAscent 1901 and usWinDescent
-  // 483 of 2048 units), average width 6 (xAvgCharWidth 1038); the widest cell is 13 columns.
+  // 483 of 2048 units); the glyphs' widths have a mean of 7.2, their boxes reach from one
+  // column left of the origin to 12 right of it, from 3 rows below the baseline to 10 above.
   const std::vector<std::string> expected = {
       "STARTFONT 2.1",
-      "FONT -MS Windows-Mono-medium-r-normal--14-90-72-72-p-60-iso8859-1",
+      "FONT -MS Windows-Mono-medium-r-normal--12-90-72-72-p-72-iso8859-1",
       "SIZE 12 72 72",
-      "FONTBOUNDINGBOX 13 12 0 -3",
+      "FONTBOUNDINGBOX 13 13 -1 -3",
       "STARTPROPERTIES 17",
       "FOUNDRY \"MS Windows\"",
       "FAMILY_NAME \"Mono\"",
@@ -167,7 +168,7 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
       "RESOLUTION_X 72",
       "RESOLUTION_Y 72",
       "SPACING \"p\"",
-      "AVERAGE_WIDTH 60",
+      "AVERAGE_WIDTH 72",
       "CHARSET_REGISTRY \"iso8859\"",
       "CHARSET_ENCODING \"1\"",
       "DEFAULT_CHAR 32",
@@ -186,7 +187,10 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   EXPECT_EQ(writer().Fonts()[0].Body, (dir / "Mono9e_body.part").string());
   EXPECT_EQ(writer().Fonts()[0].Font, (dir / "Mono9e.bdf").string());
   EXPECT_TRUE(writer().Fonts()[0].Finished);
-  EXPECT_EQ(progress.lines, std::vector<std::string>{Lines(header)[1].substr(5)});
+  // The name announced before the glyphs are drawn: the face's own pixel height, pitch and
+  // average width.
+  EXPECT_EQ(progress.lines,
+            std::vector<std::string>{"-MS Windows-Mono-medium-r-normal--14-90-72-72-p-60-iso8859-1"});
   EXPECT_EQ(progress.maximum, 96);
   EXPECT_EQ(progress.steps, 96);
 
@@ -243,15 +247,18 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
     EXPECT_EQ(body.find('\r'), std::string::npos);
     const auto lines = Lines(header);
     ASSERT_EQ(lines.size(), 24u);
-    // NanumGothic at 16 pixels: the widest cell is 15 columns, the descent 4.
-    EXPECT_EQ(lines[3], "FONTBOUNDINGBOX 15 16 0 -4");
-    EXPECT_EQ(lines[15], "SPACING \"c\"");
-    EXPECT_EQ(lines[16], "AVERAGE_WIDTH 160");
+    // NanumGothic at 16 pixels: the widest cell is 15 columns, the text height 19 of which
+    // 4 below the baseline; the widths run from 3 to 15 (mean 14.9).
+    EXPECT_EQ(lines[3], "FONTBOUNDINGBOX 15 19 0 -4");
+    EXPECT_EQ(lines[15], "SPACING \"p\"");
+    EXPECT_EQ(lines[16], "AVERAGE_WIDTH 149");
     EXPECT_EQ(lines[17], "CHARSET_REGISTRY \"ksc5601.1987\"");
     EXPECT_EQ(lines[18], f.encoding);
     EXPECT_EQ(lines[19], f.defaultChar);
     EXPECT_EQ(lines[23], "CHARS 9024");
-    EXPECT_NE(lines[1].find("-p-"), std::string::npos);  // a proportional face: p in the name
+    // The name says the same: the pixel size drawn, p, the mean width.
+    EXPECT_NE(lines[1].find("-r-normal--16-"), std::string::npos);
+    EXPECT_TRUE(lines[1].ends_with("-72-72-p-149-ksc5601.1987-" + std::to_string(f.index))) << lines[1];
     EXPECT_EQ(progress.maximum, 9024);
     EXPECT_EQ(progress.steps, 9024);
 

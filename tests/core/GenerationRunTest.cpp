@@ -90,7 +90,7 @@ TEST_F(GenerationRunTest, SizesAtOnceAndInTurnWriteTheSameFontsInTheSameOrder) {
     EXPECT_EQ(outcomes.back().files.size(), 24u) << "two halves a font";
   }
   const Outcome& first = outcomes.front();
-  EXPECT_EQ(first.fonts.front(), "Nanum9e.bdf -MS Windows-Nanum-medium-r-normal--14-90-72-72-p-60-iso8859-1");
+  EXPECT_EQ(first.fonts.front(), "Nanum9e.bdf -MS Windows-Nanum-medium-r-normal--12-90-72-72-p-67-iso8859-1");
   EXPECT_EQ(first.script.front(), "cd " + (dir / "0").string());
   EXPECT_EQ(first.script.back(), "del a.bat");
   EXPECT_EQ(first.begun.front(), "1/12 9 0");

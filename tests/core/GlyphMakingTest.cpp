@@ -103,7 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"CellsWiderThanTheCanvas48", "NanumGothic", 48, Kind::Hangul, false, false, false,
                            0, HintingMode::Font, 80},
                       Case{"LatinWiderThanTheCanvas60", "DejaVu Sans", 60, Kind::Latin, false, false, false,
-                           0, HintingMode::Font, 90}),
+                           0, HintingMode::Font, 90},
+                      // Ink left of the origin ("J"), past the advance, above the ascent and below
+                      // the descent ("_" of Baekmuk Gulim under the auto-hinter).
+                      Case{"SerifInkLeftOfTheOrigin32", "DejaVu Serif", 32, Kind::Latin},
+                      Case{"PilgiInkPastTheAdvance20", "UnPilgi", 20, Kind::Latin},
+                      Case{"GulimAutoInkBelowTheDescent13", "Baekmuk Gulim", 13, Kind::Hangul, false, false,
+                           false, 0, HintingMode::Auto},
+                      Case{"PilgiUnicodeFew32", "UnPilgi", 32, Kind::Unicode, false, false, false, 0,
+                           HintingMode::Font, CanvasSettings::kWidth, kFewCharacters}),
     [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 // A glyph that FreeType cannot load on a worker ends the font with that glyph's error, and

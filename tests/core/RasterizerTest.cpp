@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "platform/CodePage.h"
 #include "raster/Rasterizer.h"
@@ -127,6 +129,43 @@ TEST_F(RasterizerTest, KnownGlyphsOfPinnedFaces) {
   }
 }
 
+// Upright glyphs keep every pixel FreeType draws, on the canvas as without it: the box
+// reaches left of the origin, past the advance, above the ascent and below the descent,
+// while the advance stays the width.
+TEST_F(RasterizerTest, UprightInkOutOfTheCellIsKept) {
+  struct Case {
+    const char* face;
+    int pixels;
+    HintingMode hinting;
+    uint8_t lead, trail;  // trail 0: a single-byte code
+    int32_t dwidth;
+    int32_t box[4];
+  } cases[] = {
+      {"DejaVu Serif", 32, HintingMode::Font, 'J', 0, 13, {14, 30, -3, -7}},      // left of the origin
+      {"Baekmuk Gulim", 13, HintingMode::Auto, '_', 0, 11, {9, 1, 1, -4}},        // below the descent
+      {"UnPilgi", 20, HintingMode::Font, '/', 0, 10, {12, 22, -1, -8}},           // past the advance
+      {"Baekmuk Gulim", 13, HintingMode::Auto, 0xA6, 0xCA, 13, {13, 14, 0, -3}},  // a Hangul cell, above
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.pixels) + " " + std::to_string(c.lead));
+    LogicalFont font = testsupport::FontAtPixels(c.face, c.pixels);
+    font.Hinting = c.hinting;
+    if (IsKoreanFaceName(c.face)) font.CharSet = kHangeulCharset;  // as the front ends ask
+    for (const bool withoutCanvas : {false, true}) {
+      raster.PrepareSize(font, font, font);
+      raster.SelectEdgeFinders(false);
+      raster.DrawWithoutCanvas(withoutCanvas);
+      const Glyph g = c.trail ? raster.RenderHangulGlyph(c.lead, c.trail) : raster.RenderLatinGlyph(c.lead);
+      EXPECT_EQ(raster.DirectInk() != nullptr, withoutCanvas);
+      EXPECT_EQ(g.DWidth, c.dwidth);
+      const int32_t box[4] = {g.BbxWidth, g.BbxHeight, g.BbxXOff, g.BbxYOff};
+      EXPECT_TRUE(std::equal(box, box + 4, c.box))
+          << box[0] << " " << box[1] << " " << box[2] << " " << box[3];
+      EXPECT_EQ(raster.Extents().MinBbxXOff, std::min(0, c.box[2]));
+    }
+  }
+}
+
 TEST_F(RasterizerTest, HangulGlyphIsFreeTypesBitmapAndItsBoxIsTheWholeCell) {
   UseFont("NanumGothic", 16);
   probe.MinMetrics.Descent = 3;
@@ -237,9 +276,8 @@ TEST_F(RasterizerTest, BlankCodesHaveAnEmptyBoxButKeepTheirAdvance) {
 }
 
 TEST_F(RasterizerTest, GlyphWithoutInkIsOneBlankPixel) {
-  UseFont("DejaVu Sans", 16);
-  probe.MinMetrics.Height = 0;  // no rows scanned: no ink found, as for a glyph drawn as nothing
-  const Glyph g = raster.RenderLatinGlyph('A');
+  UseFont("NanumGothic", 16);
+  const Glyph g = raster.RenderLatinGlyph(0x01);  // a control code the face draws as nothing
   EXPECT_TRUE(g.BlankPixel);
   // The scans report their fall-backs; the box is a single blank pixel.
   EXPECT_EQ(g.InkLeft, g.CellRight);

@@ -139,11 +139,12 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   const auto metrics = [](const std::string& body) { return body.substr(0, body.find("BITMAP")); };
   EXPECT_EQ(metrics(unicode.bodies.at(46624)), metrics(hangul.bodies.at(0xB0A1)));
 
-  // A character-cell font: xterm takes Hangul as exactly two of its cells.
+  // A character-cell font: every glyph one or two cells of 8 with its ink inside them, so
+  // xterm takes Hangul as exactly two of its cells; the average is the mean width.
   const std::string& name = unicode.properties.at("FONT");
-  EXPECT_EQ(name, "-MS Windows-NanumGothicCoding-medium-r-normal--16-120-72-72-c-80-iso10646-1");
+  EXPECT_EQ(name, "-MS Windows-NanumGothicCoding-medium-r-normal--16-120-72-72-c-159-iso10646-1");
   EXPECT_EQ(unicode.properties.at("SPACING"), "\"c\"");
-  EXPECT_EQ(unicode.properties.at("AVERAGE_WIDTH"), "80");
+  EXPECT_EQ(unicode.properties.at("AVERAGE_WIDTH"), "159");
   EXPECT_EQ(unicode.properties.at("CHARSET_REGISTRY"), "\"iso10646\"");
   EXPECT_EQ(unicode.properties.at("CHARSET_ENCODING"), "\"1\"");
   EXPECT_EQ(unicode.properties.at("DEFAULT_CHAR"), "32");
@@ -181,10 +182,14 @@ TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGly
   const ParsedFont font = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
   EXPECT_EQ(font.properties.at("SPACING"), "\"p\"");
-  EXPECT_EQ(font.properties.at("AVERAGE_WIDTH"), std::to_string(engine.probe.MinMetrics.AveCharWidth * 10));
-  EXPECT_NE(font.properties.at("FONT").find(
-                "-p-" + std::to_string(engine.probe.MinMetrics.AveCharWidth * 10) + "-iso10646-1"),
-            std::string::npos);
+  // Ten times the mean width of the glyphs written, rounded.
+  int64_t widths = 0;
+  for (const auto& [code, body] : font.bodies) widths += std::stoi(body.substr(body.find("DWIDTH ") + 7));
+  const auto n = static_cast<int64_t>(font.bodies.size());
+  const std::string average = std::to_string((widths * 20 + n) / (2 * n));
+  EXPECT_EQ(font.properties.at("AVERAGE_WIDTH"), average);
+  EXPECT_NE(font.properties.at("FONT").find("-i-normal--15-"), std::string::npos);
+  EXPECT_TRUE(font.properties.at("FONT").ends_with("-72-72-p-" + average + "-iso10646-1"));
   // No Hangul in this face: Latin-1 and the Greek, Cyrillic and signs of KS X 1001 it has.
   EXPECT_FALSE(font.bodies.count(0xAC00));
   EXPECT_TRUE(font.bodies.count(0x03A9));  // Ω

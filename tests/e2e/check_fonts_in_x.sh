@@ -38,6 +38,8 @@ for f in "${fonts[@]}"; do
   name=$(sed -n 's/^FONT //p' "$f" | head -n1)
   case "$name" in
     *-iso8859-1) kind=latin ;;
+    # A Unicode font's first 256 codes are Latin-1: drawn as a Latin font's.
+    *-iso10646-1) kind=latin ;;
     *-ksc5601.1987-0) kind=hangul-gl ;;
     *-ksc5601.1987-1) kind=hangul-gr ;;
     *) echo "unexpected font name $name"; exit 1 ;;

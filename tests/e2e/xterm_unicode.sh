@@ -5,18 +5,25 @@
 # Checked: xterm reports our font as its normal and its wide font with every glyph
 # present, and the line is drawn pixel for pixel as the font's bitmaps say, Hangul in two
 # cells and Latin in one.
+# Another face, size and line can be given in the environment: XTERM_FACE, XTERM_FAMILY,
+# XTERM_CLI_ARGS (more tarvik-cli options), XTERM_TEXT, and XTERM_SLOTS, the fonts xterm
+# must report as ours (default: "fNorm fWide"), and XTERM_NEEDS, a line the font must hold.
 # Usage: xterm_unicode.sh TARVIK_CLI XTERM_CELL_CHECK [SCREENSHOT.png]
-# Exit 0 passed, 1 failed, 77 skipped (no xterm, Xvfb or NanumGothicCoding here).
+# Exit 0 passed, 1 failed, 77 skipped (no xterm, Xvfb or the face here).
 set -euo pipefail
 cli=$1
 checker=$2
 screenshot=${3:-}
-text='한글 ABC 똠방각하'
+face=${XTERM_FACE:-NanumGothicCoding}
+family=${XTERM_FAMILY:-NanumGothicCoding}
+read -r -a cli_args <<<"${XTERM_CLI_ARGS:--s 12}"
+text=${XTERM_TEXT:-'한글 ABC 똠방각하'}
+read -r -a slots <<<"${XTERM_SLOTS:-fNorm fWide}"
 
 for tool in xterm Xvfb xset bdftopcf mkfontdir fc-list; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-fc-list NanumGothicCoding family | grep -q . || { echo "skipped: NanumGothicCoding is not installed"; exit 77; }
+fc-list "$face" family | grep -q . || { echo "skipped: $face is not installed"; exit 77; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -28,11 +35,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$cli" -f NanumGothicCoding -s 12 --no-latin --unicode -q -o "$work/out" >/dev/null
-bdf="$work/out/NanumGothicCoding12u.bdf"
-[ -f "$bdf" ] || { echo "tarvik-cli wrote no $bdf"; exit 1; }
+"$cli" -f "$face" -n "$family" "${cli_args[@]}" --no-latin --unicode -q -o "$work/out" >/dev/null
+bdf=$(ls "$work"/out/"$family"*u.bdf 2>/dev/null | head -n1)
+[ -n "$bdf" ] && [ -f "$bdf" ] || { echo "tarvik-cli wrote no Unicode font of $family"; exit 1; }
+if [ -n "${XTERM_NEEDS:-}" ] && ! grep -qx "$XTERM_NEEDS" "$bdf"; then
+  echo "the font holds no line \"$XTERM_NEEDS\""
+  exit 1
+fi
 mkdir "$work/fonts"
-if ! err=$(bdftopcf -o "$work/fonts/NanumGothicCoding12u.pcf" "$bdf" 2>&1) || [ -n "$err" ]; then
+if ! err=$(bdftopcf -o "$work/fonts/$(basename "$bdf" .bdf).pcf" "$bdf" 2>&1) || [ -n "$err" ]; then
   echo "bdftopcf: $err"
   exit 1
 fi
@@ -61,7 +72,7 @@ status=0
 "$checker" "$title" "$bdf" "$text" $screenshot || status=1
 
 # The fonts xterm loaded, as it reports them: each of the four must be ours, all glyphs there.
-for slot in fNorm fWide; do
+for slot in "${slots[@]}"; do
   loaded=$(sed -n "s/^[[:space:]]*$slot: //p" "$work/report" | head -n1)
   present=$(awk -v slot="$slot:" '$1 == slot {on = 1; next} on && $1 == "present-chars:" {print $2; exit}' \
     "$work/report")

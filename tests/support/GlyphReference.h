@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,7 +29,12 @@ struct ReferenceFace {
   int height = 0;
   // Upright glyphs are compared only when their ink lies within the advance too.
   bool withinAdvance = true;
+  // Every glyph is compared, wherever its ink lies.
+  bool anywhere = false;
 };
+
+// The character set of a written font: how its codes name characters.
+enum class Charset { Latin, Hangul, Unicode };
 
 struct ReferenceResult {
   int compared = 0;                    // glyphs whose reference ink lies where the cell can hold it
@@ -68,7 +74,7 @@ inline std::string BytesOfCode(FT_ULong code, bool hangul, int encodingOffset) {
 // reference rendering of the same character. `encodingOffset` is 0x80 for a GL Hangul
 // font, 0 for GR and Latin.
 inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, const ReferenceFace& ref,
-                                            bool hangul, int encodingOffset = 0) {
+                                            Charset charset, int encodingOffset = 0) {
   ReferenceResult result;
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) return result;
@@ -92,10 +98,16 @@ inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, co
   FT_UInt gindex = 0;
   for (FT_ULong code = FT_Get_First_Char(written, &gindex); gindex != 0;
        code = FT_Get_Next_Char(written, code, &gindex)) {
-    const std::string bytes = BytesOfCode(code, hangul, encodingOffset);
-    if (bytes.empty()) continue;
-    const auto cp = tarvik::DecodeCp949(bytes);
-    if (!cp) continue;
+    std::optional<char32_t> cp;
+    if (charset == Charset::Unicode) {
+      if (code == 0 || code == 32 || code == 160) continue;
+      cp = static_cast<char32_t>(code);
+    } else {
+      const std::string bytes = BytesOfCode(code, charset == Charset::Hangul, encodingOffset);
+      if (bytes.empty()) continue;
+      cp = tarvik::DecodeCp949(bytes);
+      if (!cp) continue;
+    }
     if (FT_Load_Glyph(written, gindex, FT_LOAD_DEFAULT) != 0) {
       result.differing.push_back("cannot load the written glyph " + std::to_string(code));
       continue;
@@ -108,7 +120,7 @@ inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, co
     const InkSet want = InkOf(original->glyph);
     const long advance = (original->glyph->advance.x + 32) >> 6;
     bool inside = true;
-    for (auto [x, y] : want) {
+    for (auto [x, y] : ref.anywhere ? InkSet{} : want) {
       const int row = ref.ascent - y;  // y 1 is the row just above the baseline, ascent - 1
       inside = inside && row >= 0 && row < ref.height && (!ref.withinAdvance || (x >= 0 && x < advance));
     }
@@ -139,6 +151,11 @@ inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, co
   FT_Done_Face(original);
   FT_Done_FreeType(lib);
   return result;
+}
+
+inline ReferenceResult CompareWithReference(const std::filesystem::path& bdf, const ReferenceFace& ref,
+                                            bool hangul, int encodingOffset = 0) {
+  return CompareWithReference(bdf, ref, hangul ? Charset::Hangul : Charset::Latin, encodingOffset);
 }
 
 inline std::string Describe(const ReferenceResult& r) {

@@ -1,0 +1,286 @@
+// A spread of faces, sizes, kinds and hinting modes written by tarvik-cli once, then held to
+// FreeType's own rendering glyph by glyph (read back with FreeType's BDF driver), to what the
+// headers say of the glyphs, and to the X tools that take the fonts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GlyphReference.h"
+#include "TestSupport.h"
+#include "platform/TextEngine.h"
+
+namespace fs = std::filesystem;
+using testsupport::Charset;
+using testsupport::CompareWithReference;
+using testsupport::Describe;
+using testsupport::ReferenceFace;
+
+namespace {
+
+struct Mode {
+  const char* name;
+  FT_Int32 flags;  // FreeType's own flags for the mode
+};
+const Mode kModes[] = {
+    {"font", FT_LOAD_TARGET_MONO},
+    {"auto", FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO},
+    {"none", FT_LOAD_NO_HINTING},
+};
+
+// One tarvik-cli run: a face, a hinting mode and a pixel size (at 72 dpi a point is a
+// pixel), with the kinds it writes.
+struct Job {
+  std::string face;  // family name or font file
+  std::string family;
+  const Mode* mode;
+  int pixels;
+  bool hangul = false;
+  bool unicode = false;
+
+  std::string Stem() const { return family + std::to_string(pixels); }
+};
+
+const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+// The oblique face file drawn as it is, upright: its ink leans past the origin and advance.
+const char* const kObliqueFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+
+// Every face in every mode at 12, 13, 20 and 32 pixels for the Latin fonts; the Hangul and
+// Unicode fonts (9024 and some 17,000 glyphs) for a few of them, each face and mode once.
+std::vector<Job> Spread() {
+  struct Face {
+    const char* face;
+    const char* family;
+  } faces[] = {
+      {kSerif, "Serif"},      {kObliqueFile, "Oblique"},  {"UnBatang", "UnBatang"},
+      {"UnPilgi", "UnPilgi"}, {"Baekmuk Gulim", "Gulim"}, {"NanumGothic", "Nanum"},
+  };
+  std::vector<Job> runs;
+  for (const Face& f : faces)
+    for (const Mode& m : kModes)
+      for (int px : {12, 13, 20, 32}) runs.push_back(Job{f.face, f.family, &m, px});
+  auto with = [&](const std::string& family, const char* mode, int px, bool hangul, bool unicode) {
+    for (Job& r : runs)
+      if (r.family == family && std::string(r.mode->name) == mode && r.pixels == px) {
+        r.hangul = r.hangul || hangul;
+        r.unicode = r.unicode || unicode;
+      }
+  };
+  with("Gulim", "auto", 13, true, false);  // "_" below the descent
+  with("Nanum", "font", 20, true, false);
+  with("UnBatang", "none", 12, true, false);
+  with("UnPilgi", "auto", 32, true, false);
+  with("Serif", "font", 32, false, true);  // "J" left of the origin
+  with("Nanum", "auto", 13, false, true);
+  with("Oblique", "none", 20, false, true);
+  return runs;
+}
+
+// The reference for the face that tarvik-cli opens for a run.
+ReferenceFace Reference(const Job& run) {
+  tarvik::LogicalFont font;
+  font.Name = run.face;
+  font.Height = -run.pixels;
+  const bool latinFamily = run.face.find('/') == std::string::npos && !tarvik::IsKoreanFaceName(run.face);
+  font.CharSet = latinFamily ? tarvik::kDefaultCharset : tarvik::kHangeulCharset;
+  auto realized = tarvik::Realize(font);
+  ReferenceFace ref;
+  ref.file = realized->Face().File;
+  ref.index = realized->Face().Index;
+  ref.ppem = realized->PixelsPerEm();
+  ref.loadFlags = run.mode->flags;
+  ref.anywhere = true;
+  return ref;
+}
+
+// A BDF font as its lines give it.
+struct BdfFont {
+  std::string name;
+  std::map<std::string, std::string> properties;  // also SIZE, FONTBOUNDINGBOX, CHARS
+  struct Record {
+    std::string code;
+    int dwidth = 0;
+    int box[4] = {0, 0, 0, 0};  // width, height, x offset, y offset
+  };
+  std::vector<Record> records;
+};
+
+BdfFont ReadBdf(const fs::path& file) {
+  BdfFont font;
+  std::istringstream in(testsupport::ReadFile(file));
+  std::string line;
+  bool inRecord = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "STARTCHAR") {
+      inRecord = true;
+      font.records.emplace_back();
+      words >> font.records.back().code;
+    } else if (key == "ENDCHAR") {
+      inRecord = false;
+    } else if (inRecord && key == "DWIDTH") {
+      words >> font.records.back().dwidth;
+    } else if (inRecord && key == "BBX") {
+      for (int& v : font.records.back().box) words >> v;
+    } else if (!inRecord && key == "FONT") {
+      font.name = line.substr(5);
+    } else if (!inRecord && !key.empty() && key != "BITMAP" && line.size() > key.size()) {
+      font.properties[key] = line.substr(key.size() + 1);
+    }
+  }
+  return font;
+}
+
+std::vector<std::string> Fields(const std::string& xlfd) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (size_t i = 1; i <= xlfd.size(); ++i) {
+    if (i == xlfd.size() || xlfd[i] == '-') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += xlfd[i];
+    }
+  }
+  return fields;  // FOUNDRY, FAMILY_NAME, ..., CHARSET_ENCODING: 14 fields
+}
+
+class SpreadTest : public ::testing::Test {
+ protected:
+  // The spread is written once for all the tests of the suite.
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(testsupport::MakeTempDir("tarvik-spread"));
+    for (const Job& run : Spread()) {
+      std::string command = std::string(TARVIK_CLI_PATH) + " -f '" + run.face + "' -n " + run.family +
+                            " --dpi 72 -s " + std::to_string(run.pixels) + " --hinting " + run.mode->name +
+                            " -q -o '" + (*dir_ / run.mode->name).string() + "'";
+      if (run.hangul) command += " --hangul";
+      if (run.unicode) command += " --unicode";
+      command += " >/dev/null 2>>'" + (*dir_ / "err").string() + "'";
+      const int status = std::system(command.c_str());
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed_->push_back(command);
+    }
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*dir_);
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(failed_->empty()) << failed_->front() << "\n" << testsupport::ReadFile(*dir_ / "err");
+  }
+
+  // Every font of the spread with the run that wrote it and its character set.
+  struct Written {
+    Job run;
+    fs::path file;
+    Charset charset;
+  };
+  static std::vector<Written> Fonts() {
+    std::vector<Written> fonts;
+    for (const Job& run : Spread()) {
+      const fs::path stem = *dir_ / run.mode->name / run.Stem();
+      fonts.push_back({run, stem.string() + "e.bdf", Charset::Latin});
+      if (run.hangul) fonts.push_back({run, stem.string() + "h.bdf", Charset::Hangul});
+      if (run.unicode) fonts.push_back({run, stem.string() + "u.bdf", Charset::Unicode});
+    }
+    return fonts;
+  }
+
+  static fs::path* dir_;
+  static std::vector<std::string>* failed_;
+};
+
+fs::path* SpreadTest::dir_ = nullptr;
+std::vector<std::string>* SpreadTest::failed_ = new std::vector<std::string>;
+
+}  // namespace
+
+// Read back with FreeType's BDF driver, every glyph has exactly the ink FreeType draws for
+// it in that mode, at the same place, with the same advance: also ink left of the origin,
+// past the advance, above the ascent and below the descent.
+TEST_F(SpreadTest, EveryGlyphIsFreeTypesRenderingWhereverItsInkLies) {
+  for (const Written& w : Fonts()) {
+    SCOPED_TRACE(w.file.string());
+    const auto result = CompareWithReference(w.file, Reference(w.run), w.charset, 0x80);
+    EXPECT_EQ(result.identical, result.compared) << Describe(result);
+    EXPECT_EQ(result.skipped, 0);
+    // The Latin font's 95 characters other than the space; the 8227 characters of KS X 1001
+    // that these faces have; the Unicode font's (the DejaVu faces have some 530).
+    const int least = w.charset == Charset::Latin ? 95 : w.charset == Charset::Hangul ? 8227 : 500;
+    EXPECT_GE(result.compared, least) << Describe(result);
+  }
+}
+
+// The font bounding box holds every glyph's box, and the name and the properties say the
+// same of the font, as its glyphs hold it: its pixel size, its spacing and its mean width.
+TEST_F(SpreadTest, HeadersSayWhatTheGlyphsHold) {
+  for (const Written& w : Fonts()) {
+    SCOPED_TRACE(w.file.string());
+    const BdfFont font = ReadBdf(w.file);
+    ASSERT_FALSE(font.records.empty());
+    std::istringstream fbb(font.properties.at("FONTBOUNDINGBOX"));
+    int fw = 0, fh = 0, fx = 0, fy = 0;
+    fbb >> fw >> fh >> fx >> fy;
+    const int ascent = std::stoi(font.properties.at("FONT_ASCENT"));
+    const int descent = std::stoi(font.properties.at("FONT_DESCENT"));
+    int64_t sum = 0;
+    int narrowest = font.records[0].dwidth, widest = narrowest;
+    bool inCells = true, tight = false;
+    for (const auto& r : font.records) {
+      const auto [bw, bh, bx, by] = r.box;
+      sum += r.dwidth;
+      narrowest = std::min(narrowest, r.dwidth);
+      widest = std::max(widest, r.dwidth);
+      if (bw == 0 || bh == 0) continue;
+      EXPECT_TRUE(bx >= fx && bx + bw <= fx + fw && by >= fy && by + bh <= fy + fh)
+          << r.code << " BBX " << bw << " " << bh << " " << bx << " " << by;
+      tight = tight || bx == fx;
+      inCells = inCells && bx >= 0 && bx + bw <= r.dwidth && by >= -descent && by + bh <= ascent;
+    }
+    EXPECT_TRUE(tight) << "the box's left edge is some glyph's";
+    const auto fields = Fields(font.name);
+    ASSERT_EQ(fields.size(), 14u) << font.name;
+    EXPECT_EQ(fields[6], font.properties.at("PIXEL_SIZE"));
+    EXPECT_EQ(fields[6], std::to_string(w.run.pixels));
+    const int64_t n = static_cast<int64_t>(font.records.size());
+    EXPECT_EQ(fields[11], font.properties.at("AVERAGE_WIDTH"));
+    EXPECT_EQ(fields[11], std::to_string((sum * 20 + n) / (2 * n)));  // ROUND(10 * mean)
+    const bool twoCells = w.charset != Charset::Latin && widest == 2 * narrowest;
+    const std::string spacing = narrowest > 0 && (narrowest == widest || twoCells) && inCells ? "c"
+                                : narrowest == widest                                         ? "m"
+                                                                                              : "p";
+    EXPECT_EQ(fields[10], spacing);
+    EXPECT_EQ(font.properties.at("SPACING"), "\"" + spacing + "\"");
+  }
+}
+
+// bdftopcf takes every font of the spread without a word, and an X server opens and draws
+// with each.
+TEST_F(SpreadTest, TheXToolsTakeEveryFont) {
+  for (const Mode& m : kModes) {
+    SCOPED_TRACE(m.name);
+    const fs::path folder = *dir_ / m.name;
+#ifdef TARVIK_X_CHECK
+    const std::string command = std::string(TARVIK_X_CHECK) + " '" + folder.string() + "' " + TARVIK_XDRAW +
+                                " >'" + (*dir_ / "x-log").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << testsupport::ReadFile(*dir_ / "x-log");
+#else
+    for (const auto& e : fs::directory_iterator(folder)) {
+      if (e.path().extension() != ".bdf") continue;
+      const auto r = testsupport::RunCommand("bdftopcf -o /dev/null '" + e.path().string() + "'");
+      EXPECT_EQ(r.status, 0) << e.path() << r.output;
+      EXPECT_EQ(r.output, "") << e.path();
+    }
+#endif
+  }
+}
