@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QThread>
 #include <filesystem>
 
@@ -22,8 +23,10 @@
 #include "app/SpinEdit.h"
 #include "core/FamilyName.h"
 #include "platform/CodePage.h"
+#include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
+#include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
 
 using formhelpers::Decimal;
@@ -71,6 +74,47 @@ class WindowRunHost final : public tarvik::RunHost {
   TProgressForm& progress_;
 };
 
+// What keeps the chosen face from being written (the same checks as tarvik-cli's), in
+// Korean; empty when nothing does.
+QString FaceFaultMessage(TMainForm& form) {
+  const FontSetupPage& page = *form.TabSheet1;
+  const int32_t lo = page.se_SizeMin->Value(), hi = page.se_SizeMax->Value();
+  tarvik::FaceFault fault;
+  std::string file;
+  try {
+    const std::shared_ptr<tarvik::RealizedFont> font = tarvik::Realize(form.Raster.CanvasFont);
+    file = font->Face().File;
+    fault = tarvik::CheckFace(*font, lo, hi, form.ScreenDpi);
+  } catch (const tarvik::EngineError& error) {
+    return QString::fromUtf8("글꼴을 열 수 없습니다: ") + QString::fromStdString(error.what());
+  }
+  if (!fault)
+    fault = tarvik::CheckFileNames(page.ed_FontName->text().toStdString(), hi, page.cbx_Bold->isChecked(),
+                                   page.cbx_Italic->isChecked(), form.SavePath);
+  switch (fault.kind) {
+    case tarvik::FaceFault::Kind::None: return {};
+    case tarvik::FaceFault::Kind::DamagedTable:
+      return QString::fromUtf8("글꼴 파일 %1이(가) 손상되었습니다: \"%2\" 테이블을 끝까지 읽을 수 없습니다.")
+          .arg(QString::fromStdString(file), QString::fromStdString(fault.table));
+    case tarvik::FaceFault::Kind::NoStrike: {
+      QStringList sizes;
+      for (const int s : fault.strikes) sizes << QString::number(s);
+      return QString::fromUtf8(
+                 "이 글꼴에는 비트맵만 있습니다(%1 픽셀). %2포인트(%3 픽셀)에 맞는 비트맵이 없습니다.")
+          .arg(sizes.join(QStringLiteral(", ")))
+          .arg(fault.size)
+          .arg(fault.pixels);
+    }
+    case tarvik::FaceFault::Kind::NameTooLong:
+      return QString::fromUtf8(
+                 "글꼴명이 너무 깁니다: 파일 이름 %1은(는) %2자인데, 이 폴더에는 %3자까지만 쓸 수 있습니다.")
+          .arg(QString::fromStdString(fault.longestName))
+          .arg(fault.longestName.size())
+          .arg(fault.limit);
+  }
+  return {};
+}
+
 }  // namespace
 
 void TMainForm::btn_GenerateBDFClick() {
@@ -79,6 +123,10 @@ void TMainForm::btn_GenerateBDFClick() {
     return;
   }
   if (!RequestIsValid() || !SavePathIsUsable() || !UserConfirmsRun() || !FamilyNameIsFileName()) return;
+  if (const QString why = FaceFaultMessage(*this); !why.isEmpty()) {
+    dialogs_.ShowMessage(this, why);
+    return;
+  }
   // One run into a directory at a time, from its first file to the end of its join. A
   // directory that cannot be opened is left to the first write, which says why.
   std::optional<tarvik::DirectoryLock> lock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bdf/GlyphEncoder.h"
 #include "platform/Canvas.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
@@ -45,8 +46,24 @@ void WriteAllSizes(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_
     WriteOneSize(host, writer, raster, size, size == lo, file, total);
 }
 
+namespace {
+void WriteFilesOfSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first,
+                      int32_t& file, int32_t total);
+}  // namespace
+
 void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first,
                   int32_t& file, int32_t total) {
+  try {
+    WriteFilesOfSize(host, writer, raster, size, first, file, total);
+  } catch (const GlyphRecordError& e) {
+    throw FontError("the face \"" + raster.Probe().FaceName + "\" cannot be made into a valid font at " +
+                    std::to_string(size) + " points: " + e.what());
+  }
+}
+
+namespace {
+void WriteFilesOfSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t size, bool first,
+                      int32_t& file, int32_t total) {
   host.GoToSize(size, first);
   if ((raster.HasCanvas() || raster.DrawsWithoutCanvas()) &&
       raster.Probe().MinMetrics.Height > raster.CanvasHeight())
@@ -72,6 +89,7 @@ void WriteOneSize(RunHost& host, FontWriter& writer, Rasterizer& raster, int32_t
     writer.WriteUnicodeFont(size, host.HeightMin(), host.BoldChecked(), host.ItalicChecked());
   }
 }
+}  // namespace
 
 std::string SaveScript(FontWriter& writer, const std::string& savePath) {
   writer.BatchLines.push_back(std::string("del ") + kScriptName);
