@@ -256,6 +256,19 @@ TEST_F(RunTest, ASecondRunIntoTheSameDirectoryIsRefused) {
   EXPECT_TRUE(Files(dir).empty());
 }
 
+// The window makes tarvik-cli's checks of the face and the names before anything is
+// written, and says what is wrong in Korean.
+TEST_F(RunTest, AFamilyNameTooLongForTheFileSystemIsRefusedBeforeWriting) {
+  form->TabSheet1->ed_FontName->setText(QString(250, u'A'));
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].startsWith(QString::fromUtf8("글꼴명이 너무 깁니다")))
+      << dialogs.Messages[0].toStdString();
+  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_TRUE(Files(dir).empty());
+}
+
 // A run that fails part-way leaves the finished fonts of an earlier run as they were: its
 // halves have working names, never a finished font's.
 TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {
