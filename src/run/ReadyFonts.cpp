@@ -116,6 +116,8 @@ bool IsUnicodeFont(const std::string& path) {
 
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
   ReadyFonts ready;
+  // The tools' private directories that a killed run left: the caller holds the directory.
+  RemoveStalePrivateDirectories(fonts.directory);
   if (request.pcf || request.install) {
     ready.pcf = MakePcfFonts(fonts.directory, fonts.bdf);
     MakeFontsDir(fonts.directory, ready.pcf);
