@@ -269,6 +269,27 @@ TEST_F(RunTest, AFamilyNameTooLongForTheFileSystemIsRefusedBeforeWriting) {
   EXPECT_TRUE(Files(dir).empty());
 }
 
+// A face whose file holds a table only in part is refused as tarvik-cli refuses it.
+TEST_F(RunTest, ADamagedFaceIsRefusedBeforeWriting) {
+  const fs::path faces = testsupport::MakeTempDir("tarvik-run-face");
+  const fs::path damaged = faces / "damaged.ttf";
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", damaged);
+  {
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(12 + 16 + 8);  // the second table record's offset: past the end of the file
+    f.write("\x7f\xff\xff\x00", 4);
+  }
+  form->Raster.CanvasFont.Name = damaged.string();
+  dialogs.YesNoAnswers = {true};
+  form->btn_GenerateBDFClick();
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].contains(QString::fromUtf8("손상되었습니다")))
+      << dialogs.Messages[0].toStdString();
+  EXPECT_FALSE(form->ProgressOpen);
+  EXPECT_TRUE(Files(dir).empty());
+  fs::remove_all(faces);
+}
+
 // A run that fails part-way leaves the finished fonts of an earlier run as they were: its
 // halves have working names, never a finished font's.
 TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {
