@@ -419,7 +419,10 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
       {swapped,
        {"--jobs", "1", "-s", "19", "--unicode"},
        "\"DejaVu Sans\" cannot be made into a valid font at 19 points: the character 0x0132"},
-      {swapped, {"--jobs", "2", "-s", "17-20", "--hangul"}, "cannot be made into a valid font at 20 points"},
+      // Sizes are written at once: whichever bad size is met first is named.
+      {swapped,
+       {"--jobs", "2", "-s", "17-20", "--hangul"},
+       "\"DejaVu Sans\" cannot be made into a valid font at "},
       {nulTag, {}, "its table \"\\x00TS\\x00\" cannot be read whole"},
   };
   for (const Case& c : cases) {
