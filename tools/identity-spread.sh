@@ -24,6 +24,10 @@ runs=(
   "-f Baekmuk Batang -b --hangul -p 40"
   "-f NanumGothic --hangul --hinting auto -s 16 -j 3"
   "-f NanumGothic --hangul --hinting none -s 10"
+  "-f NanumGothic --hangul -s 8-72"
+  "-f NanumGothic --no-latin --unicode -p 11-16"
+  "-f DejaVu Sans Oblique -s 9-14"
+  "-f NanumGothicCoding -i --unicode --hinting auto -s 10-11"
 )
 fonts=0 differ=0
 for i in "${!runs[@]}"; do

@@ -191,6 +191,7 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void BeginRunInWindow(TProgressForm& progress);
   void EndRunInWindow();
   tarvik::RunRequest RequestFromControls() const;
+  QString FaceFaultMessage(const tarvik::RunRequest& request) const;
   void FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted);
   void FailRun(TProgressForm& progress, const std::exception& error);
   // lock: the output directory's, handed to the join

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QThread>
 #include <filesystem>
 
@@ -24,8 +25,10 @@
 #include "core/FamilyName.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
+#include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
+#include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
 
 using formhelpers::Decimal;
@@ -48,11 +51,51 @@ class WindowRunProgress final : public tarvik::ProgressSink {
 
  private:
   FontSetupPage& page_;
-  std::function<void()> prepareSize_;
   TProgressForm& progress_;
 };
 
 }  // namespace
+
+// What keeps the request's face from being written (the same checks as tarvik-cli's), in
+// Korean; empty when nothing does.
+QString TMainForm::FaceFaultMessage(const tarvik::RunRequest& request) const {
+  tarvik::FaceFault fault;
+  std::string file;
+  try {
+    const std::shared_ptr<tarvik::RealizedFont> font =
+        tarvik::Realize(tarvik::FaceAt(request, request.SizeMin));
+    file = font->Face().File;
+    fault = tarvik::CheckFace(*font, request.SizeMin, request.SizeMax, request.Dpi);
+  } catch (const tarvik::EngineError& error) {
+    return QString::fromUtf8("글꼴을 열 수 없습니다: ") + QString::fromStdString(error.what());
+  }
+  const tarvik::FontSettings& settings = request.Font;
+  if (!fault)
+    fault = tarvik::CheckFileNames(settings.Family, request.SizeMax, settings.Bold, settings.Italic,
+                                   settings.Directory);
+  switch (fault.kind) {
+    case tarvik::FaceFault::Kind::None: return {};
+    case tarvik::FaceFault::Kind::DamagedTable:
+      return QString::fromUtf8("글꼴 파일 %1이(가) 손상되었습니다: \"%2\" 테이블을 끝까지 읽을 수 없습니다.")
+          .arg(QString::fromStdString(file), QString::fromStdString(fault.table));
+    case tarvik::FaceFault::Kind::NoStrike: {
+      QStringList sizes;
+      for (const int s : fault.strikes) sizes << QString::number(s);
+      return QString::fromUtf8(
+                 "이 글꼴에는 비트맵만 있습니다(%1 픽셀). %2포인트(%3 픽셀)에 맞는 비트맵이 없습니다.")
+          .arg(sizes.join(QStringLiteral(", ")))
+          .arg(fault.size)
+          .arg(fault.pixels);
+    }
+    case tarvik::FaceFault::Kind::NameTooLong:
+      return QString::fromUtf8(
+                 "글꼴명이 너무 깁니다: 파일 이름 %1은(는) %2자인데, 이 폴더에는 %3자까지만 쓸 수 있습니다.")
+          .arg(QString::fromStdString(fault.longestName))
+          .arg(fault.longestName.size())
+          .arg(fault.limit);
+  }
+  return {};
+}
 
 // The run the controls ask for, as they stand when the run starts (they stay still while it
 // runs).
@@ -91,6 +134,10 @@ void TMainForm::btn_GenerateBDFClick() {
   const tarvik::RunRequest request = RequestFromControls();
   const tarvik::RequestFault fault = tarvik::CheckRequest(request);
   if (!RequestIsValid(fault) || !UserConfirmsRun() || !FamilyNameIsFileName(fault)) return;
+  if (const QString why = FaceFaultMessage(request); !why.isEmpty()) {
+    dialogs_.ShowMessage(this, why);
+    return;
+  }
   // One run into a directory at a time, from its first file to the end of its join. A
   // directory that cannot be opened is left to the first write, which says why.
   std::optional<tarvik::DirectoryLock> lock;

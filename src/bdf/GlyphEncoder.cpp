@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,16 @@
 namespace tarvik {
 
 const uint8_t BitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+GlyphRecordError::GlyphRecordError(int32_t code, const std::string& why)
+    : FontError("the character " +
+                [code] {
+                  char text[16];
+                  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(code));
+                  return std::string(text);
+                }() +
+                " cannot be written: " + why),
+      code_(code) {}
 
 namespace {
 
@@ -27,6 +38,9 @@ void AppendNumber(std::string& out, int32_t v) {
 }
 
 void AppendHead(std::string& out, const Glyph& glyph, int32_t code, int hexDigits) {
+  if (glyph.BbxWidth < 0 || glyph.BbxHeight < 0)
+    throw GlyphRecordError(code, "its bitmap box would be " + std::to_string(glyph.BbxWidth) + " by " +
+                                     std::to_string(glyph.BbxHeight) + " pixels");
   out += "STARTCHAR char0x";
   for (int shift = (hexDigits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0x0F];
   out += "\nENCODING ";

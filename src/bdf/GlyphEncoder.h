@@ -3,16 +3,29 @@
 #include <cstdint>
 #include <string>
 
+#include "core/EngineError.h"
 #include "platform/Canvas.h"
 #include "raster/Glyph.h"
 
 namespace tarvik {
 
+// A glyph whose record no BDF reader would take: its box has a negative size (a damaged
+// face's hints can give one). The run names the face and the size (WriteOneSize).
+class GlyphRecordError : public FontError {
+ public:
+  GlyphRecordError(int32_t code, const std::string& why);
+  int32_t Code() const { return code_; }
+
+ private:
+  int32_t code_;
+};
+
 // The bit of a bitmap byte for each of its eight pixels, leftmost first.
 extern const uint8_t BitMask[8];
 
 // Both encoders read the glyph's record and the canvas it was just drawn on, and change
-// nothing. `code` is written to STARTCHAR and ENCODING as it is given.
+// nothing. `code` is written to STARTCHAR and ENCODING as it is given. A box of negative
+// width or height raises GlyphRecordError.
 
 // Single-byte glyph: the bitmap is the ink box (InkLeft..InkRight x InkTop..InkBottom);
 // the blank codes 0, 32 and 160 have no rows, and a glyph without ink is one blank pixel.

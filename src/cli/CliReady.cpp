@@ -46,6 +46,26 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
   return kExitOk;
 }
 
+std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::string& family) {
+  // fonttosfnt cannot open a BDF font whose XLFD name has 255 characters or more. Besides the
+  // family, a name of ours holds at most 62: "-MS Windows-", the weight, slant and width,
+  // the pixel and point sizes, the resolution, spacing, average width and registry.
+  constexpr size_t kXlfdLimit = 254, kXlfdBesidesFamily = 62;
+  if ((o.install || (o.otb && o.unicode)) && family.size() + kXlfdBesidesFamily > kXlfdLimit)
+    return {kExitUsage,
+            "the family name is too long for an OpenType bitmap font: " + std::to_string(family.size()) +
+                " characters, at most " + std::to_string(kXlfdLimit - kXlfdBesidesFamily) +
+                " (fonttosfnt takes XLFD names of up to " + std::to_string(kXlfdLimit) + " characters)"};
+  if (!o.install) return {kExitOk, {}};
+  try {
+    InstallDirectory(family);
+    FontconfigRulePath(family);
+  } catch (const InstallError& e) {
+    return {kExitFailure, std::string(e.what()) + "; nothing was written"};
+  }
+  return {kExitOk, {}};
+}
+
 int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
   try {
     const Installation removed = UninstallFonts(o.uninstall);

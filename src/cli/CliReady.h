@@ -1,6 +1,8 @@
 // What tarvik-cli makes of a run's finished fonts (--pcf, --otb, --install) and --uninstall.
 #pragma once
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "cli/Options.h"
 #include "run/ReadyFonts.h"
@@ -12,6 +14,11 @@ namespace tarvik::cli {
 // a running X server. A failing tool is reported on `err` by name with what it said; the
 // fonts made so far stay. Returns the exit status.
 int MakeFontsReady(const Options& options, const RunFonts& fonts, std::ostream& out, std::ostream& err);
+
+// Refuses, before anything is written, what making the fonts ready would only fail at
+// after the fonts were made: a family name too long for an OTB's XLFD names or for an
+// install, no directory to install into. Returns the exit status and why (kExitOk: none).
+std::pair<int, std::string> CheckReadyRequest(const Options& options, const std::string& family);
 
 // Removes what --install put in place for the family the options name; says what it
 // removed on `out`, why it could not on `err`. Returns the exit status.

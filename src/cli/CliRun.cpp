@@ -30,6 +30,7 @@
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
+#include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
 
 namespace tarvik::cli {
@@ -110,29 +111,20 @@ std::string PointsAndPixels(int32_t size, int32_t dpi) {
   return std::to_string(size) + " points (" + std::to_string(MulDiv(size, dpi, 72)) + " pixels)";
 }
 
-// A face with bitmaps only is drawn from its strikes; a size without one is refused.
-void CheckStrikes(const Options& o, const FaceMatch& match, RealizedFont& font) {
-  const std::vector<int> strikes = font.StrikeSizes();
-  if (strikes.empty()) return;
-  for (int32_t size = o.sizeMin; size <= o.sizeMax; ++size) {
-    const int ppem = MulDiv(size, o.dpi, 72);
-    if (std::find(strikes.begin(), strikes.end(), ppem) != strikes.end()) continue;
+// What keeps the face from being written (CheckFace), as a failure of the run.
+void CheckFaceFault(const Options& o, const FaceMatch& match, const RealizedFont& font) {
+  const FaceFault fault = CheckFace(font, o.sizeMin, o.sizeMax, o.dpi);
+  if (fault.kind == FaceFault::Kind::DamagedTable)
+    throw RunFailure(kExitFailure, "the font file " + match.File + " is damaged: its table \"" + fault.table +
+                                       "\" cannot be read whole");
+  if (fault.kind == FaceFault::Kind::NoStrike) {
+    // A face with bitmaps only is drawn from its strikes; a size without one is refused.
     std::string sizes;
-    for (const int s : strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
+    for (const int s : fault.strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
     throw RunFailure(kExitFailure, match.Family + " has bitmaps only, at " + sizes +
-                                       " pixels; no bitmaps at " + PointsAndPixels(size, o.dpi) + " at " +
-                                       std::to_string(o.dpi) + " dpi");
+                                       " pixels; no bitmaps at " + PointsAndPixels(fault.size, o.dpi) +
+                                       " at " + std::to_string(o.dpi) + " dpi");
   }
-}
-
-// The nearest directory on the way to `dir` that exists: where the file system's limits
-// can be asked before anything is made.
-std::string NearestExisting(const std::string& dir) {
-  std::error_code ec;
-  fs::path path = fs::absolute(dir, ec).lexically_normal();
-  while (!path.empty() && !fs::is_directory(path, ec) && path != path.parent_path())
-    path = path.parent_path();
-  return path.empty() ? "." : path.string();
 }
 
 // The output directory as an absolute path without a trailing separator.
@@ -167,10 +159,7 @@ class Generation {
     LogicalFont first = face_.font;
     SetPointSize(first, o_.sizeMin, o_.dpi);
     const std::shared_ptr<RealizedFont> realized = Realize(first);
-    if (const std::string table = realized->UnreadableTable(); !table.empty())
-      throw RunFailure(kExitFailure, "the font file " + match.File + " is damaged: its table \"" + table +
-                                         "\" cannot be read whole");
-    CheckStrikes(o_, match, *realized);
+    CheckFaceFault(o_, match, *realized);
     face_.family = OutputFamily(o_, match);
     progress_.SetFamily(face_.family);
     if (o_.hangul && !realized->HasCharacter(kHangulSample))
@@ -215,15 +204,11 @@ class Generation {
   // Every file name the run makes must fit the file system: the longest is a working name
   // of the largest size.
   void CheckNameLength() const {
-    std::string stem = face_.family + std::to_string(o_.sizeMax) + 'e';  // every kind is one letter
-    if (o_.bold) stem += 'b';
-    if (o_.italic) stem += 'i';
-    const std::string longest = stem + kHeaderSuffix;
-    const size_t limit = MaxFileNameLength(NearestExisting(o_.outputDir));
-    if (longest.size() > limit)
-      throw RunFailure(kExitUsage, "the family name is too long: the file name " + longest + " would have " +
-                                       std::to_string(longest.size()) +
-                                       " characters, the file system takes " + std::to_string(limit));
+    const FaceFault fault = CheckFileNames(face_.family, o_.sizeMax, o_.bold, o_.italic, o_.outputDir);
+    if (fault)
+      throw RunFailure(kExitUsage, "the family name is too long: the file name " + fault.longestName +
+                                       " would have " + std::to_string(fault.longestName.size()) +
+                                       " characters, the file system takes " + std::to_string(fault.limit));
   }
 
   void PrepareDirectory() { tarvik::cli::PrepareDirectory(request_.Font.Directory); }
@@ -285,6 +270,9 @@ class Generation {
     out.flush();
   }
 
+  // The output family name, once the face is found.
+  const std::string& Family() const { return face_.family; }
+
   // The fonts the run finished, for the tools that make them ready.
   RunFonts Finished() const {
     RunFonts fonts{request_.Font.Directory, face_.family, o_.bold, o_.italic, {}};
@@ -333,6 +321,8 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     run.ReadCharacters();
     run.MakeRequest();
     run.CheckNameLength();
+    if (auto [status, why] = CheckReadyRequest(o, run.Family()); status != kExitOk)
+      throw RunFailure(status, why);
     run.PrepareDirectory();
     run.LockDirectory();
     run.WriteFonts();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -20,15 +21,36 @@ namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
 
-// The script's lines without their line ends; raises IoError when it cannot be read.
-std::vector<std::string> ReadScript(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// A script this program writes is small: a few hundred lines, each a command and names of
+// one directory (the longest a cd line with a path). Anything larger was not written by a run.
+constexpr size_t kMaxScriptBytes = 1 << 20;
+constexpr size_t kMaxLineBytes = 8192;
+
+// A line as it is quoted in a message: long ones cut short.
+std::string Shown(const std::string& line) {
+  constexpr size_t kShown = 160;
+  return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
+}
+
+// The script's lines without their line ends, read through the directory `dir` that holds it;
+// `stamp` gets its status. Raises IoError when it cannot be read or is no script of a run.
+std::vector<std::string> ReadScript(int dir, const std::string& name, const std::string& path,
+                                    struct stat& stamp) {
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw IoError(path, "cannot read the script: " + Reason(errno));
-  struct stat st {};
+  struct stat& st = stamp;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     throw IoError(path, std::string("cannot read the script: ") +
                             (S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file"));
+  }
+  auto tooLarge = [&] {
+    return IoError(path, "not a script of this program: larger than " +
+                             std::to_string(kMaxScriptBytes >> 20) + " MiB; nothing was done");
+  };
+  if (static_cast<uintmax_t>(st.st_size) > kMaxScriptBytes) {
+    close(fd);
+    throw tooLarge();
   }
   std::string text;
   char buffer[64 * 1024];
@@ -42,12 +64,20 @@ std::vector<std::string> ReadScript(const std::string& path) {
       throw IoError(path, "cannot read the script: " + Reason(err));
     }
     text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > kMaxScriptBytes) {  // it grew while being read
+      close(fd);
+      throw tooLarge();
+    }
   }
   close(fd);
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
+    if (end - start > kMaxLineBytes)
+      throw IoError(path, "not a script of this program: line " + std::to_string(lines.size() + 1) +
+                              " is longer than " + std::to_string(kMaxLineBytes) +
+                              " bytes; nothing was done");
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
@@ -63,11 +93,6 @@ bool IsBareName(const std::string& name) {
          !HoldsControlCharacter(name);
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string Resolve(const std::string& current, const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   return JoinPath(current, name);
@@ -79,11 +104,21 @@ class WorkDirectory {
   ~WorkDirectory() {
     if (fd_ >= 0) close(fd_);
   }
-  // Opens and locks `path`, or carries on the lock of `inherited` when that descriptor
-  // is open on the same directory. False when another run holds it; raises IoError.
-  bool Lock(const std::string& path, int inherited) {
+  // Opens `path`, the directory that holds the script; raises IoError.
+  void Open(const std::string& path) {
     fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) throw IoError(path, Reason(errno));
+  }
+  // True when `path` is this same directory.
+  bool IsSelf(const std::string& path) const {
+    struct stat mine {
+    }, there{};
+    return fstat(fd_, &mine) == 0 && stat(path.c_str(), &there) == 0 && S_ISDIR(there.st_mode) &&
+           mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+  }
+  // Locks the directory, or carries on the lock of `inherited` when that descriptor is open
+  // on the same directory. False when another run holds it; raises IoError.
+  bool Lock(const std::string& path, int inherited) {
     struct stat mine {
     }, theirs{};
     const bool same = inherited >= 0 && fstat(fd_, &mine) == 0 && fstat(inherited, &theirs) == 0 &&
@@ -145,7 +180,10 @@ class Descriptor {
 
 class Joiner {
  public:
-  Joiner(int dir, const volatile std::sig_atomic_t* stop) : dir_(dir), stop_(stop) {}
+  // `written`: when the script was written. Its run wrote every half before it, so a half
+  // changed later belongs to another run (a stale script must never join a newer run's halves).
+  Joiner(int dir, const timespec& written, const volatile std::sig_atomic_t* stop)
+      : dir_(dir), written_(written), stop_(stop) {}
 
   // Joins the sources in binary into `target` through a temporary file beside it and a
   // rename; raises IoError, leaving `target` as it was.
@@ -185,6 +223,9 @@ class Joiner {
       throw IoError(source, errno == ELOOP ? "a symbolic link, not a file this run wrote" : Reason(errno));
     struct stat st {};
     if (fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw IoError(source, "not a regular file");
+    if (st.st_mtim.tv_sec > written_.tv_sec ||
+        (st.st_mtim.tv_sec == written_.tv_sec && st.st_mtim.tv_nsec > written_.tv_nsec))
+      throw IoError(source, "changed after the script was written: it belongs to another run");
     char buffer[64 * 1024];
     for (;;) {
       if (Stopped()) throw IoError(source, "stopped by a signal");
@@ -206,6 +247,7 @@ class Joiner {
   }
 
   int dir_;
+  timespec written_;
   const volatile std::sig_atomic_t* stop_;
   std::minstd_rand random_{std::random_device{}()};
 };
@@ -226,17 +268,21 @@ std::optional<std::vector<std::string>> CopyOperands(const std::string& args) {
 }  // namespace
 
 int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const BatchOptions& options) {
+  // Every line acts in the directory that holds the script, and only there.
+  const size_t slash = scriptPath.find_last_of('/');
+  const std::string current = slash == std::string::npos ? "." : scriptPath.substr(0, slash == 0 ? 1 : slash);
+  const std::string scriptName = slash == std::string::npos ? scriptPath : scriptPath.substr(slash + 1);
+  WorkDirectory work;
   std::vector<std::string> lines;
+  struct stat script {};
   try {
-    lines = ReadScript(scriptPath);
+    if (scriptName.empty()) throw IoError(scriptPath, "cannot read the script: it is a directory");
+    work.Open(current);
+    lines = ReadScript(work.Fd(), scriptName, scriptPath, script);
   } catch (const IoError& e) {
     errors << e.what() << '\n';
     return 1;
   }
-  // Relative names start where the script is.
-  const size_t slash = scriptPath.find_last_of('/');
-  std::string current = slash == std::string::npos ? "." : scriptPath.substr(0, slash == 0 ? 1 : slash);
-  WorkDirectory work;
   bool inHead = true;          // cd and drive lines are taken only here
   std::set<std::string> keep;  // sources of failed joins: never deleted
   int failures = 0;
@@ -259,22 +305,23 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
     const bool isCopy = line.rfind("copy ", 0) == 0, isDel = line.rfind("del ", 0) == 0;
     if (IsDriveLine(line) || line.rfind("cd ", 0) == 0) {
       if (!inHead) {
-        refuse("a change of directory after the first copy or del: " + line);
+        refuse("a change of directory after the first copy or del: " + Shown(line));
         continue;
       }
       if (IsDriveLine(line)) continue;  // there are no drives to change to here
       std::string dir = line.substr(3);
-      if (dir == "\\") dir = "/";
+      if (dir == "\\") dir = "/";  // the drive's root
       dir = Resolve(current, dir);
-      if (!IsDirectory(dir)) {
-        fail("cannot change to the directory " + dir + "; the rest of the script is not run");
+      // The script's own directory is the only one its lines may act in.
+      if (!work.IsSelf(dir)) {
+        fail("refused (a change to " + Shown(dir) +
+             ", not the directory that holds the script); the rest of the script is not run");
         break;
       }
-      current = dir;
       continue;
     }
     if (!isCopy && !isDel) {
-      refuse("not a command of these scripts: " + line);
+      refuse("not a command of these scripts: " + Shown(line));
       continue;
     }
     if (inHead) {
@@ -292,13 +339,13 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
     if (isCopy) {
       const auto names = CopyOperands(line.substr(5));
       if (!names) {
-        refuse("copy takes bare file names of the directory, as in A+B C: " + line);
+        refuse("copy takes bare file names of the directory, as in A+B C: " + Shown(line));
         continue;
       }
       const std::string& first = (*names)[0];
       const std::string& second = (*names)[1];
       try {
-        Joiner(work.Fd(), options.stop).Join({first, second}, (*names)[2]);
+        Joiner(work.Fd(), script.st_mtim, options.stop).Join({first, second}, (*names)[2]);
       } catch (const IoError& e) {
         // Each failed line is reported and the script goes on with the next.
         fail(std::string("join failed, both files kept: ") + e.what());
@@ -308,7 +355,12 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
     } else {
       const std::string file = line.substr(4);
       if (!IsBareName(file)) {
-        refuse("del takes a bare file name of the directory: " + line);
+        refuse("del takes a bare file name of the directory: " + Shown(line));
+        continue;
+      }
+      // After a failed join the script stays too, so that it can be run again.
+      if (file == scriptName && !keep.empty()) {
+        errors << scriptPath << ":" << n + 1 << ": not deleting " << file << ": a join failed\n";
         continue;
       }
       if (keep.count(file)) {

@@ -16,16 +16,19 @@ struct BatchOptions {
   const volatile std::sig_atomic_t* stop = nullptr;
 };
 
-// Runs the script, confined to one directory: "cd" and drive lines only before the first
-// copy or del, and every copy or del operand a bare file name of that directory (no '/'
-// or '\', not "." or "..", no control character). Any other line is refused, reported on
-// `errors` and nothing is done for it; a failed cd stops the script, since the remaining
-// lines would act in the wrong directory. Before the first copy or del the directory is
-// locked (see DirectoryLock); when another run holds it, nothing is done.
-// A join writes a temporary file and renames it over the target, so a failed join leaves
-// every file as it was and a link at the target is replaced, never written through;
-// the sources of a failed join are then not deleted. Sources that are links are refused.
-// Returns the number of failures (refused lines included).
+// Runs the script in the directory that holds it, and only there: a drive line is passed
+// over, and a "cd" (only before the first copy or del) must name that same directory, else
+// the script stops there. Every copy or del operand is a bare file name of that directory
+// (no '/' or '\\', not "." or "..", no control character). Any other line is refused,
+// reported on `errors` and nothing is done for it. A script larger than a run could have
+// written (1 MiB, or a line over 8192 bytes) is refused whole. The script is read, and its
+// files opened, through a descriptor of its directory. Before the first copy or del the
+// directory is locked (see DirectoryLock); when another run holds it, nothing is done.
+// A join writes a temporary file, syncs it and renames it over the target, so a failed
+// join leaves every file as it was and a link at the target is replaced, never written
+// through; the sources of a failed join are then not deleted, nor is the script itself.
+// Sources that are links are refused, and so are sources changed after the script was
+// written: they belong to another run. Returns the number of failures (refused lines included).
 int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const BatchOptions& options = {});
 
 // The prefix of the join's temporary files. Their names are short and of fixed length,

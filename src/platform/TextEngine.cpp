@@ -7,12 +7,12 @@
 #include FT_ADVANCES_H
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/EngineError.h"
 #include "platform/CodePage.h"
@@ -88,8 +89,26 @@ bool VdmxRow(FT_Face face, int ppem, int32_t& ascent, int32_t& descent) {
   return false;
 }
 
-// A font file mapped into memory once, however many sizes of it are open: every size
-// that draws all its glyphs would otherwise bring the whole file in again.
+// A table tag as a message can show it: a byte that is no printable ASCII as \xNN (a NUL
+// would end the message there).
+std::string PrintableTag(const unsigned char* tag) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    if (tag[i] >= 0x20 && tag[i] < 0x7F) {
+      text += static_cast<char>(tag[i]);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", tag[i]);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+// A font file read into memory once, however many sizes of it are open: every size that
+// draws all its glyphs would otherwise bring the whole file in again. A copy of our own,
+// not a mapping of the file: a file that is cut short or replaced while its faces are open
+// must not pull pages from under FreeType (a mapping past the new end faults).
 class FontFile {
  public:
   static std::shared_ptr<FontFile> Open(const std::string& path) {
@@ -98,32 +117,35 @@ class FontFile {
     std::lock_guard<std::mutex> lock(mutex);
     if (auto existing = open[path].lock()) return existing;
     auto file = std::shared_ptr<FontFile>(new FontFile(path));
-    if (!file->data_) return nullptr;
+    if (file->data_.empty()) return nullptr;
     open[path] = file;
     return file;
   }
-  ~FontFile() {
-    if (data_) munmap(data_, size_);
-  }
   FontFile(const FontFile&) = delete;
   FontFile& operator=(const FontFile&) = delete;
-  const FT_Byte* Data() const { return static_cast<const FT_Byte*>(data_); }
-  FT_Long Size() const { return static_cast<FT_Long>(size_); }
+  const FT_Byte* Data() const { return data_.data(); }
+  FT_Long Size() const { return static_cast<FT_Long>(data_.size()); }
 
  private:
   explicit FontFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0) {
-      size_ = static_cast<size_t>(st.st_size);
-      void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-      data_ = p == MAP_FAILED ? nullptr : p;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      // What the file holds now; a file that shrinks while it is read is taken as far as it goes.
+      data_.resize(static_cast<size_t>(st.st_size));
+      size_t done = 0;
+      while (done < data_.size()) {
+        const ssize_t n = ::pread(fd, data_.data() + done, data_.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      data_.resize(done);
     }
     ::close(fd);
   }
-  void* data_ = nullptr;
-  size_t size_ = 0;
+  std::vector<FT_Byte> data_;
 };
 
 class FreeTypeFont final : public RealizedFont {
@@ -176,8 +198,7 @@ class FreeTypeFont final : public RealizedFont {
       const size_t record = start + 12 + 16 * i;
       const auto offset = at(record + 8, 4), length = at(record + 12, 4);
       if (!offset || !length) return "the table directory";
-      if (static_cast<uint64_t>(*offset) + *length > size)
-        return std::string(reinterpret_cast<const char*>(data + record), 4);
+      if (static_cast<uint64_t>(*offset) + *length > size) return PrintableTag(data + record);
     }
     return {};
   }

@@ -1,5 +1,6 @@
 #include "platform/WholeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/TextFile.h"
 
@@ -35,18 +38,31 @@ void WriteWholeFile(const std::string& path, std::string_view data) {
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) {
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  if (synced != 0 || closed != 0) {
+    ::unlink(working.c_str());
+    Fail(working, synced != 0 ? synced : closed);
+  }
+  if (std::rename(working.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(working.c_str());
-    Fail(working, err);
+    Fail(path, err);
   }
-  CommitWorkingFile(working, path);
 }
 
 // Regular files only, whatever their size: the fonts and manifests this reads are ours.
 std::string ReadWholeFile(const std::string& path) { return ReadTextFile(path, SIZE_MAX); }
 
 void CommitWorkingFile(const std::string& working, const std::string& path) {
+  const int fd = ::open(working.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(working.c_str());
+    Fail(working, err);
+  }
+  ::close(fd);
   if (std::rename(working.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(working.c_str());
@@ -56,6 +72,48 @@ void CommitWorkingFile(const std::string& working, const std::string& path) {
 
 void RemoveFileIfPresent(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail(path, errno);
+}
+
+PrivateDirectory::PrivateDirectory(const std::string& parent) {
+  std::string name =
+      (parent.empty() || parent.back() != '/' ? parent + "/" : parent) + kPrivatePrefix + "XXXXXX";
+  if (!::mkdtemp(name.data())) Fail(parent, errno);
+  path_ = name;
+}
+
+namespace {
+
+// Removes a directory with the plain files in it (private directories hold no others).
+void RemoveFlatDirectory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    if (DIR* dir = ::fdopendir(fd)) {
+      std::vector<std::string> names;
+      while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+          names.emplace_back(entry->d_name);
+      for (const std::string& n : names) ::unlinkat(::dirfd(dir), n.c_str(), 0);
+      ::closedir(dir);
+    } else {
+      ::close(fd);
+    }
+  }
+  ::rmdir(path.c_str());
+}
+
+}  // namespace
+
+PrivateDirectory::~PrivateDirectory() { RemoveFlatDirectory(path_); }
+
+void RemoveStalePrivateDirectories(const std::string& directory) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::strncmp(entry->d_name, kPrivatePrefix, sizeof kPrivatePrefix - 1) == 0)
+      stale.emplace_back(entry->d_name);
+  ::closedir(dir);
+  for (const std::string& name : stale) RemoveFlatDirectory(JoinPath(directory, name));
 }
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 namespace tarvik {
 
 std::vector<std::string> BatchScriptHead(const std::string& savePath) {
+  if (HoldsControlCharacter(savePath)) return {};
   if (IsDrivePath(savePath)) {
     if (savePath.size() == 2) return {savePath, "cd \\"};
     return {savePath.substr(0, 2), "cd " + savePath};

@@ -14,7 +14,8 @@ inline constexpr const char* kScriptName = "a.bat";
 
 // The script's first lines, which make the output directory current. A drive-letter
 // directory ("D:", "D:\fonts") gets a drive line and a cd line; any other path only
-// the cd line, since it has no drive.
+// the cd line, since it has no drive. A path holding a control character (a line break
+// would end the line) gets none: the interpreter acts in the script's own directory anyway.
 std::vector<std::string> BatchScriptHead(const std::string& savePath);
 
 // Saves the lines, each ended by CR LF; raises IoError.

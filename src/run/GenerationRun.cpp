@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "bdf/GlyphEncoder.h"
 #include "core/Common.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
@@ -34,8 +35,8 @@ int32_t PixelsAt(const RunRequest& request, int32_t size) { return MulDiv(size, 
 }
 
 // One size: the engine moved to it, then its files, counted on from `file`.
-void WriteSize(const RunRequest& request, FontWriter& writer, Rasterizer& raster, ProgressSink& progress,
-               int32_t size, int32_t& file, int32_t total) {
+void WriteSizeFiles(const RunRequest& request, FontWriter& writer, Rasterizer& raster, ProgressSink& progress,
+                    int32_t size, int32_t& file, int32_t total) {
   const LogicalFont font = FaceAt(request, size);
   progress.SizeBegun(size, PixelsAt(request, size));
   raster.PrepareSize(font, font, FaceAt(request, request.SizeMax));
@@ -53,6 +54,18 @@ void WriteSize(const RunRequest& request, FontWriter& writer, Rasterizer& raster
     ReportTooTall(raster, size);
   }
   if (request.Unicode) write(FontKind::Unicode);
+}
+
+// WriteSizeFiles; a glyph no valid font can hold (a damaged face) fails the run naming the
+// face and the size.
+void WriteSize(const RunRequest& request, FontWriter& writer, Rasterizer& raster, ProgressSink& progress,
+               int32_t size, int32_t& file, int32_t total) {
+  try {
+    WriteSizeFiles(request, writer, raster, progress, size, file, total);
+  } catch (const GlyphRecordError& e) {
+    throw FontError("the face \"" + raster.Probe().FaceName + "\" cannot be made into a valid font at " +
+                    std::to_string(size) + " points: " + e.what());
+  }
 }
 
 // The progress of one size among sizes written at once: the run's one sink hears the files

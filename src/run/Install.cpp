@@ -1,7 +1,11 @@
 #include "run/Install.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -31,6 +35,9 @@ bool IsPlainFamily(const std::string& family) {
 }
 
 void CheckFamily(const std::string& family) {
+  if (family.size() > 200)
+    throw InstallError("the family name is too long to install: " + std::to_string(family.size()) +
+                       " characters, at most 200");
   if (!IsPlainFamily(family))
     throw InstallError("\"" + family +
                        "\" cannot be installed: a family name holds ASCII letters and digits only");
@@ -40,6 +47,11 @@ void CheckFamily(const std::string& family) {
 bool IsBareName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
+}
+
+bool EndsWith(const std::string& text, std::string_view ending) {
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 std::string RuleFileName(const std::string& family) { return "75-tarvik-" + family + ".conf"; }
@@ -56,8 +68,30 @@ std::string ManifestText(const std::string& family, const Manifest& manifest) {
   return text;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True for a name an installation of `family` gives a file: fonts.dir, an OTB of the family
+// or the PCF of one of its fonts (FAMILY, the size, the kind and the style's letters).
+bool IsDerivedName(const std::string& family, const std::string& name) {
+  if (name == "fonts.dir") return true;
+  for (const bool bold : {false, true})
+    for (const bool italic : {false, true})
+      if (name == OtbFileName(family, bold, italic)) return true;
+  constexpr std::string_view kPcf = ".pcf.gz";
+  if (name.rfind(family, 0) != 0 || !EndsWith(name, kPcf)) return false;
+  const std::string rest = name.substr(family.size(), name.size() - family.size() - kPcf.size());
+  size_t at = 0;
+  while (at < rest.size() && IsDigit(rest[at])) ++at;
+  if (at == 0 || at > 2 || at == rest.size()) return false;
+  const std::string letters = rest.substr(at);
+  return letters.size() <= 3 && (letters[0] == 'e' || letters[0] == 'h' || letters[0] == 'u') &&
+         (letters.size() < 2 || letters.substr(1) == "b" || letters.substr(1) == "i" ||
+          letters.substr(1) == "bi");
+}
+
 // Reads a manifest, keeping only the entries that an installation of `family` can have
-// written: bare names, and the family's own rule file.
+// written: the names it derives for its files, and the family's own rule file where this
+// user's configuration puts it. Anything else is not the program's to remove.
 Manifest ReadManifest(const std::string& path, const std::string& family) {
   std::istringstream text(ReadWholeFile(path));
   Manifest manifest;
@@ -65,9 +99,9 @@ Manifest ReadManifest(const std::string& path, const std::string& family) {
   while (std::getline(text, line)) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind(kRuleKey, 0) == 0) {
-      const fs::path rule = line.substr(sizeof kRuleKey - 1);
-      if (rule.is_absolute() && rule.filename() == RuleFileName(family)) manifest.rule = rule.string();
-    } else if (IsBareName(line) && line != kManifestName) {
+      const std::string rule = line.substr(sizeof kRuleKey - 1);
+      if (rule == FontconfigRulePath(family)) manifest.rule = rule;
+    } else if (IsBareName(line) && IsDerivedName(family, line)) {
       manifest.files.push_back(line);
     }
   }
@@ -85,9 +119,36 @@ void RemoveDirectoryIfEmpty(const std::string& path) {
   if (fs::is_directory(fs::symlink_status(path, ec)) && fs::is_empty(path, ec)) fs::remove(path, ec);
 }
 
-bool EndsWith(const std::string& text, std::string_view ending) {
-  return text.size() >= ending.size() &&
-         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// The install directory, locked: one install or uninstall of a family at a time. Raises
+// InstallError when another holds it. An uninstall may remove the directory while this
+// waits to open it; it is then made anew.
+std::unique_ptr<DirectoryLock> LockInstallDirectory(const std::string& family, const std::string& directory,
+                                                    bool make) {
+  for (int attempt = 0;; ++attempt) {
+    if (make) MakeDirectories(directory);
+    std::unique_ptr<DirectoryLock> lock;
+    try {
+      lock = std::make_unique<DirectoryLock>(directory);
+    } catch (const IoError&) {
+      if (attempt < 3 && make) continue;
+      throw;
+    }
+    if (!lock->Held())
+      throw InstallError("another install or uninstall of \"" + family + "\" is under way in " + directory +
+                         "; nothing was changed");
+    struct stat mine {
+    }, there{};
+    if (fstat(lock->Descriptor(), &mine) == 0 && stat(directory.c_str(), &there) == 0 &&
+        mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
+      return lock;
+    if (attempt >= 3 || !make)
+      throw InstallError(directory + " was removed while being locked; nothing was changed");
+  }
 }
 
 // fc-cache for the nearest directory of the install directory that still exists, up to the
@@ -152,11 +213,11 @@ Installation InstallFonts(const std::string& family, const std::string& sourceDi
     if (!IsBareName(f) || f == kManifestName)
       throw InstallError("cannot install \"" + f + "\": not a font file name");
 
-  MakeDirectories(done.directory);
+  const auto lock = LockInstallDirectory(family, done.directory, true);
+  RemoveStalePrivateDirectories(done.directory);  // of installs that were killed
   const std::string manifestPath = done.directory + "/" + kManifestName;
   Manifest earlier;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(manifestPath, ec))) earlier = ReadManifest(manifestPath, family);
+  if (Exists(manifestPath)) earlier = ReadManifest(manifestPath, family);
 
   std::vector<std::string> pcf;
   Manifest manifest;
@@ -165,24 +226,51 @@ Installation InstallFonts(const std::string& family, const std::string& sourceDi
     if (EndsWith(f, ".pcf.gz")) pcf.push_back(f);
   if (!pcf.empty()) manifest.files.push_back("fonts.dir");
   manifest.rule = done.rule;
+  // Nothing of the earlier installation is touched until every new file is whole; a failure
+  // before that leaves it as it was (and no directory where there was none).
+  std::optional<PrivateDirectory> stage;
+  try {
+    // Only what an earlier install made is replaced: a file of the user's at one of the names
+    // stays, and nothing is installed.
+    auto inTheWay = [&](const std::string& path) {
+      return InstallError(
+          path + " is in the way: Tarvik did not install it, so it is left alone; nothing was installed");
+    };
+    for (const std::string& f : manifest.files) {
+      if (!IsDerivedName(family, f))
+        throw InstallError("cannot install \"" + f + "\": not a name of the family's fonts");
+      if (Exists(done.directory + "/" + f) &&
+          std::find(earlier.files.begin(), earlier.files.end(), f) == earlier.files.end())
+        throw inTheWay(done.directory + "/" + f);
+    }
+    if (Exists(done.rule) && earlier.rule != done.rule) throw inTheWay(done.rule);
+
+    // Every new file is made whole in a directory of its own first; an earlier installation is
+    // touched only once they all are (on a full disk it stays as it was).
+    stage.emplace(done.directory);
+    for (const std::string& f : fontFiles)
+      WriteWholeFile(stage->File(f), ReadWholeFile(JoinPath(sourceDirectory, f)));
+    if (!pcf.empty()) MakeFontsDir(stage->Path(), pcf);
+  } catch (...) {
+    stage.reset();
+    RemoveDirectoryIfEmpty(done.directory);
+    throw;
+  }
+
   // Everything of both installations is listed until the earlier one's leftovers are gone,
   // so that an interrupted install can still be uninstalled whole.
   Manifest both = manifest;
   for (const std::string& f : earlier.files)
     if (std::find(both.files.begin(), both.files.end(), f) == both.files.end()) both.files.push_back(f);
   WriteWholeFile(manifestPath, ManifestText(family, both));
+  for (const std::string& f : manifest.files) CommitWorkingFile(stage->File(f), done.directory + "/" + f);
+  done.fonts = fontFiles;
   for (const std::string& f : earlier.files)
     if (std::find(manifest.files.begin(), manifest.files.end(), f) == manifest.files.end())
       RemoveFileIfPresent(done.directory + "/" + f);
-  WriteWholeFile(manifestPath, ManifestText(family, manifest));
-
-  for (const std::string& f : fontFiles) {
-    WriteWholeFile(done.directory + "/" + f, ReadWholeFile(JoinPath(sourceDirectory, f)));
-    done.fonts.push_back(f);
-  }
-  if (!pcf.empty()) MakeFontsDir(done.directory, pcf);
   MakeDirectories(fs::path(done.rule).parent_path().string());
   WriteWholeFile(done.rule, FontconfigRule(family));
+  WriteWholeFile(manifestPath, ManifestText(family, manifest));
   RefreshFontCache(done.directory);
   return done;
 }
@@ -192,6 +280,9 @@ Installation UninstallFonts(const std::string& family) {
   removed.directory = InstallDirectory(family);
   const std::string manifestPath = removed.directory + "/" + kManifestName;
   std::error_code ec;
+  std::unique_ptr<DirectoryLock> lock;
+  if (fs::is_directory(fs::symlink_status(removed.directory, ec)))
+    lock = LockInstallDirectory(family, removed.directory, false);
   if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec)))
     throw InstallError("nothing is installed for \"" + family + "\" (no " + manifestPath + ")");
   const Manifest manifest = ReadManifest(manifestPath, family);

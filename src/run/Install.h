@@ -26,7 +26,8 @@ struct Installation {
 
 // The family's install directory under the user's data directory. Raises InstallError for
 // a family name other than ASCII letters and digits (it becomes a directory, a file name
-// and XML text) and when neither XDG_DATA_HOME nor HOME gives an absolute directory.
+// and XML text) or longer than 200 of them, and when neither XDG_DATA_HOME nor HOME gives
+// an absolute directory.
 std::string InstallDirectory(const std::string& family);
 
 // The fontconfig rule file of a family: 75-tarvik-FAMILY.conf in the user's conf.d.
@@ -38,13 +39,18 @@ std::string FontconfigRule(const std::string& family);
 // Copies the font files (bare names in `sourceDirectory`: PCF and OTB fonts) into the
 // family's install directory, replacing an earlier installation of the family whole;
 // writes fonts.dir there (when PCF fonts are among them), the fontconfig rule and the
-// manifest, and runs fc-cache for the directory. Raises InstallError, IoError or ProcessError;
-// what was put in place before a failure stays and is in the manifest.
+// manifest, and runs fc-cache for the directory. The directory is locked for the install:
+// another install or uninstall of the family is refused (InstallError). Only names the
+// family's files have are used, and a file at one of them (or at the rule's path) that no
+// earlier install made stops it before anything is written. Every new file is made whole
+// in a private directory first, so a failure before they all are (a full disk) leaves the
+// earlier installation as it was. Raises InstallError, IoError or ProcessError.
 Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
                           const std::vector<std::string>& fontFiles);
 
-// Removes what InstallFonts put in place for the family, the directory when it is left
-// empty, and the family's entries from fontconfig's cache. Raises InstallError when
+// Removes what InstallFonts put in place for the family (the manifest's entries that are
+// names an install gives the family's files, and the rule at the family's own path), the
+// directory when it is left empty, and the family's entries from fontconfig's cache. Raises InstallError when
 // nothing is installed under the name, IoError or ProcessError. Returns what was removed.
 Installation UninstallFonts(const std::string& family);
 

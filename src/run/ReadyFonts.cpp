@@ -66,16 +66,15 @@ std::vector<std::string> MakePcfFonts(const std::string& directory,
 }
 
 void MakeFontsDir(const std::string& directory, const std::vector<std::string>& expected) {
-  const std::string working = "fonts.dir" + std::string(kWorkingSuffix);
-  RunTool("mkfontdir", {"-x", ".bdf", "-x", ".otb", "-o", working, "--", "."}, directory);
-  const std::string listing = JoinPath(directory, working);
+  // mkfontdir writes its listing wherever -o says, through any link there: it writes into a
+  // fresh directory of ours, and the listing is renamed into place from there.
+  const PrivateDirectory work(directory);
+  const std::string listing = work.File("fonts.dir");
+  RunTool("mkfontdir", {"-x", ".bdf", "-x", ".otb", "-o", listing, "--", "."}, directory);
   const std::set<std::string> listed = ListedFiles(listing);
-  for (const std::string& name : expected) {
-    if (listed.count(name) == 0) {
-      std::remove(listing.c_str());
+  for (const std::string& name : expected)
+    if (listed.count(name) == 0)
       throw ProcessError("mkfontdir", "did not list " + JoinPath(directory, name) + " in fonts.dir");
-    }
-  }
   CommitWorkingFile(listing, JoinPath(directory, "fonts.dir"));
 }
 
@@ -83,35 +82,26 @@ std::string OtbAdvancesBesideProgram() { return BesideProgram(kOtbAdvancesName);
 
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
                         const std::vector<std::string>& unicodeBdfNames, const std::string& advancesTool) {
-  // The tools run in `directory` and are given bare names.
+  // The tools run in `directory`, read the fonts by their bare names and write into a fresh
+  // directory of ours (fonttosfnt writes through a link at its output name): first the
+  // wrapped font, then the one with its advances set, which is renamed into place.
   const std::string name = OtbFileName(family, bold, italic);
-  const std::string spacedName = name + kWorkingSuffix;
-  // What fonttosfnt writes, before its advances are set: a working name of its own.
-  const std::string wrappedName = name + ".wrapped" + kWorkingSuffix;
-  const std::string working = JoinPath(directory, spacedName);
-  const std::string wrapped = JoinPath(directory, wrappedName);
+  const PrivateDirectory work(directory);
+  const std::string wrapped = work.File("wrapped.otb");
+  const std::string spaced = work.File("spaced.otb");
   // -m 2: a scalable advance for every glyph. Pango places glyphs by these alone; with
   // fonttosfnt's default of one advance for all, proportional glyphs would overlap.
-  std::vector<std::string> args = {"-m", "2", "-o", wrappedName, "--"};
+  std::vector<std::string> args = {"-m", "2", "-o", wrapped, "--"};
   args.insert(args.end(), unicodeBdfNames.begin(), unicodeBdfNames.end());
-  RemoveFileIfPresent(wrapped);
-  RemoveFileIfPresent(working);
-  try {
-    RunTool("fonttosfnt", args, directory);
-    // fonttosfnt reports some failures only on standard error: an sfnt file must be there.
-    const std::string head = ReadHead(wrapped, 4);
-    if (head != std::string("\0\1\0\0", 4) && head != "true")
-      throw ProcessError("fonttosfnt", "wrote no OpenType font for " + JoinPath(directory, name));
-    std::vector<std::string> spacing = {"--", wrappedName, spacedName};
-    spacing.insert(spacing.end(), unicodeBdfNames.begin(), unicodeBdfNames.end());
-    RunTool(advancesTool, spacing, directory);
-  } catch (const ProcessError&) {
-    RemoveFileIfPresent(wrapped);
-    RemoveFileIfPresent(working);
-    throw;
-  }
-  RemoveFileIfPresent(wrapped);
-  CommitWorkingFile(working, JoinPath(directory, name));
+  RunTool("fonttosfnt", args, directory);
+  // fonttosfnt reports some failures only on standard error: an sfnt file must be there.
+  const std::string head = ReadHead(wrapped, 4);
+  if (head != std::string("\0\1\0\0", 4) && head != "true")
+    throw ProcessError("fonttosfnt", "wrote no OpenType font for " + JoinPath(directory, name));
+  std::vector<std::string> spacing = {"--", wrapped, spaced};
+  spacing.insert(spacing.end(), unicodeBdfNames.begin(), unicodeBdfNames.end());
+  RunTool(advancesTool, spacing, directory);
+  CommitWorkingFile(spaced, JoinPath(directory, name));
   return name;
 }
 
@@ -126,6 +116,8 @@ bool IsUnicodeFont(const std::string& path) {
 
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
   ReadyFonts ready;
+  // The tools' private directories that a killed run left: the caller holds the directory.
+  RemoveStalePrivateDirectories(fonts.directory);
   if (request.pcf || request.install) {
     ready.pcf = MakePcfFonts(fonts.directory, fonts.bdf);
     MakeFontsDir(fonts.directory, ready.pcf);

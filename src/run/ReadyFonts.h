@@ -72,8 +72,9 @@ struct ReadyFonts {
 bool IsUnicodeFont(const std::string& path);
 
 // Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
-// OTB, the installation. Raises ProcessError, IoError or InstallError at the first failure;
-// what was made before it stays.
+// OTB, the installation. The caller holds the output directory's lock (DirectoryLock): the
+// private directories of the tools that a killed run left there are removed first. Raises ProcessError,
+// IoError or InstallError at the first failure; what was made before it stays.
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request);
 
 }  // namespace tarvik

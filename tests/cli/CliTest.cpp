@@ -408,8 +408,9 @@ TEST_F(CliTest, TheJoinNeedsNoInterpreterAndAFailedJoinExitsOne) {
   EXPECT_NE(r.err.find("a.bat:"), std::string::npos) << r.err;  // the line that failed
   EXPECT_NE(r.err.find("tarvik-cli: not every file could be joined"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+  // What failed stays, the script too, so that it can be run again.
   EXPECT_EQ(Listing(work),
-            (std::vector<std::string>{"gulim8e.bdf", "gulim8e_body.part", "gulim8e_head.part"}));
+            (std::vector<std::string>{"a.bat", "gulim8e.bdf", "gulim8e_body.part", "gulim8e_head.part"}));
   EXPECT_TRUE(fs::is_directory(work / "gulim8e.bdf"));
 }
 

@@ -149,6 +149,31 @@ void PatchTable(const fs::path& font, const char* tag, size_t offset, uint16_t v
   f.write(reinterpret_cast<const char*>(bytes), 2);
 }
 
+// Swaps where two tables of a font file are (their offsets, lengths and checksums): each tag
+// then names the other's bytes.
+void SwapTableRecords(const fs::path& font, const std::string& a, const std::string& b) {
+  std::fstream f(font, std::ios::in | std::ios::out | std::ios::binary);
+  std::map<std::string, std::streamoff> records;
+  f.seekg(4);
+  const int tables = f.get() << 8 | f.get();
+  for (int i = 0; i < tables; ++i) {
+    char tag[4];
+    f.seekg(12 + 16 * i);
+    f.read(tag, 4);
+    records[std::string(tag, 4)] = 12 + 16 * i;
+  }
+  ASSERT_TRUE(records.count(a) && records.count(b));
+  char first[12], second[12];
+  f.seekg(records[a] + 4);
+  f.read(first, 12);
+  f.seekg(records[b] + 4);
+  f.read(second, 12);
+  f.seekp(records[a] + 4);
+  f.write(second, 12);
+  f.seekp(records[b] + 4);
+  f.write(first, 12);
+}
+
 class SafeOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -363,6 +388,20 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
   const fs::path spoiled = dir / "spoiled.ttf";  // whole tables, garbage glyph outlines
   fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", spoiled);
   SpoilTable(spoiled, "glyf", 65536);
+  // Hints that give negative advances at the larger sizes.
+  const fs::path swapped = dir / "swapped.ttf";
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", swapped);
+  SwapTableRecords(swapped, "cvt ", "hmtx");
+  // A table cut short whose tag holds NUL bytes: the message shows the whole tag.
+  const fs::path nulTag = dir / "nultag.ttf";
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nulTag);
+  {
+    std::fstream f(nulTag, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(12 + 16);
+    f.write("\0TS\0", 4);
+    f.seekp(12 + 16 + 8);
+    f.write("\x7f\xff\xff\x00", 4);
+  }
   struct Case {
     fs::path face;
     std::vector<std::string> extra;
@@ -377,6 +416,7 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
       {spoiled,
        {"--jobs", "2", "-s", "9-14", "--hangul"},
        "in the font face \"DejaVu Sans\" cannot be loaded"},
+      {nulTag, {}, "its table \"\\x00TS\\x00\" cannot be read whole"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.face);
@@ -387,6 +427,18 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     for (const std::string& name : Listing(out)) ADD_FAILURE() << "left behind: " << name;
+  }
+  // Hints that give negative advances: every glyph's box is its ink, so the fonts hold them
+  // as FreeType draws them (a negative DWIDTH too), and bdftopcf takes every font silently.
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"--jobs", "1", "-s", "19", "--unicode"},
+        std::vector<std::string>{"--jobs", "2", "-s", "17-20", "--hangul"}}) {
+    fs::remove_all(out);
+    std::vector<std::string> args{"-f", swapped.string(), "-n", "Broken", "-q", "-o", out.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& name : Listing(out)) EXPECT_TRUE(BdftopcfAccepts(out / name)) << name;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -47,6 +48,9 @@ TEST(BatchScriptHead, DriveLettersKeepBothLinesOtherPathsOnlyTheCdLine) {
   EXPECT_EQ(BatchScriptHead("D:"), (std::vector<std::string>{"D:", "cd \\"}));
   EXPECT_EQ(BatchScriptHead("/home/me/fonts"), (std::vector<std::string>{"cd /home/me/fonts"}));
   EXPECT_EQ(BatchScriptHead("/"), (std::vector<std::string>{"cd /"}));
+  // A line break in the path would end the cd line and start one of its own: no cd line.
+  EXPECT_EQ(BatchScriptHead("/home/me/x\ndel victim"), std::vector<std::string>{});
+  EXPECT_EQ(BatchScriptHead("/home/me/x\rdel victim"), std::vector<std::string>{});
 }
 
 TEST_F(BatchTest, ScriptLinesEndInCrLf) {
@@ -254,6 +258,80 @@ TEST_F(BatchTest, TemporariesOfAKilledJoinAreClearedByTheNextScript) {
   for (auto& l : PairLines("f9e")) lines.push_back(l);
   EXPECT_EQ(RunScript(root, lines), 0);
   EXPECT_FALSE(fs::exists(root / (std::string(kJoinTempPrefix) + "Ab12Cd34")));
+}
+
+// The script acts only in the directory that holds it: every cd elsewhere stops it before
+// it does anything, and the del after it never runs.
+TEST_F(BatchTest, ACdToAnyOtherDirectoryStopsTheScript) {
+  const fs::path dir = root / "out" / "sub";
+  fs::create_directories(dir);
+  WriteFile(root / "out" / "victim", "keep me");
+  WriteFile(root / "victim", "keep me");
+  WriteFile(dir / "victim", "mine");
+  struct Case {
+    std::string cd;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {"cd " + (root / "out").string(), false},
+      {"cd ..", false},
+      {"cd \\", false},
+      {"cd /", false},
+      {"cd " + dir.string(), true},
+      {"cd .", true},
+      {"cd " + (dir / ".." / "sub").string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cd);
+    std::vector<std::string> lines = {"C:", c.cd, "del victim"};
+    SaveBatchScript((dir / "a.bat").string(), lines);
+    const auto result = RunInterpreter(Quoted(dir / "a.bat"));
+    EXPECT_EQ(result.status, c.allowed ? 0 : 1 << 8) << result.output;
+    EXPECT_EQ(fs::exists(dir / "victim"), !c.allowed);
+    EXPECT_EQ(ReadFile(root / "out" / "victim"), "keep me");
+    EXPECT_EQ(ReadFile(root / "victim"), "keep me");
+    if (!c.allowed) {
+      EXPECT_NE(result.output.find("not the directory that holds the script"), std::string::npos);
+    }
+    WriteFile(dir / "victim", "mine");
+  }
+}
+
+// A stale script (its run was killed while joining) never joins the halves that a later run
+// began: they are newer than the script, and the finished font stays as it was.
+TEST_F(BatchTest, AStaleScriptDoesNotJoinHalvesWrittenAfterIt) {
+  MakePair(root, "f9e");
+  WriteFile(root / "f9e.bdf", "GOOD FONT\n");
+  WriteFile(root / "f9e_head.bdf", "HEAD\n");
+  SaveBatchScript((root / "a.bat").string(), {"copy f9e_head.bdf+f9e_body.bdf f9e.bdf", "del f9e_head.bdf",
+                                              "del f9e_body.bdf", "del a.bat"});
+  const auto past = fs::last_write_time(root / "a.bat") - std::chrono::seconds(5);
+  fs::last_write_time(root / "a.bat", past);  // written well before the halves below
+  WriteFile(root / "f9e_body.bdf", "TRUNC");  // the next run, killed while writing
+  const auto result = RunInterpreter(Quoted(root / "a.bat"));
+  EXPECT_EQ(result.status, 1 << 8);
+  EXPECT_NE(result.output.find("belongs to another run"), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFile(root / "f9e.bdf"), "GOOD FONT\n");
+  EXPECT_TRUE(fs::exists(root / "f9e_body.bdf"));
+  EXPECT_TRUE(fs::exists(root / "a.bat"));  // a failed join keeps the script, as it says
+}
+
+// Scripts no run could have written are refused whole, briefly, and nothing is done.
+TEST_F(BatchTest, ScriptsTooLargeOrWithOverlongLinesAreRefusedWhole) {
+  WriteFile(root / "victim", "keep me");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"del victim\r\n" + std::string(2 << 20, '\n'), "larger than 1 MiB"},
+      {"del victim\r\ncopy " + std::string(10000, 'a') + "+b c\r\n", "line 2 is longer than 8192 bytes"},
+  };
+  for (const auto& [text, why] : cases) {
+    SCOPED_TRACE(why);
+    WriteFile(root / "a.bat", text);
+    const auto result = RunInterpreter(Quoted(root / "a.bat"));
+    EXPECT_EQ(result.status, 1 << 8);
+    EXPECT_NE(result.output.find(why), std::string::npos) << result.output.substr(0, 400);
+    EXPECT_LT(result.output.size(), 400u);
+    EXPECT_EQ(ReadFile(root / "victim"), "keep me");
+  }
 }
 
 TEST(TextFileWriter, CreatesAnewWhereALinkWasPlantedAndLeavesItsTargetAlone) {

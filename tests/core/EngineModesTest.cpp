@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "GlyphReference.h"
+#include "TestSupport.h"
+#include "core/EngineError.h"
 #include "platform/CodePage.h"
 #include "platform/TextEngine.h"
 
@@ -136,4 +139,28 @@ TEST(TextEngine, AVdmxRowGivesAscentDescentAndTheLeadingAboveTheEm) {
     EXPECT_EQ(tm.Height, c.ascent + c.descent) << c.ppem;
     EXPECT_EQ(tm.InternalLeading, c.internalLeading) << c.ppem;
   }
+}
+
+// A font file cut short in place while its faces are open: drawing from them and opening it
+// at other sizes never faults (each face reads a copy of the file of its own, not a mapping
+// that shrinks under it); once the open faces are let go, the file is read as it is now.
+TEST(FaceLoading, AFontFileCutShortWhileOpenNeverCrashes) {
+  const std::filesystem::path dir = testsupport::MakeTempDir("tarvik-face");
+  const std::string path = (dir / "face.ttf").string();
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", path);
+  auto first = Realize(Font(path, 12));
+  first->Glyph("A");
+  std::filesystem::resize_file(path, 4096);
+  for (int ppem = 13; ppem <= 16; ++ppem) {
+    auto other = Realize(Font(path, ppem));
+    for (char c = '!'; c <= '~'; ++c) EXPECT_GE(other->Glyph(std::string(1, c)).Advance, 0);
+  }
+  for (char c = '!'; c <= '~'; ++c) first->Glyph(std::string(1, c));
+  first.reset();
+  ForgetRealizedFonts();
+  try {
+    EXPECT_NE(Realize(Font(path, 17))->UnreadableTable(), "");
+  } catch (const FontError&) {
+  }
+  std::filesystem::remove_all(dir);
 }

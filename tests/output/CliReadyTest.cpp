@@ -184,6 +184,75 @@ TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
   EXPECT_EQ(ReadFile(dir / "lock"), "held\n");
 }
 
+// What the tools or the install could only fail at after the fonts were written is refused
+// before the first file: a family name whose XLFD names fonttosfnt cannot open, an install
+// without a home; an uninstall of a name too long says so.
+TEST_F(CliReadyTest, LateFailuresAreRefusedBeforeAnythingIsWritten) {
+  const std::string home = ScratchHome();
+  const std::string noHome = "env -u HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME";
+  struct Case {
+    std::vector<std::string> args;
+    std::string env;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"-n", std::string(193, 'A'), "--otb"},
+       home,
+       2,
+       "too long for an OpenType bitmap font: 193 characters"},
+      {{"-n", std::string(200, 'A'), "--install"}, home, 2, "too long for an OpenType bitmap font"},
+      {{"-n", "Tvkhome", "--install"}, noHome, 1, "no directory to install into"},
+      {{"--uninstall", std::string(201, 'A')}, home, 1, "too long to install: 201 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::vector<std::string> args = {"-f", "DejaVu Sans", "-s", "9", "-o", (dir / "out").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = Cli(args, c.env);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+  // The longest name allowed is made and wrapped.
+  const auto longest = Cli({"-f", "DejaVu Sans", "-b", "-i", "-s", "9", "--no-latin", "--otb", "-n",
+                            std::string(192, 'A'), "-o", (dir / "out").string()});
+  EXPECT_EQ(longest.status, 0) << longest.output;
+}
+
+// The output directory's absolute path, here the current directory with a line break in
+// its name, is checked as the -o text is: the run is refused before anything is written, and
+// nothing outside is deleted.
+TEST_F(CliReadyTest, ALineBreakInTheCurrentDirectoryIsRefusedAndDeletesNothing) {
+  fs::create_directories(dir / "t/x");
+  std::ofstream(dir / "t/x/victim") << "precious";
+  const fs::path work = dir / "t" / "x\ndel victim";
+  fs::create_directories(work);
+  const auto r = Cli({"-f", "DejaVu Sans", "-s", "9", "-n", "Tvkcd"}, "cd " + Quote(work.string()) + " &&");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("control character"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFile(dir / "t/x/victim"), "precious");
+  EXPECT_TRUE(fs::is_empty(work));
+}
+
+// Links planted at the working names of the tools and of the program, in the output
+// directory, are never written through: the tools write into a directory of their own.
+TEST_F(CliReadyTest, LinksAtWorkingNamesAreNeverWrittenThrough) {
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  std::ofstream(dir / "outside") << "untouched";
+  for (const std::string name : {"fonts.dir.part", "fonts.dir", "Tvkl.otb.part", "Tvkl.otb.wrapped.part",
+                                 "Tvkl10e.pcf.gz.part", "Tvkl10u.pcf.gz.part", "Tvkl.otb"})
+    fs::create_symlink(dir / "outside", out / name);
+  const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkl", "-s", "10", "--pcf", "--otb", "-o", out.string()});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(dir / "outside"), "untouched");
+  for (const char* name : {"fonts.dir", "Tvkl.otb"}) EXPECT_FALSE(fs::is_symlink(out / name)) << name;
+  EXPECT_EQ(Lines(ReadFile(out / "fonts.dir")).size(), 3u);
+  for (const auto& e : fs::directory_iterator(out))
+    EXPECT_EQ(e.path().filename().string().rfind(".tarvik-work-", 0), std::string::npos) << e.path();
+}
+
 TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {
   using tarvik::cli::Options;
   using tarvik::cli::ParseOptions;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "OutputSupport.h"
 #include "platform/Process.h"
@@ -112,12 +113,17 @@ TEST_F(InstallTest, UninstallRemovesNothingOutsideTheInstallation) {
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
   std::ofstream(home / "precious.txt") << "keep";
   std::ofstream(target / "mine.txt") << "a file the user put here";
+  std::ofstream(target / "Other9e.pcf.gz") << "another family's font";
+  fs::create_directories(home / "elsewhere");
+  std::ofstream(home / "elsewhere/75-tarvik-Tvkinst.conf") << "keep";
   std::ofstream(target / ".tarvik-installed", std::ios::app)
       << "../../../../precious.txt\n"
-      << (home / "precious.txt").string() << "\nrule " << (home / "precious.txt").string() << "\n";
+      << (home / "precious.txt").string() << "\nrule " << (home / "precious.txt").string() << "\n"
+      << "mine.txt\nOther9e.pcf.gz\nrule " << (home / "elsewhere/75-tarvik-Tvkinst.conf").string() << "\n";
   UninstallFonts("Tvkinst");
   EXPECT_TRUE(fs::exists(home / "precious.txt"));
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{"mine.txt"}));
+  EXPECT_TRUE(fs::exists(home / "elsewhere/75-tarvik-Tvkinst.conf"));
+  EXPECT_EQ(Tree(target), (std::vector<std::string>{"Other9e.pcf.gz", "mine.txt"}));
   EXPECT_FALSE(fs::exists(home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf"));
 }
 
@@ -145,11 +151,96 @@ TEST_F(InstallTest, XdgDirectoriesDefaultToTheHome) {
             (home / ".config/fontconfig/conf.d/75-tarvik-Tvkinst.conf").string());
 }
 
-TEST_F(InstallTest, AMissingFontFileIsAnIoErrorAndTheManifestStillCoversWhatWasPut) {
-  EXPECT_THROW(InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz", "absent.pcf.gz"}),
-               tarvik::IoError);
+// Every file of a re-install is made whole before the earlier installation is touched: a
+// failure on the way (here an unreadable font; a full disk fails the same way) leaves the
+// earlier installation exactly as it was, and no working file.
+TEST_F(InstallTest, AReinstallThatFailsHalfwayKeepsTheEarlierInstallationWhole) {
+  InstallFonts("Tvkinst", fonts.string(), ready);
+  const fs::path target = home / "data/fonts/tarvik/Tvkinst";
+  const std::vector<std::string> before = Tree(target);
+  std::map<std::string, std::string> bytes;
+  for (const std::string& name : before) bytes[name] = ReadFile(target / name);
+  const fs::path broken = dir / "broken";
+  fs::create_directories(broken / "Tvkinst.otb");  // the last file cannot be read
+  for (const char* f : {"Tvkinst10e.pcf.gz", "Tvkinst11e.pcf.gz"}) fs::copy_file(fonts / f, broken / f);
+  std::ofstream(broken / "Tvkinst10e.pcf.gz", std::ios::app) << "changed";
+  EXPECT_THROW(InstallFonts("Tvkinst", broken.string(), ready), tarvik::IoError);
+  EXPECT_EQ(Tree(target), before);
+  for (const std::string& name : before) EXPECT_TRUE(ReadFile(target / name) == bytes[name]) << name;
+  // A font missing from the request's directory: nothing is installed, nothing is left.
   UninstallFonts("Tvkinst");
-  EXPECT_FALSE(fs::exists(home / "data/fonts/tarvik/Tvkinst"));
+  EXPECT_THROW(InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz", "Tvkinst12e.pcf.gz"}),
+               tarvik::IoError);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+// Only files that an installation made are replaced or removed: a file of the user's at an
+// install name, or at the rule's name, stops the install before anything is written.
+TEST_F(InstallTest, AUsersFileAtAnInstallNameIsNeverReplaced) {
+  const fs::path target = home / "data/fonts/tarvik/Tvkinst";
+  const fs::path rule = home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf";
+  for (const fs::path& mine : {target / "Tvkinst10e.pcf.gz", target / "fonts.dir", rule}) {
+    SCOPED_TRACE(mine.string());
+    fs::create_directories(mine.parent_path());
+    std::ofstream(mine) << "the user's own";
+    try {
+      InstallFonts("Tvkinst", fonts.string(), ready);
+      ADD_FAILURE() << "installed over the user's file";
+    } catch (const InstallError& e) {
+      EXPECT_NE(std::string(e.what()).find("is in the way"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(mine), "the user's own");
+    EXPECT_THROW(UninstallFonts("Tvkinst"), InstallError);  // nothing of ours is there
+    EXPECT_EQ(ReadFile(mine), "the user's own");
+    fs::remove(mine);
+  }
+  EXPECT_FALSE(fs::exists(target / ".tarvik-installed"));
+}
+
+// One install or uninstall of a family at a time: another finds the directory locked and
+// changes nothing.
+TEST_F(InstallTest, AnInstallUnderWayLocksOutAnother) {
+  InstallFonts("Tvkinst", fonts.string(), ready);
+  const fs::path target = home / "data/fonts/tarvik/Tvkinst";
+  const std::vector<std::string> before = Tree(target);
+  {
+    tarvik::DirectoryLock held(target.string());
+    ASSERT_TRUE(held.Held());
+    for (int uninstall = 0; uninstall < 2; ++uninstall) {
+      try {
+        if (uninstall)
+          UninstallFonts("Tvkinst");
+        else
+          InstallFonts("Tvkinst", fonts.string(), {"Tvkinst11e.pcf.gz"});
+        ADD_FAILURE() << "not locked out";
+      } catch (const InstallError& e) {
+        EXPECT_NE(std::string(e.what()).find("under way"), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(Tree(target), before);
+  }
+  InstallFonts("Tvkinst", fonts.string(), {"Tvkinst11e.pcf.gz"});
+  EXPECT_EQ(Tree(target), (std::vector<std::string>{".tarvik-installed", "Tvkinst11e.pcf.gz", "fonts.dir"}));
+}
+
+// Links planted at every working name of an install are never written through.
+TEST_F(InstallTest, PlantedLinksAtWorkingNamesAreNeverWrittenThrough) {
+  const fs::path target = home / "data/fonts/tarvik/Tvkinst";
+  const fs::path conf = home / "config/fontconfig/conf.d";
+  fs::create_directories(target);
+  fs::create_directories(conf);
+  std::ofstream(dir / "outside") << "untouched";
+  const std::vector<fs::path> links = {
+      target / "fonts.dir.part",         target / "fonts.dir",
+      target / "Tvkinst.otb.part",       target / "Tvkinst10e.pcf.gz.part",
+      target / ".tarvik-installed.part", conf / "75-tarvik-Tvkinst.conf.part"};
+  for (const fs::path& link : links) fs::create_symlink(dir / "outside", link);
+  // A link at an install name is not the user's file: the manifest of an earlier install lists it.
+  std::ofstream(target / ".tarvik-installed") << "# Installed by Tarvik\nfonts.dir\n";
+  InstallFonts("Tvkinst", fonts.string(), ready);
+  EXPECT_EQ(ReadFile(dir / "outside"), "untouched");
+  EXPECT_FALSE(fs::is_symlink(target / "fonts.dir"));
+  EXPECT_EQ(Lines(ReadFile(target / "fonts.dir")).size(), 3u);
 }
 
 }  // namespace

@@ -301,6 +301,48 @@ TEST_F(RunTest, ASecondRunIntoTheSameDirectoryIsRefused) {
   EXPECT_TRUE(Files(dir).empty());
 }
 
+// The window makes tarvik-cli's checks of the face and the names before anything is
+// written, and says what is wrong in Korean.
+TEST_F(RunTest, AFamilyNameTooLongForTheFileSystemIsRefusedBeforeWriting) {
+  Find<QLineEdit>(*form, "ed_FontName")->setText(QString(250, u'A'));
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].startsWith(QString::fromUtf8("글꼴명이 너무 깁니다")))
+      << dialogs.Messages[0].toStdString();
+  EXPECT_FALSE(OpenProgressWindow(*form));
+  EXPECT_TRUE(Files(dir).empty());
+}
+
+// A face whose file holds a table only in part is refused as tarvik-cli refuses it.
+TEST_F(RunTest, ADamagedFaceIsRefusedBeforeWriting) {
+  const fs::path faces = testsupport::MakeTempDir("tarvik-run-face");
+  const fs::path damaged = faces / "damaged.ttf";
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", damaged);
+  {
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(12 + 16 + 8);  // the second table record's offset: past the end of the file
+    f.write("\x7f\xff\xff\x00", 4);
+  }
+  // The face is chosen in the font dialog, by its file.
+  FontChoice choice;
+  choice.family = QString::fromStdString(damaged.string());
+  choice.pointSize = 9;
+  choice.pixelHeight = 12;
+  dialogs.FontAnswers.push_back(choice);
+  Click(*form, "btn_SelectFont");
+  Find<QLineEdit>(*form, "ed_FontName")->setText("Damaged");
+  dialogs.Messages.clear();
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_TRUE(dialogs.Messages[0].contains(QString::fromUtf8("손상되었습니다")))
+      << dialogs.Messages[0].toStdString();
+  EXPECT_FALSE(OpenProgressWindow(*form));
+  EXPECT_TRUE(Files(dir).empty());
+  fs::remove_all(faces);
+}
+
 // A run that fails part-way leaves the finished fonts of an earlier run as they were: its
 // halves have working names, never a finished font's.
 TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {

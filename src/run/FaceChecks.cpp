@@ -1,0 +1,53 @@
+#include "run/FaceChecks.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "bdf/FontWriter.h"
+#include "core/MulDiv.h"
+#include "platform/TextEngine.h"
+#include "platform/TextFile.h"
+
+namespace tarvik {
+
+FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, int32_t dpi) {
+  FaceFault fault;
+  if (std::string table = font.UnreadableTable(); !table.empty()) {
+    fault.kind = FaceFault::Kind::DamagedTable;
+    fault.table = std::move(table);
+    return fault;
+  }
+  const std::vector<int> strikes = font.StrikeSizes();
+  if (strikes.empty()) return fault;
+  for (int32_t size = sizeMin; size <= sizeMax; ++size) {
+    const int32_t ppem = MulDiv(size, dpi, 72);
+    if (std::find(strikes.begin(), strikes.end(), ppem) != strikes.end()) continue;
+    fault.kind = FaceFault::Kind::NoStrike;
+    fault.strikes = strikes;
+    fault.size = size;
+    fault.pixels = ppem;
+    return fault;
+  }
+  return fault;
+}
+
+FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
+                         const std::string& directory) {
+  std::string stem = family + std::to_string(sizeMax) + 'e';  // every kind is one letter
+  if (bold) stem += 'b';
+  if (italic) stem += 'i';
+  FaceFault fault;
+  fault.longestName = stem + kHeaderSuffix;
+  // The nearest directory on the way that exists: where the file system can be asked.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path = fs::absolute(directory, ec).lexically_normal();
+  while (!path.empty() && !fs::is_directory(path, ec) && path != path.parent_path())
+    path = path.parent_path();
+  fault.limit = MaxFileNameLength(path.empty() ? "." : path.string());
+  if (fault.longestName.size() > fault.limit) fault.kind = FaceFault::Kind::NameTooLong;
+  return fault;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,33 @@
+// The checks a request passes before the first file of a run is written, shared by both
+// front ends; each words a fault in its own language.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+class RealizedFont;
+
+struct FaceFault {
+  enum class Kind { None, DamagedTable, NoStrike, NameTooLong };
+  Kind kind = Kind::None;
+  std::string table;         // DamagedTable: the table's tag, printable
+  std::vector<int> strikes;  // NoStrike: the face's strikes, in pixels
+  int32_t size = 0;          // NoStrike: the first point size without one
+  int32_t pixels = 0;        // NoStrike: its pixels per em
+  std::string longestName;   // NameTooLong: the longest file name the run would make
+  size_t limit = 0;          // NameTooLong: the longest the file system takes
+  explicit operator bool() const { return kind != Kind::None; }
+};
+
+// A table that the font file does not hold whole, or, for a face with bitmaps only, a size
+// of the range without a strike (at `dpi`, MulDiv(size, dpi, 72) pixels).
+FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, int32_t dpi);
+
+// A file name of the run (the longest is a working name of the largest size) longer than
+// the file system of `directory`, or of the nearest directory above it that exists, takes.
+FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
+                         const std::string& directory);
+
+}  // namespace tarvik
