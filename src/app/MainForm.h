@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "bdf/FontSource.h"
 #include "bdf/FontWriter.h"
 #include "platform/LogicalFont.h"
+#include "platform/TextFile.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 #include "run/ReadyFonts.h"
@@ -70,6 +72,7 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
   std::string InterpreterPath;
   // The program that sets an OTB's advances; empty: tarvik-otb-advances beside the program.
   std::string AdvancesToolPath;
+  std::string TrueTypeToolPath;  // tarvik-ttf; empty: beside the program
   TProgressForm* ProgressWindow = nullptr;
   int32_t LatinGlyphCount = 0;
   uint8_t LastKey = 0;
@@ -216,6 +219,13 @@ class TMainForm : public QWidget, public tarvik::RasterHost {
 
   // The completion notice's "내 글꼴로 설치": the run's fonts made ready and installed.
   void InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
+  // The completion notice's "TrueType로 저장": a pixel-outline TrueType font of each of the
+  // run's Unicode fonts, into the output directory (MainFormTrueType.cpp).
+  void SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
+  // Waits for the run's join to end and holds its output directory, as a run holds it; says
+  // why not in the window and returns false when it cannot.
+  bool HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
+                       std::optional<tarvik::DirectoryLock>& lock);
 
   DialogService& dialogs_;
   Anchors* titleAnchors_ = nullptr;
