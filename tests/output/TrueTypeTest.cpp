@@ -271,6 +271,17 @@ TEST_F(ScratchTest, AFailingTrueTypeToolNamesItselfAndLeavesNoWorkingFile) {
   const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvk", "-s", "10-11", "--no-latin", "--chars", "ascii",
                       "--ttf", "-o", (dir / "fonts").string()});
   ASSERT_EQ(r.status, 0) << r.output;
+  // The style reaches the file name and the font's own style.
+  EXPECT_EQ(
+      tarvik::MakeTrueTypeFonts((dir / "fonts").string(), "Tvk", true, true, {"Tvk10u.bdf"}, TARVIK_TTF_PATH),
+      std::vector<std::string>{"Tvk-13px-bolditalic.ttf"});
+  {
+    const FreeTypeFace face((dir / "fonts" / "Tvk-13px-bolditalic.ttf").string());
+    ASSERT_TRUE(face);
+    EXPECT_STREQ(face->family_name, "Tvk 13px");
+    EXPECT_STREQ(face->style_name, "Bold Italic");
+    EXPECT_EQ(face->style_flags, FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC);
+  }
   std::ofstream(dir / "fonts" / "broken.bdf") << "STARTFONT 2.1\nPIXEL_SIZE 14\nCHARS 0\nENDFONT\n";
   try {
     tarvik::MakeTrueTypeFonts((dir / "fonts").string(), "Tvk", false, false, {"Tvk10u.bdf", "broken.bdf"},
