@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "OutputSupport.h"
@@ -203,6 +204,53 @@ TEST_F(TrueTypeTest, FreeTypeDrawsEveryGlyphAsTheBdfAtItsSizeAndTwice) {
     }
     EXPECT_EQ(wrong, 0) << way.what;
   }
+}
+
+// The outlines in font units: every contour a closed run of horizontal and vertical edges
+// on the pixel grid with a corner at every point, none without area, and their signed areas
+// adding up to the glyph's pixels exactly (outer contours clockwise, holes counter-clockwise):
+// overlapping squares would add up to more, and squares side by side share a side.
+TEST_F(TrueTypeTest, OutlinesAreCleanContoursOnThePixelGrid) {
+  const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(Bdf());
+  const FreeTypeFace face(Ttf().string());
+  ASSERT_TRUE(face);
+  const long unit = face->units_per_EM / 16;
+  int wrong = 0;
+  for (const auto& [code, glyph] : glyphs) {
+    ASSERT_EQ(FT_Load_Char(face.operator->(), code, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP), 0);
+    const FT_Outline& outline = face->glyph->outline;
+    long twiceArea = 0;
+    bool clean = true;
+    std::set<std::tuple<long, long, bool>> sides;
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+      const int last = outline.contours[c];
+      const int n = last - first + 1;
+      long contourArea = 0;
+      for (int i = 0; i < n; ++i) {
+        const FT_Vector& a = outline.points[first + i];
+        const FT_Vector& b = outline.points[first + (i + 1) % n];
+        const FT_Vector& next = outline.points[first + (i + 2) % n];
+        clean = clean && (outline.tags[first + i] & 1) && a.x % unit == 0 && a.y % unit == 0;
+        clean = clean && ((a.x == b.x) != (a.y == b.y));  // one axis, never a point
+        clean = clean && !((a.x == b.x && b.x == next.x) || (a.y == b.y && b.y == next.y));  // a corner
+        contourArea += a.x * b.y - b.x * a.y;
+        // No pixel side is drawn twice: squares side by side would share theirs.
+        const long dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
+        for (long x = a.x, y = a.y; x != b.x || y != b.y; x += dx * unit, y += dy * unit)
+          clean =
+              sides.insert({std::min(x, x + dx * unit), std::min(y, y + dy * unit), dx == 0}).second && clean;
+      }
+      clean = clean && n >= 4 && contourArea != 0;
+      twiceArea += contourArea;
+      first = last + 1;
+    }
+    const long pixels = static_cast<long>(CellsOf(glyph).size());
+    if ((!clean || -twiceArea != 2 * pixels * unit * unit) && ++wrong <= 3)
+      ADD_FAILURE() << "U+" << std::hex << code << std::dec << ": clean " << clean << ", area "
+                    << -twiceArea / 2 / unit / unit << " for " << pixels << " pixels";
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(TrueTypeTest, OtsSanitizeAcceptsIt) {
