@@ -27,13 +27,13 @@ set(CPACK_PACKAGE_VENDOR "Tarvik")
 set(CPACK_PACKAGE_CONTACT "Tarvik maintainers <maintainers@tarvik.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Makes X11 bitmap fonts (BDF, PCF, OTB) from installed outline fonts")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tarvik draws an installed outline font with FreeType, in monochrome, at every point size of a range, and writes X11 BDF bitmap fonts: Latin (ISO 8859-1), Hangul (KS X 1001) and Unicode (ISO 10646-1). It can also make them ready to use (PCF with fonts.dir, OpenType bitmap fonts) and install them for the user. A Korean desktop window (tarvik) and a headless front end (tarvik-cli).")
+  "Tarvik draws an installed outline font with FreeType, in monochrome, at every point size of a range, and writes X11 BDF bitmap fonts: Latin (ISO 8859-1), Hangul (KS X 1001) and Unicode (ISO 10646-1). It can also make them ready to use (PCF with fonts.dir, OpenType bitmap fonts) and install them for the user, and write TrueType fonts whose outlines are the pixels, for programs that take outline fonts only and for device converters. A Korean desktop window (tarvik) and a headless front end (tarvik-cli).")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the programs link are found by dpkg-shlibdeps (Qt 6, FreeType, fontconfig,
-# the C++ run-time); the programs they run, the Python library tarvik-otb-advances uses and
-# the face the window starts with are named here.
+# the C++ run-time); the programs they run, the Python library tarvik-otb-advances and
+# tarvik-ttf (the TrueType fonts) use and the face the window starts with are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xfonts-utils, fontconfig, fonts-baekmuk, python3, python3-fonttools")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils")

@@ -9,6 +9,7 @@ packages=(
   xvfb xfonts-utils x11-xserver-utils x11-utils libx11-dev xterm zlib1g-dev
   qt6-translations-l10n openbox xdotool python3-pil
   fontconfig pango1.0-tools libpng-dev desktop-file-utils dpkg-dev clang-format
+  opentype-sanitizer nodejs npm
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,4 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# LVGL's font converter, one reader of the TrueType output in the tests (they skip without it).
+if ! command -v lv_font_conv >/dev/null 2>&1; then
+  npm install -g lv_font_conv || echo "install-deps: lv_font_conv could not be installed; its test will skip" >&2
 fi

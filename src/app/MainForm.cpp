@@ -86,6 +86,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
 void TMainForm::UseAdvancesTool(const std::string& path) { AdvancesToolPath = path; }
+void TMainForm::UseTrueTypeTool(const std::string& path) { TrueTypeToolPath = path; }
 
 void TMainForm::BuildTitleStrip() {
   pn_AppInfo = new QFrame(this);

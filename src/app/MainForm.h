@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Dialogs.h"
 #include "bdf/FontWriter.h"
 #include "core/LogicalFont.h"
+#include "platform/TextFile.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 #include "run/GenerationRun.h"
@@ -43,11 +45,13 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
 
   static DialogService& DefaultDialogs();
 
-  // The helper programs a run starts: the batch interpreter that joins the fonts and the
-  // program that sets an OTB's advances. Empty (as the window starts): the ones beside
-  // the program. For a build tree or tests whose programs lie elsewhere.
+  // The helper programs a run starts: the batch interpreter that joins the fonts, the program
+  // that sets an OTB's advances and the one that makes TrueType fonts. Empty (as the window
+  // starts): the ones beside the program. For a build tree or tests whose programs lie
+  // elsewhere.
   void UseBatchInterpreter(const std::string& path);
   void UseAdvancesTool(const std::string& path);
+  void UseTrueTypeTool(const std::string& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,6 +69,7 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   std::string InterpreterPath;
   // The program that sets an OTB's advances; empty: tarvik-otb-advances beside the program.
   std::string AdvancesToolPath;
+  std::string TrueTypeToolPath;  // tarvik-ttf; empty: beside the program
   TProgressForm* ProgressWindow = nullptr;
   int32_t LatinGlyphCount = 0;
   uint8_t LastKey = 0;
@@ -201,6 +206,13 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
 
   // The completion notice's "내 글꼴로 설치": the run's fonts made ready and installed.
   void InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
+  // The completion notice's "TrueType로 저장": a pixel-outline TrueType font of each of the
+  // run's Unicode fonts, into the output directory (MainFormTrueType.cpp).
+  void SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
+  // Waits for the run's join to end and holds its output directory, as a run holds it; says
+  // why not in the window and returns false when it cannot.
+  bool HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
+                       std::optional<tarvik::DirectoryLock>& lock);
 
   DialogService& dialogs_;
   Anchors* titleAnchors_ = nullptr;

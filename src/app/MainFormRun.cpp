@@ -284,6 +284,7 @@ void TMainForm::FinishRun(TProgressForm& progress, const tarvik::GenerationRun& 
       bodies.push_back(font.Header);
     }
     progress.OfferInstall([this, fonts, bodies] { InstallRunFonts(fonts, bodies); });
+    progress.OfferTrueType([this, fonts, bodies] { SaveRunTrueType(fonts, bodies); });
   }
   // Telling of success alone would hide fonts left in two pieces.
   if (!joinStarted)
@@ -368,7 +369,8 @@ bool JoinHasEnded(const std::vector<std::string>& bodies) {
 
 }  // namespace
 
-void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies) {
+bool TMainForm::HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
+                                std::optional<tarvik::DirectoryLock>& lock) {
   // A join of large fonts takes a moment; wait a little for it, the window kept alive.
   QElapsedTimer waited;
   waited.start();
@@ -379,12 +381,11 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   if (!JoinHasEnded(bodies)) {
     dialogs_.ShowMessage(this,
                          QString::fromUtf8("아직 BDF 파일을 합치는 중입니다. 잠시 후 다시 눌러 주세요."));
-    return;
+    return false;
   }
   // The output directory is held while its PCF and OTB are written, as a run holds it. The
   // interpreter lets it go as it ends, a moment after its last file; a directory that
   // cannot be opened is left to the first write, which says why.
-  std::optional<tarvik::DirectoryLock> lock;
   waited.restart();
   for (;;) {
     try {
@@ -402,8 +403,14 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
     dialogs_.ShowMessage(this,
                          QString::fromUtf8("다른 작업이 이 폴더에 BDF를 쓰고 있습니다. 그 작업이 끝난 뒤에 "
                                            "다시 해 주세요."));
-    return;
+    return false;
   }
+  return true;
+}
+
+void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies) {
+  std::optional<tarvik::DirectoryLock> lock;
+  if (!HoldFinishedRun(fonts, bodies, lock)) return;
   tarvik::ReadyRequest request;
   request.install = true;
   request.advancesTool = AdvancesToolPath;

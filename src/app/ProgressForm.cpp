@@ -108,6 +108,13 @@ TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
     if (onInstall_) onInstall_();
   });
 
+  btn_TrueType = new QPushButton(QString::fromUtf8("TrueType로 저장"), this);
+  btn_TrueType->setObjectName("btn_TrueType");
+  btn_TrueType->setVisible(false);
+  QObject::connect(btn_TrueType, &QPushButton::clicked, this, [this] {
+    if (onTrueType_) onTrueType_();
+  });
+
   // Right-aligned against the bar's right edge, wide enough for three-digit counts.
   lb_BDFCount = new QLabel(QStringLiteral("99 / 99"), this);
   lb_BDFCount->setObjectName("lb_BDFCount");
@@ -147,6 +154,11 @@ void TProgressForm::OfferInstall(std::function<void()> install) {
   btn_Install->setVisible(true);
 }
 
+void TProgressForm::OfferTrueType(std::function<void()> save) {
+  onTrueType_ = std::move(save);
+  btn_TrueType->setVisible(true);
+}
+
 void TProgressForm::ShowFailure(const QString& message) {
   SetRunning(false);
   ShowNotice(QString::fromUtf8("오류로 중단되었습니다: ") + message);
@@ -165,6 +177,7 @@ void TProgressForm::Relayout() {
   btn_OK->setGeometry(440, buttonTop, 81, 25);
   btn_Stop->setGeometry(440, buttonTop, 81, 25);
   btn_Install->setGeometry(312, buttonTop, 121, 25);
+  btn_TrueType->setGeometry(184, buttonTop, 121, 25);
   setFixedSize(kClientWidth, buttonTop + 25 + 7);
 }
 

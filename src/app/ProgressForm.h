@@ -27,12 +27,16 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   QPushButton* btn_Stop = nullptr;
   // Shown on the completion notice: installs the run's fonts for the user.
   QPushButton* btn_Install = nullptr;
+  // Beside it: saves the run's Unicode fonts as TrueType fonts too.
+  QPushButton* btn_TrueType = nullptr;
 
   void FormCreate();
   void btn_OKClick();
   void btn_StopClick();
   // What the install button does; the main window sets it when the run has finished.
   void OfferInstall(std::function<void()> install);
+  // What the TrueType button does, set in the same way.
+  void OfferTrueType(std::function<void()> save);
 
   // While a run goes on the window refuses to close; the run says when it has ended.
   void SetRunning(bool running);
@@ -67,6 +71,7 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   void Relayout();
   std::function<void()> onClosed_;
   std::function<void()> onInstall_;
+  std::function<void()> onTrueType_;
   bool running_ = false;
   bool stopRequested_ = false;
   tarvik::StopRequest stop_;

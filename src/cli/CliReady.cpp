@@ -20,6 +20,7 @@ ReadyRequest RequestOf(const Options& o) {
   request.pcf = o.pcf;
   request.otb = o.otb;
   request.install = o.install;
+  request.ttf = o.ttf;
   return request;
 }
 
@@ -37,6 +38,7 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
   for (const std::string& pcf : ready.pcf) out << JoinPath(fonts.directory, pcf) << "\tPCF\n";
   if (!ready.pcf.empty()) out << JoinPath(fonts.directory, "fonts.dir") << "\tfonts.dir\n";
   if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
+  for (const std::string& ttf : ready.ttf) out << JoinPath(fonts.directory, ttf) << "\tTrueType\n";
   if (!ready.installDirectory.empty()) {
     out << "Installed into " << ready.installDirectory << " (fontconfig rule " << ready.rule << ").\n"
         << "To use the fonts in a running X server: xset +fp " << ready.installDirectory

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bdf/FontWriter.h"
+#include "cli/CharacterList.h"
 #include "cli/CliReady.h"
 #include "cli/Progress.h"
 #include "cli/StopSignals.h"
@@ -168,15 +169,12 @@ class Generation {
   }
   // The characters of --chars, read before anything is written. Raises RunFailure.
   void ReadCharacters() {
-    if (!o_.charsFile) return;
-    std::string text;
+    if (o_.chars.empty()) return;
     try {
-      text = ReadTextFile(*o_.charsFile);
-    } catch (const IoError& e) {
-      throw RunFailure(kExitFailure, "cannot read " + e.Path() + ": " + e.Reason());
+      chars_ = CharactersOf(o_.chars);
+    } catch (const CharacterListError& e) {
+      throw RunFailure(e.Status(), e.what());
     }
-    chars_ = Utf8ToCodePoints(text);
-    if (!chars_) throw RunFailure(kExitFailure, *o_.charsFile + " is not UTF-8 text");
   }
 
   // The run the options ask for, checked by the one set of rules every front end follows.
@@ -341,7 +339,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     return failure ? failure->Status() : kExitFailure;
   }
   run.ListFonts(out);
-  if (o.pcf || o.otb || o.install) return MakeFontsReady(o, run.Finished(), out, err);
+  if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err);
   return kExitOk;
 }
 

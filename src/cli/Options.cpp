@@ -1,8 +1,10 @@
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
+#include "bdf/CharacterSets.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
 #include "core/Version.h"
@@ -76,6 +78,7 @@ enum class Id {
   Pcf,
   Otb,
   Install,
+  Ttf,
   Uninstall
 };
 
@@ -110,6 +113,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Pcf, 0, "pcf", false},
     {Id::Otb, 0, "otb", false},
     {Id::Install, 0, "install", false},
+    {Id::Ttf, 0, "ttf", false},
     {Id::Uninstall, 0, "uninstall", true},
 };
 
@@ -246,8 +250,8 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
     case Id::Hangul: o.hangul = true; break;
     case Id::Unicode: o.unicode = true; break;
     case Id::Chars:
-      if (value.empty()) return Fail("--chars needs a UTF-8 text file");
-      o.charsFile = value;
+      if (value.empty()) return Fail("--chars needs a UTF-8 text file or a named set");
+      o.chars.push_back(value);
       break;
     case Id::ControlCodes: o.controlCodes = true; break;
     case Id::Encoding:
@@ -294,6 +298,10 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       break;
     case Id::Install:
       o.install = true;
+      o.unicode = true;
+      break;
+    case Id::Ttf:
+      o.ttf = true;
       o.unicode = true;
       break;
     case Id::Uninstall:
@@ -368,7 +376,7 @@ bool Parser::CheckSomethingToWrite() {
   const Options& o = result_.options;
   if (!o.latin && !o.hangul && !o.unicode)
     return Fail("nothing to write: --no-latin needs --hangul or --unicode");
-  if (o.charsFile && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
+  if (!o.chars.empty() && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
   return true;
 }
 
@@ -398,7 +406,14 @@ std::string DefaultFamilyName(const std::string& faceName) {
 }
 
 std::string UsageText() {
-  return R"(Usage: tarvik-cli [OPTIONS]
+  std::string sets = "\nNamed sets for --chars (a file of the same name is read as ./NAME):\n";
+  for (const CharacterSet& set : CharacterSets()) {
+    std::string line = std::string("  ") + set.name;
+    line.resize(std::max<size_t>(line.size() + 1, 25), ' ');
+    sets += line + set.description + "\n";
+  }
+  sets += "\n";
+  std::string text = R"(Usage: tarvik-cli [OPTIONS]
 Makes X11 BDF bitmap fonts from an installed outline font: for every point size, a Latin
 font (ISO 8859-1), a Hangul font over the whole KS X 1001 table (9024 glyphs) and/or a
 Unicode font (ISO 10646-1) with every Hangul syllable the face has.
@@ -414,8 +429,9 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --unicode          also write the Unicode font: Latin-1, the compatibility jamo, all 11,172
                          syllables and the rest of KS X 1001, each character the face has
                          (with --no-latin and no --hangul, the only kind)
-      --chars FILE       the Unicode font holds only the characters of this UTF-8 text (and the
-                         space), for devices with little memory
+      --chars FILE|SET   the Unicode font holds only these characters (and the space), for
+                         devices with little memory: those of a UTF-8 text file, or a named set
+                         (below); may be given more than once for their union
       --control-codes    Latin font with codes 0x00-0x1F (128 glyphs)
       --encoding 0|1     Hangul code form: 0 = GL (ksc5601.1987-0, default), 1 = GR
   -n, --name NAME        output family name (default: the face name, romanised as the window does,
@@ -433,8 +449,12 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
                          (~/.local/share/fonts/tarvik/NAME) with a fontconfig rule that lets the
                          family's bitmap fonts through, then fc-cache
       --uninstall NAME   remove exactly what --install put in place for the family NAME
+      --ttf              also write the Unicode font, and of each size a TrueType font whose
+                         outlines are its pixels, with its bitmaps embedded: NAME-16px.ttf,
+                         NAME-16px-bold.ttf ... (family "NAME 16px"), for programs that take
+                         outline fonts only and for device converters such as lv_font_conv
   -h, --help, -V, --version
-
+@SETS@
 A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at
 96 dpi); the fonts are drawn and named at that point size. Files are named NAME, the size,
 e (Latin), h (Hangul) or u (Unicode), then b and i for the style: gulim9e.bdf, gulim12hb.bdf,
@@ -445,6 +465,8 @@ uses it as its normal and its wide font, Hangul in two cells.
 Exit status: 0 when every font was written and joined (and made ready or installed when
 asked), 1 when the work failed (the fonts written so far stay), 2 for a usage error.
 )";
+  text.replace(text.find("@SETS@\n"), 7, sets);
+  return text;
 }
 
 std::string VersionText() { return "tarvik-cli " TARVIK_VERSION "\n"; }

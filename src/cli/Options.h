@@ -26,7 +26,9 @@ struct Options {
   bool latin = true;
   bool hangul = false;
   bool unicode = false;
-  std::optional<std::string> charsFile;  // the Unicode font holds only this text's characters
+  // The Unicode font holds only these characters: each value a named set (CharacterSets())
+  // or else a UTF-8 text file; the font holds their union.
+  std::vector<std::string> chars;
   bool controlCodes = false;
   int encoding = 0;                 // 0: GL form, 1: GR form
   std::optional<std::string> name;  // the output family name, when given
@@ -40,6 +42,7 @@ struct Options {
   bool pcf = false;
   bool otb = false;
   bool install = false;
+  bool ttf = false;       // a pixel-outline TrueType font of each size (it turns on the Unicode fonts)
   std::string uninstall;  // the family to uninstall (Action::Uninstall)
 };
 

@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
 #include "run/Install.h"
+#include "run/TrueTypeFonts.h"
 
 namespace tarvik {
 namespace {
@@ -122,13 +123,17 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
     ready.pcf = MakePcfFonts(fonts.directory, fonts.bdf);
     MakeFontsDir(fonts.directory, ready.pcf);
   }
+  std::vector<std::string> unicode;
+  for (const std::string& bdf : fonts.bdf)
+    if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
   if (request.otb || request.install) {
-    std::vector<std::string> unicode;
-    for (const std::string& bdf : fonts.bdf)
-      if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
     const std::string tool = request.advancesTool.empty() ? OtbAdvancesBesideProgram() : request.advancesTool;
     if (!unicode.empty())
       ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode, tool);
+  }
+  if (request.ttf) {
+    const std::string tool = request.ttfTool.empty() ? TrueTypeToolBesideProgram() : request.ttfTool;
+    ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode, tool);
   }
   if (request.install) {
     std::vector<std::string> files = ready.pcf;

@@ -58,12 +58,15 @@ struct ReadyRequest {
   bool pcf = false;          // NAME.pcf.gz for every font, and fonts.dir
   bool otb = false;          // one OTB from the Unicode fonts
   bool install = false;      // both of the above, installed for the user
+  bool ttf = false;          // a pixel-outline TrueType font of each Unicode font
   std::string advancesTool;  // the OTB's advances; empty: tarvik-otb-advances beside the program
+  std::string ttfTool;       // the TrueType fonts' maker; empty: tarvik-ttf beside the program
 };
 
 struct ReadyFonts {
   std::vector<std::string> pcf;  // bare names in the output directory
   std::string otb;               // bare name, or empty when the run made no Unicode font
+  std::vector<std::string> ttf;  // bare names, one for each Unicode font
   std::string installDirectory;  // where they were installed, or empty
   std::string rule;              // the fontconfig rule written, or empty
 };
@@ -72,9 +75,10 @@ struct ReadyFonts {
 bool IsUnicodeFont(const std::string& path);
 
 // Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
-// OTB, the installation. The caller holds the output directory's lock (DirectoryLock): the
-// private directories of the tools that a killed run left there are removed first. Raises ProcessError,
-// IoError or InstallError at the first failure; what was made before it stays.
+// OTB, the TrueType fonts, the installation (which takes no TrueType font). The caller holds
+// the output directory's lock (DirectoryLock): the private directories of the tools that a
+// killed run left there are removed first. Raises ProcessError, IoError or InstallError at the
+// first failure; what was made before it stays.
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request);
 
 }  // namespace tarvik

@@ -185,16 +185,76 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
   EXPECT_EQ(Property(small, "CHARS"), "8");
   ExpectBdftopcfAccepts(work / "Small12ub.bdf");
 
-  // A text that is not UTF-8, or no file at all: nothing is written.
+  // A text that is not UTF-8, or a directory: nothing is written. A name that is neither a
+  // file nor a set is a usage error that lists the sets.
   std::ofstream(dir / "euc-kr.txt") << "\xB0\xA1";
-  for (const std::string& bad : {(dir / "euc-kr.txt").string(), (dir / "missing.txt").string()}) {
+  const std::pair<std::string, int> refusals[] = {{(dir / "euc-kr.txt").string(), 1},
+                                                  {dir.string(), 1},
+                                                  {(dir / "missing.txt").string(), 2},
+                                                  {"hangul", 2}};
+  for (const auto& [bad, status] : refusals) {
     fs::remove_all(work);
     fs::create_directories(work);
-    const Result refused = Run({"--unicode", "--chars", bad});
-    EXPECT_EQ(refused.status, 1) << bad;
+    const Result refused = Run({"--unicode", "--chars", "ascii", "--chars", bad});
+    EXPECT_EQ(refused.status, status) << bad;
     EXPECT_NE(refused.err.find(bad), std::string::npos) << refused.err;
+    if (status == 2) {
+      EXPECT_NE(refused.err.find("hangul-ksx1001, hangul-all, jamo, ascii"), std::string::npos);
+    }
     EXPECT_TRUE(Listing(work).empty());
   }
+}
+
+// The encodings of a BDF font, in the file's order.
+std::vector<uint32_t> Encodings(const fs::path& font) {
+  std::vector<uint32_t> codes;
+  for (const std::string& line : Lines(ReadFile(font)))
+    if (line.rfind("ENCODING ", 0) == 0) codes.push_back(static_cast<uint32_t>(std::stoul(line.substr(9))));
+  return codes;
+}
+
+// The named sets: hangul-ksx1001 holds exactly the syllables iconv finds in KS X 1001
+// (every GR pair of its rows 16 to 40 in EUC-KR), in Unicode order, and the space; sets
+// and files given together make their union; a file named as a set is read as ./NAME.
+TEST_F(CliTest, NamedCharacterSetsAndFilesMakeTheirUnion) {
+  std::string pairs;
+  for (int lead = 0xB0; lead <= 0xC8; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail)
+      pairs += {static_cast<char>(lead), static_cast<char>(trail)};
+  std::ofstream(dir / "pairs.euc", std::ios::binary) << pairs;
+  const auto utf32 =
+      testsupport::RunCommand("iconv -f EUC-KR -t UTF-32LE " + Quote((dir / "pairs.euc").string()));
+  ASSERT_EQ(utf32.status, 0);
+  std::vector<uint32_t> expected = {0x20};
+  for (size_t i = 0; i + 4 <= utf32.output.size(); i += 4) {
+    uint32_t c = 0;
+    for (int k = 3; k >= 0; --k)
+      c = (c << 8) | static_cast<unsigned char>(utf32.output[i + static_cast<size_t>(k)]);
+    expected.push_back(c);
+  }
+  std::sort(expected.begin() + 1, expected.end());
+  ASSERT_EQ(expected.size(), 2351u);
+
+  const Result ks =
+      Run({"-f", "NanumGothicCoding", "-s", "12", "--no-latin", "--unicode", "--chars", "hangul-ksx1001"});
+  ASSERT_EQ(ks.status, 0) << ks.err;
+  EXPECT_EQ(Encodings(work / "NanumGothicCoding12u.bdf"), expected);
+
+  // A set, a file and another set; the file named hangul-all in the working directory is
+  // read only when written as ./hangul-all.
+  std::ofstream(work / "hangul-all") << "똠A";
+  const Result mixed = Run({"-f", "NanumGothicCoding", "-s", "12", "--no-latin", "--unicode", "-n", "Mix",
+                            "--chars", "jamo", "--chars", "./hangul-all", "--chars", "ascii"});
+  ASSERT_EQ(mixed.status, 0) << mixed.err;
+  std::vector<uint32_t> union_;
+  for (uint32_t c = 0x20; c <= 0x7E; ++c) union_.push_back(c);
+  for (uint32_t c = 0x3131; c <= 0x318E; ++c) union_.push_back(c);
+  union_.push_back(0xB620);  // 똠
+  EXPECT_EQ(Encodings(work / "Mix12u.bdf"), union_);
+  const Result all = Run({"-f", "NanumGothicCoding", "-s", "12", "--no-latin", "--unicode", "-n", "All",
+                          "--chars", "hangul-all"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(Encodings(work / "All12u.bdf").size(), 11173u);
 }
 
 // The number of threads changes nothing a user sees: the same files, the same bytes, the

@@ -56,7 +56,13 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
       {{"--no-latin", "--latin"}, [](const Options& o) { return o.latin && !o.hangul; }},
       {{"--no-latin", "--unicode"}, [](const Options& o) { return !o.latin && !o.hangul && o.unicode; }},
       {{"--unicode", "--chars", "t.txt"},
-       [](const Options& o) { return o.unicode && o.charsFile == "t.txt"; }},
+       [](const Options& o) { return o.unicode && o.chars == std::vector<std::string>{"t.txt"}; }},
+      {{"--unicode", "--chars", "jamo", "--chars=t.txt", "--chars", "jamo"},
+       [](const Options& o) {
+         return o.chars == std::vector<std::string>{"jamo", "t.txt", "jamo"};
+       }},
+      {{"--ttf"}, [](const Options& o) { return o.ttf && o.unicode && o.latin && !o.otb; }},
+      {{"--ttf", "--chars", "ascii"}, [](const Options& o) { return o.ttf && o.chars.size() == 1; }},
       {{"--control-codes"}, [](const Options& o) { return o.controlCodes; }},
       {{"--encoding", "1"}, [](const Options& o) { return o.encoding == 1; }},
       {{"--encoding=0"}, [](const Options& o) { return o.encoding == 0; }},

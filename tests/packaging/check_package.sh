@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and makes the Debian package, then checks what
-# each holds: the programs side by side (tarvik-cli --otb run from there), the desktop entry (which
+# each holds: the programs side by side (tarvik-cli --otb and --ttf run from there), the desktop entry (which
 # desktop-file-validate accepts), the icons, the manual page, and the package's dependencies.
 # Usage: check_package.sh BUILD_DIR
 set -euo pipefail
@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 expected=(
-  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-otb-advances
+  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-otb-advances bin/tarvik-ttf
   share/applications/tarvik.desktop
   share/icons/hicolor/64x64/apps/tarvik.png share/icons/hicolor/128x128/apps/tarvik.png
   share/man/man1/tarvik-cli.1.gz
@@ -24,6 +24,10 @@ desktop-file-validate "$work/prefix/share/applications/tarvik.desktop" || fail "
 "$work/prefix/bin/tarvik-cli" -q -f "DejaVu Sans" -n Tvkpkg -s 10 --no-latin --otb -o "$work/otb" >"$work/otb.log" 2>&1 \
   || { cat "$work/otb.log"; fail "the installed tarvik-cli --otb"; }
 [ -f "$work/otb/Tvkpkg.otb" ] || fail "the installed tarvik-cli --otb wrote no OTB"
+# ... and the program that makes the TrueType fonts.
+"$work/prefix/bin/tarvik-cli" -q -f "DejaVu Sans" -n Tvkpkg -s 10 --no-latin --chars ascii --ttf -o "$work/ttf" \
+  >"$work/ttf.log" 2>&1 || { cat "$work/ttf.log"; fail "the installed tarvik-cli --ttf"; }
+[ -f "$work/ttf/Tvkpkg-13px.ttf" ] || fail "the installed tarvik-cli --ttf wrote no TrueType font"
 gzip -dc "$work/prefix/share/man/man1/tarvik-cli.1.gz" | man -l - >/dev/null 2>"$work/man.err" || true
 [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "the manual page has faults"; }
 
