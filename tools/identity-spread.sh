@@ -26,7 +26,7 @@ runs=(
   "-f NanumGothic --hangul --hinting none -s 10"
   "-f NanumGothic --hangul -s 8-72"
   "-f NanumGothic --no-latin --unicode -p 11-16"
-  "-f DejaVu Sans Oblique -s 9-14"
+  "-f /usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf -s 9-14"
   "-f NanumGothicCoding -i --unicode --hinting auto -s 10-11"
 )
 fonts=0 differ=0
