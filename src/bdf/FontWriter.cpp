@@ -126,7 +126,7 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(items.size()));
   TextFileWriter body(path);
   fonts_.back().Body = path;
-  // Each record goes to the file as soon as it is made; the window stays alive in between.
+  // Each record goes to the file as soon as it is made; a stop is looked at in between.
   MakeGlyphs(items, [&](MadeGlyph& made) {
     box_.Add(made.glyph);
     widths_.Add(made.glyph, probe_.MinMetrics.Ascent, probe_.MinMetrics.Descent);
