@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "bdf/GlyphEncoder.h"
-#include "core/Common.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
 #include "platform/CodePage.h"
