@@ -16,6 +16,15 @@ enum class HangulEncoding : int {
 
 enum class FontKind { Latin, Hangul, Unicode };
 
+// How many columns a cell font gives the East Asian Ambiguous characters (UAX #11):
+// one, as glibc's wcwidth() and terminals do by default, or two, as xterm's -cjk_width and
+// VTE's ambiguous-width setting do.
+enum class AmbiguousWidth { Narrow, Wide };
+
+// Where a cell font's box drawing, block elements and Braille come from: drawn from the
+// cell's geometry, so that they join across cells, or the face's own glyphs.
+enum class LineGlyphSource { Drawn, Face };
+
 struct FontSettings {
   std::string Family;  // the output family name: file names and FAMILY_NAME
   bool Bold = false;
@@ -26,6 +35,9 @@ struct FontSettings {
   std::string Directory;      // the output directory, no trailing separator
   // The characters the Unicode font is limited to, when it is (the space is always kept).
   std::optional<std::u32string> Characters;
+  // A cell font's ambiguous characters and line glyphs (other fonts ignore these).
+  AmbiguousWidth Ambiguous = AmbiguousWidth::Narrow;
+  LineGlyphSource LineGlyphs = LineGlyphSource::Drawn;
 
   int32_t LatinGlyphCount() const { return ControlCodes ? 128 : 96; }
 };

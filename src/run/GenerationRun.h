@@ -3,6 +3,7 @@
 // joins them. A run is asked for with one plain value, checked in one place.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct RunRequest {
   // The face: family name or font file, character set, hinting, underline and strike-out.
   // Its style comes from Font (bold, italic), its size from the size being written.
   LogicalFont Face;
+  // The face that draws a cell font's one-column characters (family name or font file),
+  // when one is given; its style and size follow Face's. Giving it makes the Unicode font a
+  // cell font even for a proportional face.
+  std::optional<LogicalFont> LatinFace;
   // What every font of the run shares: family name, style, Hangul encoding, control codes,
   // the face's pitch, the output directory and the Unicode font's character limit.
   FontSettings Font;
