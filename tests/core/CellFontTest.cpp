@@ -254,11 +254,11 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
       const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " " + written.file.string());
       EXPECT_EQ(pcf.status, 0);
       EXPECT_EQ(pcf.output, "");
-      std::cout << "[ counts   ] " << c.name << " 12 pt: cell " << w << "x" << height << ", Latin face "
-                << written.counts.latin << ", main face " << written.counts.main << ", line glyphs "
-                << written.counts.line << ", left out (full-width design only) "
-                << written.counts.wideDesignLeftOut << "\n";
     }
+    std::cout << "[ counts   ] " << c.name << " " << size << " pt: cell " << w << "x" << height
+              << ", Latin face " << written.counts.latin << ", main face " << written.counts.main
+              << ", line glyphs " << written.counts.line << ", left out (full-width design only) "
+              << written.counts.wideDesignLeftOut << "\n";
   }
 }
 
