@@ -19,6 +19,7 @@
 #include "bdf/FontWriter.h"
 #include "core/MulDiv.h"
 #include "platform/FontMatcher.h"
+#include "platform/TextEngine.h"
 #include "raster/LineGlyphs.h"
 
 using namespace tarvik;
@@ -295,6 +296,19 @@ TEST_F(CellFontTest, EachCharacterComesFromTheFaceThatHasItInItsColumns) {
   // © « » are not ambiguous (one column in either mode), and this face has them full width only.
   EXPECT_EQ(wide.counts.wideDesignLeftOut, 3);
   for (const char32_t code : {U'©', U'«', U'»'}) EXPECT_FALSE(wide.font.glyphs.count(code)) << Hex(code);
+}
+
+// A main face whose full-width glyphs are wider than two columns of the Latin face is drawn,
+// for the whole font, at the largest pixel size at which they fit.
+TEST_F(CellFontTest, AMainFaceTooWideForTwoColumnsIsDrawnAtTheLargestSizeThatFits) {
+  if (!Installed("Baekmuk Headline") || !Installed("UnPilgi")) GTEST_SKIP() << "faces not installed";
+  const CellPlan plan = PlanCell(testsupport::FontAtPixels("Baekmuk Headline", 11),
+                                 testsupport::FontAtPixels("UnPilgi", 11), FontSettings{});
+  const int32_t pixels = PixelHeight(plan.main), twoColumns = 2 * plan.cell.Width;
+  EXPECT_LT(pixels, 11);
+  EXPECT_LE(Realize(plan.main)->CodeGlyph(U'가').Advance, twoColumns);
+  EXPECT_GT(Realize(testsupport::FontAtPixels("Baekmuk Headline", pixels + 1))->CodeGlyph(U'가').Advance,
+            twoColumns);
 }
 
 // xterm wants the bold font's cells to be the normal font's: the same widths, height and
