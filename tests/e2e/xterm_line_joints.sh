@@ -72,7 +72,7 @@ title="tarvik-lines-$$"
 # In the wide mode every box character takes two columns: the spaces are doubled to match.
 if [ -n "$wide" ]; then sed 's/ /  /g' "$text" >"$work/text"; else cp "$text" "$work/text"; fi
 LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -u8 "${xterm_args[@]}" -fn "$name" -title "$title" -geometry "${columns}x${rows}" \
-  -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep 60" 2>"$work/xterm.err" &
+  -fg black -bg white -b 4 +sb -e sh -c "printf '\033[?25l'; cat '$work/text'; exec sleep 60" 2>"$work/xterm.err" &
 xterm_pid=$!
 
 if ! "$checker" "$title" "$bdf" "$work/text" $screenshot; then
