@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# A terminal with a cell font, in a private Xvfb: tarvik-cli writes the Unicode cell font of
+# Baekmuk Gulim with DejaVu Sans Mono as its Latin face, the terminal shows a text of
+# Hangul, ASCII, Latin-1, quotes, signs, Greek, Cyrillic, CJK punctuation, a full-width letter,
+# Hanja and a box frame, and terminal_cell_check finds every character drawn in exactly its
+# columns (wcwidth's, or with the ambiguous ones in two), pixel for pixel as the font says.
+#
+# Usage: cell_font_terminal.sh TERMINAL TARVIK_CLI TERMINAL_CELL_CHECK [SCREENSHOT.png]
+#   TERMINAL: xterm         xterm -u8 -fn (with CELL_MODE=wide: -cjk_width)
+#             xterm-bold    xterm -u8 -fn NORMAL -fb BOLD: the text again in bold, same columns
+#             urxvt         rxvt-unicode with the font's X core font name (-fn, -fb); narrow only
+#             foot          foot, a Wayland terminal, in weston's X11 back end inside the Xvfb,
+#                           the font found through a private fontconfig (foot has no setting
+#                           for ambiguous widths: narrow only)
+# Environment: CELL_MODE narrow (default) or wide; CELL_FACE, CELL_LATIN_FACE ("" for none),
+#   CELL_CLI_ARGS (more tarvik-cli options, default "-s 12"), CELL_TEXT (the text, lines
+#   separated by line feeds; a text of wide characters and ASCII alone also runs with a
+#   tarvik-cli that makes no cell fonts).
+# Exit 0 passed, 1 failed, 77 skipped (a tool, the faces or cell fonts missing here).
+set -euo pipefail
+terminal=$1
+cli=$2
+checker=$3
+screenshot=${4:-}
+mode=${CELL_MODE:-narrow}
+face=${CELL_FACE:-Baekmuk Gulim}
+latin_face=${CELL_LATIN_FACE-DejaVu Sans Mono}
+read -r -a cli_args <<<"${CELL_CLI_ARGS:--s 12}"
+family=Cell
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
+case $terminal in
+  xterm | xterm-bold) tools=(xterm) ;;
+  urxvt)
+    tools=(urxvt)
+    [ "$mode" = narrow ] || skip "rxvt-unicode takes its widths from the C library, ambiguous ones in one column"
+    ;;
+  foot)
+    tools=(foot weston)
+    [ "$mode" = narrow ] || skip "foot gives ambiguous characters one column only"
+    ;;
+  *)
+    echo "unknown terminal $terminal"
+    exit 2
+    ;;
+esac
+for tool in "${tools[@]}" Xvfb xset bdftopcf mkfontdir fc-list; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+for f in "$face" ${latin_face:+"$latin_face"}; do
+  fc-list "$f" family | grep -q . || skip "$f is not installed"
+done
+locale -a 2>/dev/null | grep -qix 'C.utf-\?8' || skip "no C.UTF-8 locale"
+
+# The cell font's options, where this tarvik-cli has them.
+help=$("$cli" --help)
+checks=()
+make_args=(-f "$face" -n "$family" "${cli_args[@]}" --no-latin --unicode -q)
+if grep -q -- '--ambiguous' <<<"$help"; then
+  make_args+=(--ambiguous "$mode")
+  [ -n "$latin_face" ] && make_args+=(--latin-face "$latin_face")
+  checks+=(--cell-font)
+elif [ -z "${CELL_TEXT:-}" ]; then
+  skip "this tarvik-cli makes no cell fonts (no --ambiguous)"
+fi
+[ "$mode" = wide ] && checks+=(--wide)
+
+if [ "$mode" = wide ]; then
+  frame=$'┌─┬─┐\n│가│漢│\n└─┴─┘'
+else
+  frame=$'┌──┬──┐\n│가│AB│\n└──┴──┘'
+fi
+text=${CELL_TEXT:-"한글 ABC é ü ñ ‘a’ “b” … → 10° a·b 2×3
+αβγ Ωω ЖЯж 「가」、。Ａ 漢字
+$frame"}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Writes the font (more options: bold) into $work/$1 and gives its path.
+make_font() {
+  local dir=$work/$1
+  shift
+  "$cli" "${make_args[@]}" "$@" -o "$dir" >/dev/null
+  local bdf
+  bdf=$(ls "$dir"/*.bdf 2>/dev/null | head -n1)
+  [ -n "$bdf" ] || {
+    echo "tarvik-cli wrote no Unicode font into $dir" >&2
+    exit 1
+  }
+  printf '%s\n' "$bdf"
+}
+mkdir "$work/fonts"
+add_to_fonts() {
+  local pcf
+  pcf="$work/fonts/$(basename "$1" .bdf)$2.pcf"
+  if ! err=$(bdftopcf -o "$pcf" "$1" 2>&1) || [ -n "$err" ]; then
+    echo "bdftopcf: $err"
+    exit 1
+  fi
+}
+bdf=$(make_font normal)
+add_to_fonts "$bdf" ""
+name=$(sed -n 's/^FONT //p' "$bdf" | head -n1)
+bold_args=()
+if [ "$terminal" = xterm-bold ]; then
+  bold_bdf=$(make_font bold -b)
+  add_to_fonts "$bold_bdf" -bold
+  bold_name=$(sed -n 's/^FONT //p' "$bold_bdf" | head -n1)
+  [ "$bold_name" != "$name" ] || {
+    echo "the bold font has the normal font's name $name"
+    exit 1
+  }
+  bold_args=(-fb "$bold_name")
+  checks+=(--bold "$bold_bdf")
+fi
+mkfontdir "$work/fonts"
+
+# -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x400x24 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || {
+  echo "Xvfb did not start"
+  cat "$work/xvfb.log"
+  exit 1
+}
+export DISPLAY=":$(cat "$work/display")"
+# Our folder and the server's built-ins ("fixed" and the cursor font): no other font could
+# stand in for a glyph of ours.
+xset fp= "$work/fonts,built-ins"
+xset fp rehash
+
+title="tarvik-cell-$$"
+{
+  printf '%s\n' "$text"
+  [ "$terminal" = xterm-bold ] && printf '\033[1m%s\033[0m\n' "$text"
+} >"$work/text"
+show="cat '$work/text'; exec sleep 60"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+case $terminal in
+  xterm | xterm-bold)
+    width_args=()
+    [ "$mode" = wide ] && width_args=(-cjk_width)
+    xterm -u8 "${width_args[@]}" -fn "$name" "${bold_args[@]}" -report-fonts -title "$title" -geometry 60x12 \
+      -fg black -bg white -b 4 +sb -e sh -c "$show" >"$work/report" 2>"$work/terminal.err" &
+    ;;
+  urxvt)
+    # The X core font by its name: an "xft:" name would take the outline face instead.
+    urxvt -fn "$name" -fb "$name" -title "$title" -geometry 60x12 -fg black -bg white -b 4 +sb \
+      -e sh -c "$show" >"$work/report" 2>"$work/terminal.err" &
+    ;;
+  foot)
+    # The PCF through a fontconfig of our own: our folder alone, no rule that rejects
+    # bitmap fonts (Debian's 70-no-bitmaps.conf), a cache in the scratch folder.
+    printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+      "$work/fonts" "$work/fc-cache" >"$work/fonts.conf"
+    export FONTCONFIG_FILE=$work/fonts.conf
+    pixels=$(sed -n 's/^PIXEL_SIZE //p' "$bdf" | head -n1)
+    fc_family=$(sed -n 's/^FAMILY_NAME "\(.*\)"$/\1/p' "$bdf" | head -n1)
+    printf '[main]\nfont=%s:pixelsize=%s\npad=0x0\n[colors]\nforeground=000000\nbackground=ffffff\n' \
+      "$fc_family" "$pixels" >"$work/foot.ini"
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+    # The kiosk shell gives foot the whole output, without a desktop's panel.
+    weston --backend=x11-backend.so --use-pixman --width=800 --height=400 --socket=wayland-tarvik \
+      --idle-time=0 --shell=kiosk-shell.so >"$work/weston.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -S "$work/runtime/wayland-tarvik" ] && break; sleep 0.1; done
+    [ -S "$work/runtime/wayland-tarvik" ] || {
+      echo "weston did not start"
+      cat "$work/weston.log"
+      exit 1
+    }
+    WAYLAND_DISPLAY=wayland-tarvik foot -c "$work/foot.ini" sh -c "$show" >"$work/report" 2>"$work/terminal.err" &
+    title="Weston Compositor - screen0"
+    checks+=(--anywhere)
+    ;;
+esac
+pids+=($!)
+
+status=0
+"$checker" "${checks[@]}" "$title" "$bdf" "$text" $screenshot || status=1
+
+# xterm says which fonts it loaded: the normal one (and the bold one) must be ours.
+if [[ $terminal == xterm* ]]; then
+  expect_slots=("fNorm:$name")
+  [ "$terminal" = xterm-bold ] && expect_slots+=("fBold:$bold_name")
+  for pair in "${expect_slots[@]}"; do
+    slot=${pair%%:*}
+    want=${pair#*:}
+    loaded=$(sed -n "s/^[[:space:]]*$slot: //p" "$work/report" | head -n1)
+    if [ "$loaded" != "$want" ]; then
+      echo "xterm's $slot font is \"$loaded\", not $want"
+      status=1
+    else
+      echo "$slot: $loaded"
+    fi
+  done
+fi
+if [ $status -ne 0 ]; then
+  echo "--- the terminal's report and errors"
+  head -40 "$work/report"
+  cat "$work/terminal.err"
+fi
+exit $status
