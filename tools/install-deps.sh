@@ -9,7 +9,7 @@ packages=(
   xvfb xfonts-utils x11-xserver-utils x11-utils libx11-dev xterm zlib1g-dev
   qt6-translations-l10n openbox xdotool python3-pil
   fontconfig pango1.0-tools libpng-dev desktop-file-utils dpkg-dev clang-format
-  opentype-sanitizer
+  opentype-sanitizer libicu-dev grub-common
   rxvt-unicode foot weston unicode-data
 )
 missing=()

@@ -57,4 +57,12 @@ FontSpacing SpacingOf(const WidthTally& tally, bool twoCells);
 std::string WrittenFontName(const FontSettings& settings, int32_t size, int32_t pixelSize,
                             const FontSpacing& spacing, const std::string& charset);
 
+// A cell font's ADD_STYLE_NAME: empty in the narrow mode, "wide" when the ambiguous
+// characters take two columns, so that both fonts of a size can be installed side by side.
+const char* CellAddStyle(AmbiguousWidth ambiguous);
+
+// A cell font's name: the cell height as its pixel size (and as its point size at 72 dpi),
+// SPACING "c" and the cell width as its average width.
+std::string CellFontName(const FontSettings& settings, int32_t cellHeight, int32_t cellWidth);
+
 }  // namespace tarvik

@@ -63,6 +63,7 @@ FontWriter::~FontWriter() = default;
 
 void FontWriter::MakeWithoutCanvas(int threads) {
   withoutCanvas_ = true;
+  threads_ = threads;
   raster_.DrawWithoutCanvas(true);
   if (threads > 1) workers_ = std::make_unique<GlyphWorkers>(threads);
 }
@@ -70,6 +71,9 @@ void FontWriter::MakeWithoutCanvas(int threads) {
 std::string FontWriter::FileStem(const Header& h) const {
   const char kind = h.kind == FontKind::Latin ? 'e' : h.kind == FontKind::Hangul ? 'h' : 'u';
   std::string stem = settings_.Family + std::to_string(h.size) + kind;
+  // The wide cell font lies beside the narrow one.
+  if (h.kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide)
+    stem += 'w';
   if (settings_.Bold) stem += 'b';
   if (settings_.Italic) stem += 'i';
   return JoinPath(settings_.Directory, stem);
@@ -106,7 +110,97 @@ FontSpacing FontWriter::WrittenSpacing(const Header& h) const {
 }
 
 void FontWriter::WriteFont(FontKind kind, int32_t size, int32_t pixelHeight) {
+  if (kind == FontKind::Unicode && MakesCellFonts()) return WriteCellFont(Header{size, pixelHeight, kind});
   WriteItems(Header{size, pixelHeight, kind}, Items(kind));
+}
+
+LogicalFont FontWriter::LatinFaceAt(const LogicalFont& canvasFont) const {
+  LogicalFont font = canvasFont;
+  if (latinFace_) {
+    font.Name = latinFace_->Name;
+    font.CharSet = latinFace_->CharSet;
+    font.Hinting = latinFace_->Hinting;
+  }
+  return font;
+}
+
+// A cell font: its pixel size is the cell's height, not the run's pixel height.
+void FontWriter::WriteCellFont(const Header& h) {
+  cellPlan_ = PlanCell(raster_.CanvasFont, LatinFaceAt(raster_.CanvasFont), settings_);
+  const std::vector<CellChar> chars = CellRepertoire(cellPlan_, settings_.Characters, &cellCounts_);
+  box_ = GlyphBoxUnion{};
+  widths_ = WidthTally{};
+  fonts_.emplace_back();
+  WriteCellBody(h, chars);
+  WriteCellHeader(h, static_cast<int32_t>(chars.size()));
+  AddBatchLines();
+}
+
+void FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
+  fonts_.back().Font = FileStem(h) + kFontSuffix;
+  fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width);
+  const std::string path = FileStem(h) + kBodySuffix;
+  progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(chars.size()));
+  TextFileWriter body(path);
+  fonts_.back().Body = path;
+  MakeCellGlyphs(cellPlan_, chars, threads_, [&](CellGlyph& made) {
+    Glyph box;
+    box.BbxWidth = made.bbxWidth, box.BbxHeight = made.bbxHeight;
+    box.BbxXOff = made.bbxXOff, box.BbxYOff = made.bbxYOff;
+    box_.Add(box);
+    glyphRecord_ = std::move(made.record);
+    body.WriteLine(glyphRecord_);
+    progress_->GlyphWritten();
+    if (stop_) stop_->ThrowIfAsked();
+  });
+  body.WriteLine("ENDFONT");
+  body.Close();
+}
+
+// PIXEL_SIZE, FONT_ASCENT + FONT_DESCENT and the name's pixel field are all the cell's
+// height; at 72 dpi its point size is the same number, which XLFD's rounding keeps whether
+// a point is 1/72 or 1/72.27 inch.
+void FontWriter::WriteCellHeader(const Header& h, int32_t chars) {
+  const CellGeometry& cell = cellPlan_.cell;
+  const std::string height = std::to_string(cell.Height);
+  const std::string path = FileStem(h) + kHeaderSuffix;
+  TextFileWriter file(path);
+  fonts_.back().Header = path;
+  fonts_.back().Name = CellFontName(settings_, cell.Height, cell.Width);
+  fontBoxWidth_ = box_.empty ? cell.Width : box_.right - box_.left;
+  const std::string box =
+      box_.empty ? std::to_string(cell.Width) + " " + height + " 0 -" + std::to_string(cellPlan_.Descent())
+                 : std::to_string(fontBoxWidth_) + " " + std::to_string(box_.top - box_.bottom) + " " +
+                       std::to_string(box_.left) + " " + std::to_string(box_.bottom);
+  for (const std::string& line : {
+           std::string("STARTFONT 2.1"),
+           "FONT " + fonts_.back().Name,
+           "SIZE " + height + " 72 72",
+           "FONTBOUNDINGBOX " + box,
+           std::string("STARTPROPERTIES 17"),
+           std::string("FOUNDRY \"MS Windows\""),
+           "FAMILY_NAME \"" + settings_.Family + "\"",
+           std::string(settings_.Bold ? "WEIGHT_NAME \"bold\"" : "WEIGHT_NAME \"medium\""),
+           std::string(settings_.Italic ? "SLANT \"i\"" : "SLANT \"r\""),
+           std::string("SETWIDTH_NAME \"normal\""),
+           "ADD_STYLE_NAME \"" + std::string(CellAddStyle(settings_.Ambiguous)) + "\"",
+           "PIXEL_SIZE " + height,
+           "POINT_SIZE " + std::to_string(cell.Height * 10),
+           std::string("RESOLUTION_X 72"),
+           std::string("RESOLUTION_Y 72"),
+           std::string("SPACING \"c\""),
+           "AVERAGE_WIDTH " + std::to_string(cell.Width * 10),
+           std::string("CHARSET_REGISTRY \"iso10646\""),
+           std::string("CHARSET_ENCODING \"1\""),
+           "DEFAULT_CHAR " + std::to_string(kUnicodeDefaultChar),
+           "FONT_ASCENT " + std::to_string(cell.Ascent),
+           "FONT_DESCENT " + std::to_string(cellPlan_.Descent()),
+           std::string("ENDPROPERTIES"),
+           "CHARS " + std::to_string(chars),
+       })
+    file.WriteLine(line);
+  (void)h;
+  file.Close();
 }
 
 void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bdf/CellFont.h"
 #include "bdf/FontName.h"
 #include "bdf/FontSettings.h"
 #include "bdf/GlyphMaking.h"
@@ -47,6 +49,15 @@ class FontWriter {
   void SetStop(const StopRequest* stop) { stop_ = stop; }
   const FontSettings& Settings() const { return settings_; }
 
+  // The face that draws a cell font's one-column characters (its name, character set and
+  // hinting; size and style are the run's); none: the face itself. The Unicode font is a
+  // cell font when the face is fixed pitch or a Latin face is given.
+  void SetLatinFace(std::optional<LogicalFont> face) { latinFace_ = std::move(face); }
+  bool MakesCellFonts() const { return settings_.FixedPitch || latinFace_.has_value(); }
+  // The last cell font's cell and which face gave how many of its glyphs.
+  const CellPlan& LastCellPlan() const { return cellPlan_; }
+  const CellCounts& LastCellCounts() const { return cellCounts_; }
+
   // Makes the fonts without showing each glyph on the canvas: upright glyphs skip it, a
   // glyph that many codes share is drawn once, and with more than one thread the glyphs
   // are drawn on worker threads. The fonts are the same, byte for byte.
@@ -62,7 +73,8 @@ class FontWriter {
   void WriteHangulFont(int32_t size, int32_t pixelHeight) { WriteFont(FontKind::Hangul, size, pixelHeight); }
   // The Unicode font (ISO 10646-1): the characters of UnicodeRepertoire that the face has
   // (or those of the settings' character limit), each drawn, measured and encoded as the
-  // Latin font (up to U+00FF) or the Hangul font (the rest) draws it.
+  // Latin font (up to U+00FF) or the Hangul font (the rest) draws it. A cell font instead
+  // when MakesCellFonts() (CellFont.h).
   void WriteUnicodeFont(int32_t size, int32_t pixelHeight) {
     WriteFont(FontKind::Unicode, size, pixelHeight);
   }
@@ -98,6 +110,10 @@ class FontWriter {
   std::string BoundingBoxLine(const Header& header);
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
+  void WriteCellFont(const Header& header);
+  void WriteCellBody(const Header& header, const std::vector<CellChar>& chars);
+  void WriteCellHeader(const Header& header, int32_t chars);
+  LogicalFont LatinFaceAt(const LogicalFont& canvasFont) const;
 
   Rasterizer& raster_;
   MetricsProbe& probe_;
@@ -112,6 +128,10 @@ class FontWriter {
   bool withoutCanvas_ = false;
   std::unique_ptr<GlyphWorkers> workers_;
   int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count
+  std::optional<LogicalFont> latinFace_;
+  int threads_ = 1;
+  CellPlan cellPlan_;
+  CellCounts cellCounts_;
   // The font being written: the union of its glyphs' boxes and their widths.
   GlyphBoxUnion box_;
   WidthTally widths_;

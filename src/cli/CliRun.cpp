@@ -75,6 +75,17 @@ LogicalFont RequestedFont(const Options& o) {
   return font;
 }
 
+// The Latin face of a cell font, at no size yet; a Latin family goes without the Hangul
+// character set, which would trade it for a face that covers Korean.
+LogicalFont LatinFont(const Options& o) {
+  LogicalFont font;
+  font.Name = *o.latinFace;
+  font.Hinting = o.hinting;
+  const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
+  font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
+  return font;
+}
+
 // The installed face for the font; a family that would be replaced by another is refused.
 FaceMatch MatchRequestedFace(const Options& o, const LogicalFont& font) {
   // Only a regular file is read: a FIFO or a device would hang the font matcher.
@@ -194,9 +205,17 @@ class Generation {
     r.Latin = o_.latin;
     r.Hangul = o_.hangul;
     r.Unicode = o_.unicode;
+    r.Font.Ambiguous = o_.ambiguous;
+    r.Font.LineGlyphs = o_.boxDrawing;
+    if (o_.latinFace) r.LatinFace = LatinFont(o_);
     r.Threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
     if (const RequestFault fault = CheckRequest(r); fault != RequestFault::None)
       throw RunFailure(kExitUsage, RequestFaultText(fault));
+    try {
+      CheckLatinFace(r);
+    } catch (const FontError& e) {
+      throw RunFailure(kExitFailure, e.what());
+    }
   }
 
   // Every file name the run makes must fit the file system: the longest is a working name

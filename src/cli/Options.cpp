@@ -65,6 +65,9 @@ enum class Id {
   Hangul,
   Unicode,
   Chars,
+  LatinFace,
+  Ambiguous,
+  BoxDrawing,
   ControlCodes,
   Encoding,
   Name,
@@ -100,6 +103,9 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Hangul, 0, "hangul", false},
     {Id::Unicode, 0, "unicode", false},
     {Id::Chars, 0, "chars", true},
+    {Id::LatinFace, 0, "latin-face", true},
+    {Id::Ambiguous, 0, "ambiguous", true},
+    {Id::BoxDrawing, 0, "box-drawing", true},
     {Id::ControlCodes, 0, "control-codes", false},
     {Id::Encoding, 0, "encoding", true},
     {Id::Name, 'n', "name", true},
@@ -253,6 +259,20 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       if (value.empty()) return Fail("--chars needs a UTF-8 text file or a named set");
       o.chars.push_back(value);
       break;
+    case Id::LatinFace:
+      if (value.empty()) return Fail("--latin-face needs a family name or a font file");
+      o.latinFace = value;
+      break;
+    case Id::Ambiguous:
+      if (value != "narrow" && value != "wide")
+        return Fail("--ambiguous takes narrow or wide, not '" + value + "'");
+      o.ambiguous = value == "wide" ? AmbiguousWidth::Wide : AmbiguousWidth::Narrow;
+      break;
+    case Id::BoxDrawing:
+      if (value != "drawn" && value != "face")
+        return Fail("--box-drawing takes drawn or face, not '" + value + "'");
+      o.boxDrawing = value == "face" ? LineGlyphSource::Face : LineGlyphSource::Drawn;
+      break;
     case Id::ControlCodes: o.controlCodes = true; break;
     case Id::Encoding:
       if (value != "0" && value != "1")
@@ -377,6 +397,7 @@ bool Parser::CheckSomethingToWrite() {
   if (!o.latin && !o.hangul && !o.unicode)
     return Fail("nothing to write: --no-latin needs --hangul or --unicode");
   if (!o.chars.empty() && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
+  if (o.latinFace && !o.unicode) return Fail("--latin-face draws the Unicode cell font: it needs --unicode");
   return true;
 }
 
@@ -432,6 +453,17 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --chars FILE|SET   the Unicode font holds only these characters (and the space), for
                          devices with little memory: those of a UTF-8 text file, or a named set
                          (below); may be given more than once for their union
+      --latin-face FACE  make the Unicode font a cell font for terminals (as it is for a fixed-pitch
+                         face) whose one-column characters FACE draws (family name or font file),
+                         the face itself the two-column ones (below)
+      --ambiguous narrow|wide
+                         a cell font's East Asian Ambiguous characters (‘ ’ … → ° × Greek,
+                         Cyrillic, box drawing) take one column (narrow, default, as wcwidth()) or
+                         two (wide, for xterm -cjk_width); the wide font is named NAMEsizeuw.bdf
+                         and "wide" in its XLFD add-style field
+      --box-drawing drawn|face
+                         a cell font's box drawing, blocks and Braille: drawn from the cell so that
+                         they join (drawn, default) or the faces' own glyphs (face)
       --control-codes    Latin font with codes 0x00-0x1F (128 glyphs)
       --encoding 0|1     Hangul code form: 0 = GL (ksc5601.1987-0, default), 1 = GR
   -n, --name NAME        output family name (default: the face name, romanised as the window does,
@@ -458,9 +490,11 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
 A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at
 96 dpi); the fonts are drawn and named at that point size. Files are named NAME, the size,
 e (Latin), h (Hangul) or u (Unicode), then b and i for the style: gulim9e.bdf, gulim12hb.bdf,
-gulim12u.bdf. A Unicode font of a fixed-pitch face, whose glyphs are all one or two cells
-wide with their ink inside them, is a character-cell font (SPACING "c"): xterm -u8 -fn NAME
-uses it as its normal and its wide font, Hangul in two cells.
+gulim12u.bdf. The Unicode font of a fixed-pitch face, or of any face with --latin-face, is
+a cell font for terminals (SPACING "c"): every character takes the columns wcwidth() gives it,
+one column the width of the Latin face's "0", its ink inside them; PIXEL_SIZE is the cell's
+height, which holds both faces. Its bold (-b) keeps the regular font's cells, for xterm -fb.
+xterm -u8 -fn NAME uses it as its normal and its wide font, Hangul in two cells.
 
 Exit status: 0 when every font was written and joined (and made ready or installed when
 asked), 1 when the work failed (the fonts written so far stay), 2 for a usage error.

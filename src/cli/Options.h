@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bdf/FontSettings.h"
 #include "core/LogicalFont.h"
 
 namespace tarvik::cli {
@@ -29,6 +30,11 @@ struct Options {
   // The Unicode font holds only these characters: each value a named set (CharacterSets())
   // or else a UTF-8 text file; the font holds their union.
   std::vector<std::string> chars;
+  // A cell font's Latin face (family name, or a font file when it holds a '/'), how many
+  // columns its ambiguous characters take, and where its line glyphs come from.
+  std::optional<std::string> latinFace;
+  AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
+  LineGlyphSource boxDrawing = LineGlyphSource::Drawn;
   bool controlCodes = false;
   int encoding = 0;                 // 0: GL form, 1: GR form
   std::optional<std::string> name;  // the output family name, when given

@@ -269,6 +269,15 @@ class FreeTypeFont final : public RealizedFont {
 
   bool HasCharacter(char32_t code) const override { return FT_Get_Char_Index(face_, code) != 0; }
 
+  const GlyphImage& CodeGlyph(char32_t code) override {
+    if (codeSlot_.valid && codeSlot_.code == code) return codeSlot_.image;
+    codeSlot_.valid = false;
+    LoadIndex(FT_Get_Char_Index(face_, code), {}, code, codeSlot_.image);
+    codeSlot_.code = code;
+    codeSlot_.valid = true;
+    return codeSlot_.image;
+  }
+
   uint32_t GlyphIndex(std::string_view bytes) const override {
     const std::optional<char32_t> cp = DecodeCp949(bytes);
     return cp ? FT_Get_Char_Index(face_, *cp) : 0;
@@ -279,6 +288,11 @@ class FreeTypeFont final : public RealizedFont {
  private:
   struct Slot {
     std::string key;
+    GlyphImage image;
+    bool valid = false;
+  };
+  struct CodeSlot {
+    char32_t code = 0;
     GlyphImage image;
     bool valid = false;
   };
@@ -419,9 +433,14 @@ class FreeTypeFont final : public RealizedFont {
   }
 
   void LoadGlyph(std::string_view bytes, GlyphImage& out) {
-    out = GlyphImage{};
     const std::optional<char32_t> cp = DecodeCp949(bytes);
-    const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
+    LoadIndex(cp ? FT_Get_Char_Index(face_, *cp) : 0, bytes, cp, out);
+  }
+
+  // The glyph `index` of the character `cp` (or of the text `bytes`, which no character
+  // decodes from), drawn in monochrome.
+  void LoadIndex(FT_UInt index, std::string_view bytes, std::optional<char32_t> cp, GlyphImage& out) {
+    out = GlyphImage{};
     // A character the face lacks is its glyph 0, the face's own missing-glyph shape. An
     // outline is loaded and rendered in monochrome in one call.
     if (const FT_Error error = FT_Load_Glyph(face_, index, LoadFlags()); error != 0)
@@ -524,6 +543,7 @@ class FreeTypeFont final : public RealizedFont {
   FontMetrics tm_;
   int32_t underlinePos_ = -1, underlineSize_ = 1, strikePos_ = 0, strikeSize_ = 1;
   std::array<Slot, 3> cache_{};
+  CodeSlot codeSlot_;
   size_t next_ = 0;
 };
 

@@ -54,6 +54,10 @@ class RealizedFont {
                           uint8_t background) = 0;
   // The glyph of a one- or two-byte text as the engine draws it.
   virtual const GlyphImage& Glyph(std::string_view bytes) = 0;
+  // The glyph of a character given by its code point, as the engine draws it (the face's
+  // missing-glyph shape when it lacks the character): the path of the characters that no
+  // code page reaches. Valid until the next call.
+  virtual const GlyphImage& CodeGlyph(char32_t code) = 0;
   // The face's glyph that a one- or two-byte text draws (0: the missing-glyph shape). Two
   // texts with the same glyph draw the same picture with the same cell.
   virtual uint32_t GlyphIndex(std::string_view bytes) const = 0;

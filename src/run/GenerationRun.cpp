@@ -13,6 +13,7 @@
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
 #include "platform/CodePage.h"
+#include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "raster/MetricsProbe.h"
@@ -142,6 +143,25 @@ std::string RequestFaultText(RequestFault fault) {
   return {};
 }
 
+void CheckLatinFace(const RunRequest& request) {
+  if (!request.LatinFace) return;
+  const std::string& name = request.LatinFace->Name;
+  const bool file = name.find('/') != std::string::npos;
+  const FaceMatch match = MatchFace(*request.LatinFace);
+  if (!match.Found)
+    throw FontError(file ? "cannot open the Latin face's font file " + name
+                         : "no font is installed for the Latin face \"" + name + "\"",
+                    "영문 글꼴 \"" + name + "\"을(를) 찾을 수 없습니다.");
+  if (!file && !match.ExactFamily)
+    throw FontError("no installed face is named \"" + name +
+                        "\" for the Latin face (it would be replaced by \"" + match.Family + "\")",
+                    "\"" + name + "\" 글꼴이 설치되어 있지 않습니다(영문 글꼴). \"" + match.Family +
+                        "\" 글꼴로 바뀌게 됩니다.");
+  RunRequest latin = request;
+  latin.Face = *request.LatinFace;
+  (void)Realize(FaceAt(latin, request.SizeMin));
+}
+
 LogicalFont FaceAt(const RunRequest& request, int32_t size) {
   LogicalFont font = request.Face;
   font.Bold = request.Font.Bold;
@@ -179,6 +199,7 @@ GenerationRun::GenerationRun(RunRequest request, ProgressSink& progress, const S
     : request_(std::move(request)), progress_(progress), stop_(stop), observer_(observer) {}
 
 void GenerationRun::WriteFonts() {
+  CheckLatinFace(request_);
   try {
     if (request_.SizesAtOnce && request_.Threads > 1 && request_.SizeMax > request_.SizeMin)
       WriteSizesAtOnce();
@@ -198,6 +219,7 @@ void GenerationRun::WriteSizesInTurn() {
   RunningExtents extents;
   Rasterizer raster(probe, extents, request_.Canvas, observer_);
   FontWriter writer(raster, probe, request_.Font);
+  writer.SetLatinFace(request_.LatinFace);
   writer.SetProgress(&progress_);
   writer.SetStop(stop_);
   writer.MakeWithoutCanvas(request_.Threads);
@@ -240,6 +262,7 @@ void GenerationRun::WriteSizesAtOnce() {
       Rasterizer raster(probe, extents, request_.Canvas);
       SizeProgress progress(shared);
       FontWriter writer(raster, probe, request_.Font);
+      writer.SetLatinFace(request_.LatinFace);
       writer.SetProgress(&progress);
       writer.SetStop(&sizeFailed);
       writer.MakeWithoutCanvas(1);

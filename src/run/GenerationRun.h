@@ -64,6 +64,11 @@ RequestFault CheckRequest(const RunRequest& request);
 // The fault in English, for the command line.
 std::string RequestFaultText(RequestFault fault);
 
+// The request's Latin face, when it has one, must be an installed face of that family name
+// or a font file that opens: raises FontError naming it otherwise (a family the matcher would
+// replace by another is refused, as its cells would be another face's).
+void CheckLatinFace(const RunRequest& request);
+
 // The face of the request at a point size.
 LogicalFont FaceAt(const RunRequest& request, int32_t size);
 // Whether the face is fixed pitch: "A" as wide as "i" at the largest size of the range.

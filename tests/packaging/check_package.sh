@@ -37,7 +37,7 @@ deb=$(ls "$work"/package/*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 for f in "${expected[@]}"; do grep -qx "./usr/$f" "$work/contents" || fail "the package lacks /usr/$f"; done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libfreetype6 libfontconfig1 xfonts-utils fontconfig fonts-baekmuk python3-fonttools; do
+for p in libqt6widgets6 libfreetype6 libfontconfig1 libicu72 xfonts-utils fontconfig fonts-baekmuk python3-fonttools; do
   [[ ",$depends," == *[\ ,]"$p"[\ ,\(]* ]] || fail "the package does not depend on $p: $depends"
 done
 echo "package $(basename "$deb"): $(wc -l <"$work/contents") entries; Depends: $depends"

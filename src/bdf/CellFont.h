@@ -1,0 +1,82 @@
+// The cell font: the Unicode font made for a terminal. Every character takes exactly the
+// columns a terminal gives it (glibc's wcwidth(), the East Asian Ambiguous characters one
+// column or, in the wide mode, two), each column the same width, with its ink inside them.
+// One-column characters come from the Latin face, two-column ones from the main face; box
+// drawing, blocks and Braille are drawn from the cell. Glyphs are drawn by code point
+// straight from the text engine's bitmaps, on as many threads as the run has.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bdf/FontSettings.h"
+#include "core/LogicalFont.h"
+#include "raster/LineGlyphs.h"
+
+namespace tarvik {
+
+// The character whose advance in the Latin face is the cell's width (one column).
+inline constexpr char32_t kCellWidthSample = U'0';
+
+// The cell of one size and the faces at the sizes they are drawn at.
+struct CellPlan {
+  CellGeometry cell;  // Width, Height (PIXEL_SIZE), Ascent, LightLine
+  LogicalFont latin;  // the Latin face at the run's size, in the run's style
+  LogicalFont main;   // the main face at the largest size whose full-width glyphs fit two columns
+  AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
+  LineGlyphSource lineGlyphs = LineGlyphSource::Drawn;
+
+  int32_t Descent() const { return cell.Height - cell.Ascent; }
+};
+
+// The cell for the run's face `main` at its size and the Latin face `latin` (the same size
+// and style). Measured on the upright regular faces, so that the bold and italic fonts of a
+// size have the cell of the regular one. Raises FontError when a face cannot be opened.
+CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings);
+
+// The columns a terminal gives the character: wcwidth(), with the ambiguous characters two
+// in the wide mode; 0 or less for a character a cell font leaves out.
+int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous);
+
+enum class CellSource : uint8_t { Latin, Main, Line };
+
+struct CellChar {
+  char32_t code = 0;
+  int32_t columns = 1;
+  CellSource source = CellSource::Latin;
+};
+
+// Which face gave how many glyphs of a cell font, and how many characters were left out
+// because the faces have them only in a design wider than their one column.
+struct CellCounts {
+  int32_t latin = 0;
+  int32_t main = 0;
+  int32_t line = 0;
+  int32_t wideDesignLeftOut = 0;
+};
+
+// The characters of the cell font, in code order: those of the Unicode font and the line
+// glyphs (U+2500..U+259F, U+2800..U+28FF), or those of `only` and the space; each with its
+// columns and the face it comes from, when a face (or the cell) can give it.
+std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<std::u32string>& only,
+                                     CellCounts* counts = nullptr);
+
+// One drawn glyph: its box (BDF's BBX) and its record, STARTCHAR to ENDCHAR.
+struct CellGlyph {
+  int32_t dwidth = 0;
+  int32_t bbxWidth = 0, bbxHeight = 0, bbxXOff = 0, bbxYOff = 0;
+  std::string record;
+};
+
+// Draws one character into its cells on the calling thread (with that thread's fonts).
+CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c);
+
+// Every glyph in item order: on this thread, or drawn on `threads` worker threads while
+// `take` gets them here in order. A failure of a worker or of `take` is raised once the
+// workers have stopped.
+void MakeCellGlyphs(const CellPlan& plan, const std::vector<CellChar>& items, int threads,
+                    const std::function<void(CellGlyph&)>& take);
+
+}  // namespace tarvik
