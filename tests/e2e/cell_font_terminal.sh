@@ -82,7 +82,7 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  [ -n "${CELL_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -120,7 +120,9 @@ if [ "$terminal" = xterm-bold ]; then
     echo "the bold font has the normal font's name $name"
     exit 1
   }
-  bold_args=(-fb "$bold_name")
+  # -fwb as well: without it xterm asks for a bold font of twice the average width for the
+  # two-column characters, which the X server makes by stretching the bold font.
+  bold_args=(-fb "$bold_name" -fwb "$bold_name")
   checks+=(--bold "$bold_bdf")
 fi
 mkfontdir "$work/fonts"
@@ -156,7 +158,8 @@ case $terminal in
     ;;
   urxvt)
     # The X core font by its name: an "xft:" name would take the outline face instead.
-    urxvt -fn "$name" -fb "$name" -title "$title" -geometry 60x12 -fg black -bg white -b 4 +sb \
+    # -sbg: our line glyphs, not the box drawing rxvt-unicode draws itself by default.
+    urxvt -fn "$name" -fb "$name" -sbg -title "$title" -geometry 60x12 -fg black -bg white -b 4 +sb \
       -e sh -c "$show" >"$work/report" 2>"$work/terminal.err" &
     ;;
   foot)
@@ -167,7 +170,8 @@ case $terminal in
     export FONTCONFIG_FILE=$work/fonts.conf
     pixels=$(sed -n 's/^PIXEL_SIZE //p' "$bdf" | head -n1)
     fc_family=$(sed -n 's/^FAMILY_NAME "\(.*\)"$/\1/p' "$bdf" | head -n1)
-    printf '[main]\nfont=%s:pixelsize=%s\npad=0x0\n[colors]\nforeground=000000\nbackground=ffffff\n' \
+    # box-drawings-uses-font-glyphs: our line glyphs, not the ones foot draws itself by default.
+    printf '[main]\nfont=%s:pixelsize=%s\npad=0x0\nbox-drawings-uses-font-glyphs=yes\n[colors]\nforeground=000000\nbackground=ffffff\n' \
       "$fc_family" "$pixels" >"$work/foot.ini"
     mkdir -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR=$work/runtime
@@ -194,7 +198,7 @@ status=0
 # xterm says which fonts it loaded: the normal one (and the bold one) must be ours.
 if [[ $terminal == xterm* ]]; then
   expect_slots=("fNorm:$name")
-  [ "$terminal" = xterm-bold ] && expect_slots+=("fBold:$bold_name")
+  [ "$terminal" = xterm-bold ] && expect_slots+=("fBold:$bold_name" "fWBold:$bold_name")
   for pair in "${expect_slots[@]}"; do
     slot=${pair%%:*}
     want=${pair#*:}

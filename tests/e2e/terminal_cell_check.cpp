@@ -308,20 +308,26 @@ bool Grab(Display* d, Window win, Shot& shot) {
   return true;
 }
 
-bool Dark(const Shot& s, int x, int y) {
-  const uint8_t* p = &s.rgb[static_cast<size_t>((y * s.w + x) * 3)];
-  return p[0] + p[1] + p[2] < 384;
+// Ink or paper, pixel by pixel.
+std::vector<uint8_t> DarkPixels(const Shot& s) {
+  std::vector<uint8_t> dark(static_cast<size_t>(s.w * s.h));
+  for (size_t i = 0; i < dark.size(); ++i) dark[i] = s.rgb[i * 3] + s.rgb[i * 3 + 1] + s.rgb[i * 3 + 2] < 384;
+  return dark;
 }
 
 // Where the expected text stands in the window, pixel for pixel; fewest differences otherwise.
 // A place is given up as soon as it differs more than the best one so far.
 bool FindText(const Shot& s, const Picture& text, int range, int& bestX, int& bestY, long& bestDiff) {
+  const std::vector<uint8_t> dark = DarkPixels(s);
   bestDiff = -1;
   for (int oy = 0; oy + text.h <= s.h && oy < range; ++oy)
     for (int ox = 0; ox + text.w <= s.w && ox < range; ++ox) {
       long diff = 0;
-      for (int y = 0; y < text.h && (bestDiff < 0 || diff < bestDiff); ++y)
-        for (int x = 0; x < text.w; ++x) diff += Dark(s, ox + x, oy + y) != text.At(x, y);
+      for (int y = 0; y < text.h && (bestDiff < 0 || diff < bestDiff); ++y) {
+        const uint8_t* row = &dark[static_cast<size_t>((oy + y) * s.w + ox)];
+        const uint8_t* want = &text.ink[static_cast<size_t>(y * text.w)];
+        for (int x = 0; x < text.w; ++x) diff += row[x] != want[x];
+      }
       if (bestDiff < 0 || diff < bestDiff) bestDiff = diff, bestX = ox, bestY = oy;
       if (diff == 0) return true;
     }
@@ -430,8 +436,9 @@ int main(int argc, char** argv) {
   bool found = false;
   Window win = 0;
   const int range = options.anywhere ? 1 << 20 : 40;
-  // The terminal maps its window and draws the text in its own time.
-  for (int attempt = 0; attempt < 150 && !found; ++attempt) {
+  // The terminal maps its window and draws the text in its own time: 15 seconds at most.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  for (int attempt = 0; !found && (attempt == 0 || std::chrono::steady_clock::now() < deadline); ++attempt) {
     if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!win) win = FindByTitle(d, DefaultRootWindow(d), title);
     if (win && Grab(d, win, shot)) found = FindText(shot, expected, range, x, y, diff);
