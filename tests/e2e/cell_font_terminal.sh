@@ -86,13 +86,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The value of a BDF keyword's first line (sed stops there: no pipe to break).
+first_value() { sed -n "/^$1 /{s///p;q}" "$2"; }
+
 # Writes the font (more options: bold) into $work/$1 and gives its path.
 make_font() {
   local dir=$work/$1
   shift
   "$cli" "${make_args[@]}" "$@" -o "$dir" >/dev/null
   local bdf
-  bdf=$(ls "$dir"/*.bdf 2>/dev/null | head -n1)
+  bdf=$(find "$dir" -name '*.bdf' -print -quit)
   [ -n "$bdf" ] || {
     echo "tarvik-cli wrote no Unicode font into $dir" >&2
     exit 1
@@ -110,12 +113,12 @@ add_to_fonts() {
 }
 bdf=$(make_font normal)
 add_to_fonts "$bdf" ""
-name=$(sed -n 's/^FONT //p' "$bdf" | head -n1)
+name=$(first_value FONT "$bdf")
 bold_args=()
 if [ "$terminal" = xterm-bold ]; then
   bold_bdf=$(make_font bold -b)
   add_to_fonts "$bold_bdf" -bold
-  bold_name=$(sed -n 's/^FONT //p' "$bold_bdf" | head -n1)
+  bold_name=$(first_value FONT "$bold_bdf")
   [ "$bold_name" != "$name" ] || {
     echo "the bold font has the normal font's name $name"
     exit 1
@@ -143,6 +146,10 @@ xset fp= "$work/fonts,built-ins"
 xset fp rehash
 
 title="tarvik-cell-$$"
+# The window just holds the text (twice for bold) and the cursor's line below it.
+lines=$(printf '%s\n' "$text" | wc -l)
+[ "$terminal" = xterm-bold ] && lines=$((lines * 2))
+geometry=50x$((lines + 1))
 {
   printf '%s\n' "$text"
   [ "$terminal" = xterm-bold ] && printf '\033[1m%s\033[0m\n' "$text"
@@ -153,13 +160,13 @@ case $terminal in
   xterm | xterm-bold)
     width_args=()
     [ "$mode" = wide ] && width_args=(-cjk_width)
-    xterm -u8 "${width_args[@]}" -fn "$name" "${bold_args[@]}" -report-fonts -title "$title" -geometry 60x12 \
+    xterm -u8 "${width_args[@]}" -fn "$name" "${bold_args[@]}" -report-fonts -title "$title" -geometry "$geometry" \
       -fg black -bg white -b 4 +sb -e sh -c "$show" >"$work/report" 2>"$work/terminal.err" &
     ;;
   urxvt)
     # The X core font by its name: an "xft:" name would take the outline face instead.
     # -sbg: our line glyphs, not the box drawing rxvt-unicode draws itself by default.
-    urxvt -fn "$name" -fb "$name" -sbg -title "$title" -geometry 60x12 -fg black -bg white -b 4 +sb \
+    urxvt -fn "$name" -fb "$name" -sbg -title "$title" -geometry "$geometry" -fg black -bg white -b 4 +sb \
       -e sh -c "$show" >"$work/report" 2>"$work/terminal.err" &
     ;;
   foot)
@@ -168,16 +175,20 @@ case $terminal in
     printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
       "$work/fonts" "$work/fc-cache" >"$work/fonts.conf"
     export FONTCONFIG_FILE=$work/fonts.conf
-    pixels=$(sed -n 's/^PIXEL_SIZE //p' "$bdf" | head -n1)
-    fc_family=$(sed -n 's/^FAMILY_NAME "\(.*\)"$/\1/p' "$bdf" | head -n1)
+    pixels=$(first_value PIXEL_SIZE "$bdf")
+    fc_family=$(first_value FAMILY_NAME "$bdf" | tr -d '"')
     # box-drawings-uses-font-glyphs: our line glyphs, not the ones foot draws itself by default.
     printf '[main]\nfont=%s:pixelsize=%s\npad=0x0\nbox-drawings-uses-font-glyphs=yes\n[colors]\nforeground=000000\nbackground=ffffff\n' \
       "$fc_family" "$pixels" >"$work/foot.ini"
     mkdir -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR=$work/runtime
     # The kiosk shell gives foot the whole output, without a desktop's panel.
-    weston --backend=x11-backend.so --use-pixman --width=800 --height=400 --socket=wayland-tarvik \
-      --idle-time=0 --shell=kiosk-shell.so >"$work/weston.log" 2>&1 &
+    cell=$(first_value DWIDTH "$bdf" | cut -d' ' -f1)  # the space's
+    # Twice the text's height at least: weston draws its pointer in the middle of the output.
+    height=$((2 * (lines + 1) * pixels))
+    ((height >= 128)) || height=128  # weston's smallest output
+    weston --backend=x11-backend.so --use-pixman --width=$((50 * cell)) --height=$height \
+      --socket=wayland-tarvik --idle-time=0 --shell=kiosk-shell.so >"$work/weston.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do [ -S "$work/runtime/wayland-tarvik" ] && break; sleep 0.1; done
     [ -S "$work/runtime/wayland-tarvik" ] || {
@@ -202,7 +213,7 @@ if [[ $terminal == xterm* ]]; then
   for pair in "${expect_slots[@]}"; do
     slot=${pair%%:*}
     want=${pair#*:}
-    loaded=$(sed -n "s/^[[:space:]]*$slot: //p" "$work/report" | head -n1)
+    loaded=$(sed -n "/^[[:space:]]*$slot: /{s///p;q}" "$work/report")
     if [ "$loaded" != "$want" ]; then
       echo "xterm's $slot font is \"$loaded\", not $want"
       status=1
