@@ -28,6 +28,17 @@ struct CellBitmap {
   }
 };
 
+// The line weights every glyph of a cell font is drawn with. A double line is two light
+// lines with a light line's width between them.
+struct LineWeights {
+  int32_t Light = 1;
+  int32_t Heavy = 2;
+};
+
+// The weights for a cell: the light line as given, kept to a quarter of the cell's width so
+// that a double line and a heavy line fit with room on both sides; heavy twice the light.
+LineWeights LineWeightsFor(const CellGeometry& cell);
+
 // Whether the character is one of the 416 drawn from the cell.
 bool IsLineGlyph(char32_t code);
 

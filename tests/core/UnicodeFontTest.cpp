@@ -93,7 +93,9 @@ class UnicodeFontTest : public ::testing::Test {
 TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt) {
   if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
   settings.Family = "NanumGothicCoding";
-  settings.FixedPitch = true;  // what the window's pitch test finds for this face
+  // Drawn as a proportional face's Unicode font is: the face's own fixed pitch would make it a
+  // cell font (CellFontTest).
+  settings.FixedPitch = false;
   settings.Encoding = HangulEncoding::GR;
   engine.PrepareSize("NanumGothicCoding", 16);
   writer().WriteLatinFont(12, 16);
