@@ -16,7 +16,9 @@
 #   48 pixels (TARVIK_BENCH_FACE, default NanumGothic): tarvik-cli, otf2bdf with the KS X 1001
 #   map, the floor. Whole jobs: 8-72 pt of both kinds against a loop of otf2bdf making the same
 #   fonts, and tarvik-cli's default job (9-19 pt, Latin, its default face) against the same loop;
-#   both sides make the same pixel sizes (checked from the fonts' SIZE lines).
+#   both sides make the same pixel sizes (checked from the fonts' SIZE lines). The cell font of
+#   the default face with DejaVu Sans Mono as its Latin face (9-16 pt) against the Unicode font
+#   of the default face alone.
 # - instructions: callgrind's total Ir of one Hangul font at 16 and 48 px, over every thread
 #   and process of a run (tarvik-cli starts tarvik-batch to join), for each of them.
 # - peak memory (maximum resident set size) of tarvik-cli, both kinds: 12, 19 and 72 pt alone,
@@ -302,6 +304,21 @@ fi
 echo "  same pixel sizes on both sides: 8-72 pt = $(pixels 8)-$(pixels 72) px, 9-19 pt = $(pixels 9)-$(pixels 19) px"
 echo
 
+# --- cell font with a Latin face against the Unicode font of the face alone -----------------
+# The same sizes of one proportional face: its Unicode font as it is, and the cell font that
+# DejaVu Sans Mono's one-column characters make of it (tarvik-cli with --latin-face only).
+cell_face="DejaVu Sans Mono"
+if "$cli" --help 2>&1 | grep -q -- '--latin-face' && [ "$(fc-match -f '%{family[0]}' "$cell_face")" = "$cell_face" ]; then
+  mkdir -p "$work/unicode-alone" "$work/cell-latin"
+  echo "Cell font ($default_face with $cell_face, 9-16 pt) and the Unicode font of $default_face: $job_runs rounds"
+  interleave "$work/cell.log" "$job_runs" 1 \
+    "unicode alone" "$(q "$cli" -q -f "$default_face" --no-latin --unicode -s 9-16 -o "$work/unicode-alone")" \
+    "cell latin face" "$(q "$cli" -q -f "$default_face" --latin-face "$cell_face" --no-latin --unicode -s 9-16 -o "$work/cell-latin")"
+  load_medians "$work/cell.log"
+  echo "  glyphs at 12 pt: Unicode font $(sed -n 's/^CHARS //p' "$work/unicode-alone"/*12u.bdf), cell font $(sed -n 's/^CHARS //p' "$work/cell-latin"/*12u.bdf)"
+  echo
+fi
+
 # --- peak memory -----------------------------------------------------------------------------
 peak_kib() {  # maximum resident set size of a command, KiB (GNU time, as -v reports it)
   /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>"$work/stderr" || true
@@ -386,6 +403,8 @@ report() {
       target("48 px: tarvik-cli / floor", "48 tarvik-cli", "48 floor", 0.8)
       target("8-72 pt job: tarvik-cli / otf2bdf loop", "job tarvik-cli", "job otf2bdf loop", 0.35)
       target("default job: tarvik-cli / otf2bdf loop", "default tarvik-cli", "default otf2bdf loop", 0.5)
+      if (f["wall", "cell latin face"] != "")
+        target("cell font with a Latin face / Unicode", "cell latin face", "unicode alone", 1.2)
       mib = f["peak", "8-72"] / 1024
       printf "  %-40s %5.1f  <= %4.1f  %-6s  (MiB)\n", "peak memory, 8-72 pt", mib, 16, verdict(mib <= 16)
       flat = f["peak", "8-72"] / f["peak", "72"]

@@ -199,7 +199,6 @@ void FontWriter::WriteCellHeader(const Header& h, int32_t chars) {
            "CHARS " + std::to_string(chars),
        })
     file.WriteLine(line);
-  (void)h;
   file.Close();
 }
 

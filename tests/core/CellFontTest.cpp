@@ -1,0 +1,377 @@
+// Cell fonts for terminals: every glyph of whole fonts checked against glibc's wcwidth(), the
+// Unicode data's East Asian Ambiguous list and the XLFD header rules, and read by real
+// readers (bdftopcf, grub-mkfont).
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "bdf/FontWriter.h"
+#include "core/MulDiv.h"
+#include "platform/FontMatcher.h"
+#include "raster/LineGlyphs.h"
+
+using namespace tarvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Lines;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+
+struct Record {
+  int32_t dwidth = 0;
+  int32_t w = 0, h = 0, x = 0, y = 0;  // BBX
+  std::vector<std::string> rows;
+};
+
+struct CellBdf {
+  std::map<std::string, std::string> properties;
+  std::map<char32_t, Record> glyphs;
+  std::vector<char32_t> order;
+};
+
+CellBdf Parse(const std::string& text) {
+  CellBdf font;
+  Record* record = nullptr;
+  bool bitmap = false;
+  for (const std::string& line : Lines(text)) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "STARTCHAR") {
+      record = nullptr;
+    } else if (word == "ENCODING") {
+      uint32_t code = 0;
+      in >> code;
+      font.order.push_back(code);
+      record = &font.glyphs[code];
+    } else if (record && word == "DWIDTH") {
+      in >> record->dwidth;
+    } else if (record && word == "BBX") {
+      in >> record->w >> record->h >> record->x >> record->y;
+    } else if (record && word == "BITMAP") {
+      bitmap = true;
+    } else if (record && word == "ENDCHAR") {
+      bitmap = false;
+      record = nullptr;
+    } else if (record && bitmap) {
+      record->rows.push_back(line);
+    } else if (!record) {
+      const size_t space = line.find(' ');
+      font.properties[word] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+  }
+  return font;
+}
+
+std::string Hex(char32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+int Int(const CellBdf& font, const std::string& key) { return std::stoi(font.properties.at(key)); }
+
+// The ink of a record as (row from the cell's top, column) pairs.
+std::set<std::pair<int, int>> InkOf(const Record& r, int ascent) {
+  std::set<std::pair<int, int>> ink;
+  for (int row = 0; row < static_cast<int>(r.rows.size()); ++row)
+    for (int c = 0; c < r.w; ++c) {
+      const int digit =
+          std::stoi(r.rows[static_cast<size_t>(row)].substr(static_cast<size_t>(c / 4), 1), nullptr, 16);
+      if (digit & (8 >> (c % 4))) ink.insert({ascent - (r.y + r.h) + row, r.x + c});
+    }
+  return ink;
+}
+
+// The East Asian Ambiguous characters, from the Unicode data files Debian installs.
+const std::set<char32_t>* Ambiguous() {
+  static const std::optional<std::set<char32_t>> set = []() -> std::optional<std::set<char32_t>> {
+    std::ifstream in("/usr/share/unicode/EastAsianWidth.txt");
+    if (!in) return std::nullopt;
+    std::set<char32_t> codes;
+    for (std::string line; std::getline(in, line);) {
+      const size_t semi = line.find(';');
+      if (line.empty() || line[0] == '#' || semi == std::string::npos) continue;
+      if (line.compare(semi + 1, 1, "A") != 0 || (line.size() > semi + 2 && line[semi + 2] != ' ')) continue;
+      const std::string range = line.substr(0, semi);
+      const size_t dots = range.find("..");
+      const auto first = static_cast<char32_t>(std::stoul(range.substr(0, dots), nullptr, 16));
+      const auto last = dots == std::string::npos
+                            ? first
+                            : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
+      for (char32_t c = first; c <= last; ++c) codes.insert(c);
+    }
+    return codes;
+  }();
+  return set ? &*set : nullptr;
+}
+
+// glibc's wcwidth() in a UTF-8 locale, the program's locale left as it was.
+int Wcwidth(char32_t code) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  const int width = ::wcwidth(static_cast<wchar_t>(code));
+  std::setlocale(LC_CTYPE, before.c_str());
+  return width;
+}
+
+bool Installed(const std::string& family) {
+  LogicalFont font;
+  font.Name = family;
+  return MatchFace(font).ExactFamily;
+}
+
+int32_t PixelsAt(int32_t size) { return MulDiv(size, 96, 72); }
+
+struct CellCase {
+  const char* name;
+  const char* face;
+  const char* latinFace;  // null: the face itself, which is fixed pitch
+  AmbiguousWidth ambiguous;
+};
+
+class CellFontTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override { dir = testsupport::MakeTempDir("tarvik-cell"); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  struct Written {
+    CellBdf font;
+    fs::path file;
+    CellPlan plan;
+    CellCounts counts;
+  };
+
+  // One cell font of `size` points, joined as the script joins it.
+  Written Write(const CellCase& c, int32_t size, bool bold = false, int threads = 2,
+                LineGlyphSource lines = LineGlyphSource::Drawn, std::optional<std::u32string> only = {}) {
+    testsupport::Engine engine;
+    LogicalFont font = testsupport::FontAtPixels(c.face, PixelsAt(size));
+    font.Bold = bold;
+    engine.raster.PrepareSize(font, font, font);
+    FontSettings settings = testsupport::TestSettings();
+    settings.Family = "Cell";
+    settings.Directory = dir.string();
+    settings.Bold = bold;
+    settings.FixedPitch = c.latinFace == nullptr;
+    settings.Ambiguous = c.ambiguous;
+    settings.LineGlyphs = lines;
+    settings.Characters = std::move(only);
+    FontWriter writer(engine.raster, engine.probe, settings);
+    if (c.latinFace) writer.SetLatinFace(testsupport::FontAtPixels(c.latinFace, 0));
+    writer.MakeWithoutCanvas(threads);
+    writer.WriteUnicodeFont(size, PixelsAt(size));
+    const FontFiles& files = writer.Fonts().back();
+    Written w;
+    w.file = files.Font;
+    std::ofstream(w.file, std::ios::binary) << ReadFile(files.Header) << ReadFile(files.Body);
+    w.font = Parse(ReadFile(w.file));
+    w.plan = writer.LastCellPlan();
+    w.counts = writer.LastCellCounts();
+    return w;
+  }
+};
+
+constexpr CellCase kCases[] = {
+    {"NanumGothicCodingNarrow", "NanumGothicCoding", nullptr, AmbiguousWidth::Narrow},
+    {"NanumGothicCodingWide", "NanumGothicCoding", nullptr, AmbiguousWidth::Wide},
+    {"GulimWithDejaVuMonoNarrow", "Baekmuk Gulim", "DejaVu Sans Mono", AmbiguousWidth::Narrow},
+    {"GulimWithDejaVuMonoWide", "Baekmuk Gulim", "DejaVu Sans Mono", AmbiguousWidth::Wide},
+};
+
+class EveryGlyphTest : public CellFontTest, public ::testing::WithParamInterface<CellCase> {};
+
+// At every size: each glyph takes w times its terminal width with its ink inside those
+// cells, and the header says so as XLFD and BDF readers expect.
+TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
+  const CellCase c = GetParam();
+  if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) GTEST_SKIP() << "faces not installed";
+  const std::set<char32_t>* ambiguous = Ambiguous();
+  if (!ambiguous) GTEST_SKIP() << "no /usr/share/unicode/EastAsianWidth.txt (unicode-data)";
+  for (int32_t size = 9; size <= 16; ++size) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    const Written written = Write(c, size);
+    const CellBdf& f = written.font;
+    const int w = written.plan.cell.Width;
+    const int ascent = Int(f, "FONT_ASCENT"), descent = Int(f, "FONT_DESCENT");
+    const int height = ascent + descent;
+
+    EXPECT_EQ(f.properties.at("SPACING"), "\"c\"");
+    EXPECT_EQ(Int(f, "AVERAGE_WIDTH"), 10 * w);
+    EXPECT_EQ(Int(f, "PIXEL_SIZE"), height);
+    EXPECT_EQ(Int(f, "POINT_SIZE"), 10 * height);
+    EXPECT_EQ(Int(f, "RESOLUTION_X"), 72);
+    EXPECT_EQ(Int(f, "RESOLUTION_Y"), 72);
+    EXPECT_EQ(f.properties.at("SIZE"), std::to_string(height) + " 72 72");
+    EXPECT_EQ(Int(f, "CHARS"), static_cast<int>(f.order.size()));
+    const std::string addStyle = c.ambiguous == AmbiguousWidth::Wide ? "wide" : "";
+    EXPECT_EQ(f.properties.at("ADD_STYLE_NAME"), "\"" + addStyle + "\"");
+    EXPECT_EQ(f.properties.at("FONT"), "-MS Windows-Cell-medium-r-normal-" + addStyle + "-" +
+                                           std::to_string(height) + "-" + std::to_string(10 * height) +
+                                           "-72-72-c-" + std::to_string(10 * w) + "-iso10646-1");
+    EXPECT_EQ(written.file.filename(),
+              "Cell" + std::to_string(size) + (c.ambiguous == AmbiguousWidth::Wide ? "uw.bdf" : "u.bdf"));
+
+    int left = 1 << 20, right = -(1 << 20), bottom = 1 << 20, top = -(1 << 20);
+    for (const char32_t code : f.order) {
+      const Record& r = f.glyphs.at(code);
+      int columns = Wcwidth(code);
+      if (columns == 1 && c.ambiguous == AmbiguousWidth::Wide && ambiguous->count(code)) columns = 2;
+      ASSERT_GE(columns, 1) << Hex(code);
+      ASSERT_EQ(r.dwidth, w * columns) << Hex(code);
+      ASSERT_TRUE(r.x >= 0 && r.x + r.w <= r.dwidth && r.y >= -descent && r.y + r.h <= ascent)
+          << Hex(code) << " BBX " << r.w << " " << r.h << " " << r.x << " " << r.y;
+      ASSERT_EQ(static_cast<int>(r.rows.size()), r.h) << Hex(code);
+      left = std::min(left, r.x), right = std::max(right, r.x + r.w);
+      bottom = std::min(bottom, r.y), top = std::max(top, r.y + r.h);
+    }
+    EXPECT_EQ(f.properties.at("FONTBOUNDINGBOX"), std::to_string(right - left) + " " +
+                                                      std::to_string(top - bottom) + " " +
+                                                      std::to_string(left) + " " + std::to_string(bottom));
+    // What a terminal needs whatever the faces: ASCII, Hangul in two columns, every line glyph.
+    for (const char32_t code : {U' ', U'A', U'~', U'가', U'힣', U'\u2500', U'\u259F', U'\u2800', U'\u28FF'})
+      EXPECT_TRUE(f.glyphs.count(code)) << Hex(code);
+    EXPECT_EQ(written.counts.line, 416);
+    EXPECT_EQ(written.counts.latin + written.counts.main + written.counts.line,
+              static_cast<int>(f.order.size()));
+    if (size == 12) {
+      const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " " + written.file.string());
+      EXPECT_EQ(pcf.status, 0);
+      EXPECT_EQ(pcf.output, "");
+      std::cout << "[ counts   ] " << c.name << " 12 pt: cell " << w << "x" << height << ", Latin face "
+                << written.counts.latin << ", main face " << written.counts.main << ", line glyphs "
+                << written.counts.line << ", left out (full-width design only) "
+                << written.counts.wideDesignLeftOut << "\n";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, EveryGlyphTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CellCase>& p) { return p.param.name; });
+
+// The Latin face draws the one-column characters, the main face the Hangul; an ambiguous
+// character that the faces have only in a full-width design is left out in the narrow mode
+// and takes two columns in the wide one.
+TEST_F(CellFontTest, EachCharacterComesFromTheFaceThatHasItInItsColumns) {
+  if (!Installed("Baekmuk Gulim") || !Installed("DejaVu Sans Mono") || !Installed("NanumGothicCoding"))
+    GTEST_SKIP() << "faces not installed";
+  const Written paired = Write(kCases[2], 12);
+  const Written mono = Write({"DejaVuMono", "DejaVu Sans Mono", nullptr, AmbiguousWidth::Narrow}, 12);
+  const int w = paired.plan.cell.Width;
+  EXPECT_EQ(w, mono.plan.cell.Width);
+  // DejaVu Sans Mono has these in one column: the same ink as in the font of that face alone.
+  for (const char32_t code : {U'A', U'é', U'ж', U'→', U'°'}) {
+    ASSERT_TRUE(paired.font.glyphs.count(code)) << Hex(code);
+    const Record &a = paired.font.glyphs.at(code), &b = mono.font.glyphs.at(code);
+    EXPECT_EQ(a.dwidth, w);
+    EXPECT_EQ(std::tie(a.w, a.h, a.x, a.y, a.rows), std::tie(b.w, b.h, b.x, b.y, b.rows)) << Hex(code);
+  }
+  // A syllable fills its two columns, centred.
+  const Record& ga = paired.font.glyphs.at(U'가');
+  EXPECT_EQ(ga.dwidth, 2 * w);
+  EXPECT_LE(std::abs(ga.x - (2 * w - (ga.x + ga.w))), 2);
+
+  const Written narrow = Write(kCases[0], 12), wide = Write(kCases[1], 12);
+  EXPECT_FALSE(narrow.font.glyphs.count(U'→'));
+  EXPECT_GT(narrow.counts.wideDesignLeftOut, 0);
+  ASSERT_TRUE(wide.font.glyphs.count(U'→'));
+  EXPECT_EQ(wide.font.glyphs.at(U'→').dwidth, 2 * wide.plan.cell.Width);
+  // © « » are not ambiguous (one column in either mode), and this face has them full width only.
+  EXPECT_EQ(wide.counts.wideDesignLeftOut, 3);
+  for (const char32_t code : {U'©', U'«', U'»'}) EXPECT_FALSE(wide.font.glyphs.count(code)) << Hex(code);
+}
+
+// xterm wants the bold font's cells to be the normal font's: the same widths, height and
+// characters, the ink still inside (synthetic bold for Baekmuk Gulim, a real bold face for
+// NanumGothicCoding and DejaVu Sans Mono).
+TEST_F(CellFontTest, BoldKeepsTheCellsOfTheRegularFont) {
+  for (const CellCase& c : {kCases[0], kCases[2]}) {
+    if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) continue;
+    SCOPED_TRACE(c.name);
+    for (int32_t size : {9, 13}) {
+      const Written regular = Write(c, size), bold = Write(c, size, true);
+      for (const char* key : {"PIXEL_SIZE", "FONT_ASCENT", "FONT_DESCENT", "AVERAGE_WIDTH", "CHARS"})
+        EXPECT_EQ(regular.font.properties.at(key), bold.font.properties.at(key)) << key;
+      ASSERT_EQ(regular.font.order, bold.font.order);
+      const int ascent = Int(bold.font, "FONT_ASCENT"), descent = Int(bold.font, "FONT_DESCENT");
+      size_t thicker = 0;
+      for (const char32_t code : bold.font.order) {
+        const Record &r = regular.font.glyphs.at(code), &b = bold.font.glyphs.at(code);
+        ASSERT_EQ(b.dwidth, r.dwidth) << Hex(code);
+        ASSERT_TRUE(b.x >= 0 && b.x + b.w <= b.dwidth && b.y >= -descent && b.y + b.h <= ascent) << Hex(code);
+        thicker += InkOf(b, ascent).size() > InkOf(r, ascent).size();
+      }
+      EXPECT_GT(thicker, bold.font.order.size() / 2);  // it is bold all the same
+    }
+  }
+}
+
+// Drawn line glyphs are the cell's drawing over their columns (two for box drawing in the
+// wide mode); with the faces' glyphs, only those the faces have.
+TEST_F(CellFontTest, LineGlyphsAreDrawnFromTheCellOrTakenFromTheFaces) {
+  if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
+  for (const CellCase& c : {kCases[0], kCases[1]}) {
+    const Written drawn = Write(c, 12);
+    const int ascent = drawn.plan.cell.Ascent;
+    for (const char32_t code : {U'\u2500', U'\u253C', U'\u2588', U'\u2591', U'\u28FF'}) {
+      const Record& r = drawn.font.glyphs.at(code);
+      const int columns = r.dwidth / drawn.plan.cell.Width;
+      if (c.ambiguous == AmbiguousWidth::Wide && code <= U'\u253C') {  // box drawing is ambiguous
+        EXPECT_EQ(columns, 2) << Hex(code);
+      }
+      const CellBitmap expected = DrawLineGlyph(code, drawn.plan.cell, columns);
+      std::set<std::pair<int, int>> ink;
+      for (int row = 0; row < expected.Height; ++row)
+        for (int col = 0; col < expected.Width; ++col)
+          if (expected.At(row, col)) ink.insert({row, col});
+      EXPECT_EQ(InkOf(r, ascent), ink) << Hex(code);
+    }
+  }
+  const Written face = Write(kCases[0], 12, false, 2, LineGlyphSource::Face);
+  EXPECT_EQ(face.counts.line, 0);
+  EXPECT_LT(face.font.glyphs.count(U'\u2800'), 1u);  // the face has no Braille
+}
+
+// The font is the same on one thread as on several, and a character limit takes any
+// character the faces have, leaving out what takes no column.
+TEST_F(CellFontTest, ThreadsAndCharacterLimit) {
+  if (!Installed("Baekmuk Gulim") || !Installed("DejaVu Sans Mono")) GTEST_SKIP() << "faces not installed";
+  const std::string one = ReadFile(Write(kCases[3], 11, false, 1).file);
+  EXPECT_EQ(ReadFile(Write(kCases[3], 11, false, 3).file), one);
+  const Written few = Write(kCases[2], 11, false, 2, LineGlyphSource::Drawn, U"Aő가\u0301\u2502\U0001F600");
+  // The combining acute takes no column; neither face has the emoji.
+  EXPECT_EQ(few.font.order, (std::vector<char32_t>{U' ', U'A', U'ő', U'\u2502', U'가'}));
+}
+
+// grub-mkfont takes every size of the cell fonts (it refuses a font whose ascent and descent
+// do not add up to its pixel size).
+TEST_F(CellFontTest, GrubMkfontConvertsEverySize) {
+  if (RunCommand("command -v grub-mkfont").status != 0) GTEST_SKIP() << "grub-mkfont is not installed";
+  for (const CellCase& c : {kCases[0], kCases[3]}) {
+    if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) continue;
+    for (int32_t size = 9; size <= 16; ++size) {
+      const Written written = Write(c, size);
+      const fs::path pf2 = dir / "font.pf2";
+      const auto result = RunCommand("grub-mkfont -o " + pf2.string() + " " + written.file.string());
+      EXPECT_EQ(result.status, 0) << c.name << " " << size << ": " << result.output;
+      EXPECT_GT(fs::exists(pf2) ? fs::file_size(pf2) : 0, 0u) << c.name << " " << size;
+      fs::remove(pf2);
+    }
+  }
+}
+
+}  // namespace
