@@ -14,9 +14,8 @@
 #                           for ambiguous widths: narrow only)
 # Environment: CELL_MODE narrow (default) or wide; CELL_FACE, CELL_LATIN_FACE ("" for none),
 #   CELL_CLI_ARGS (more tarvik-cli options, default "-s 12"), CELL_TEXT (the text, lines
-#   separated by line feeds; a text of wide characters and ASCII alone also runs with a
-#   tarvik-cli that makes no cell fonts).
-# Exit 0 passed, 1 failed, 77 skipped (a tool, the faces or cell fonts missing here).
+#   separated by line feeds), CELL_KEEP (keep the scratch folder and say where it is).
+# Exit 0 passed, 1 failed, 77 skipped (a tool or a face missing here).
 set -euo pipefail
 terminal=$1
 cli=$2
@@ -56,17 +55,9 @@ for f in "$face" ${latin_face:+"$latin_face"}; do
 done
 locale -a 2>/dev/null | grep -qix 'C.utf-\?8' || skip "no C.UTF-8 locale"
 
-# The cell font's options, where this tarvik-cli has them.
-help=$("$cli" --help)
-checks=()
-make_args=(-f "$face" -n "$family" "${cli_args[@]}" --no-latin --unicode -q)
-if grep -q -- '--ambiguous' <<<"$help"; then
-  make_args+=(--ambiguous "$mode")
-  [ -n "$latin_face" ] && make_args+=(--latin-face "$latin_face")
-  checks+=(--cell-font)
-elif [ -z "${CELL_TEXT:-}" ]; then
-  skip "this tarvik-cli makes no cell fonts (no --ambiguous)"
-fi
+checks=(--cell-font)
+make_args=(-f "$face" -n "$family" "${cli_args[@]}" --no-latin --unicode --ambiguous "$mode" -q)
+[ -n "$latin_face" ] && make_args+=(--latin-face "$latin_face")
 [ "$mode" = wide ] && checks+=(--wide)
 
 if [ "$mode" = wide ]; then

@@ -7,12 +7,19 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "Controls.h"
 #include "FakeDialogService.h"
+#include "TestSupport.h"
 #include "app/MainForm.h"
+#include "app/SpinEdit.h"
 
 namespace {
 
@@ -108,6 +115,46 @@ TEST_F(CellFontControlsTest, ClearingOrDroppingTheUnicodeFontLeavesNoLatinFace) 
   EXPECT_FALSE(form->RequestFromControls().LatinFace.has_value());
   EXPECT_EQ(Find<QPushButton>(*form, "btn_SelectLatinFace")->text(), "선택한 글꼴 그대로");
   EXPECT_FALSE(Find<QPushButton>(*form, "btn_ClearLatinFace")->isEnabled());
+}
+
+// The window's choices reach the engine as tarvik-cli's options do: a Unicode cell font with a
+// Latin face, ambiguous characters wide and the faces' own line glyphs, byte for byte the font
+// of the command line.
+TEST_F(CellFontControlsTest, TheWindowWritesTheCellFontOfTheCommandLine) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testsupport::MakeTempDir("tarvik-cell-window");
+  form->UseBatchInterpreter("/bin/true");  // the halves stay to be read
+  ChooseOutputDirectory(*form, dialogs, dir.string());
+  Find<QCheckBox>(*form, "cbx_Alphabet")->setChecked(false);
+  AskForUnicode(true);
+  ChooseLatinFace(QStringLiteral("DejaVu Sans Mono"));
+  Click(*form, "rb_AmbiguousWide");
+  Click(*form, "cbx_DrawLineGlyphs");
+  Find<SpinEdit>(*form, "se_SizeMin")->SetValue(12);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(12);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_TRUE(OpenProgressWindow(*form));
+
+  const fs::path cliDir = dir / "cli";
+  const auto cli = testsupport::RunCommand(std::string(TARVIK_CLI_PATH) +
+                                           " -q -f 굴림 --latin-face 'DejaVu Sans Mono' --ambiguous wide "
+                                           "--box-drawing face --no-latin --unicode -s 12 -o " +
+                                           cliDir.string() + " 2>&1");
+  ASSERT_EQ(cli.status, 0) << cli.output;
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::istringstream list(cli.output);
+  std::string line;
+  ASSERT_TRUE(std::getline(list, line)) << "tarvik-cli listed no font";
+  const std::string stem = fs::path(line.substr(0, line.find('\t'))).stem().string();
+  const std::string font = read(cliDir / (stem + ".bdf"));
+  EXPECT_NE(font.find("SPACING \"c\""), std::string::npos) << "a cell font";
+  EXPECT_EQ(read(dir / (stem + "_head.part")) + read(dir / (stem + "_body.part")), font) << stem;
+  if (TProgressForm* progress = OpenProgressWindow(*form)) progress->close();
+  fs::remove_all(dir);
 }
 
 }  // namespace
