@@ -377,6 +377,9 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
       {{"-n", ""}, "the family name is empty"},
       {{"-n", " gulim"}, "the family name must not start with a space"},
       {{"-n", "My Font"}, "\"My Font\" cannot be a family name"},
+      {{"--unicode", "--ambiguous", "both"}, "--ambiguous takes narrow or wide, not 'both'"},
+      {{"--unicode", "--box-drawing", "lines"}, "--box-drawing takes drawn or face, not 'lines'"},
+      {{"--latin-face", "DejaVu Sans Mono"}, "--latin-face draws the Unicode cell font: it needs --unicode"},
       // Found only once the face is known: its name holds nothing a family name may.
       {{"-f", "나눔고딕"}, "holds no ASCII letters or digits for a family name; give one with --name"},
   };
@@ -405,6 +408,10 @@ TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
       {{"-f", "No Such Face"}, "no installed face is named \"No Such Face\" (it would be replaced by \""},
       {{"-f", "/nonexistent/font.ttf"}, "cannot open the font file /nonexistent/font.ttf"},
       {{"-f", (dir / "notafont.ttf").string()}, "cannot open the font file"},
+      {{"--unicode", "--latin-face", "No Such Face"},
+       "no installed face is named \"No Such Face\" for the Latin face (it would be replaced by \""},
+      {{"--unicode", "--latin-face", "/nonexistent/font.ttf"}, "cannot open the Latin face's font file"},
+      {{"--unicode", "--latin-face", (dir / "notafont.ttf").string()}, "notafont.ttf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -420,6 +427,34 @@ TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no installed face is named \"font.ttf\""), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("; for the file, write ./font.ttf"), std::string::npos) << r.err;
+}
+
+// The narrow and the wide cell font of a size lie side by side: their files and their XLFD
+// names differ, and mkfontdir lists both.
+TEST_F(CliTest, NarrowAndWideCellFontsLieSideBySide) {
+  tarvik::LogicalFont face;
+  face.Name = "NanumGothicCoding";
+  if (!tarvik::MatchFace(face).ExactFamily) GTEST_SKIP() << "NanumGothicCoding is not installed";
+  const std::vector<std::string> common{"-q", "-f",   "NanumGothicCoding", "--no-latin", "--unicode", "-s",
+                                        "12", "--pcf"};
+  const Result narrow = Run(common);
+  ASSERT_EQ(narrow.status, 0) << narrow.err;
+  std::vector<std::string> wideArgs = common;
+  wideArgs.insert(wideArgs.end(), {"--ambiguous", "wide"});
+  const Result wide = Run(wideArgs);
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  const std::string narrowFont = ReadFile(work / "NanumGothicCoding12u.bdf");
+  const std::string wideFont = ReadFile(work / "NanumGothicCoding12uw.bdf");
+  EXPECT_EQ(Property(narrowFont, "ADD_STYLE_NAME"), "\"\"");
+  EXPECT_EQ(Property(wideFont, "ADD_STYLE_NAME"), "\"wide\"");
+  EXPECT_NE(Property(narrowFont, "FONT"), Property(wideFont, "FONT"));
+  const std::string fontsDir = ReadFile(work / "fonts.dir");
+  EXPECT_NE(fontsDir.find("-nanumgothiccoding-medium-r-normal--16-160-72-72-c-80-iso10646-1"),
+            std::string::npos)
+      << fontsDir;
+  EXPECT_NE(fontsDir.find("-nanumgothiccoding-medium-r-normal-wide-16-160-72-72-c-80-iso10646-1"),
+            std::string::npos)
+      << fontsDir;
 }
 
 TEST_F(CliTest, UnwritableOutputDirectoryLeavesNoFont) {

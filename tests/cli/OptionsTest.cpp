@@ -63,6 +63,16 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
        }},
       {{"--ttf"}, [](const Options& o) { return o.ttf && o.unicode && o.latin && !o.otb; }},
       {{"--ttf", "--chars", "ascii"}, [](const Options& o) { return o.ttf && o.chars.size() == 1; }},
+      {{"--unicode", "--latin-face", "DejaVu Sans Mono", "--ambiguous", "wide", "--box-drawing=face"},
+       [](const Options& o) {
+         return o.latinFace == "DejaVu Sans Mono" && o.ambiguous == tarvik::AmbiguousWidth::Wide &&
+                o.boxDrawing == tarvik::LineGlyphSource::Face;
+       }},
+      {{"--unicode", "--ambiguous=narrow", "--box-drawing", "drawn"},
+       [](const Options& o) {
+         return !o.latinFace && o.ambiguous == tarvik::AmbiguousWidth::Narrow &&
+                o.boxDrawing == tarvik::LineGlyphSource::Drawn;
+       }},
       {{"--control-codes"}, [](const Options& o) { return o.controlCodes; }},
       {{"--encoding", "1"}, [](const Options& o) { return o.encoding == 1; }},
       {{"--encoding=0"}, [](const Options& o) { return o.encoding == 0; }},
