@@ -131,10 +131,18 @@ TEST_F(LayoutTest, TheTerminalFontControlsFitBesideEverythingElse) {
   const auto* button = Find<QAbstractButton>(*form, "btn_SelectLatinFace");
   EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8)
       << "the name is shortened to its button";
-  EXPECT_TRUE(page->rect().contains(group->geometry()));
-  for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (other == group || !other->isVisible()) continue;
-    EXPECT_FALSE(other->geometry().intersects(group->geometry())) << Name(other) << " lies under the group";
+  // At the start-up size and at the smallest the window allows (the group keeps to the bottom).
+  for (bool smallest : {false, true}) {
+    if (smallest) {
+      form->resize(1, 1);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(page->rect().contains(group->geometry())) << "smallest: " << smallest;
+    for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == group || !other->isVisible()) continue;
+      EXPECT_FALSE(other->geometry().intersects(group->geometry()))
+          << Name(other) << " lies under the group; smallest: " << smallest;
+    }
   }
 }
 
