@@ -68,16 +68,17 @@ InkBox InkOf(const GlyphImage& g) {
 }
 
 // Where ink of `length` pixels starting at `at` goes in `room` pixels: where it is when it
-// fits, else moved in by as little as it takes; ink longer than the room starts at 0 and
-// is cut at the far end.
+// fits, else moved in by as little as it takes; ink longer than the room stays where it is
+// and is cut at both edges.
 int32_t FitInside(int32_t at, int32_t length, int32_t room) {
-  if (length >= room) return 0;
+  if (length > room) return at;
   return std::clamp(at, 0, room - length);
 }
 
 // The face's glyph in its cells: its advance centred in the columns (an odd pixel to the
 // right), its baseline on the cell's; ink that would leave the cells is moved in, and cut
-// only where it is larger than the cells.
+// at the cells' edges only where it is larger than the cells (synthetic bold's extra column
+// on a glyph that filled its cell, an overhang on both sides).
 void PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std::vector<uint8_t>& pixels) {
   const InkBox ink = InkOf(g);
   if (ink.Empty()) return;
@@ -85,8 +86,8 @@ void PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std
   const int32_t inkWidth = ink.right - ink.left + 1, inkHeight = ink.bottom - ink.top + 1;
   const int32_t left = FitInside(pen + g.Left + ink.left, inkWidth, span);
   const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
-  for (int32_t r = 0; r < inkHeight && top + r < cell.Height; ++r)
-    for (int32_t c = 0; c < inkWidth && left + c < span; ++c)
+  for (int32_t r = std::max(0, -top); r < inkHeight && top + r < cell.Height; ++r)
+    for (int32_t c = std::max(0, -left); c < inkWidth && left + c < span; ++c)
       if (g.InkAt(ink.top + r, ink.left + c))
         pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(left + c)] = 1;
 }

@@ -143,6 +143,8 @@ struct CellCase {
   AmbiguousWidth ambiguous;
 };
 
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
 class CellFontTest : public ::testing::Test {
  protected:
   fs::path dir;
