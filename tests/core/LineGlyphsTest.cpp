@@ -1,5 +1,5 @@
-// The line glyphs over realistic cells of the two test pairings, every size from 8 to 72
-// points at 96 dpi and both column counts: arms reach the edges their Unicode names give,
+// The line glyphs over the cells of the two test pairings, every size from 8 to 72 points at
+// 96 dpi and both column counts: arms reach the edges their Unicode names give,
 // lines lie on the rows and columns every glyph shares, blocks tile, shades and Braille keep
 // their pitch from cell to cell.
 #include <gtest/gtest.h>
@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+#include "bdf/CellFont.h"
+#include "core/MulDiv.h"
 #include "raster/LineGlyphs.h"
 
 using namespace tarvik;
@@ -34,24 +37,38 @@ struct Case {
 // Cells estimated from the faces' metrics at 96 dpi: NanumGothicCoding alone (advance 0.5 em,
 // line 1.15 em, the stem of its "│" 0.029 em) and Baekmuk Gulim with DejaVu Sans Mono as the
 // Latin face (advance 0.602 em, ascent 0.928 em, Gulim's descent 0.265 em, stem 0.078 em).
-std::vector<Case> Cases() {
-  std::vector<Case> cases;
-  for (int points = 8; points <= 72; ++points) {
-    const double px = std::round(points * 96.0 / 72.0);
-    for (int columns : {1, 2}) {
-      Case nanum{"NanumGothicCoding", points, columns, {}};
-      nanum.Cell = {static_cast<int32_t>(std::lround(0.5 * px)), static_cast<int32_t>(std::lround(1.15 * px)),
-                    static_cast<int32_t>(std::lround(0.92 * px)),
-                    std::max<int32_t>(1, static_cast<int32_t>(std::lround(0.029 * px)))};
-      cases.push_back(nanum);
-      Case gulim{"Baekmuk Gulim + DejaVu Sans Mono", points, columns, {}};
-      const auto ascent = static_cast<int32_t>(std::ceil(0.928 * px));
-      gulim.Cell = {static_cast<int32_t>(std::lround(0.602 * px)),
-                    ascent + static_cast<int32_t>(std::ceil(0.265 * px)), ascent,
-                    std::max<int32_t>(1, static_cast<int32_t>(std::lround(0.078 * px)))};
-      cases.push_back(gulim);
+void AddEstimatedCells(int points, double px, int columns, std::vector<Case>& cases) {
+  Case nanum{"estimated NanumGothicCoding", points, columns, {}};
+  nanum.Cell = {static_cast<int32_t>(std::lround(0.5 * px)), static_cast<int32_t>(std::lround(1.15 * px)),
+                static_cast<int32_t>(std::lround(0.92 * px)),
+                std::max<int32_t>(1, static_cast<int32_t>(std::lround(0.029 * px)))};
+  cases.push_back(nanum);
+  Case gulim{"estimated Baekmuk Gulim + DejaVu Sans Mono", points, columns, {}};
+  const auto ascent = static_cast<int32_t>(std::ceil(0.928 * px));
+  gulim.Cell = {static_cast<int32_t>(std::lround(0.602 * px)),
+                ascent + static_cast<int32_t>(std::ceil(0.265 * px)), ascent,
+                std::max<int32_t>(1, static_cast<int32_t>(std::lround(0.078 * px)))};
+  cases.push_back(gulim);
+}
+
+// The two pairings' cells as the cell-font engine measures them, and the estimates, at every
+// size from 8 to 72 points at 96 dpi, in one column and two.
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = [] {
+    std::vector<Case> all;
+    const std::vector<std::pair<std::string, std::string>> pairings = {
+        {"NanumGothicCoding", "NanumGothicCoding"}, {"Baekmuk Gulim", "DejaVu Sans Mono"}};
+    for (int points = 8; points <= 72; ++points) {
+      const int32_t px = MulDiv(points, 96, 72);
+      for (const auto& [main, latin] : pairings) {
+        const CellPlan plan = PlanCell(testsupport::FontAtPixels(main, px),
+                                       testsupport::FontAtPixels(latin, px), FontSettings{});
+        for (int columns : {1, 2}) all.push_back({main + " + " + latin, points, columns, plan.cell});
+      }
+      for (int columns : {1, 2}) AddEstimatedCells(points, px, columns, all);
     }
-  }
+    return all;
+  }();
   return cases;
 }
 
@@ -195,6 +212,40 @@ TEST(LineGlyphs, AllFourHundredSixteenAreDrawnInsideTheirCells) {
       EXPECT_EQ(InkCount(b) == 0, code == 0x2800) << Hex(code) << " " << c.Label();
     }
   }
+}
+
+// In the cell fonts of both pairings, narrow and wide: all 416 are drawn from the cell (none
+// left out, none taken from a face), each its columns wide, its ink inside them.
+TEST(LineGlyphs, CellFontsHoldAllFourHundredSixteen) {
+  std::u32string lineGlyphs;
+  for (char32_t code = 0x2500; code <= 0x28FF; ++code)
+    if (IsLineGlyph(code)) lineGlyphs.push_back(code);
+  const std::vector<std::pair<std::string, std::string>> pairings = {
+      {"NanumGothicCoding", "NanumGothicCoding"}, {"Baekmuk Gulim", "DejaVu Sans Mono"}};
+  for (const auto& [main, latin] : pairings)
+    for (int points : {8, 12, 72})
+      for (AmbiguousWidth mode : {AmbiguousWidth::Narrow, AmbiguousWidth::Wide}) {
+        FontSettings settings;
+        settings.Ambiguous = mode;
+        const int32_t px = MulDiv(points, 96, 72);
+        const CellPlan plan =
+            PlanCell(testsupport::FontAtPixels(main, px), testsupport::FontAtPixels(latin, px), settings);
+        CellCounts counts;
+        const std::vector<CellChar> chars = CellRepertoire(plan, lineGlyphs, &counts);
+        const std::string where = main + " " + std::to_string(points) + " pt";
+        EXPECT_EQ(counts.line, 416) << where;
+        for (const CellChar& c : chars) {
+          if (c.code == U' ') continue;
+          EXPECT_EQ(c.source, CellSource::Line) << Hex(c.code) << " " << where;
+          const CellGlyph glyph = MakeCellGlyph(plan, c);
+          EXPECT_EQ(glyph.dwidth, c.columns * plan.cell.Width) << Hex(c.code) << " " << where;
+          if (glyph.bbxWidth == 0) continue;  // the blank Braille pattern
+          EXPECT_GE(glyph.bbxXOff, 0) << Hex(c.code) << " " << where;
+          EXPECT_LE(glyph.bbxXOff + glyph.bbxWidth, glyph.dwidth) << Hex(c.code) << " " << where;
+          EXPECT_GE(glyph.bbxYOff, -plan.Descent()) << Hex(c.code) << " " << where;
+          EXPECT_LE(glyph.bbxYOff + glyph.bbxHeight, plan.cell.Ascent) << Hex(c.code) << " " << where;
+        }
+      }
 }
 
 // The rows (or columns) a line of each style crosses an edge at, read from ─ ━ ═ (rows at
