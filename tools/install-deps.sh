@@ -10,6 +10,7 @@ packages=(
   qt6-translations-l10n openbox xdotool python3-pil
   fontconfig pango1.0-tools libpng-dev desktop-file-utils dpkg-dev clang-format
   opentype-sanitizer libicu-dev grub-common
+  rxvt-unicode foot weston unicode-data
 )
 missing=()
 for p in "${packages[@]}"; do

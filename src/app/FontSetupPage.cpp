@@ -60,6 +60,7 @@ FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
   BuildFontSizeGroup();
   BuildStyleAndPreviews();
   BuildActionColumn();
+  BuildCellFontGroup();
   NameControls();
 }
 
@@ -223,6 +224,77 @@ void FontSetupPage::BuildActionColumn() {
   btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
 }
 
+// Under the previews, across the right part of the page: shown while the Unicode font is
+// asked for, since only a Unicode font becomes a terminal's cell font.
+void FontSetupPage::BuildCellFontGroup() {
+  gb_CellFont = new QGroupBox(QStringLiteral("터미널 글꼴 (유니코드)"), this);
+  gb_CellFont->setGeometry(216, 384, 345, 80);
+  anchors_->Add(gb_CellFont, Anchors::Left | Anchors::Bottom);
+  const QRect inside = GroupContents(gb_CellFont);
+  const int row1 = inside.top() + 2;
+  const int row2 = row1 + 28;
+
+  lb_LatinFace = new QLabel(QStringLiteral("영문 글꼴 :"), gb_CellFont);
+  lb_LatinFace->setGeometry(inside.left() + 4, row1, 60, 23);
+  WidenToText(lb_LatinFace);
+  lb_LatinFace->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  btn_ClearLatinFace = NewButton(gb_CellFont, QStringLiteral("지우기"), {0, row1, 0, 23});
+  btn_ClearLatinFace->resize(btn_ClearLatinFace->sizeHint().width(), 23);
+  btn_ClearLatinFace->move(inside.right() - 4 - btn_ClearLatinFace->width() + 1, row1);
+  btn_ClearLatinFace->setToolTip(QStringLiteral("영문도 선택한 글꼴로 그립니다"));
+  const int buttonLeft = lb_LatinFace->x() + lb_LatinFace->width() + 6;
+  btn_SelectLatinFace =
+      NewButton(gb_CellFont, QString(), {buttonLeft, row1, btn_ClearLatinFace->x() - 4 - buttonLeft, 23});
+  btn_SelectLatinFace->setToolTip(
+      QStringLiteral("한 칸 문자(영문, 라틴 문자, 기호)를 그릴 고정폭 글꼴. 두 칸 문자(한글, 한자)는 선택한 "
+                     "글꼴로 그립니다"));
+  lb_LatinFace->setBuddy(btn_SelectLatinFace);
+  ShowLatinFace(QString());
+
+  lb_Ambiguous = new QLabel(QStringLiteral("모호한 폭 :"), gb_CellFont);
+  lb_Ambiguous->setGeometry(inside.left() + 4, row2, 60, 21);
+  WidenToText(lb_Ambiguous);
+  lb_Ambiguous->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  rb_AmbiguousNarrow = NewRadioButton(gb_CellFont, QStringLiteral("좁게"), {0, row2, 50, 21}, true);
+  rb_AmbiguousWide = NewRadioButton(gb_CellFont, QStringLiteral("넓게"), {0, row2, 50, 21}, false);
+  KeepRightOf(rb_AmbiguousNarrow, lb_Ambiguous);
+  WidenToText(rb_AmbiguousNarrow);
+  KeepRightOf(rb_AmbiguousWide, rb_AmbiguousNarrow, 8);
+  WidenToText(rb_AmbiguousWide);
+  const QString ambiguous = QStringLiteral(
+      "모호한 폭 문자(‘ ’ “ ” … → ° · ×, 그리스·키릴 문자, 선 문자): 좁게는 한 칸, 넓게는 두 칸 "
+      "(xterm -cjk_width, 터미널의 '모호한 폭: 넓게' 설정)");
+  for (QWidget* w : std::initializer_list<QWidget*>{lb_Ambiguous, rb_AmbiguousNarrow, rb_AmbiguousWide})
+    w->setToolTip(ambiguous);
+
+  cbx_DrawLineGlyphs =
+      NewCheckBox(gb_CellFont, QStringLiteral("선·블록·점자 그리기"), {0, row2, 130, 21}, true);
+  WidenToText(cbx_DrawLineGlyphs);
+  cbx_DrawLineGlyphs->move(inside.right() - 4 - cbx_DrawLineGlyphs->width() + 1, row2);
+  cbx_DrawLineGlyphs->setToolTip(
+      QStringLiteral("상자 선, 블록, 점자 문자를 칸에 맞춰 직접 그려 이웃 칸과 이어지게 합니다. 끄면 글꼴의 "
+                     "모양을 씁니다"));
+  gb_CellFont->setVisible(false);
+}
+
+void FontSetupPage::ShowCellFontControls(bool shown) { gb_CellFont->setVisible(shown); }
+
+void FontSetupPage::ShowLatinFace(const QString& family) {
+  const QString caption = family.isEmpty() ? QStringLiteral("선택한 글꼴 그대로") : family;
+  // A long family name is shortened in the middle; the tool tip holds it whole.
+  const int room = btn_SelectLatinFace->width() - 12;
+  btn_SelectLatinFace->setText(btn_SelectLatinFace->fontMetrics().elidedText(caption, Qt::ElideMiddle, room));
+  btn_ClearLatinFace->setEnabled(!family.isEmpty());
+}
+
+tarvik::AmbiguousWidth FontSetupPage::Ambiguous() const {
+  return rb_AmbiguousWide->isChecked() ? tarvik::AmbiguousWidth::Wide : tarvik::AmbiguousWidth::Narrow;
+}
+
+tarvik::LineGlyphSource FontSetupPage::LineGlyphs() const {
+  return cbx_DrawLineGlyphs->isChecked() ? tarvik::LineGlyphSource::Drawn : tarvik::LineGlyphSource::Face;
+}
+
 void FontSetupPage::ShowPreviewText(const QString& text) {
   SetCaption(lb_MinFontTest, text);
   SetCaption(lb_MaxFontTest, text);
@@ -277,7 +349,7 @@ tarvik::HintingMode FontSetupPage::Hinting() const {
 void FontSetupPage::SetRunInputsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
                                                     cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet, cbx_Hangul,
-                                                    cbx_Unicode, btn_SelectSavePath})
+                                                    cbx_Unicode, btn_SelectSavePath, gb_CellFont})
     w->setEnabled(enabled);
 }
 
@@ -352,5 +424,13 @@ void FontSetupPage::NameControls() {
                {cbx_Hangul, "cbx_Hangul"},
                {cbx_Unicode, "cbx_Unicode"},
                {btn_SelectSavePath, "btn_SelectSavePath"},
-               {btn_GenerateBDF, "btn_GenerateBDF"}});
+               {btn_GenerateBDF, "btn_GenerateBDF"},
+               {gb_CellFont, "gb_CellFont"},
+               {lb_LatinFace, "lb_LatinFace"},
+               {btn_SelectLatinFace, "btn_SelectLatinFace"},
+               {btn_ClearLatinFace, "btn_ClearLatinFace"},
+               {lb_Ambiguous, "lb_Ambiguous"},
+               {rb_AmbiguousNarrow, "rb_AmbiguousNarrow"},
+               {rb_AmbiguousWide, "rb_AmbiguousWide"},
+               {cbx_DrawLineGlyphs, "cbx_DrawLineGlyphs"}});
 }

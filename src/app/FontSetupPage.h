@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "bdf/FontSettings.h"
 #include "core/LogicalFont.h"
 #include "raster/MetricsProbe.h"
 
@@ -45,6 +46,14 @@ class FontSetupPage : public QWidget {
 
   // The controls that change what a run writes.
   void SetRunInputsEnabled(bool enabled);
+
+  // The terminal (cell) font's controls stand on the page while the Unicode font is asked for.
+  void ShowCellFontControls(bool shown);
+  // The Latin face button's caption: the chosen family, or that the face itself draws
+  // the one-column characters when `family` is empty.
+  void ShowLatinFace(const QString& family);
+  tarvik::AmbiguousWidth Ambiguous() const;
+  tarvik::LineGlyphSource LineGlyphs() const;
 
   QLabel* lb_ChangeFontName = nullptr;
   QLineEdit* ed_FontName = nullptr;
@@ -116,6 +125,15 @@ class FontSetupPage : public QWidget {
   QCheckBox* cbx_Unicode = nullptr;
   QPushButton* btn_SelectSavePath = nullptr;
   QPushButton* btn_GenerateBDF = nullptr;
+  // The terminal font: its Latin face, its ambiguous width and its line glyphs.
+  QGroupBox* gb_CellFont = nullptr;
+  QLabel* lb_LatinFace = nullptr;
+  QPushButton* btn_SelectLatinFace = nullptr;  // shows the chosen Latin face
+  QPushButton* btn_ClearLatinFace = nullptr;
+  QLabel* lb_Ambiguous = nullptr;
+  QRadioButton* rb_AmbiguousNarrow = nullptr;
+  QRadioButton* rb_AmbiguousWide = nullptr;
+  QCheckBox* cbx_DrawLineGlyphs = nullptr;
 
  private:
   void NameControls();
@@ -124,6 +142,7 @@ class FontSetupPage : public QWidget {
   void FitSizeGroup();
   void BuildStyleAndPreviews();
   void BuildActionColumn();
+  void BuildCellFontGroup();
 
   Anchors* anchors_ = nullptr;
 };

@@ -136,6 +136,8 @@ void TMainForm::ConnectHandlers() {
   connect(font.btn_SelectSavePath, &QPushButton::clicked, this, [this] { btn_SelectSavePathClick(); });
   connect(font.cbx_Hangul, &QCheckBox::toggled, this, [this] { cbx_HangulClick(); });
   connect(font.cbx_Unicode, &QCheckBox::toggled, this, [this] { cbx_UnicodeClick(); });
+  connect(font.btn_SelectLatinFace, &QPushButton::clicked, this, [this] { btn_SelectLatinFaceClick(); });
+  connect(font.btn_ClearLatinFace, &QPushButton::clicked, this, [this] { btn_ClearLatinFaceClick(); });
   // A radio button's click handler runs when it becomes the checked one.
   connect(font.rb_Size, &QRadioButton::toggled, this, [this](bool on) {
     if (on) rb_SizeClick();

@@ -53,6 +53,9 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void UseAdvancesTool(const std::string& path);
   void UseTrueTypeTool(const std::string& path);
 
+  // What a run started now would be asked for, read from the font page's controls.
+  tarvik::RunRequest RequestFromControls() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -92,6 +95,8 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   // FontDialog1's font and its fixed-pitch filter; the fonts of the two previews.
   tarvik::LogicalFont DialogFont;
   bool FontDialogFixedPitchOnly = false;
+  // The face that draws a terminal font's one-column characters; empty: the face itself.
+  std::string LatinFaceName;
   tarvik::LogicalFont MinTestFont;
   tarvik::LogicalFont MaxTestFont;
   TBrowseDirectoryDlg dfsBrowseDirectoryDlg1;
@@ -127,6 +132,8 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void btn_SelectSavePathClick();
   void cbx_HangulClick();
   void cbx_UnicodeClick();
+  void btn_SelectLatinFaceClick();
+  void btn_ClearLatinFaceClick();
   void rb_SizeClick();
   void rb_HeightClick();
   void se_SizeMinChange();
@@ -195,7 +202,6 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void SetRunControlsEnabled(bool enabled);
   void BeginRunInWindow(TProgressForm& progress);
   void EndRunInWindow();
-  tarvik::RunRequest RequestFromControls() const;
   QString FaceFaultMessage(const tarvik::RunRequest& request) const;
   void FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted);
   void FailRun(TProgressForm& progress, const std::exception& error);

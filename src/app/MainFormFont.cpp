@@ -174,5 +174,23 @@ void TMainForm::cbx_HangulClick() {
 
 // The Unicode font is mostly Hangul: the same advice as for the Hangul font.
 void TMainForm::cbx_UnicodeClick() {
-  if (TabSheet1->cbx_Unicode->isChecked()) dialogs_.ShowMessage(this, kHangulWarning);
+  const bool unicode = TabSheet1->cbx_Unicode->isChecked();
+  TabSheet1->ShowCellFontControls(unicode);
+  if (unicode) dialogs_.ShowMessage(this, kHangulWarning);
+}
+
+// The Latin face is a family of its own; its style and size follow the face's. The dialog
+// lists fixed-pitch families only: a terminal's one-column characters come from a coding face.
+void TMainForm::btn_SelectLatinFaceClick() {
+  FontChoice initial = DialogFontChoice();
+  if (!LatinFaceName.empty()) initial.family = QString::fromStdString(LatinFaceName);
+  const std::optional<FontChoice> choice = dialogs_.ChooseFont(this, initial, /*fixedPitchOnly=*/true);
+  if (!choice || choice->family.isEmpty()) return;
+  LatinFaceName = choice->family.toStdString();
+  TabSheet1->ShowLatinFace(choice->family);
+}
+
+void TMainForm::btn_ClearLatinFaceClick() {
+  LatinFaceName.clear();
+  TabSheet1->ShowLatinFace(QString());
 }

@@ -117,6 +117,14 @@ tarvik::RunRequest TMainForm::RequestFromControls() const {
   r.Latin = page.cbx_Alphabet->isChecked();
   r.Hangul = page.cbx_Hangul->isChecked();
   r.Unicode = page.cbx_Unicode->isChecked();
+  // The terminal font's choices, offered while the Unicode font is asked for.
+  if (r.Unicode && !LatinFaceName.empty()) {
+    r.LatinFace = r.Face;
+    r.LatinFace->Name = LatinFaceName;
+    r.LatinFace->CharSet = tarvik::kAnsiCharset;
+  }
+  r.Font.Ambiguous = page.Ambiguous();
+  r.Font.LineGlyphs = page.LineGlyphs();
   r.Canvas = Raster.Settings();
   r.Canvas.Width = Raster.CanvasWidth();
   r.Canvas.Height = Raster.CanvasHeight();

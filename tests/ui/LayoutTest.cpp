@@ -116,6 +116,36 @@ TEST_F(LayoutTest, TheFontPageShowsEveryTextWholeWithALongFaceName) {
   ExpectWholeAndApart(Find<FontSetupPage>(*form, "TabSheet1"));
 }
 
+// The terminal font's controls, shown with the Unicode font, fit and cover no other control,
+// with a Latin face whose name is longer than its button.
+TEST_F(LayoutTest, TheTerminalFontControlsFitBesideEverythingElse) {
+  Find<QCheckBox>(*form, "cbx_Unicode")->click();
+  FontChoice latin;
+  latin.family = QStringLiteral("Noto Sans Mono CJK KR Regular Extra Long Family Name");
+  dialogs.FontAnswers.push_back(latin);
+  Click(*form, "btn_SelectLatinFace");
+  auto* page = Find<FontSetupPage>(*form, "TabSheet1");
+  QWidget* group = Find<QGroupBox>(*form, "gb_CellFont");
+  ASSERT_TRUE(group->isVisible());
+  ExpectWholeAndApart(page);
+  const auto* button = Find<QAbstractButton>(*form, "btn_SelectLatinFace");
+  EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8)
+      << "the name is shortened to its button";
+  // At the start-up size and at the smallest the window allows (the group keeps to the bottom).
+  for (bool smallest : {false, true}) {
+    if (smallest) {
+      form->resize(1, 1);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(page->rect().contains(group->geometry())) << "smallest: " << smallest;
+    for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == group || !other->isVisible()) continue;
+      EXPECT_FALSE(other->geometry().intersects(group->geometry()))
+          << Name(other) << " lies under the group; smallest: " << smallest;
+    }
+  }
+}
+
 TEST_F(LayoutTest, TheInspectorShowsEveryTextWholeWithThreeDigitValues) {
   Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(1);
   for (QLabel* label : Find<InspectorPage>(*form, "TabSheet3")->findChildren<QLabel*>()) {

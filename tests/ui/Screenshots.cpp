@@ -1,5 +1,6 @@
 // Saves a picture of each page of the window into a directory:
-//   ui_screenshots DIR   ->  DIR/font-page.png, DIR/inspector.png, DIR/about.png
+//   ui_screenshots DIR   ->  DIR/font-page.png, DIR/font-page-terminal.png, DIR/inspector.png,
+//                            DIR/about.png, DIR/progress.png
 // The inspector shows 가, typed as an input method delivers it, with its record.
 #include <QApplication>
 #include <QCheckBox>
@@ -51,6 +52,15 @@ int main(int argc, char** argv) {
   Settle();
 
   bool ok = Save(form, Find<FontSetupPage>(form, "TabSheet1"), dir.filePath("font-page.png"));
+
+  // The terminal font's controls, with the Unicode font asked for and a Latin face chosen.
+  Find<QCheckBox>(form, "cbx_Unicode")->setChecked(true);
+  FontChoice latin;
+  latin.family = QStringLiteral("DejaVu Sans Mono");
+  dialogs.FontAnswers.push_back(latin);
+  Click(form, "btn_SelectLatinFace");
+  ok = Save(form, Find<FontSetupPage>(form, "TabSheet1"), dir.filePath("font-page-terminal.png")) && ok;
+  Find<QCheckBox>(form, "cbx_Unicode")->setChecked(false);
 
   Find<QTabWidget>(form, "PageControl1")->setCurrentWidget(Find<InspectorPage>(form, "TabSheet3"));
   Settle();
