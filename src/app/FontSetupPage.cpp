@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "app/Anchors.h"
+#include "app/BitmapViews.h"
 #include "app/FormHelpers.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
@@ -60,6 +61,7 @@ FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
   BuildFontSizeGroup();
   BuildStyleAndPreviews();
   BuildActionColumn();
+  BuildPreviewAndFolder();
   NameControls();
 }
 
@@ -223,6 +225,48 @@ void FontSetupPage::BuildActionColumn() {
   btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
 }
 
+// The bitmap preview takes the place of the two outline previews, which only keep the text
+// and the fonts; under it the output directory and the zoom, beside the zoom the font file
+// button.
+void FontSetupPage::BuildPreviewAndFolder() {
+  lb_MinFontTest->hide();
+  lb_MaxFontTest->hide();
+  pv_Bitmap = new BitmapPreview(this);
+  pv_Bitmap->setGeometry(216, 264, 345, 150);
+  anchors_->Add(pv_Bitmap, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+
+  lb_SavePath0 = NewLabel(this, QStringLiteral("저장 경로 :"), 216, 424);
+  ed_SavePath = new QLineEdit(this);
+  ed_SavePath->setReadOnly(true);
+  const int pathLeft = lb_SavePath0->x() + lb_SavePath0->width() + 4;
+  ed_SavePath->setGeometry(pathLeft, 420, 561 - pathLeft, 21);
+  anchors_->Add(lb_SavePath0, Anchors::Left | Anchors::Bottom);
+  anchors_->Add(ed_SavePath, Anchors::Left | Anchors::Right | Anchors::Bottom);
+
+  lb_Zoom = NewLabel(this, QStringLiteral("미리보기 확대 :"), 216, 452);
+  cb_Zoom = new QComboBox(this);
+  for (int zoom = kSmallestZoom; zoom <= kLargestZoom; ++zoom) cb_Zoom->addItem(QStringLiteral("%1x").arg(zoom));
+  cb_Zoom->setCurrentIndex(1);
+  const int zoomLeft = lb_Zoom->x() + lb_Zoom->width() + 4;
+  cb_Zoom->setGeometry(zoomLeft, 448, 57, 21);
+  lb_Zoom->setBuddy(cb_Zoom);
+  pv_Bitmap->SetZoom(Zoom());
+  btn_OpenFontFile = NewButton(this, QStringLiteral("글꼴 파일 열기..."), {440, 446, 121, 25});
+  btn_OpenFontFile->setToolTip(QStringLiteral(".ttf, .otf, .ttc 파일을 고르거나 창에 끌어다 놓으세요"));
+  for (QWidget* w : std::initializer_list<QWidget*>{lb_Zoom, cb_Zoom})
+    anchors_->Add(w, Anchors::Left | Anchors::Bottom);
+  anchors_->Add(btn_OpenFontFile, Anchors::Right | Anchors::Bottom);
+}
+
+int FontSetupPage::Zoom() const { return cb_Zoom->currentIndex() + kSmallestZoom; }
+
+void FontSetupPage::ShowSavePath(const QString& path) {
+  ed_SavePath->setText(path);
+  ed_SavePath->setCursorPosition(0);
+  ed_SavePath->setToolTip(path);
+  btn_SelectSavePath->setToolTip(path);
+}
+
 void FontSetupPage::ShowPreviewText(const QString& text) {
   SetCaption(lb_MinFontTest, text);
   SetCaption(lb_MaxFontTest, text);
@@ -277,7 +321,7 @@ tarvik::HintingMode FontSetupPage::Hinting() const {
 void FontSetupPage::SetRunInputsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
                                                     cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet, cbx_Hangul,
-                                                    cbx_Unicode, btn_SelectSavePath})
+                                                    cbx_Unicode, btn_SelectSavePath, btn_OpenFontFile})
     w->setEnabled(enabled);
 }
 
@@ -352,5 +396,11 @@ void FontSetupPage::NameControls() {
                {cbx_Hangul, "cbx_Hangul"},
                {cbx_Unicode, "cbx_Unicode"},
                {btn_SelectSavePath, "btn_SelectSavePath"},
-               {btn_GenerateBDF, "btn_GenerateBDF"}});
+               {btn_GenerateBDF, "btn_GenerateBDF"},
+               {pv_Bitmap, "pv_Bitmap"},
+               {lb_Zoom, "lb_Zoom"},
+               {cb_Zoom, "cb_Zoom"},
+               {lb_SavePath0, "lb_SavePath0"},
+               {ed_SavePath, "ed_SavePath"},
+               {btn_OpenFontFile, "btn_OpenFontFile"}});
 }
