@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,12 +141,9 @@ void TMainForm::btn_GenerateBDFClick() {
     dialogs_.ShowMessage(this, why);
     return;
   }
-  // The home folder's Tarvik is made by the first run that writes there.
-  if (!QDir().mkpath(QString::fromStdString(SavePath))) {
-    dialogs_.ShowMessage(this, QString::fromUtf8("저장 경로 %1을(를) 만들 수 없습니다. 다른 폴더를 골라 주세요.")
-                                   .arg(QString::fromStdString(SavePath)));
-    return;
-  }
+  // The home folder's Tarvik is made by the first run that writes there; a folder that
+  // cannot be made is left to the first write, which says why.
+  if (!QFileInfo::exists(QString::fromStdString(SavePath))) QDir().mkpath(QString::fromStdString(SavePath));
   // One run into a directory at a time, from its first file to the end of its join. A
   // directory that cannot be opened is left to the first write, which says why.
   std::optional<tarvik::DirectoryLock> lock;

@@ -170,15 +170,18 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   EXPECT_TRUE(names[1].endsWith("-ksc5601.1987-0") && names[1].contains("--12-90-"));
   EXPECT_TRUE(names[2].endsWith("-iso8859-1") && names[2].contains("--13-100-"));
   EXPECT_TRUE(names[3].endsWith("-ksc5601.1987-0"));
-  EXPECT_EQ(progress->Label1->text(), "모두 4개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!");
+  // The notice names the folder the fonts are in.
+  EXPECT_EQ(progress->Label1->text(), "모두 4개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!\n저장 경로: " +
+                                          QString::fromStdString(dir.string()));
   EXPECT_EQ(progress->windowTitle(), "이젠 끝났다구!");
   EXPECT_EQ(progress->lb_BDFCount->text(), "");
   EXPECT_TRUE(progress->btn_OK->isVisibleTo(progress));
-  // The first file is drawn at its own size; the last size stays in the window.
+  // The first file is drawn at its own size; the range the user set is shown again.
   EXPECT_NE(ReadFile(dir / "gulim9eb_head.part").find("SIZE 12 72 72\n"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "gulim10hb_head.part").find("SIZE 13 72 72\n"), std::string::npos);
-  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 10);
-  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->MinValue(), 10);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->Value(), 10);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->MinValue(), 9);
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled());
 
   // While the progress window stays open, Generate only brings it forward.
@@ -261,7 +264,7 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   EXPECT_TRUE(names[0].endsWith("-iso8859-1"));
   EXPECT_TRUE(names[1].endsWith("-ksc5601.1987-0"));
   EXPECT_TRUE(names[2].endsWith("-iso10646-1"));
-  EXPECT_EQ(progress->Label1->text(), "모두 3개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!");
+  EXPECT_TRUE(progress->Label1->text().startsWith("모두 3개의 BDF를 생성하였습니다."));
   const std::string script = ReadFile(dir / "a.bat");
   const size_t latin = script.find("gulim9e"), hangul = script.find("gulim9h"),
                unicode = script.find("gulim9u");
