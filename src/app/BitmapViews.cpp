@@ -1,6 +1,7 @@
 #include "app/BitmapViews.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -46,12 +47,37 @@ BitmapPreview::BitmapPreview(QWidget* parent) : QWidget(parent) {
 void BitmapPreview::Invalidate() {
   stale_ = true;
   update();
+  // Shown, it is made again once the change is over (a hidden one waits for its next look).
+  if (isVisible()) QTimer::singleShot(0, this, [this] { MakeRowsIfNeeded(); });
 }
 
 void BitmapPreview::SetRows(std::vector<Row> rows) {
   rows_ = std::move(rows);
   stale_ = false;
+  FitToContent();
   update();
+}
+
+QSize BitmapPreview::ContentSize() {
+  int width = 0;
+  for (const Row& row : rows_) {
+    width = std::max(width, fontMetrics().horizontalAdvance(row.caption));
+    width = std::max(
+        width, row.error.isEmpty() ? row.line.width() * zoom_ : fontMetrics().horizontalAdvance(row.error));
+  }
+  const QRect last = rows_.empty() ? QRect() : LineRect(static_cast<int>(rows_.size()) - 1);
+  return {width + 2 * kMargin, last.bottom() + 1 + kMargin};
+}
+
+void BitmapPreview::FitToContent() {
+  const QSize content = ContentSize();
+  const QSize room = parentWidget() ? parentWidget()->size() : QSize();
+  resize(std::max(content.width(), room.width()), std::max(content.height(), room.height()));
+}
+
+void BitmapPreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_) QTimer::singleShot(0, this, [this] { MakeRowsIfNeeded(); });
 }
 
 void BitmapPreview::MakeRowsIfNeeded() {
@@ -67,6 +93,7 @@ const std::vector<BitmapPreview::Row>& BitmapPreview::Rows() {
 
 void BitmapPreview::SetZoom(int zoom) {
   zoom_ = std::clamp(zoom, kSmallestZoom, kLargestZoom);
+  FitToContent();
   update();
 }
 

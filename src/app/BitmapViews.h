@@ -39,12 +39,16 @@ class BitmapPreview : public QWidget {
   int Zoom() const { return zoom_; }
   // Where row `index`'s line image stands in the widget, at the zoom.
   QRect LineRect(int index);
+  // The room the rows take at the zoom; the widget keeps this size inside its scroll area.
+  QSize ContentSize();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void MakeRowsIfNeeded();
+  void FitToContent();
   std::vector<Row> rows_;
   bool stale_ = true;
   int zoom_ = 1;

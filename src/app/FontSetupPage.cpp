@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <initializer_list>
 
 #include "app/Anchors.h"
@@ -231,9 +232,12 @@ void FontSetupPage::BuildActionColumn() {
 void FontSetupPage::BuildPreviewAndFolder() {
   lb_MinFontTest->hide();
   lb_MaxFontTest->hide();
-  pv_Bitmap = new BitmapPreview(this);
-  pv_Bitmap->setGeometry(216, 264, 345, 150);
-  anchors_->Add(pv_Bitmap, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+  sa_Preview = new QScrollArea(this);
+  sa_Preview->setGeometry(216, 264, 345, 150);
+  sa_Preview->setBackgroundRole(QPalette::Base);
+  pv_Bitmap = new BitmapPreview(sa_Preview->viewport());
+  sa_Preview->setWidget(pv_Bitmap);
+  anchors_->Add(sa_Preview, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
 
   lb_SavePath0 = NewLabel(this, QStringLiteral("저장 경로 :"), 216, 424);
   ed_SavePath = new QLineEdit(this);
@@ -245,7 +249,8 @@ void FontSetupPage::BuildPreviewAndFolder() {
 
   lb_Zoom = NewLabel(this, QStringLiteral("미리보기 확대 :"), 216, 452);
   cb_Zoom = new QComboBox(this);
-  for (int zoom = kSmallestZoom; zoom <= kLargestZoom; ++zoom) cb_Zoom->addItem(QStringLiteral("%1x").arg(zoom));
+  for (int zoom = kSmallestZoom; zoom <= kLargestZoom; ++zoom)
+    cb_Zoom->addItem(QStringLiteral("%1x").arg(zoom));
   cb_Zoom->setCurrentIndex(1);
   const int zoomLeft = lb_Zoom->x() + lb_Zoom->width() + 4;
   cb_Zoom->setGeometry(zoomLeft, 448, 57, 21);
@@ -397,6 +402,7 @@ void FontSetupPage::NameControls() {
                {cbx_Unicode, "cbx_Unicode"},
                {btn_SelectSavePath, "btn_SelectSavePath"},
                {btn_GenerateBDF, "btn_GenerateBDF"},
+               {sa_Preview, "sa_Preview"},
                {pv_Bitmap, "pv_Bitmap"},
                {lb_Zoom, "lb_Zoom"},
                {cb_Zoom, "cb_Zoom"},

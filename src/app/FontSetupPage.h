@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class Anchors;
 class BitmapPreview;
 class SpinEdit;
@@ -118,6 +119,7 @@ class FontSetupPage : public QWidget {
   QPushButton* btn_SelectSavePath = nullptr;
   QPushButton* btn_GenerateBDF = nullptr;
   // The sample text in the 1-bit glyphs a run writes, at both ends of the range, and its zoom.
+  QScrollArea* sa_Preview = nullptr;
   BitmapPreview* pv_Bitmap = nullptr;
   QLabel* lb_Zoom = nullptr;
   QComboBox* cb_Zoom = nullptr;  // 1x .. 8x

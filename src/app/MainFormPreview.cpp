@@ -1,10 +1,10 @@
 // The bitmap preview, a font file as the face, and the range kept across a run.
+#include <sys/stat.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <sys/stat.h>
 
 #include "app/BitmapViews.h"
 #include "app/EngineErrors.h"
@@ -25,8 +25,8 @@ void TMainForm::MakePreviewRows() {
   const tarvik::RunRequest request = SampleRequest();
   std::vector<BitmapPreview::Row> rows;
   const int ends[] = {page.se_SizeMin->Value(), page.se_SizeMax->Value()};
-  for (const int size : ends) {
-    if (&size == &ends[1] && ends[1] == ends[0]) break;
+  for (int end = 0; end < (ends[1] == ends[0] ? 1 : 2); ++end) {
+    const int size = ends[end];
     BitmapPreview::Row row;
     row.caption = QString::fromUtf8("%1pt (%2픽셀)").arg(size).arg(tarvik::MulDiv(size, ScreenDpi, 72));
     try {
@@ -55,9 +55,10 @@ bool TMainForm::OpenFontFile(const QString& path) {
   // Only a regular file is read: a FIFO or a device would hang the font matcher.
   struct stat st {};
   if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴 파일 %1을(를) 열 수 없습니다: 파일이 없거나 일반 파일이 "
-                                                 "아닙니다.")
-                                   .arg(file));
+    dialogs_.ShowMessage(this,
+                         QString::fromUtf8("글꼴 파일 %1을(를) 열 수 없습니다: 파일이 없거나 일반 파일이 "
+                                           "아닙니다.")
+                             .arg(file));
     return false;
   }
   tarvik::LogicalFont face = DialogFont;
