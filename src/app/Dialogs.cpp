@@ -248,11 +248,11 @@ std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* parent, const Fon
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   const bool preferKorean = QLocale::system().language() == QLocale::Korean;
   const int pixelHeight = initial.pixelHeight;
-  FilterFamilies(dialog, [fixedPitchOnly, preferKorean, pixelHeight](const QString& family,
-                                                                     const QStringList& listed) {
-    const QString kept = OneNamePerFace(family, listed, preferKorean);
-    return fixedPitchOnly ? FixedPitchOnly(kept, pixelHeight) : kept;
-  });
+  FilterFamilies(
+      dialog, [fixedPitchOnly, preferKorean, pixelHeight](const QString& family, const QStringList& listed) {
+        const QString kept = OneNamePerFace(family, listed, preferKorean);
+        return fixedPitchOnly ? FixedPitchOnly(kept, pixelHeight) : kept;
+      });
   dialog.setCurrentFont(start);
   const QFont shown = dialog.currentFont();
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

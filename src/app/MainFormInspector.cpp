@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#include "app/BitmapViews.h"
 #include "app/EngineErrors.h"
 #include "app/FontSetupPage.h"
 #include "app/FormHelpers.h"
-#include "app/BitmapViews.h"
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
@@ -20,7 +20,6 @@
 
 using formhelpers::Decimal;
 using formhelpers::SetCaption;
-
 
 void TMainForm::ed_CharTestKeyPress(uint8_t& key) { LastKey = key; }
 
@@ -64,9 +63,10 @@ void TMainForm::ed_CharTestChange() {
   bool drawn = false;
   try {
     if (code <= 0xFF) {
-      HexCodeText = "(Latin-1 : " +
-                    QStringLiteral("%1").arg(static_cast<uint>(code), 2, 16, QLatin1Char('0')).toUpper().toStdString() +
-                    ")";
+      HexCodeText =
+          "(Latin-1 : " +
+          QStringLiteral("%1").arg(static_cast<uint>(code), 2, 16, QLatin1Char('0')).toUpper().toStdString() +
+          ")";
       LastGlyph = Raster.RenderLatinGlyph(static_cast<uint8_t>(code));
       drawn = true;
     } else if (ksc) {
@@ -74,8 +74,8 @@ void TMainForm::ed_CharTestChange() {
       const auto trail = static_cast<uint8_t>((*pair)[1]);
       const bool glForm = TabSheet1->cb_Encoding->currentIndex() == 0;
       const int32_t ksCode = (glForm ? lead - 0x80 : lead) * 256 + (glForm ? trail - 0x80 : trail);
-      HexCodeText =
-          "(KS X 1001 : " + QStringLiteral("%1").arg(ksCode, 4, 16, QLatin1Char('0')).toUpper().toStdString() + ")";
+      HexCodeText = "(KS X 1001 : " +
+                    QStringLiteral("%1").arg(ksCode, 4, 16, QLatin1Char('0')).toUpper().toStdString() + ")";
       LastGlyph = Raster.RenderHangulGlyph(lead, trail);
       drawn = true;
     } else {

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -228,10 +228,9 @@ bool TMainForm::RequestIsValid(tarvik::RequestFault fault) {
 }
 
 bool TMainForm::UserConfirmsRun() {
-  return dialogs_.AskYesNo(this,
-                           QString::fromUtf8("BDF를 생성하시겠습니까?\n저장 경로: %1")
-                               .arg(QString::fromStdString(SavePath)),
-                           QString::fromUtf8("확인"));
+  return dialogs_.AskYesNo(
+      this, QString::fromUtf8("BDF를 생성하시겠습니까?\n저장 경로: %1").arg(QString::fromStdString(SavePath)),
+      QString::fromUtf8("확인"));
 }
 
 // The family name is the stem of every file name: ASCII letters and digits only.

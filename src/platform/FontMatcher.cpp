@@ -161,7 +161,8 @@ FamilyNames NamesOfFamily(const std::string& family) {
   FamilyNames names;
   if (family.find('/') != std::string::npos) {
     int count = 0;
-    if (FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(family.c_str()), 0, nullptr, &count)) {
+    if (FcPattern* p =
+            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(family.c_str()), 0, nullptr, &count)) {
       names = NamesOf(p);
       FcPatternDestroy(p);
     }

@@ -15,16 +15,16 @@ struct SampleGlyph {
   char32_t Code = 0;
   std::string Record;  // STARTCHAR to ENDCHAR, lines joined by '\n', no final line break
   int32_t SWidth = 0;
-  int32_t DWidth = 0;  // the advance in pixels
+  int32_t DWidth = 0;                                 // the advance in pixels
   int32_t Width = 0, Height = 0, XOff = 0, YOff = 0;  // BBX
-  std::vector<std::vector<bool>> Rows;                  // Height rows of Width pixels, top first
+  std::vector<std::vector<bool>> Rows;                // Height rows of Width pixels, top first
   // Whether the pixel at (x, y) of the box, y counted down from its top row, is set.
   bool Ink(int32_t x, int32_t y) const;
 };
 
 struct GlyphSample {
-  int32_t Ascent = 0;   // FONT_ASCENT
-  int32_t Descent = 0;  // FONT_DESCENT
+  int32_t Ascent = 0;                      // FONT_ASCENT
+  int32_t Descent = 0;                     // FONT_DESCENT
   std::map<char32_t, SampleGlyph> Glyphs;  // the characters the font holds, of those asked for
   const SampleGlyph* Find(char32_t code) const;
 };

@@ -189,16 +189,15 @@ TEST_F(InspectorTest, BackspaceShowsTheCharacterLeftBeforeTheCaretOrNothing) {
 TEST_F(InspectorTest, AnyCharacterIsShownWithItsCodesAndTheUnicodeFontsRecord) {
   const struct {
     const char* text;
-    const char* codes;  // lb_Encoding, lb_HexCode
+    const char* codes;     // lb_Encoding, lb_HexCode
     const char* encoding;  // in the record; nullptr: the Unicode font does not hold it
   } cases[] = {
       {"★", "U+2605 (KS X 1001 : 215A)", "9733"},    // symbol, A1 DA
       {"一", "U+4E00 (KS X 1001 : 6C69)", "19968"},  // Hanja
       {"ㄱ", "U+3131 (KS X 1001 : 2421)", "12593"},  // compatibility jamo
-      {"똠", "U+B620 (KS X 1001에 없음)", "46624"},   // a syllable KS X 1001 leaves out
-      {"갂", "U+AC02 (KS X 1001에 없음)", "44034"},
-      {"😀", "U+1F600 (KS X 1001에 없음)", nullptr},
-      {"é", "U+00E9 (Latin-1 : E9)", nullptr},       // Baekmuk Gulim has no é
+      {"똠", "U+B620 (KS X 1001에 없음)", "46624"},  // a syllable KS X 1001 leaves out
+      {"갂", "U+AC02 (KS X 1001에 없음)", "44034"}, {"😀", "U+1F600 (KS X 1001에 없음)", nullptr},
+      {"é", "U+00E9 (Latin-1 : E9)", nullptr},  // Baekmuk Gulim has no é
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -208,7 +207,8 @@ TEST_F(InspectorTest, AnyCharacterIsShownWithItsCodesAndTheUnicodeFontsRecord) {
     EXPECT_EQ(shown.character, QString::fromUtf8(c.text));
     EXPECT_EQ(shown.decimal + u' ' + shown.hex, QString::fromUtf8(c.codes));
     if (c.encoding) {
-      EXPECT_TRUE(Record().contains(QStringLiteral("\nENCODING %1\n").arg(c.encoding))) << Record().toStdString();
+      EXPECT_TRUE(Record().contains(QStringLiteral("\nENCODING %1\n").arg(c.encoding)))
+          << Record().toStdString();
       EXPECT_TRUE(Find<GlyphView>(*form, "gv_Glyph")->HasGlyph());
     } else {
       EXPECT_TRUE(Record().contains("유니코드 글꼴에 들어가지 않습니다")) << Record().toStdString();

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
