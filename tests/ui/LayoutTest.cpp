@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -58,6 +59,8 @@ int Cut(const QWidget* w) {
   }
   if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
     return qMax(0, w->sizeHint().width() - w->width());
+  // A list box is as wide as its longest entry and its arrow need ("ksc5601.1987-0").
+  if (qobject_cast<const QComboBox*>(w)) return qMax(0, w->sizeHint().width() - w->width());
   return 0;
 }
 
