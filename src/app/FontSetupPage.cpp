@@ -163,8 +163,17 @@ void FontSetupPage::FitSizeGroup() {
       KeepRightOf(spin, label, 4);
   lb_HanEncoding->adjustSize();
   lb_HanEncoding->resize(lb_HanEncoding->width(), 21);
-  const int right = cb_Encoding->geometry().right();
+  const int right = GroupContents(gb_FontSize).right();
   KeepRightOf(cb_Encoding, lb_HanEncoding, 4);
+  // The list shows "ksc5601.1987-0" whole: where the caption leaves too little room, it
+  // says less ("인코딩 :", the group being the font's).
+  if (right - cb_Encoding->x() + 1 < cb_Encoding->sizeHint().width()) {
+    lb_HanEncoding->setText(QStringLiteral("인코딩 :"));
+    lb_HanEncoding->setToolTip(QStringLiteral("한글 인코딩"));
+    lb_HanEncoding->adjustSize();
+    lb_HanEncoding->resize(lb_HanEncoding->width(), 21);
+    cb_Encoding->move(lb_HanEncoding->x() + lb_HanEncoding->width() + 4, cb_Encoding->y());
+  }
   cb_Encoding->resize(right - cb_Encoding->x() + 1, cb_Encoding->height());
   const int inside = GroupContents(gb_FontSize).right();
   for (QWidget* w :

@@ -68,7 +68,8 @@ std::string Name(const QWidget* w) {
   QString text;
   if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
-  return std::string(w->metaObject()->className()) + " \"" + text.toStdString() + "\"";
+  return std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() + " \"" +
+         text.toStdString() + "\"";
 }
 
 // Checks every visible text widget under `root`.
