@@ -9,8 +9,8 @@ QStringList DescriptionLines() {
       QStringLiteral("홈페이지 : ") + kHomePage,
       QStringLiteral("전자우편 : ") + kEmail,
       QString(),
-      QStringLiteral("MS-윈도우즈용 영문/한글 글꼴을 X-윈도에서 사용 가능한 BDF로"),
-      QStringLiteral("생성해 주는 프로그램입니다. 사용 방법은 아래를 읽어보세요."),
+      QStringLiteral("설치된 글꼴이나 글꼴 파일로 X 윈도용 BDF 글꼴(영문, 한글,"),
+      QStringLiteral("유니코드)을 만들어 주는 프로그램입니다. 사용 방법은 아래를 읽어보세요."),
   };
 }
 
