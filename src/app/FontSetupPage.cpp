@@ -214,7 +214,7 @@ void FontSetupPage::BuildStyleAndPreviews() {
   cb_Hinting->setToolTip(QStringLiteral("글꼴: 글꼴의 힌팅 / 자동: FreeType 자동 힌팅 / 없음: 힌팅 없이"));
   lb_Hinting->setBuddy(cb_Hinting);
 
-  ed_FontTest = new QLineEdit(QStringLiteral("한글ABCD"), this);
+  ed_FontTest = new QLineEdit(QStringLiteral("다람쥐 헌 쳇바퀴에 타고파 The quick fox 0123"), this);
   ed_FontTest->setGeometry(216, 240, 345, 20);
   anchors_->Add(ed_FontTest, Anchors::Left | Anchors::Top | Anchors::Right);
   lb_MinFontTest = NewLabel(this, QString(), 216, 272);

@@ -8,11 +8,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFontDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStringListModel>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -277,6 +281,65 @@ TEST(FileChooserTest, TheTypeColumnSpeaksKorean) {
   QtDialogService dialogs;
   dialogs.ChooseDirectory(nullptr, QStringLiteral("x"), QStringLiteral("/"));
   EXPECT_EQ(typeShown, QString::fromUtf8("폴더")) << "not \"Folder\"";
+}
+
+}  // namespace
+
+namespace {
+
+// The real font dialog, the other boxes answered by the fake.
+class RealFontDialog : public FakeDialogService {
+ public:
+  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
+                                       bool fixedPitchOnly) override {
+    return real.ChooseFont(parent, initial, fixedPitchOnly);
+  }
+  QtDialogService real;
+};
+
+// Under a Korean locale (the ctest entry ui_korean_locale runs this with LANG=ko_KR.UTF-8):
+// the dialog lists each face once, under its Korean name, and a face chosen there by its
+// Korean name is generated under its Latin one.
+TEST(KoreanLocaleTest, AFaceChosenByItsKoreanNameIsGenerated) {
+  if (QLocale::system().language() != QLocale::Korean) GTEST_SKIP() << "run with LANG=ko_KR.UTF-8";
+  RealFontDialog dialogs;
+  TMainForm form(dialogs);
+  form.UseBatchInterpreter("/bin/true");
+  const fs::path dir = testsupport::MakeTempDir("tarvik-korean");
+  ChooseOutputDirectory(form, dialogs, dir.string());
+  QStringList listed;
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, &listed] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    QCoreApplication::processEvents();
+    QListView* families = dialog->findChildren<QListView*>().front();
+    listed = qobject_cast<QStringListModel*>(families->model())->stringList();
+    const qsizetype row = listed.indexOf(QString::fromUtf8("나눔고딕코딩"));
+    if (row >= 0) families->setCurrentIndex(families->model()->index(static_cast<int>(row), 0));
+    dialog->accept();
+  });
+  timer->start();
+  Click(form, "btn_SelectFont");
+  EXPECT_TRUE(listed.contains(QString::fromUtf8("백묵 굴림"))) << listed.join(u',').toStdString();
+  EXPECT_FALSE(listed.contains("Baekmuk Gulim")) << "each face once";
+  EXPECT_EQ(listed.count(QString::fromUtf8("나눔고딕코딩")) + listed.count("NanumGothicCoding"), 1);
+  EXPECT_EQ(Find<QLineEdit>(form, "ed_FontName")->text(), "NanumGothicCoding");
+  EXPECT_EQ(Find<QLabel>(form, "lb_FontName")->text(), QString::fromUtf8("나눔고딕코딩"));
+
+  dialogs.YesNoAnswers.push_back(true);
+  Click(form, "btn_GenerateBDF");
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(u'\n').toStdString();
+  bool written = false;
+  for (const std::string& name : testsupport::Listing(dir))
+    written =
+        written || (name.rfind("NanumGothicCoding", 0) == 0 && name.find("_body.part") != std::string::npos);
+  EXPECT_TRUE(written);
+  if (TProgressForm* progress = OpenProgressWindow(form)) progress->close();
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMin")->Text(), "12");
   EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMax")->Text(), "25");
   EXPECT_FALSE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked()) << "96 Latin glyphs";
-  EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->text(), "한글ABCD");
-  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->text(), "한글ABCD");
+  EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->text(), "다람쥐 헌 쳇바퀴에 타고파 The quick fox 0123");
+  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->text(), "다람쥐 헌 쳇바퀴에 타고파 The quick fox 0123");
 
   for (QLabel* label : {Find<QLabel>(f, "lb_Cell_x2_max0"), Find<QLabel>(f, "lb_Cell_x2_max"),
                         Find<QLabel>(f, "lb_BBXoff0_x0_max0"), Find<QLabel>(f, "lb_BBXoff0_x0_max")}) {
