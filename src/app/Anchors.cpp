@@ -25,6 +25,12 @@ void Anchors::Add(QWidget* control, int edges) {
   Apply();
 }
 
+void Anchors::Redesign(QWidget* control, QRect design) {
+  for (Item& item : items_)
+    if (item.control == control) item.design = design;
+  Apply();
+}
+
 bool Anchors::eventFilter(QObject* watched, QEvent* event) {
   if (watched == container_ && event->type() == QEvent::Resize) Apply();
   return false;

@@ -20,6 +20,8 @@ class Anchors : public QObject {
   // Anchors `control` (a child of the container, already at its laid-out geometry) to
   // the given edges; an edge not named keeps its position on that axis.
   void Add(QWidget* control, int edges);
+  // Lays an anchored control out anew: `design` is its geometry in the design size.
+  void Redesign(QWidget* control, QRect design);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

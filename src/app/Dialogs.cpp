@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QIntValidator>
@@ -21,6 +23,9 @@
 #include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
 
+#include <QLocale>
+#include <QMap>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -68,31 +73,71 @@ int SizeFieldOf(const QFontDialog& dialog) {
   return -1;
 }
 
-// Keeps the dialog's family list to the faces the program's pitch test calls fixed
-// pitch ("A" as wide as "i"). Qt's own filter goes by the fonts' declared spacing, which
-// leaves out dual-width Korean faces such as NanumGothicCoding, and it only applies
-// once the list is rebuilt.
-void KeepFixedPitchFamilies(QFontDialog& dialog, int pixelHeight) {
+// Narrows the dialog's family list with `keep`, which gives each family kept for a listed
+// one (itself, another name of the same face, or nothing). The dialog rebuilds the list
+// (another writing system) and then selects in it by row: the filter runs again once it has
+// done so.
+void FilterFamilies(QFontDialog& dialog, std::function<QString(const QString&, const QStringList&)> keep) {
   const QList<QListView*> lists = dialog.findChildren<QListView*>();
   if (lists.isEmpty()) return;
   QListView* families = lists.front();  // family, style and size lists, in that order
   auto* model = qobject_cast<QStringListModel*>(families->model());
   if (!model) return;
-  auto filter = [families, model, pixelHeight] {
+  auto filter = [families, model, keep] {
     const QStringList all = model->stringList();
     QStringList kept;
-    for (const QString& family : all)
-      if (CalledFixedPitch(WithoutFoundry(family), pixelHeight)) kept << family;
+    QMap<QString, QString> keptFor;
+    for (const QString& family : all) {
+      const QString k = keep(family, all);
+      keptFor.insert(family, k);
+      if (!k.isEmpty() && !kept.contains(k)) kept << k;
+    }
     if (kept == all) return;
-    const QString current = families->currentIndex().data().toString();
+    const QString current = keptFor.value(families->currentIndex().data().toString());
     model->setStringList(kept);
     const qsizetype row = qMax<qsizetype>(0, kept.indexOf(current));
     if (!kept.isEmpty()) families->setCurrentIndex(model->index(static_cast<int>(row)));
   };
-  // The dialog rebuilds the list (another writing system) and then selects in it by
-  // row: the filter runs once it has done so.
   QObject::connect(model, &QAbstractItemModel::modelReset, &dialog, filter, Qt::QueuedConnection);
   filter();
+}
+
+// Keeps the faces the program's pitch test calls fixed pitch ("A" as wide as "i"). Qt's own
+// filter goes by the fonts' declared spacing, which leaves out dual-width Korean faces such
+// as NanumGothicCoding, and it only applies once the list is rebuilt.
+QString FixedPitchOnly(const QString& family, int pixelHeight) {
+  return CalledFixedPitch(WithoutFoundry(family), pixelHeight) ? family : QString();
+}
+
+}  // namespace
+
+QString OneNamePerFace(const QString& family, const QStringList& listed, bool preferKorean) {
+  const QString bare = WithoutFoundry(family);
+  const QString foundry = family.mid(bare.size());
+  const tarvik::FamilyNames names = tarvik::NamesOfFamily(bare.toStdString());
+  const QString latin = QString::fromStdString(names.Latin) + foundry;
+  const QString korean = QString::fromStdString(names.Korean) + foundry;
+  // A name is dropped only for another name of the same face that the list also holds.
+  const bool latinListed = !names.Latin.empty() && listed.contains(latin);
+  const bool koreanListed = !names.Korean.empty() && listed.contains(korean);
+  if (!latinListed || !koreanListed || (family != latin && family != korean)) return family;
+  return preferKorean ? korean : latin;
+}
+
+namespace {
+
+// The choosers' icons, with the type column in Korean.
+class KoreanTypeIcons : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    const QString korean = KoreanFileType(info.filePath());
+    return korean.isEmpty() ? QFileIconProvider::type(info) : korean;
+  }
+};
+
+KoreanTypeIcons& KoreanIcons() {
+  static KoreanTypeIcons icons;
+  return icons;
 }
 
 // A box over every window of the program: owned by the top window, modal for the whole
@@ -201,7 +246,13 @@ std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* parent, const Fon
   const QFont start = DialogFontOf(initial);
   QFontDialog dialog(start, TopWindowFor(parent));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
-  if (fixedPitchOnly) KeepFixedPitchFamilies(dialog, initial.pixelHeight);
+  const bool preferKorean = QLocale::system().language() == QLocale::Korean;
+  const int pixelHeight = initial.pixelHeight;
+  FilterFamilies(
+      dialog, [fixedPitchOnly, preferKorean, pixelHeight](const QString& family, const QStringList& listed) {
+        const QString kept = OneNamePerFace(family, listed, preferKorean);
+        return fixedPitchOnly ? FixedPitchOnly(kept, pixelHeight) : kept;
+      });
   dialog.setCurrentFont(start);
   const QFont shown = dialog.currentFont();
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -217,8 +268,34 @@ std::optional<QString> QtDialogService::ChooseDirectory(QWidget* parent, const Q
   QFileDialog dialog(TopWindowFor(parent), caption, start);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&KoreanIcons());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString dir = dialog.selectedFiles().constFirst();
   if (dir.isEmpty()) return std::nullopt;
   return dir;
+}
+
+std::optional<QString> QtDialogService::ChooseFontFile(QWidget* parent, const QString& caption,
+                                                       const QString& start) {
+  KeepNoSettings();
+  QFileDialog dialog(TopWindowFor(parent), caption, start);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilters({QString::fromUtf8("글꼴 파일 (*.ttf *.otf *.ttc *.otc *.TTF *.OTF *.TTC *.OTC)"),
+                         QString::fromUtf8("모든 파일 (*)")});
+  dialog.setIconProvider(&KoreanIcons());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString file = dialog.selectedFiles().constFirst();
+  if (file.isEmpty()) return std::nullopt;
+  return file;
+}
+
+QString KoreanFileType(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return QString::fromUtf8("폴더");
+  const QString suffix = info.suffix().toLower();
+  if (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf") || suffix == QLatin1String("ttc") ||
+      suffix == QLatin1String("otc"))
+    return QString::fromUtf8("글꼴 파일");
+  return {};
 }

@@ -49,6 +49,12 @@ bool CalledFixedPitch(const QString& family, int pixelHeight);
 FontChoice ChoiceFromDialog(const FontChoice& initial, const QFont& start, const QFont& shown,
                             const QFont& chosen, int sizeField, int dpi);
 
+// What the font dialog lists for `family` of the `listed` families: Qt lists a face under
+// each of its names (Baekmuk Gulim and 백묵 굴림); of a face whose Latin and Korean names
+// are both listed only one is kept, the Korean one when `preferKorean`. Any other family is
+// kept as it is.
+QString OneNamePerFace(const QString& family, const QStringList& listed, bool preferKorean);
+
 class DialogService {
  public:
   virtual ~DialogService() = default;
@@ -62,6 +68,10 @@ class DialogService {
   // A directory chooser opened at `start`; nothing when the user cancels.
   virtual std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                                  const QString& start) = 0;
+  // A font file (.ttf, .otf, .ttc) chosen in a file chooser opened at `start`; nothing when
+  // the user cancels.
+  virtual std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
+                                                const QString& start) = 0;
 };
 
 // The real boxes and dialogs of Qt.
@@ -73,4 +83,10 @@ class QtDialogService : public DialogService {
                                        bool fixedPitchOnly) override;
   std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                          const QString& start) override;
+  std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
+                                        const QString& start) override;
 };
+
+// What the choosers' type column says of a folder and of a file without a known type:
+// Korean, as Qt's Korean translations leave them in English.
+QString KoreanFileType(const QString& path);

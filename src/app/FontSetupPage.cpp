@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <initializer_list>
 
 #include "app/Anchors.h"
+#include "app/BitmapViews.h"
 #include "app/FormHelpers.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
@@ -18,6 +20,12 @@
 using namespace formhelpers;
 
 namespace {
+
+// The bitmap preview, alone or above the terminal font's group, which ends above the output
+// directory's row.
+constexpr QRect kPreview{216, 264, 345, 150};
+constexpr QRect kPreviewAboveCellFontGroup{216, 264, 345, 66};
+constexpr QRect kCellFontGroup{216, 334, 345, 80};
 
 // A caption label and its value label, in one row of an information panel.
 struct LabelPair {
@@ -60,6 +68,7 @@ FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
   BuildFontSizeGroup();
   BuildStyleAndPreviews();
   BuildActionColumn();
+  BuildPreviewAndFolder();
   BuildCellFontGroup();
   NameControls();
 }
@@ -161,8 +170,17 @@ void FontSetupPage::FitSizeGroup() {
       KeepRightOf(spin, label, 4);
   lb_HanEncoding->adjustSize();
   lb_HanEncoding->resize(lb_HanEncoding->width(), 21);
-  const int right = cb_Encoding->geometry().right();
+  const int right = GroupContents(gb_FontSize).right();
   KeepRightOf(cb_Encoding, lb_HanEncoding, 4);
+  // The list shows "ksc5601.1987-0" whole: where the caption leaves too little room, it
+  // says less ("인코딩 :", the group being the font's).
+  if (right - cb_Encoding->x() + 1 < cb_Encoding->sizeHint().width()) {
+    lb_HanEncoding->setText(QStringLiteral("인코딩 :"));
+    lb_HanEncoding->setToolTip(QStringLiteral("한글 인코딩"));
+    lb_HanEncoding->adjustSize();
+    lb_HanEncoding->resize(lb_HanEncoding->width(), 21);
+    cb_Encoding->move(lb_HanEncoding->x() + lb_HanEncoding->width() + 4, cb_Encoding->y());
+  }
   cb_Encoding->resize(right - cb_Encoding->x() + 1, cb_Encoding->height());
   const int inside = GroupContents(gb_FontSize).right();
   for (QWidget* w :
@@ -203,7 +221,7 @@ void FontSetupPage::BuildStyleAndPreviews() {
   cb_Hinting->setToolTip(QStringLiteral("글꼴: 글꼴의 힌팅 / 자동: FreeType 자동 힌팅 / 없음: 힌팅 없이"));
   lb_Hinting->setBuddy(cb_Hinting);
 
-  ed_FontTest = new QLineEdit(QStringLiteral("한글ABCD"), this);
+  ed_FontTest = new QLineEdit(QStringLiteral("다람쥐 헌 쳇바퀴에 타고파 The quick fox 0123"), this);
   ed_FontTest->setGeometry(216, 240, 345, 20);
   anchors_->Add(ed_FontTest, Anchors::Left | Anchors::Top | Anchors::Right);
   lb_MinFontTest = NewLabel(this, QString(), 216, 272);
@@ -224,11 +242,12 @@ void FontSetupPage::BuildActionColumn() {
   btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
 }
 
-// Under the previews, across the right part of the page: shown while the Unicode font is
-// asked for, since only a Unicode font becomes a terminal's cell font.
+// Between the preview and the output directory, across the right part of the page: shown
+// while the Unicode font is asked for, since only a Unicode font becomes a terminal's cell
+// font; the preview gives up the rows it takes.
 void FontSetupPage::BuildCellFontGroup() {
   gb_CellFont = new QGroupBox(QStringLiteral("터미널 글꼴 (유니코드)"), this);
-  gb_CellFont->setGeometry(216, 384, 345, 80);
+  gb_CellFont->setGeometry(kCellFontGroup);
   anchors_->Add(gb_CellFont, Anchors::Left | Anchors::Bottom);
   const QRect inside = GroupContents(gb_CellFont);
   const int row1 = inside.top() + 2;
@@ -277,7 +296,10 @@ void FontSetupPage::BuildCellFontGroup() {
   gb_CellFont->setVisible(false);
 }
 
-void FontSetupPage::ShowCellFontControls(bool shown) { gb_CellFont->setVisible(shown); }
+void FontSetupPage::ShowCellFontControls(bool shown) {
+  anchors_->Redesign(sa_Preview, shown ? kPreviewAboveCellFontGroup : kPreview);
+  gb_CellFont->setVisible(shown);
+}
 
 void FontSetupPage::ShowLatinFace(const QString& family) {
   const QString caption = family.isEmpty() ? QStringLiteral("선택한 글꼴 그대로") : family;
@@ -293,6 +315,52 @@ tarvik::AmbiguousWidth FontSetupPage::Ambiguous() const {
 
 tarvik::LineGlyphSource FontSetupPage::LineGlyphs() const {
   return cbx_DrawLineGlyphs->isChecked() ? tarvik::LineGlyphSource::Drawn : tarvik::LineGlyphSource::Face;
+}
+
+// The bitmap preview takes the place of the two outline previews, which only keep the text
+// and the fonts; under it the output directory and the zoom, beside the zoom the font file
+// button.
+void FontSetupPage::BuildPreviewAndFolder() {
+  lb_MinFontTest->hide();
+  lb_MaxFontTest->hide();
+  sa_Preview = new QScrollArea(this);
+  sa_Preview->setGeometry(kPreview);
+  sa_Preview->setBackgroundRole(QPalette::Base);
+  pv_Bitmap = new BitmapPreview(sa_Preview->viewport());
+  sa_Preview->setWidget(pv_Bitmap);
+  anchors_->Add(sa_Preview, Anchors::Left | Anchors::Top | Anchors::Right | Anchors::Bottom);
+
+  lb_SavePath0 = NewLabel(this, QStringLiteral("저장 경로 :"), 216, 424);
+  ed_SavePath = new QLineEdit(this);
+  ed_SavePath->setReadOnly(true);
+  const int pathLeft = lb_SavePath0->x() + lb_SavePath0->width() + 4;
+  ed_SavePath->setGeometry(pathLeft, 420, 561 - pathLeft, 21);
+  anchors_->Add(lb_SavePath0, Anchors::Left | Anchors::Bottom);
+  anchors_->Add(ed_SavePath, Anchors::Left | Anchors::Right | Anchors::Bottom);
+
+  lb_Zoom = NewLabel(this, QStringLiteral("미리보기 확대 :"), 216, 452);
+  cb_Zoom = new QComboBox(this);
+  for (int zoom = kSmallestZoom; zoom <= kLargestZoom; ++zoom)
+    cb_Zoom->addItem(QStringLiteral("%1x").arg(zoom));
+  cb_Zoom->setCurrentIndex(1);
+  const int zoomLeft = lb_Zoom->x() + lb_Zoom->width() + 4;
+  cb_Zoom->setGeometry(zoomLeft, 448, 57, 21);
+  lb_Zoom->setBuddy(cb_Zoom);
+  pv_Bitmap->SetZoom(Zoom());
+  btn_OpenFontFile = NewButton(this, QStringLiteral("글꼴 파일 열기..."), {440, 446, 121, 25});
+  btn_OpenFontFile->setToolTip(QStringLiteral(".ttf, .otf, .ttc 파일을 고르거나 창에 끌어다 놓으세요"));
+  for (QWidget* w : std::initializer_list<QWidget*>{lb_Zoom, cb_Zoom})
+    anchors_->Add(w, Anchors::Left | Anchors::Bottom);
+  anchors_->Add(btn_OpenFontFile, Anchors::Right | Anchors::Bottom);
+}
+
+int FontSetupPage::Zoom() const { return cb_Zoom->currentIndex() + kSmallestZoom; }
+
+void FontSetupPage::ShowSavePath(const QString& path) {
+  ed_SavePath->setText(path);
+  ed_SavePath->setCursorPosition(0);
+  ed_SavePath->setToolTip(path);
+  btn_SelectSavePath->setToolTip(path);
 }
 
 void FontSetupPage::ShowPreviewText(const QString& text) {
@@ -347,9 +415,9 @@ tarvik::HintingMode FontSetupPage::Hinting() const {
 }
 
 void FontSetupPage::SetRunInputsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle,
-                                                    cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet, cbx_Hangul,
-                                                    cbx_Unicode, btn_SelectSavePath, gb_CellFont})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           ed_FontName, btn_SelectFont, gb_FontSize, gb_FontStyle, cbx_ASCII_00_1F, cb_Hinting, cbx_Alphabet,
+           cbx_Hangul, cbx_Unicode, btn_SelectSavePath, gb_CellFont, btn_OpenFontFile})
     w->setEnabled(enabled);
 }
 
@@ -432,5 +500,13 @@ void FontSetupPage::NameControls() {
                {lb_Ambiguous, "lb_Ambiguous"},
                {rb_AmbiguousNarrow, "rb_AmbiguousNarrow"},
                {rb_AmbiguousWide, "rb_AmbiguousWide"},
-               {cbx_DrawLineGlyphs, "cbx_DrawLineGlyphs"}});
+               {cbx_DrawLineGlyphs, "cbx_DrawLineGlyphs"},
+
+               {sa_Preview, "sa_Preview"},
+               {pv_Bitmap, "pv_Bitmap"},
+               {lb_Zoom, "lb_Zoom"},
+               {cb_Zoom, "cb_Zoom"},
+               {lb_SavePath0, "lb_SavePath0"},
+               {ed_SavePath, "ed_SavePath"},
+               {btn_OpenFontFile, "btn_OpenFontFile"}});
 }

@@ -17,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class Anchors;
+class BitmapPreview;
 class SpinEdit;
 
 // The largest point size and pixel height any size box may show.
@@ -134,8 +136,23 @@ class FontSetupPage : public QWidget {
   QRadioButton* rb_AmbiguousNarrow = nullptr;
   QRadioButton* rb_AmbiguousWide = nullptr;
   QCheckBox* cbx_DrawLineGlyphs = nullptr;
+  // The sample text in the 1-bit glyphs a run writes, at both ends of the range, and its zoom.
+  QScrollArea* sa_Preview = nullptr;
+  BitmapPreview* pv_Bitmap = nullptr;
+  QLabel* lb_Zoom = nullptr;
+  QComboBox* cb_Zoom = nullptr;  // 1x .. 8x
+  // The output directory, in full.
+  QLabel* lb_SavePath0 = nullptr;
+  QLineEdit* ed_SavePath = nullptr;
+  // A font file (.ttf, .otf, .ttc ...) instead of an installed family.
+  QPushButton* btn_OpenFontFile = nullptr;
+
+  // The zoom the combo box shows.
+  int Zoom() const;
+  void ShowSavePath(const QString& path);
 
  private:
+  void BuildPreviewAndFolder();
   void NameControls();
   void BuildNameAndInfoPanels();
   void BuildFontSizeGroup();

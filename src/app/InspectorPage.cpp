@@ -1,5 +1,6 @@
 #include "app/InspectorPage.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/Anchors.h"
+#include "app/BitmapViews.h"
 #include "app/CanvasView.h"
 #include "app/FormHelpers.h"
 #include "app/UiFonts.h"
@@ -32,8 +34,8 @@ InspectorPage::InspectorPage(const tarvik::Rasterizer& raster, QWidget* parent) 
 
   gb_SelectMaxMin = new QGroupBox(QStringLiteral("글꼴 크기 선택"), this);
   gb_SelectMaxMin->setGeometry(280, 56, 281, 81);
-  rb_FontMin = NewRadioButton(gb_SelectMaxMin, QStringLiteral("최소"), {16, 24, 209, 17}, true);
-  rb_FontMax = NewRadioButton(gb_SelectMaxMin, QStringLiteral("최대"), {16, 48, 209, 17}, false);
+  rb_FontMin = NewRadioButton(gb_SelectMaxMin, QStringLiteral("최소"), {16, 24, 196, 17}, true);
+  rb_FontMax = NewRadioButton(gb_SelectMaxMin, QStringLiteral("최대"), {16, 48, 196, 17}, false);
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setGeometry(280, 144, 283, 326);
@@ -46,6 +48,19 @@ InspectorPage::InspectorPage(const tarvik::Rasterizer& raster, QWidget* parent) 
   Image1 = new CanvasView(raster, this);
   Image1->setGeometry(9, 272, 264, 198);
   anchors_->Add(Image1, Anchors::Left | Anchors::Top | Anchors::Bottom);
+  Image1->hide();
+  gv_Glyph = new GlyphView(this);
+  gv_Glyph->setGeometry(Image1->geometry());
+  anchors_->Add(gv_Glyph, Anchors::Left | Anchors::Top | Anchors::Bottom);
+  // The zoom stands in the size group, right of the two sizes.
+  lb_GlyphZoom = NewLabel(gb_SelectMaxMin, QStringLiteral("확대"), 218, 24);
+  cb_GlyphZoom = new QComboBox(gb_SelectMaxMin);
+  for (int zoom = kSmallestZoom; zoom <= kLargestZoom; ++zoom)
+    cb_GlyphZoom->addItem(QStringLiteral("%1x").arg(zoom));
+  cb_GlyphZoom->setGeometry(216, 44, 57, 21);
+  cb_GlyphZoom->setCurrentIndex(7);
+  gv_Glyph->SetZoom(GlyphZoom());
+  lb_GlyphZoom->setBuddy(cb_GlyphZoom);
   NameControls();
 }
 
@@ -91,6 +106,8 @@ void InspectorPage::BuildInfoGroup() {
     if (row.caption) KeepRightOf(*row.value, *row.caption);  // values never touch their colons
   }
 }
+
+int InspectorPage::GlyphZoom() const { return cb_GlyphZoom->currentIndex() + kSmallestZoom; }
 
 void InspectorPage::CaptionSizeChoices(const QString& unit, const QString& minText, const QString& maxText) {
   rb_FontMin->setText(QStringLiteral("최소 (") + unit + QStringLiteral(" : ") + minText + u')');
@@ -183,5 +200,8 @@ void InspectorPage::NameControls() {
                {rb_FontMin, "rb_FontMin"},
                {rb_FontMax, "rb_FontMax"},
                {Memo1, "Memo1"},
-               {Image1, "Image1"}});
+               {Image1, "Image1"},
+               {gv_Glyph, "gv_Glyph"},
+               {lb_GlyphZoom, "lb_GlyphZoom"},
+               {cb_GlyphZoom, "cb_GlyphZoom"}});
 }

@@ -15,6 +15,8 @@ class QPlainTextEdit;
 class QRadioButton;
 class Anchors;
 class CanvasView;
+class GlyphView;
+class QComboBox;
 
 namespace tarvik {
 class Rasterizer;
@@ -78,7 +80,12 @@ class InspectorPage : public QWidget {
   QRadioButton* rb_FontMin = nullptr;
   QRadioButton* rb_FontMax = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
-  CanvasView* Image1 = nullptr;
+  CanvasView* Image1 = nullptr;  // the rasterizer's canvas, kept out of sight
+  // The glyph as the font holds it, magnified, and its zoom.
+  GlyphView* gv_Glyph = nullptr;
+  QLabel* lb_GlyphZoom = nullptr;
+  QComboBox* cb_GlyphZoom = nullptr;  // 1x .. 8x
+  int GlyphZoom() const;
 
  protected:
   void showEvent(QShowEvent* event) override;

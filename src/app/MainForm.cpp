@@ -3,10 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +21,7 @@
 #include "app/AboutPage.h"
 #include "app/AboutText.h"
 #include "app/Anchors.h"
+#include "app/BitmapViews.h"
 #include "app/CanvasView.h"
 #include "app/Clicks.h"
 #include "app/FontSetupPage.h"
@@ -40,11 +45,21 @@ constexpr QSize kTitleStripDesignSize(579, kTitleStripHeight);
 // pn_AppInfo's colour word, blue-green-red.
 constexpr uint32_t kTitleStripColour = 5986878;
 
-// The directory of the program file, as the output directory starts.
-std::string ProgramDirectory() {
-  QString dir = QCoreApplication::applicationDirPath();
-  while (dir.size() > 1 && dir.endsWith(u'/')) dir.chop(1);
-  return dir.toStdString();
+// The output directory a first run writes into: Tarvik in the user's home folder, made by
+// the first run that writes there (never the program's own folder, which an installed
+// program cannot write).
+std::string HomeOutputDirectory() {
+  QString home = QDir::homePath();
+  while (home.size() > 1 && home.endsWith(u'/')) home.chop(1);
+  return (home == QStringLiteral("/") ? QString() : home).toStdString() + "/Tarvik";
+}
+
+// The font files the window opens: TrueType, OpenType and their collections.
+bool IsFontFileName(const QString& path) {
+  const QString lower = path.toLower();
+  for (const char* ending : {".ttf", ".otf", ".ttc", ".otc"})
+    if (lower.endsWith(QLatin1String(ending))) return true;
+  return false;
 }
 
 }  // namespace
@@ -66,6 +81,7 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
   // strip's texts over one another.
   setMinimumSize(kWindowWidth, kWindowHeight);
   setFont(UiFont("굴림", 12));
+  setAcceptDrops(true);
   ScreenDpi = qRound(screen()->logicalDotsPerInchY());
 
   DialogFont.Name = "굴림";
@@ -157,11 +173,16 @@ void TMainForm::ConnectHandlers() {
 
   connect(font.cbx_ASCII_00_1F, &QCheckBox::toggled, this, [this] { cbx_ASCII_00_1FClick(); });
   connect(font.btn_GenerateBDF, &QPushButton::clicked, this, [this] { btn_GenerateBDFClick(); });
+  connect(font.btn_OpenFontFile, &QPushButton::clicked, this, [this] { btn_OpenFontFileClick(); });
+  connect(font.cb_Zoom, &QComboBox::currentIndexChanged, this, [this] { cb_ZoomChange(); });
+  font.pv_Bitmap->OnNeedRows = [this] { MakePreviewRows(); };
 
   InspectorPage& inspector = *TabSheet3;
   inspector.OnShow = [this] { TabSheet3Show(); };
   inspector.OnCharTestKeyPress = [this](uint8_t& key) { ed_CharTestKeyPress(key); };
   connect(inspector.ed_CharTest, &QLineEdit::textChanged, this, [this] { ed_CharTestChange(); });
+  connect(inspector.ed_CharTest, &QLineEdit::cursorPositionChanged, this, [this] { ed_CharTestChange(); });
+  connect(inspector.cb_GlyphZoom, &QComboBox::currentIndexChanged, this, [this] { cb_GlyphZoomChange(); });
   connect(inspector.rb_FontMin, &QRadioButton::toggled, this, [this](bool on) {
     if (on) rb_FontMinClick();
   });
@@ -192,7 +213,7 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::FormCreate() {
   MakeCanvas();
-  StartInProgramDirectory();
+  StartInHomeFolder();
   NameOutputAfterDialogFont();
   Raster.CanvasFont = DialogFont;
   ResolutionX = 72;
@@ -223,12 +244,16 @@ void TMainForm::MakeCanvas() {
   Raster.CanvasFont.Color = 0;
 }
 
-// The output directory starts as the program's own, and the folder browser opens there.
-void TMainForm::StartInProgramDirectory() {
-  SavePath = ProgramDirectory();
-  TabSheet1->btn_SelectSavePath->setToolTip(QString::fromStdString(SavePath));
-  dfsBrowseDirectoryDlg1.Selection = QString::fromStdString(SavePath);
+// The output directory starts as Tarvik in the home folder, and the folder browser opens
+// there (or at the home folder while it does not exist yet).
+void TMainForm::StartInHomeFolder() {
+  SavePath = HomeOutputDirectory();
+  ShowSavePath();
+  dfsBrowseDirectoryDlg1.Selection =
+      QDir(QString::fromStdString(SavePath)).exists() ? QString::fromStdString(SavePath) : QDir::homePath();
 }
+
+void TMainForm::ShowSavePath() { TabSheet1->ShowSavePath(QString::fromStdString(SavePath)); }
 
 // The family name starts as the dialog font's name in Latin letters: "gulim".
 void TMainForm::NameOutputAfterDialogFont() {
@@ -253,7 +278,24 @@ void TMainForm::FormActivate() { RefreshMetrics(); }
 void TMainForm::FormResize() {
   Raster.ClearCanvas();
   Raster.CanvasFont.Color = 0;
-  // The canvas stays 8 bits per pixel: nothing to set.
+  // The canvas stays 8 bits per pixel: nothing to set. The inspected character is drawn
+  // again, so that its record and picture stay.
+  InspectedKey.clear();
+  if (!TabSheet3->ed_CharTest->text().isEmpty() && !RunInProgress) ed_CharTestChange();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!RunInProgress && urls.size() == 1 && urls.front().isLocalFile() &&
+      IsFontFileName(urls.front().toLocalFile()))
+    event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (RunInProgress || urls.size() != 1 || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenFontFile(urls.front().toLocalFile());
 }
 
 void TMainForm::RomanizeFaceName() {
@@ -269,6 +311,7 @@ void TMainForm::RefreshMetrics() {
   ProbeMaxMetrics();
   ShowMinMetrics();
   ShowMaxMetrics();
+  PreviewChanged();
 }
 
 void TMainForm::ProbeMinMetrics() {

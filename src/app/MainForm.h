@@ -18,6 +18,7 @@
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 #include "run/GenerationRun.h"
+#include "run/GlyphSample.h"
 #include "run/ReadyFonts.h"
 
 class QFrame;
@@ -60,6 +61,9 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A font file dropped on the window is opened as "글꼴 파일 열기" opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // ---- Window state ----
@@ -83,6 +87,12 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   int32_t ResolutionX = 0;
   int32_t ResolutionY = 0;
   std::string HexCodeText;
+  // The inspected character and its record as the Unicode font writes it.
+  char32_t InspectedCode = 0;
+  QString InspectedKey;  // the text and caret it was found at
+  tarvik::GlyphSample InspectedSample;
+  // The range as the user set it, shown again when a run has stepped through it.
+  int RangeShown[4] = {0, 0, 0, 0};  // size min, size max, height min, height max
 
   // The probe results (MinMetrics, MaxMetrics, FaceName, the text-metric records) and
   // the running extents, and the rasterizer with its canvas and canvas font.
@@ -155,6 +165,21 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void RxGIFAnimator1Click();
   void RxGIFAnimator2Click();
   void RxGIFAnimator2FrameChanged();
+  void btn_OpenFontFileClick();
+  void cb_ZoomChange();
+  void cb_GlyphZoomChange();
+
+  // A font file as the face (the path in DialogFont.Name), after the checks tarvik-cli makes
+  // of it; says why not in Korean and changes nothing when it fails them.
+  bool OpenFontFile(const QString& path);
+  // The output family name offered for the dialog font: a Windows Korean name romanised,
+  // any other face's Latin name from fontconfig, letters and digits only.
+  void NameOutputAfterFace();
+  // The bitmap preview's rows: the sample text at both ends of the range.
+  void MakePreviewRows();
+  void PreviewChanged();
+  // The face, style, hinting and Unicode font settings a run would write with now.
+  tarvik::RunRequest SampleRequest() const;
 
   // ---- What the inspector's rasterizer and a run's report ----
   void CanvasCleared() override;
@@ -179,14 +204,15 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void TakeDialogFont(const FontChoice& choice);
   // The dialog font's style copied to the previews and the canvas font, both ends probed.
   void StyleChanged();
-  void ShowGlyphInfo();
+  void ShowGlyphInfo(bool drawn);
 
   // Start-up.
   void BuildTitleStrip();
   void BuildPages();
   void ConnectHandlers();
   void MakeCanvas();
-  void StartInProgramDirectory();
+  void StartInHomeFolder();
+  void ShowSavePath();
   void NameOutputAfterDialogFont();
   void SetStartRange();
 
@@ -202,6 +228,8 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void SetRunControlsEnabled(bool enabled);
   void BeginRunInWindow(TProgressForm& progress);
   void EndRunInWindow();
+  void KeepRangeShown();
+  void ShowKeptRange();
   QString FaceFaultMessage(const tarvik::RunRequest& request) const;
   void FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted);
   void FailRun(TProgressForm& progress, const std::exception& error);

@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
+#include "core/FamilyName.h"
 #include "platform/FontMatcher.h"
 
 namespace {
@@ -79,7 +80,6 @@ void TMainForm::btn_SelectFontClick() {
   MaxTestFontChanged();
   Raster.CanvasFont = DialogFont;
   Probe.FaceName = DialogFont.Name;
-  page.ed_FontName->setText(QString::fromStdString(Probe.FaceName));
 
   // Every write below runs the handler of the control it changes.
   const QString faceName = QString::fromStdString(Probe.FaceName);
@@ -111,8 +111,26 @@ void TMainForm::btn_SelectFontClick() {
   page.ShowPitch(FixedPitch);
 
   page.PlaceMaxPreview(Probe.MinMetrics.Height);
-  RomanizeFaceName();
+  NameOutputAfterFace();
   Raster.SelectEdgeFinders(page.cbx_Italic->isChecked());
+  PreviewChanged();
+}
+
+void TMainForm::NameOutputAfterFace() {
+  QLineEdit* ed_FontName = TabSheet1->ed_FontName;
+  const std::string& face = DialogFont.Name;
+  if (const tarvik::KoreanFamily* korean = tarvik::FindKoreanFamily(face)) {
+    ed_FontName->setText(QString::fromLatin1(korean->LatinName));
+    ed_FontName->setToolTip(QString::fromStdString(face));
+    return;
+  }
+  const tarvik::FamilyNames names = tarvik::NamesOfFamily(face);
+  std::string name;
+  for (const char c : names.Latin.empty() ? face : names.Latin)
+    if (tarvik::IsFamilyNameByte(c)) name += c;
+  // A face without a Latin name keeps its own, which Generate then asks the user to change.
+  ed_FontName->setText(QString::fromStdString(name.empty() ? face : name));
+  ed_FontName->setToolTip(QString::fromStdString(names.Korean.empty() ? names.Latin : names.Korean));
 }
 
 void TMainForm::cbx_FixedPitchOnlyClick() {
@@ -130,6 +148,7 @@ void TMainForm::StyleChanged() {
   ProbeMinMetrics();
   ProbeMaxMetrics();
   Raster.ResetExtents();
+  PreviewChanged();
 }
 
 void TMainForm::cbx_BoldClick() {
@@ -153,7 +172,10 @@ void TMainForm::cb_HintingChange() {
   StyleChanged();
 }
 
-void TMainForm::ed_FontTestChange() { TabSheet1->ShowPreviewText(TabSheet1->ed_FontTest->text()); }
+void TMainForm::ed_FontTestChange() {
+  TabSheet1->ShowPreviewText(TabSheet1->ed_FontTest->text());
+  PreviewChanged();
+}
 
 void TMainForm::btn_SelectSavePathClick() {
   const std::optional<QString> chosen =
@@ -165,7 +187,7 @@ void TMainForm::btn_SelectSavePathClick() {
   }
   dfsBrowseDirectoryDlg1.Selection = *chosen;
   SavePath = WithoutTrailingSeparator(*chosen).toStdString();
-  TabSheet1->btn_SelectSavePath->setToolTip(QString::fromStdString(SavePath));
+  ShowSavePath();
 }
 
 void TMainForm::cbx_HangulClick() {

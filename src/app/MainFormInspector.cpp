@@ -5,7 +5,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <cstring>
+#include <optional>
 
+#include "app/BitmapViews.h"
 #include "app/EngineErrors.h"
 #include "app/FontSetupPage.h"
 #include "app/FormHelpers.h"
@@ -19,84 +21,111 @@
 using formhelpers::Decimal;
 using formhelpers::SetCaption;
 
+void TMainForm::ed_CharTestKeyPress(uint8_t& key) { LastKey = key; }
+
 namespace {
 
-std::string HexCode(int32_t code, int digits) {
-  return "(Hex : " + QStringLiteral("%1").arg(code, digits, 16, QLatin1Char('0')).toUpper().toStdString() +
-         ")";
+// The character just before the caret (the first one when the caret stands at the start).
+std::optional<char32_t> CharacterBeforeCaret(const QString& text, int caret) {
+  const QList<uint> chars = text.left(caret > 0 ? caret : 1).toUcs4();
+  if (chars.isEmpty()) return std::nullopt;
+  return static_cast<char32_t>(chars.back());
 }
 
-// A caption ends at its first zero byte; one byte is a Latin-1 character, two are a
-// code-page character.
-QString ShownText(const std::string& bytes) {
-  const std::string text(bytes.c_str(), std::strlen(bytes.c_str()));
-  if (text.size() == 1) return QString::fromLatin1(text.data(), 1);
-  return QString::fromStdString(tarvik::Cp949ToUtf8(text));
+QString UnicodeName(char32_t code) {
+  return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 }  // namespace
 
-void TMainForm::ed_CharTestKeyPress(uint8_t& key) {
-  LastKey = key;
-  Raster.ClearCanvas();
-}
-
+// The character before the caret, whatever brought it there (keys, an input method, a
+// paste): its Unicode code point, its KS X 1001 code in the page's form where it has one,
+// and the record the Unicode font writes for it, drawn magnified.
 void TMainForm::ed_CharTestChange() {
-  Raster.ClearCanvas();
-  QLineEdit* ed_CharTest = TabSheet3->ed_CharTest;
+  InspectorPage& page = *TabSheet3;
+  QLineEdit* ed_CharTest = page.ed_CharTest;
   const QString text = ed_CharTest->text();
-  if (text.isEmpty()) return;
+  const QString key = text + QChar(0) + QString::number(ed_CharTest->cursorPosition());
+  if (key == InspectedKey) return;
+  InspectedKey = key;
+  Raster.ClearCanvas();
+  page.gv_Glyph->Clear();
+  const std::optional<char32_t> found = CharacterBeforeCaret(text, ed_CharTest->cursorPosition());
+  if (!found) return;
+  const char32_t code = *found;
+  InspectedCode = code;
+  InspectedText = QString::fromUcs4(&code, 1).toStdString();
 
-  // The code-page bytes before the caret; a pair of KS X 1001 bytes just before it is
-  // the character shown.
-  const std::string before = tarvik::Utf8ToCp949(text.left(ed_CharTest->cursorPosition()).toStdString());
-  const auto caret = static_cast<int32_t>(before.size());
-  IsHangulChar = tarvik::IsKscPair(before.c_str(), caret - 2);
-
-  std::string& record = InspectedRecord;
+  // Its code in the Latin or the Hangul font, and its glyph drawn on the canvas as those
+  // fonts draw it (the cell measures come from there).
+  const std::optional<std::string> pair = code > 0xFF ? tarvik::EncodeCp949Pair(code) : std::nullopt;
+  const bool ksc = pair && tarvik::IsKscPair(pair->c_str(), 0);
+  bool drawn = false;
   try {
-    if (IsHangulChar) {
-      const auto lead = static_cast<uint8_t>(before[caret - 2]);
-      const auto trail = static_cast<uint8_t>(before[caret - 1]);
-      InspectedText = before.substr(caret - 2);
+    if (code <= 0xFF) {
+      HexCodeText =
+          "(Latin-1 : " +
+          QStringLiteral("%1").arg(static_cast<uint>(code), 2, 16, QLatin1Char('0')).toUpper().toStdString() +
+          ")";
+      LastGlyph = Raster.RenderLatinGlyph(static_cast<uint8_t>(code));
+      drawn = true;
+    } else if (ksc) {
+      const auto lead = static_cast<uint8_t>((*pair)[0]);
+      const auto trail = static_cast<uint8_t>((*pair)[1]);
+      const bool glForm = TabSheet1->cb_Encoding->currentIndex() == 0;
+      const int32_t ksCode = (glForm ? lead - 0x80 : lead) * 256 + (glForm ? trail - 0x80 : trail);
+      HexCodeText = "(KS X 1001 : " +
+                    QStringLiteral("%1").arg(ksCode, 4, 16, QLatin1Char('0')).toUpper().toStdString() + ")";
       LastGlyph = Raster.RenderHangulGlyph(lead, trail);
-      const bool glForm = TabSheet1->cb_Encoding->currentText() == QLatin1String("ksc5601.1987-0");
-      const int32_t c1 = glForm ? lead - 0x80 : lead;
-      const int32_t c2 = glForm ? trail - 0x80 : trail;
-      LastGlyph.CharCode = c1 * 256 + c2;
-      HexCodeText = HexCode(LastGlyph.CharCode, 4);
-      record = tarvik::EncodeHangulGlyph(LastGlyph, Raster.GetCanvas(), LastGlyph.CharCode);
+      drawn = true;
     } else {
-      if (LastKey == 8) return;  // backspace: nothing more to show
-      InspectedText = std::string(1, static_cast<char>(LastKey));
-      HexCodeText = HexCode(LastKey, 2);
-      LastGlyph = Raster.RenderLatinGlyph(LastKey);
-      record = tarvik::EncodeLatinGlyph(LastGlyph, Raster.GetCanvas(), LastGlyph.CharCode);
+      HexCodeText = "(KS X 1001에 없음)";
     }
+  } catch (const std::exception&) {
+    // The record below says why, as the run would.
+  }
+  const SpinEdit* size = page.rb_FontMin->isChecked() ? TabSheet1->se_SizeMin : TabSheet1->se_SizeMax;
+  try {
+    InspectedSample = tarvik::SampleGlyphs(SampleRequest(), size->Value(), std::u32string(1, code));
   } catch (const std::exception& error) {
-    // A size whose glyphs do not fit the canvas, or a face that cannot be opened.
-    TabSheet3->Memo1->setPlainText(KoreanMessageFor(error, QString::fromUtf8("글자를 그리지 못했습니다")));
+    InspectedSample = {};
+    page.Memo1->setPlainText(KoreanMessageFor(error, QString::fromUtf8("글자를 그리지 못했습니다")));
+    ShowGlyphInfo(drawn);
     return;
   }
-
-  TabSheet3->ShowRecord(QString::fromStdString(record));
-  ShowGlyphInfo();
+  if (const tarvik::SampleGlyph* glyph = InspectedSample.Find(code)) {
+    page.ShowRecord(QString::fromStdString(glyph->Record));
+    page.gv_Glyph->ShowGlyph(*glyph, InspectedSample.Ascent, InspectedSample.Descent);
+  } else {
+    page.Memo1->setPlainText(
+        QString::fromUtf8("%1 글자는 이 글꼴의 유니코드 글꼴에 들어가지 않습니다 (글꼴에 없거나 유니코드 "
+                          "글꼴이 담지 않는 글자입니다).")
+            .arg(UnicodeName(code)));
+  }
+  ShowGlyphInfo(drawn);
 }
 
-void TMainForm::ShowGlyphInfo() {
+void TMainForm::ShowGlyphInfo(bool drawn) {
   InspectorPage& page = *TabSheet3;
-  SetCaption(page.lb_Char, ShownText(InspectedText));
-  SetCaption(page.lb_Encoding, Decimal(LastGlyph.CharCode));
+  const tarvik::SampleGlyph* glyph = InspectedSample.Find(InspectedCode);
+  const auto number = [glyph](int32_t tarvik::SampleGlyph::*field) {
+    return glyph ? Decimal(glyph->*field) : QStringLiteral("-");
+  };
+  SetCaption(page.lb_Char, QString::fromStdString(InspectedText));
+  SetCaption(page.lb_Encoding, UnicodeName(InspectedCode));
   SetCaption(page.lb_HexCode, QString::fromStdString(HexCodeText));
-  SetCaption(page.lb_SWidth, Decimal(LastGlyph.SWidth));
-  SetCaption(page.lb_DWidth, Decimal(LastGlyph.DWidth));
-  SetCaption(page.lb_CharWidth, Decimal(LastGlyph.CellWidth));
-  SetCaption(page.lb_CharHeight, Decimal(LastGlyph.CellHeight));
-  SetCaption(page.lb_BBXWidth, Decimal(LastGlyph.BbxWidth));
-  SetCaption(page.lb_BBXHeight, Decimal(LastGlyph.BbxHeight));
-  SetCaption(page.lb_BBXoff0_x, Decimal(LastGlyph.BbxXOff));
-  SetCaption(page.lb_BBXoff0_y, Decimal(LastGlyph.BbxYOff));
+  page.lb_HexCode->move(page.lb_Encoding->geometry().right() + 6, page.lb_HexCode->y());
+  SetCaption(page.lb_SWidth, number(&tarvik::SampleGlyph::SWidth));
+  SetCaption(page.lb_DWidth, number(&tarvik::SampleGlyph::DWidth));
+  SetCaption(page.lb_CharWidth, drawn ? Decimal(LastGlyph.CellWidth) : QStringLiteral("-"));
+  SetCaption(page.lb_CharHeight, drawn ? Decimal(LastGlyph.CellHeight) : QStringLiteral("-"));
+  SetCaption(page.lb_BBXWidth, number(&tarvik::SampleGlyph::Width));
+  SetCaption(page.lb_BBXHeight, number(&tarvik::SampleGlyph::Height));
+  SetCaption(page.lb_BBXoff0_x, number(&tarvik::SampleGlyph::XOff));
+  SetCaption(page.lb_BBXoff0_y, number(&tarvik::SampleGlyph::YOff));
 }
+
+void TMainForm::cb_GlyphZoomChange() { TabSheet3->gv_Glyph->SetZoom(TabSheet3->GlyphZoom()); }
 
 void TMainForm::TabSheet3Show() {
   const FontSetupPage& range = *TabSheet1;
@@ -124,6 +153,8 @@ void TMainForm::rb_FontMinClick() {
   ProbeMinMetrics();
   Raster.ResetExtents();
   Raster.ScanAtCurrentSize(TabSheet3->rb_FontMin->isChecked());
+  InspectedKey.clear();
+  ed_CharTestChange();
 }
 
 void TMainForm::rb_FontMaxClick() {
@@ -137,4 +168,6 @@ void TMainForm::rb_FontMaxClick() {
   ProbeMaxMetrics();
   Raster.ResetExtents();
   Raster.ScanAtCurrentSize(TabSheet3->rb_FontMin->isChecked());
+  InspectedKey.clear();
+  ed_CharTestChange();
 }

@@ -2,12 +2,15 @@
 #include <functional>
 #include <optional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +149,9 @@ void TMainForm::btn_GenerateBDFClick() {
     dialogs_.ShowMessage(this, why);
     return;
   }
+  // The home folder's Tarvik is made by the first run that writes there; a folder that
+  // cannot be made is left to the first write, which says why.
+  if (!QFileInfo::exists(QString::fromStdString(SavePath))) QDir().mkpath(QString::fromStdString(SavePath));
   // One run into a directory at a time, from its first file to the end of its join. A
   // directory that cannot be opened is left to the first write, which says why.
   std::optional<tarvik::DirectoryLock> lock;
@@ -230,7 +236,9 @@ bool TMainForm::RequestIsValid(tarvik::RequestFault fault) {
 }
 
 bool TMainForm::UserConfirmsRun() {
-  return dialogs_.AskYesNo(this, QString::fromUtf8("BDF를 생성하시겠습니까?"), QString::fromUtf8("확인"));
+  return dialogs_.AskYesNo(
+      this, QString::fromUtf8("BDF를 생성하시겠습니까?\n저장 경로: %1").arg(QString::fromStdString(SavePath)),
+      QString::fromUtf8("확인"));
 }
 
 // The family name is the stem of every file name: ASCII letters and digits only.
@@ -262,6 +270,7 @@ void TMainForm::SetRunControlsEnabled(bool enabled) {
 }
 
 void TMainForm::BeginRunInWindow(TProgressForm& /*progress*/) {
+  KeepRangeShown();
   SetRunControlsEnabled(false);
   RunInProgress = true;
 }
@@ -269,6 +278,7 @@ void TMainForm::BeginRunInWindow(TProgressForm& /*progress*/) {
 void TMainForm::EndRunInWindow() {
   RunInProgress = false;
   SetRunControlsEnabled(true);
+  ShowKeptRange();
 }
 
 // The progress window becomes the completion notice, counting the files planned.
@@ -279,7 +289,8 @@ void TMainForm::FinishRun(TProgressForm& progress, const tarvik::GenerationRun& 
   progress.SetRunning(false);
   progress.btn_OK->setVisible(true);
   progress.ShowNotice(QString::fromUtf8("모두 ") + Decimal(total) +
-                      QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!"));
+                      QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!\n저장 경로: ") +
+                      QString::fromStdString(run.Request().Font.Directory));
   progress.setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
   progress.lb_BDFCount->setText(QString());
   if (joinStarted) {
@@ -307,6 +318,7 @@ void TMainForm::FailRun(TProgressForm& progress, const std::exception& error) {
   const QString message = KoreanMessageFor(error, QString::fromUtf8("BDF를 생성하지 못했습니다"));
   EndRunInWindow();
   progress.ShowFailure(message);
+  progress.setWindowTitle(QString::fromUtf8("BDF를 생성하지 못했습니다"));
   // The box stands on the progress window, which stays on top of the main window.
   dialogs_.ShowMessage(&progress, message);
   CloseIfAskedDuringRun();
@@ -423,11 +435,35 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   request.install = true;
   request.advancesTool = AdvancesToolPath;
   tarvik::ReadyFonts ready;
-  try {
-    ready = tarvik::MakeReady(fonts, request);
-  } catch (const std::exception& error) {
-    dialogs_.ShowMessage(this, KoreanMessageFor(error, QString::fromUtf8("글꼴을 설치하지 못했습니다")));
-    return;
+  {
+    // The install takes seconds: a busy pointer, and the button says what goes on.
+    QPushButton* button = ProgressOpen ? ProgressWindow->btn_Install : nullptr;
+    const QString caption = button ? button->text() : QString();
+    if (button) {
+      button->setEnabled(false);
+      button->setText(QString::fromUtf8("설치하는 중..."));
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    std::exception_ptr failure;
+    try {
+      ready = tarvik::MakeReady(fonts, request);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QApplication::restoreOverrideCursor();
+    if (button) {
+      button->setText(caption);
+      button->setEnabled(true);
+    }
+    if (failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const std::exception& error) {
+        dialogs_.ShowMessage(this, KoreanMessageFor(error, QString::fromUtf8("글꼴을 설치하지 못했습니다")));
+      }
+      return;
+    }
   }
   const QString directory = QString::fromStdString(ready.installDirectory);
   QString text =

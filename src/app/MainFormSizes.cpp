@@ -108,6 +108,7 @@ void TMainForm::PrepareSize() {
   }
   ShowMinMetrics();
   ShowMaxMetrics();
+  PreviewChanged();
 }
 
 // Delete would take characters out of a box that only the buttons should change.

@@ -138,7 +138,47 @@ FaceMatch MatchInstalled(const LogicalFont& font) {
   return m;
 }
 
+FamilyNames NamesOf(FcPattern* face) {
+  FamilyNames names;
+  std::string firstAscii;
+  for (int i = 0;; ++i) {
+    const std::string family = GetString(face, FC_FAMILY, i);
+    if (family.empty()) break;
+    const std::string lang = GetString(face, FC_FAMILYLANG, i);
+    if (lang == "en" && names.Latin.empty()) names.Latin = family;
+    if ((lang == "ko" || lang.rfind("ko-", 0) == 0) && names.Korean.empty()) names.Korean = family;
+    bool ascii = true;
+    for (const char c : family) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii && firstAscii.empty()) firstAscii = family;
+  }
+  if (names.Latin.empty()) names.Latin = firstAscii;
+  return names;
+}
+
 }  // namespace
+
+FamilyNames NamesOfFamily(const std::string& family) {
+  FamilyNames names;
+  if (family.find('/') != std::string::npos) {
+    int count = 0;
+    if (FcPattern* p =
+            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(family.c_str()), 0, nullptr, &count)) {
+      names = NamesOf(p);
+      FcPatternDestroy(p);
+    }
+    return names;
+  }
+  EnsureFontconfig();
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr);
+  FcFontSet* set = FcFontList(nullptr, p, os);
+  if (set && set->nfont > 0) names = NamesOf(set->fonts[0]);
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(p);
+  return names;
+}
 
 bool IsKoreanFaceName(const std::string& name) {
   // Any character of the Hangul blocks (U+1100..U+11FF, U+3130..U+318F, U+AC00..U+D7A3).

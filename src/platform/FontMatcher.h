@@ -31,4 +31,14 @@ bool FamilyCoversKorean(const std::string& family);
 // their 체 forms) and any name holding a Hangul syllable.
 bool IsKoreanFaceName(const std::string& name);
 
+// The names fontconfig gives a face under each of its languages.
+struct FamilyNames {
+  std::string Latin;   // the English name (FC_FAMILYLANG "en"), else the first in ASCII letters
+  std::string Korean;  // the Korean name (FC_FAMILYLANG "ko"); empty when the face has none
+};
+
+// The names of the installed face that has `family` among its family names, or of the font
+// file `family` names when it holds a '/'; both empty when there is none.
+FamilyNames NamesOfFamily(const std::string& family);
+
 }  // namespace tarvik

@@ -142,7 +142,8 @@ xdotool key Return
 gone '^확인$' || fail "Enter did not answer the confirmation"
 
 errbox=$(wait_window '^Tarvik$') || fail "no error box titled exactly Tarvik"
-progress=$(wait_window '^BDF를 생성하는 중') || fail "no progress window"
+# After the error the progress window no longer says it is generating.
+progress=$(wait_window '^BDF를 생성하지 못했습니다$') || fail "no progress window titled for the failure"
 sleep 0.5
 grab after-error
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,//g')
@@ -158,7 +159,7 @@ click_from_corner "$errbox" 52 24
 gone '^Tarvik$' || fail "one click did not answer the error box"
 # The progress window's own 확인 button works now and closes it.
 click_from_corner "$progress" 48 19
-gone '^BDF를 생성하는 중' || fail "the progress window's button did not close it"
+gone '^BDF를 생성하지 못했습니다$' || fail "the progress window's button did not close it"
 
 # Close the main window the way the window manager does (Alt+F4 in openbox).
 xdotool windowactivate --sync "$main" key alt+F4

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <memory>
 
@@ -150,6 +151,22 @@ TEST_F(AboutTest, TheHomePageLabelOnlyShowsAMessageEachTime) {
   EXPECT_EQ(dialogs.Messages, (QStringList{message, message}));
   EXPECT_TRUE(Find<QLabel>(*form, "pn_AppInfo/Label1")->text().startsWith("● http://"));
   EXPECT_TRUE(Find<QLabel>(*form, "pn_AppInfo/Label1")->text().contains("example.org"));
+}
+
+}  // namespace
+
+namespace {
+
+// The usage text tells how to use the fonts on a current system, and nothing of the old ones.
+TEST(AboutTextTest, TheUsageTellsOfTheInstallButtonAndTheFontPathsOfToday) {
+  FakeDialogService dialogs;
+  TMainForm form(dialogs);
+  const QString usage = Find<QPlainTextEdit>(form, "Memo3")->toPlainText();
+  for (const char* told :
+       {"내 글꼴로 설치", "xset +fp", "fontconfig", "유니코드", "셀 글꼴", "글꼴 파일 열기", "mkfontdir"})
+    EXPECT_TRUE(usage.contains(QString::fromUtf8(told))) << told;
+  for (const char* gone : {"/usr/X11R6", "chkfontpath", "xfs", "gfontsel", "/etc/X11/fs"})
+    EXPECT_FALSE(usage.contains(QString::fromUtf8(gone))) << gone;
 }
 
 }  // namespace

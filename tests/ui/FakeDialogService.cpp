@@ -37,3 +37,8 @@ std::optional<QString> FakeDialogService::ChooseDirectory(QWidget*, const QStrin
   DirectoryStarts << start;
   return NextAnswer<std::optional<QString>>(DirectoryAnswers, Unanswered, std::nullopt);
 }
+
+std::optional<QString> FakeDialogService::ChooseFontFile(QWidget*, const QString&, const QString& start) {
+  FontFileStarts << start;
+  return NextAnswer<std::optional<QString>>(FontFileAnswers, Unanswered, std::nullopt);
+}

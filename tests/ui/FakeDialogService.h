@@ -18,10 +18,12 @@ class FakeDialogService : public DialogService {
   std::vector<bool> FixedPitchRequests;
   QStringList DirectoryCaptions;
   QStringList DirectoryStarts;
+  QStringList FontFileStarts;
 
   std::deque<bool> YesNoAnswers;
   std::deque<std::optional<FontChoice>> FontAnswers;
   std::deque<std::optional<QString>> DirectoryAnswers;
+  std::deque<std::optional<QString>> FontFileAnswers;
   int Unanswered = 0;
 
   void ShowMessage(QWidget* parent, const QString& text) override;
@@ -30,4 +32,6 @@ class FakeDialogService : public DialogService {
                                        bool fixedPitchOnly) override;
   std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                          const QString& start) override;
+  std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
+                                        const QString& start) override;
 };

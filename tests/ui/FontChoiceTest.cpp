@@ -5,17 +5,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <filesystem>
 #include <memory>
 
 #include "Controls.h"
 #include "FakeDialogService.h"
 #include "KeyInput.h"
+#include "TestSupport.h"
 #include "app/CanvasView.h"
 #include "app/FontSetupPage.h"
 #include "app/InspectorPage.h"
@@ -156,7 +159,8 @@ TEST_F(FontChoiceTest, TheFixedPresetTakesNamesLongerThanFiveThatContainFixed) {
     Start();
     Choose(Font(QString::fromUtf8(c.family), 20));
     TMainForm& f = *form;
-    EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), QString::fromUtf8(c.family));
+    EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), QString::fromUtf8(c.family).remove(u' '))
+        << "letters and digits only";
     if (c.preset) {
       EXPECT_EQ(SpinTexts(), (QStringList{"12", "12", "16", "16"}));
       EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMin")->MinValue(), 12);
@@ -234,7 +238,7 @@ TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
     EXPECT_TRUE(preview->font().strikeOut());
     EXPECT_EQ(preview->palette().color(QPalette::WindowText), QColor(200, 10, 20));
   }
-  EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), "DejaVu Sans");
+  EXPECT_EQ(Find<QLineEdit>(f, "ed_FontName")->text(), "DejaVuSans") << "a name Generate takes";
   EXPECT_EQ(Find<QLabel>(f, "lb_FontName")->text(), "DejaVu Sans");
   // The maximum-size preview stands 4 pixels below the minimum-size one, whose font is
   // 22 pixels high at 14 points.
@@ -256,8 +260,10 @@ TEST_F(FontChoiceTest, KoreanFacesKeepTheHangulCharsetAndWindowsNamesAreRomanise
   } cases[] = {
       {"굴림체", "gulimche", tarvik::kHangeulCharset},
       {"NanumGothic", "NanumGothic", tarvik::kHangeulCharset},
-      {"Baekmuk Dotum", "Baekmuk Dotum", tarvik::kHangeulCharset},
-      {"DejaVu Sans Mono", "DejaVu Sans Mono", tarvik::kAnsiCharset},
+      {"Baekmuk Dotum", "BaekmukDotum", tarvik::kHangeulCharset},
+      {"백묵 돋움", "BaekmukDotum", tarvik::kHangeulCharset},  // the face's Latin name from fontconfig
+      {"나눔고딕코딩", "NanumGothicCoding", tarvik::kHangeulCharset},
+      {"DejaVu Sans Mono", "DejaVuSansMono", tarvik::kAnsiCharset},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
@@ -270,7 +276,24 @@ TEST_F(FontChoiceTest, KoreanFacesKeepTheHangulCharsetAndWindowsNamesAreRomanise
         EXPECT_EQ(preview.family(), QString::fromUtf8(c.family));
       }
     }
+    // The face's own name stays in sight beside the family name (a Windows name: the face
+    // that stands in for it).
+    if (QString::fromUtf8(c.family) != "굴림체") {
+      EXPECT_EQ(Find<QLabel>(*form, "lb_FontName")->text(), QString::fromUtf8(c.family));
+    }
   }
+  // A Korean name chosen in the dialog is written under its Latin name.
+  Choose(Font(QString::fromUtf8("나눔고딕코딩"), 12));
+  dialogs.YesNoAnswers.push_back(true);
+  const std::string dir = testsupport::MakeTempDir("tarvik-korean-name").string();
+  ChooseOutputDirectory(*form, dialogs, dir);
+  form->UseBatchInterpreter("/bin/true");
+  Click(*form, "btn_GenerateBDF");
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(u'\n').toStdString();
+  EXPECT_TRUE(std::filesystem::exists(dir + "/NanumGothicCoding12e_body.part"))
+      << testsupport::Listing(dir).size() << " files";
+  if (TProgressForm* progress = OpenProgressWindow(*form)) progress->close();
+  std::filesystem::remove_all(dir);
 }
 
 // "A" and "i" measured on the probe surface at the maximum size.
@@ -376,13 +399,15 @@ TEST_F(FontChoiceTest, TheOutputDirectoryLosesItsTrailingSeparator) {
 
 TEST_F(FontChoiceTest, TheChooserOpensAtTheLastChoiceAndACancelKeepsTheDirectory) {
   TMainForm& f = *form;
-  const QString start = Find<QPushButton>(f, "btn_SelectSavePath")->toolTip();
+  const QString shown = Find<QPushButton>(f, "btn_SelectSavePath")->toolTip();
+  const QString start = QDir(shown).exists() ? shown : QDir::homePath();
   dialogs.DirectoryAnswers.push_back("/srv/fonts/");
   Find<QPushButton>(f, "btn_SelectSavePath")->click();
   Find<QPushButton>(f, "btn_SelectSavePath")->click();  // cancelled
   Find<QPushButton>(f, "btn_SelectSavePath")->click();  // cancelled again
   EXPECT_EQ(dialogs.DirectoryStarts, (QStringList{start, "/srv/fonts/", QString()}));
   EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), "/srv/fonts");
+  EXPECT_EQ(Find<QLineEdit>(f, "ed_SavePath")->text(), "/srv/fonts");
 }
 
 TEST_F(FontChoiceTest, CheckingTheHangulBoxWarnsEveryTimeAndKeepsItChecked) {

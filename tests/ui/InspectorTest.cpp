@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "Controls.h"
 #include "FakeDialogService.h"
 #include "KeyInput.h"
+#include "app/BitmapViews.h"
 #include "app/CanvasView.h"
 #include "app/FontSetupPage.h"
 #include "app/InspectorPage.h"
@@ -96,11 +98,13 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
   TMainForm& f = *form;
   Key(Qt::Key_A, "A");
   EXPECT_EQ(box->text(), "A");
-  EXPECT_EQ(Labels(), (Shown{"A", "65", "(Hex : 41)"}));
+  EXPECT_EQ(Labels(), (Shown{"A", "U+0041", "(Latin-1 : 41)"}));
   EXPECT_TRUE(CanvasHasInk());
 
+  // The record as the Unicode font writes it.
   const QString record = Record();
-  EXPECT_TRUE(record.startsWith("STARTCHAR char0x41\nENCODING 65\n")) << record.toStdString();
+  EXPECT_TRUE(record.startsWith("STARTCHAR ")) << record.toStdString();
+  EXPECT_TRUE(record.contains("\nENCODING 65\n")) << record.toStdString();
   EXPECT_TRUE(record.endsWith("\nENDCHAR"));
   QPlainTextEdit* memo = Find<QPlainTextEdit>(f, "TabSheet3/Memo1");
   EXPECT_EQ(memo->textCursor().position(), 0) << "shown from its first line";
@@ -121,139 +125,96 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
   EXPECT_NE(Text("lb_CellWidth"), "None");
 }
 
-// 가 is B0 A1 in the code page: 0x3021 in the GL form, 0xB0A1 in the GR form.
-TEST_F(InspectorTest, HangulIsShownInTheEncodingFormOfTheFontPage) {
+// 가 is U+AC00, B0 A1 in the code page: 0x3021 in the GL form, 0xB0A1 in the GR form.
+TEST_F(InspectorTest, HangulIsShownByCodePointWithItsKsCodeInTheFormOfTheFontPage) {
   TMainForm& f = *form;
   Compose("가");
-  EXPECT_EQ(Labels(), (Shown{"가", "12321", "(Hex : 3021)"}));
-  EXPECT_TRUE(Record().startsWith("STARTCHAR char0x3021\nENCODING 12321\n"));
+  EXPECT_EQ(Labels(), (Shown{"가", "U+AC00", "(KS X 1001 : 3021)"}));
+  EXPECT_TRUE(Record().contains("\nENCODING 44032\n")) << Record().toStdString();
   EXPECT_TRUE(CanvasHasInk());
 
   Find<QComboBox>(f, "cb_Encoding")->setCurrentIndex(1);
   box->clear();
   Compose("가");
-  EXPECT_EQ(Labels(), (Shown{"가", "45217", "(Hex : B0A1)"}));
-  EXPECT_TRUE(Record().startsWith("STARTCHAR char0xB0A1\nENCODING 45217\n"));
+  EXPECT_EQ(Labels(), (Shown{"가", "U+AC00", "(KS X 1001 : B0A1)"}));
 }
 
-// The two code-page bytes before the caret decide; otherwise the last key typed.
-TEST_F(InspectorTest, TheBytesBeforeTheCaretChooseBetweenThePairAndTheLastKey) {
+// Whatever brought the text there (keys, an input method, a paste, the caret moved), the
+// character just before the caret is the one shown.
+TEST_F(InspectorTest, TheCharacterBeforeTheCaretIsShownWhateverBroughtIt) {
   Compose("가");
-  Key(Qt::Key_A, "A");  // bytes before the caret: A1 41
-  EXPECT_EQ(Labels(), (Shown{"A", "65", "(Hex : 41)"}));
+  Key(Qt::Key_A, "A");
+  EXPECT_EQ(Labels().character, "A");
 
-  box->clear();
-  Key(Qt::Key_B, "B");
-  Compose("가");  // B0 A1 just before the caret, whatever the last key
-  EXPECT_EQ(Labels(), (Shown{"가", "12321", "(Hex : 3021)"}));
-
-  // At the start of the text P - 2 is negative: the key typed there is shown.
-  Key(Qt::Key_Home);
-  Key(Qt::Key_X, "x");
-  EXPECT_EQ(box->text(), "xB가");
-  EXPECT_EQ(box->cursorPosition(), 1);
-  EXPECT_EQ(Labels(), (Shown{"x", "120", "(Hex : 78)"}));
-
-  // One character in: the caret after the first byte, still no pair.
-  box->setText("가");
+  box->setText("x한");  // a paste with the mouse
+  EXPECT_EQ(Labels(), (Shown{"한", "U+D55C", "(KS X 1001 : 4751)"}));
+  box->setCursorPosition(1);
+  EXPECT_EQ(Labels().character, "x");
   box->setCursorPosition(0);
-  Key(Qt::Key_Z, "z");
-  EXPECT_EQ(Labels(), (Shown{"z", "122", "(Hex : 7A)"}));
+  EXPECT_EQ(Labels().character, "x") << "at the start: the first character";
+
+  QApplication::clipboard()->setText("똠");
+  box->setCursorPosition(static_cast<int>(box->text().size()));
+  PressKey(box, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+  ASSERT_EQ(box->text(), "x한똠");
+  EXPECT_EQ(Labels(), (Shown{"똠", "U+B620", "(KS X 1001에 없음)"})) << "not code 22 of Ctrl+V";
+  EXPECT_TRUE(Record().contains("\nENCODING 46624\n")) << "the Unicode font holds it";
 }
 
-TEST_F(InspectorTest, BackspaceShowsTheHangulLeftBeforeTheCaretOrNothing) {
+TEST_F(InspectorTest, BackspaceShowsTheCharacterLeftBeforeTheCaretOrNothing) {
   TMainForm& f = *form;
   Compose("가");
   Compose("나");
   Key(Qt::Key_Backspace);
   EXPECT_EQ(box->text(), "가");
-  EXPECT_EQ(Labels(), (Shown{"가", "12321", "(Hex : 3021)"}));
+  EXPECT_EQ(Labels().character, "가");
   EXPECT_TRUE(CanvasHasInk());
 
-  // Before the caret a Latin character: the backspace ends the inspection.
   box->clear();
   Key(Qt::Key_A, "A");
   Compose("나");
-  const Shown before = Labels();
   Key(Qt::Key_Backspace);
-  EXPECT_EQ(box->text(), "A");
-  EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty());
-  EXPECT_EQ(Labels(), before) << "the labels keep their last values";
+  EXPECT_EQ(Labels().character, "A");
 
   // Nothing left.
   Key(Qt::Key_Backspace);
   EXPECT_TRUE(box->text().isEmpty());
   EXPECT_TRUE(CanvasIsClear());
   EXPECT_TRUE(Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->toPlainText().isEmpty());
-  EXPECT_EQ(Labels(), before);
+  EXPECT_FALSE(Find<GlyphView>(f, "gv_Glyph")->HasGlyph());
 }
 
-TEST_F(InspectorTest, BeforeAnyKeyTheLastKeyIsZero) {
-  box->setText("x");  // a paste with the mouse
-  EXPECT_EQ(Labels(), (Shown{"", "0", "(Hex : 00)"}));
-  const QString record = Record();
-  EXPECT_TRUE(record.startsWith("STARTCHAR char0x00\nENCODING 0\n")) << record.toStdString();
-  EXPECT_TRUE(record.endsWith("\nBITMAP\nENDCHAR")) << record.toStdString();
-  box->setText("x한");  // a pasted pair still shows: C7 D1
-  EXPECT_EQ(Labels(), (Shown{"한", "18257", "(Hex : 4751)"}));
-}
-
-// Every KS X 1001 pair is taken; the code page's other two-byte characters and the
-// characters it cannot hold fall back to the last key.
-TEST_F(InspectorTest, OnlyKsX1001PairsTakeTheTwoBytePath) {
+// Any character the face has: its code point, its KS X 1001 code where one exists, and the
+// record where the Unicode font holds it.
+TEST_F(InspectorTest, AnyCharacterIsShownWithItsCodesAndTheUnicodeFontsRecord) {
   const struct {
     const char* text;
-    bool pair;
-    const char* code;  // GL form, when a pair
+    const char* codes;     // lb_Encoding, lb_HexCode
+    const char* encoding;  // in the record; nullptr: the Unicode font does not hold it
   } cases[] = {
-      {"★", true, "(Hex : 215A)"},   // symbol, A1 DA
-      {"一", true, "(Hex : 6C69)"},  // Hanja, EC E9
-      {"ㄱ", true, "(Hex : 2421)"},  // compatibility jamo, A4 A1
-      {"똠", false, nullptr},        // 8C 63: a lead byte below A1
-      {"갂", false, nullptr},        // 81 41
-      {"😀", false, nullptr},         // not in the code page: '?'
-      {"é", false, nullptr},         // not in the code page: '?'
+      {"★", "U+2605 (KS X 1001 : 215A)", "9733"},    // symbol, A1 DA
+      {"一", "U+4E00 (KS X 1001 : 6C69)", "19968"},  // Hanja
+      {"ㄱ", "U+3131 (KS X 1001 : 2421)", "12593"},  // compatibility jamo
+      {"똠", "U+B620 (KS X 1001에 없음)", "46624"},  // a syllable KS X 1001 leaves out
+      {"갂", "U+AC02 (KS X 1001에 없음)", "44034"}, {"😀", "U+1F600 (KS X 1001에 없음)", nullptr},
+      {"é", "U+00E9 (Latin-1 : E9)", nullptr},  // Baekmuk Gulim has no é
   };
-  TMainForm& f = *form;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     box->clear();
-    Key(Qt::Key_Q, "q");
-    box->clear();
     Compose(QString::fromUtf8(c.text));
-    if (c.pair) {
-      EXPECT_EQ(Find<QLabel>(f, "lb_Char")->text(), QString::fromUtf8(c.text));
-      EXPECT_EQ(Find<QLabel>(f, "lb_HexCode")->text(), c.code);
+    const Shown shown = Labels();
+    EXPECT_EQ(shown.character, QString::fromUtf8(c.text));
+    EXPECT_EQ(shown.decimal + u' ' + shown.hex, QString::fromUtf8(c.codes));
+    if (c.encoding) {
+      EXPECT_TRUE(Record().contains(QStringLiteral("\nENCODING %1\n").arg(c.encoding)))
+          << Record().toStdString();
+      EXPECT_TRUE(Find<GlyphView>(*form, "gv_Glyph")->HasGlyph());
     } else {
-      EXPECT_EQ(Labels(), (Shown{"q", "113", "(Hex : 71)"}));
+      EXPECT_TRUE(Record().contains("유니코드 글꼴에 들어가지 않습니다")) << Record().toStdString();
+      EXPECT_FALSE(Find<GlyphView>(*form, "gv_Glyph")->HasGlyph());
     }
   }
-}
-
-TEST_F(InspectorTest, KeysReachTheInspectorAsCodePageBytes) {
-  // A text without a pair before the caret shows the last key's byte.
-  const auto lastKey = [this] {
-    box->setText(box->text() == "x" ? "y" : "x");
-    return Labels();
-  };
-  Key(Qt::Key_Eacute, "é");  // a Latin-1 key: its own byte
-  EXPECT_EQ(lastKey().hex, "(Hex : E9)");
-  PressKey(box, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);  // Ctrl+V: a control character
-  EXPECT_EQ(lastKey().hex, "(Hex : 16)");
-  Key(Qt::Key_Delete);
-  EXPECT_EQ(lastKey().decimal, "22") << "Delete is no character key";
-
-  // A key press clears the canvas and the memo before the box changes; Escape leaves
-  // the box as it was.
-  box->clear();
-  Key(Qt::Key_A, "A");
-  ASSERT_TRUE(CanvasHasInk());
-  Key(Qt::Key_Escape, QString(QChar(27)));
-  EXPECT_EQ(box->text(), "A") << "passed on unchanged";
-  EXPECT_TRUE(CanvasIsClear());
-  EXPECT_TRUE(Record().isEmpty());
-  EXPECT_EQ(lastKey().decimal, "27");
 }
 
 TEST_F(InspectorTest, ShowingThePageCaptionsTheRangeAndSetsTheCanvasSize) {
@@ -295,10 +256,11 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
   // The hidden label of the widest cell is written whenever a glyph is wider than all
   // drawn since the running extents last started again.
   QLabel* widest = Find<QLabel>(f, "lb_Cell_x2_max");
-  const auto extentsStartedAgain = [&] {
+  // The click draws the inspected character again at its size.
+  const auto extentsStartedAgain = [&](QRadioButton* button) {
     widest->setText("marker");
-    box->clear();
-    Key(Qt::Key_W, "W");
+    button->click();
+    if (box->text().isEmpty()) Key(Qt::Key_W, "W");
     return widest->text() != "marker";
   };
   // Twice round: the second time each end's glyphs were drawn before, so only a new
@@ -306,9 +268,8 @@ TEST_F(InspectorTest, TheSizeRadioButtonsSetTheCanvasFontAndProbeTheirEnd) {
   for (int round = 0; round < 2; ++round) {
     for (const auto& s : steps) {
       SCOPED_TRACE(s.cellHeight);
-      s.button->click();
+      EXPECT_TRUE(extentsStartedAgain(s.button));
       EXPECT_TRUE(s.button->isChecked());
-      EXPECT_TRUE(extentsStartedAgain());
       EXPECT_EQ(CellHeightOfGa(), s.cellHeight);
     }
   }
@@ -343,8 +304,8 @@ TEST_F(InspectorTest, AGlyphTallerThanTheCanvasIsReportedNotDrawn) {
   ASSERT_GT(Find<QLabel>(*form, "lb_Height")->text().toInt(), 198)
       << "the face's lines are taller than the canvas (DejaVu Math TeX Gyre, fonts-dejavu-extra)";
   Key(Qt::Key_A, "A");
-  EXPECT_TRUE(
-      Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().startsWith("글자가 그림판보다 커서"));
+  const QString memo = Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText();
+  EXPECT_TRUE(memo.contains("그림판")) << memo.toStdString();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -58,6 +59,8 @@ int Cut(const QWidget* w) {
   }
   if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
     return qMax(0, w->sizeHint().width() - w->width());
+  // A list box is as wide as its longest entry and its arrow need ("ksc5601.1987-0").
+  if (qobject_cast<const QComboBox*>(w)) return qMax(0, w->sizeHint().width() - w->width());
   return 0;
 }
 
@@ -65,7 +68,8 @@ std::string Name(const QWidget* w) {
   QString text;
   if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
-  return std::string(w->metaObject()->className()) + " \"" + text.toStdString() + "\"";
+  return std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() + " \"" +
+         text.toStdString() + "\"";
 }
 
 // Checks every visible text widget under `root`.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -24,6 +25,7 @@
 #include "FakeDialogService.h"
 #include "KeyInput.h"
 #include "app/AboutPage.h"
+#include "app/BitmapViews.h"
 #include "app/CanvasView.h"
 #include "app/FontSetupPage.h"
 #include "app/InspectorPage.h"
@@ -107,8 +109,8 @@ TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMin")->Text(), "12");
   EXPECT_EQ(Find<SpinEdit>(f, "se_HeightMax")->Text(), "25");
   EXPECT_FALSE(Find<QCheckBox>(f, "cbx_ASCII_00_1F")->isChecked()) << "96 Latin glyphs";
-  EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->text(), "한글ABCD");
-  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->text(), "한글ABCD");
+  EXPECT_EQ(Find<QLabel>(f, "lb_MinFontTest")->text(), "다람쥐 헌 쳇바퀴에 타고파 The quick fox 0123");
+  EXPECT_EQ(Find<QLabel>(f, "lb_MaxFontTest")->text(), "다람쥐 헌 쳇바퀴에 타고파 The quick fox 0123");
 
   for (QLabel* label : {Find<QLabel>(f, "lb_Cell_x2_max0"), Find<QLabel>(f, "lb_Cell_x2_max"),
                         Find<QLabel>(f, "lb_BBXoff0_x0_max0"), Find<QLabel>(f, "lb_BBXoff0_x0_max")}) {
@@ -140,7 +142,7 @@ TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   EXPECT_EQ(Find<SpinEdit>(f, "se_SizeMax")->Text(), "23");
 }
 
-TEST_F(MainFormTest, StartUpMakesTheCanvasAtThePictureSizeAndTheOutputDirectoryIsTheProgramsOwn) {
+TEST_F(MainFormTest, StartUpMakesTheCanvasAtThePictureSizeAndTheOutputDirectoryIsTarvikInTheHomeFolder) {
   const TMainForm& f = *form;
   EXPECT_EQ(Find<CanvasView>(f, "Image1")->size(), QSize(264, 198));
   EXPECT_EQ(PictureColours(), std::set<QRgb>{0xC0C0C0}) << "cleared, silver";
@@ -152,11 +154,13 @@ TEST_F(MainFormTest, StartUpMakesTheCanvasAtThePictureSizeAndTheOutputDirectoryI
   EXPECT_EQ(Find<QLabel>(f, "lb_CharHeight")->text(), "12");
   EXPECT_EQ(Find<QLabel>(f, "lb_CharWidth")->text(), "12");
 
-  const QString programDir = QCoreApplication::applicationDirPath();
-  EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), programDir);
-  EXPECT_FALSE(programDir.size() > 1 && programDir.endsWith(u'/'));
-  Click(f, "btn_SelectSavePath");  // the folder browser opens there
-  EXPECT_EQ(dialogs.DirectoryStarts, QStringList{programDir});
+  // Never the program's own folder, which an installed program cannot write; shown on the page.
+  const QString home = QDir::homePath() + QStringLiteral("/Tarvik");
+  EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), home);
+  EXPECT_EQ(Find<QLineEdit>(f, "ed_SavePath")->text(), home);
+  EXPECT_NE(home, QCoreApplication::applicationDirPath());
+  Click(f, "btn_SelectSavePath");  // the folder browser opens there, or in the home folder before it exists
+  EXPECT_EQ(dialogs.DirectoryStarts, QStringList{QDir(home).exists() ? home : QDir::homePath()});
 }
 
 // "굴림" resolves to Baekmuk Gulim; its measures at 12 pixels (9 points), 25 pixels (19
@@ -236,7 +240,7 @@ TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
       {"굴림체체", "굴림체체"},
       {"Gulim", "Gulim"},
       {"gulim", "gulim"},
-      {"DejaVu Sans", "DejaVu Sans"},
+      {"DejaVu Sans", "DejaVuSans"},  // any other face: its Latin name, letters and digits only
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -251,7 +255,7 @@ TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
   }
 }
 
-TEST_F(MainFormTest, ResizingEmptiesTheGlyphMemoAndClearsTheCanvasToSilver) {
+TEST_F(MainFormTest, ResizingKeepsTheInspectedRecordAndPicture) {
   Find<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Find<InspectorPage>(*form, "TabSheet3"));
   form->show();
   const QSize imageBefore = Find<CanvasView>(*form, "Image1")->size();
@@ -262,8 +266,9 @@ TEST_F(MainFormTest, ResizingEmptiesTheGlyphMemoAndClearsTheCanvasToSilver) {
   form->resize(form->width() + 40, form->height() + 60);
   QCoreApplication::processEvents();
 
-  EXPECT_TRUE(Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().isEmpty());
-  EXPECT_EQ(PictureColours(), std::set<QRgb>{0xC0C0C0});
+  EXPECT_TRUE(Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().startsWith("STARTCHAR"));
+  EXPECT_TRUE(PictureColours().contains(0x000000));
+  EXPECT_TRUE(Find<GlyphView>(*form, "gv_Glyph")->HasGlyph());
   EXPECT_EQ(Find<CanvasView>(*form, "Image1")->width(), imageBefore.width())
       << "the picture never grows in width";
   EXPECT_EQ(Find<CanvasView>(*form, "Image1")->height(), imageBefore.height() + 60);

@@ -170,15 +170,19 @@ TEST_F(RunTest, BothKindsOverTwoSizesBold) {
   EXPECT_TRUE(names[1].endsWith("-ksc5601.1987-0") && names[1].contains("--12-90-"));
   EXPECT_TRUE(names[2].endsWith("-iso8859-1") && names[2].contains("--13-100-"));
   EXPECT_TRUE(names[3].endsWith("-ksc5601.1987-0"));
-  EXPECT_EQ(progress->Label1->text(), "모두 4개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!");
+  // The notice names the folder the fonts are in.
+  EXPECT_EQ(progress->Label1->text(),
+            "모두 4개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!\n저장 경로: " +
+                QString::fromStdString(dir.string()));
   EXPECT_EQ(progress->windowTitle(), "이젠 끝났다구!");
   EXPECT_EQ(progress->lb_BDFCount->text(), "");
   EXPECT_TRUE(progress->btn_OK->isVisibleTo(progress));
-  // The first file is drawn at its own size; the last size stays in the window.
+  // The first file is drawn at its own size; the range the user set is shown again.
   EXPECT_NE(ReadFile(dir / "gulim9eb_head.part").find("SIZE 12 72 72\n"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "gulim10hb_head.part").find("SIZE 13 72 72\n"), std::string::npos);
-  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 10);
-  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->MinValue(), 10);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->Value(), 10);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->MinValue(), 9);
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled());
 
   // While the progress window stays open, Generate only brings it forward.
@@ -208,6 +212,10 @@ TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   ASSERT_EQ(dialogs.Messages.size(), 1);
   EXPECT_TRUE(dialogs.Messages[0].startsWith("파일을 쓸 수 없습니다: ")) << dialogs.Messages[0].toStdString();
   ASSERT_TRUE(OpenProgressWindow(*form));
+  EXPECT_EQ(OpenProgressWindow(*form)->windowTitle(), "BDF를 생성하지 못했습니다")
+      << "no longer \"생성하는 중\"";
+  EXPECT_TRUE(dialogs.Questions.value(0).contains((dir / "plain").string().c_str()))
+      << "the confirmation names the folder";
   EXPECT_TRUE(OpenProgressWindow(*form)->Label1->text().contains("plain/gulim9e_body.part"));
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled());
   OpenProgressWindow(*form)->close();
@@ -261,7 +269,7 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   EXPECT_TRUE(names[0].endsWith("-iso8859-1"));
   EXPECT_TRUE(names[1].endsWith("-ksc5601.1987-0"));
   EXPECT_TRUE(names[2].endsWith("-iso10646-1"));
-  EXPECT_EQ(progress->Label1->text(), "모두 3개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!");
+  EXPECT_TRUE(progress->Label1->text().startsWith("모두 3개의 BDF를 생성하였습니다."));
   const std::string script = ReadFile(dir / "a.bat");
   const size_t latin = script.find("gulim9e"), hangul = script.find("gulim9h"),
                unicode = script.find("gulim9u");
@@ -407,6 +415,33 @@ TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting
   EXPECT_TRUE(dialogs.Messages.isEmpty()) << "a stop is no error";
   progress->close();
   EXPECT_FALSE(OpenProgressWindow(*form));
+}
+
+// Each run starts from empty lists: a second run, into another folder, speaks of its own
+// fonts only, and the range the user set comes back after each.
+TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(11);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  OpenProgressWindow(*form)->close();
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
+
+  const fs::path second = dir / "second";
+  fs::create_directory(second);
+  ChooseOutputDirectory(*form, dialogs, second.string());
+  dialogs.YesNoAnswers = {true};
+  StopOnceStarted(*form, 2);  // 9 points finished, 10 begun
+  Click(*form, "btn_GenerateBDF");
+  TProgressForm* progress = OpenProgressWindow(*form);
+  ASSERT_TRUE(progress);
+  EXPECT_TRUE(progress->Label1->text().contains("다 만든 1개의 BDF"))
+      << progress->Label1->text().toStdString();
+  EXPECT_EQ(progress->Memo1->blockCount(), 2) << "the names of this run's fonts only";
+  EXPECT_EQ(Files(second), (std::vector<std::string>{"a.bat", "gulim9e_body.part", "gulim9e_head.part"}));
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->Value(), 11);
+  progress->close();
 }
 
 TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {

@@ -1,9 +1,12 @@
 // Saves a picture of each page of the window into a directory:
-//   ui_screenshots DIR   ->  DIR/font-page.png, DIR/font-page-terminal.png, DIR/inspector.png,
-//                            DIR/about.png, DIR/progress.png
-// The inspector shows 가, typed as an input method delivers it, with its record.
+//   ui_screenshots DIR   ->  DIR/font-page.png, DIR/preview-zoom.png, DIR/font-page-terminal.png,
+//                            DIR/inspector.png, DIR/about.png, DIR/progress.png
+// The font page shows the bitmap preview and the output folder, then the preview at 3x, then
+// the terminal font's controls; the inspector shows 똠, typed as an input method delivers it,
+// magnified 8x with its record.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -52,6 +55,9 @@ int main(int argc, char** argv) {
   Settle();
 
   bool ok = Save(form, Find<FontSetupPage>(form, "TabSheet1"), dir.filePath("font-page.png"));
+  Find<QComboBox>(form, "cb_Zoom")->setCurrentIndex(2);
+  ok = Save(form, Find<FontSetupPage>(form, "TabSheet1"), dir.filePath("preview-zoom.png")) && ok;
+  Find<QComboBox>(form, "cb_Zoom")->setCurrentIndex(0);
 
   // The terminal font's controls, with the Unicode font asked for and a Latin face chosen.
   Find<QCheckBox>(form, "cbx_Unicode")->setChecked(true);
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
   Find<QTabWidget>(form, "PageControl1")->setCurrentWidget(Find<InspectorPage>(form, "TabSheet3"));
   Settle();
   QInputMethodEvent commit;
-  commit.setCommitString(QStringLiteral("가"));
+  commit.setCommitString(QStringLiteral("똠"));
   QApplication::sendEvent(Find<QLineEdit>(form, "ed_CharTest"), &commit);
   ok = Save(form, Find<InspectorPage>(form, "TabSheet3"), dir.filePath("inspector.png")) && ok;
 

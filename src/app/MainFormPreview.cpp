@@ -1,0 +1,108 @@
+// The bitmap preview, a font file as the face, and the range kept across a run.
+#include <sys/stat.h>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/BitmapViews.h"
+#include "app/EngineErrors.h"
+#include "app/FontSetupPage.h"
+#include "app/MainForm.h"
+#include "app/SpinEdit.h"
+#include "core/MulDiv.h"
+#include "platform/FontMatcher.h"
+
+tarvik::RunRequest TMainForm::SampleRequest() const { return RequestFromControls(); }
+
+void TMainForm::PreviewChanged() { TabSheet1->pv_Bitmap->Invalidate(); }
+
+void TMainForm::MakePreviewRows() {
+  FontSetupPage& page = *TabSheet1;
+  const QList<uint> chars = page.ed_FontTest->text().toUcs4();
+  const std::u32string text(chars.begin(), chars.end());
+  const tarvik::RunRequest request = SampleRequest();
+  std::vector<BitmapPreview::Row> rows;
+  const int ends[] = {page.se_SizeMin->Value(), page.se_SizeMax->Value()};
+  for (int end = 0; end < (ends[1] == ends[0] ? 1 : 2); ++end) {
+    const int size = ends[end];
+    BitmapPreview::Row row;
+    row.caption = QString::fromUtf8("%1pt (%2픽셀)").arg(size).arg(tarvik::MulDiv(size, ScreenDpi, 72));
+    try {
+      row.line = SetLine(tarvik::SampleGlyphs(request, size, text), text);
+    } catch (const std::exception& error) {
+      row.error = KoreanMessageFor(error, QString::fromUtf8("미리보기를 그리지 못했습니다"));
+    }
+    rows.push_back(std::move(row));
+  }
+  page.pv_Bitmap->SetRows(std::move(rows));
+}
+
+void TMainForm::cb_ZoomChange() { TabSheet1->pv_Bitmap->SetZoom(TabSheet1->Zoom()); }
+
+void TMainForm::btn_OpenFontFileClick() {
+  const QString start = DialogFont.Name.find('/') != std::string::npos
+                            ? QFileInfo(QString::fromStdString(DialogFont.Name)).absolutePath()
+                            : QDir::homePath();
+  const std::optional<QString> file =
+      dialogs_.ChooseFontFile(this, QString::fromUtf8("BDF로 만들 글꼴 파일 선택"), start);
+  if (file) OpenFontFile(*file);
+}
+
+bool TMainForm::OpenFontFile(const QString& path) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  // Only a regular file is read: a FIFO or a device would hang the font matcher.
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    dialogs_.ShowMessage(this,
+                         QString::fromUtf8("글꼴 파일 %1을(를) 열 수 없습니다: 파일이 없거나 일반 파일이 "
+                                           "아닙니다.")
+                             .arg(file));
+    return false;
+  }
+  tarvik::LogicalFont face = DialogFont;
+  face.Name = file.toStdString();
+  if (!tarvik::MatchFace(face).Found) {
+    dialogs_.ShowMessage(this, QString::fromUtf8("글꼴 파일 %1을(를) 열 수 없습니다: FreeType이 읽을 수 있는 "
+                                                 "글꼴이 아닙니다.")
+                                   .arg(file));
+    return false;
+  }
+  tarvik::RunRequest request = RequestFromControls();
+  request.Face.Name = face.Name;
+  if (const QString why = FaceFaultMessage(request); !why.isEmpty()) {
+    dialogs_.ShowMessage(this, why);
+    return false;
+  }
+  DialogFont = face;
+  MinTestFont.Name = face.Name;
+  MaxTestFont.Name = face.Name;
+  Raster.CanvasFont.Name = face.Name;
+  Probe.FaceName = face.Name;
+  RefreshMetrics();
+  Raster.ResetExtents();
+  FixedPitch = Probe.SurfaceTextWidth("A") == Probe.SurfaceTextWidth("i");
+  TabSheet1->ShowPitch(FixedPitch);
+  NameOutputAfterFace();
+  PreviewChanged();
+  return true;
+}
+
+// A run steps the size box through the range; the range the user set comes back after it.
+void TMainForm::KeepRangeShown() {
+  const FontSetupPage& page = *TabSheet1;
+  RangeShown[0] = page.se_SizeMin->Value();
+  RangeShown[1] = page.se_SizeMax->Value();
+  RangeShown[2] = page.se_HeightMin->Value();
+  RangeShown[3] = page.se_HeightMax->Value();
+}
+
+void TMainForm::ShowKeptRange() {
+  FontSetupPage& page = *TabSheet1;
+  if (RangeShown[0] == 0) return;
+  page.se_SizeMin->SetValue(RangeShown[0]);
+  page.se_SizeMax->SetValue(RangeShown[1]);
+  WriteGuarded(page.se_HeightMin, RangeShown[2], HeightChangeArmed);
+  WriteGuarded(page.se_HeightMax, RangeShown[3], HeightChangeArmed);
+}
