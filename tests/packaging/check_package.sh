@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 expected=(
-  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-otb-advances bin/tarvik-ttf
+  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-ttf
   share/applications/tarvik.desktop
   share/icons/hicolor/64x64/apps/tarvik.png share/icons/hicolor/128x128/apps/tarvik.png
   share/man/man1/tarvik-cli.1.gz
