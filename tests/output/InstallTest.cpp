@@ -69,6 +69,14 @@ class InstallTest : public ScratchTest {
     return testsupport::RunCommand("fc-list -f '%{family}|%{file}\\n' " + Quote(family)).output;
   }
 
+  // Whether a cache file of fontconfig's names the file.
+  bool CachedAnywhere(const std::string& name) {
+    if (!fs::exists(home / "cache/fontconfig")) return false;
+    for (const auto& e : fs::directory_iterator(home / "cache/fontconfig"))
+      if (ReadFile(e.path()).find(name) != std::string::npos) return true;
+    return false;
+  }
+
   EnvironmentGuard env;
   fs::path home, fonts;
   std::vector<std::string> ready;
@@ -91,12 +99,13 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
   const std::vector<std::string> listed = Lines(ReadFile(target / "fonts.dir"));
   ASSERT_EQ(listed.size(), 5u);
   for (size_t i = 1; i < listed.size(); ++i)
-    EXPECT_NE(listed[i].find(" -MS Windows-Tarvik Tvkinst-medium-r-normal--"), std::string::npos)
+    EXPECT_NE(listed[i].find(" -ms windows-tarvik tvkinst-medium-r-normal--"), std::string::npos)
         << listed[i];
   EXPECT_EQ(ReadFile(done.rule), tarvik::FontconfigRule("Tvkinst"));
   // fontconfig's cache of the directory is written (fc-cat reads only a valid one).
   const auto cached = testsupport::RunCommand("fc-cat " + Quote(target.string()));
   EXPECT_NE(cached.output.find("\"Tvkinst10u.otb\""), std::string::npos) << cached.output;
+  EXPECT_TRUE(CachedAnywhere("Tvkinst10u.otb"));
 
   // Through the user's conf.d and font directory alone: the OTB fonts, and none of the PCF
   // fonts (they are for the X server).
@@ -111,8 +120,7 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
   EXPECT_EQ(Tree(home / "data"), (std::vector<std::string>{"fonts"}));
   EXPECT_EQ(Tree(home / "config"), (std::vector<std::string>{"fontconfig", "fontconfig/conf.d"}));
   EXPECT_EQ(FcList("Tarvik Tvkinst"), "");
-  EXPECT_NE(testsupport::RunCommand("fc-cat " + Quote(target.string()) + " 2>&1").status, 0)
-      << "its cache is gone";
+  EXPECT_FALSE(CachedAnywhere("Tvkinst10u.otb")) << "the directory's cache is gone";
   EXPECT_THROW(UninstallFonts("Tvkinst"), InstallError);
 }
 
@@ -181,6 +189,7 @@ TEST_F(InstallTest, AReinstallThatFailsHalfwayKeepsTheEarlierInstallationWhole) 
   std::map<std::string, std::string> bytes;
   for (const std::string& name : before) bytes[name] = ReadFile(target / name);
   const fs::path broken = dir / "broken";
+  fs::create_directories(broken);
   for (const std::string& f : ready) fs::copy_file(fonts / f, broken / f);
   fs::remove(broken / ready.back());
   fs::create_directories(broken / ready.back());  // the last file cannot be read
