@@ -45,13 +45,16 @@ if [ -n "$before" ]; then
   cmds+=("$(job install-before "$before" --install)")
 fi
 
-cpu_ms() {  # user+sys of the children this shell waited for, ms
+cpu_ms() {  # cpu=user+sys of the children this shell waited for, ms (no subshell: its own children)
   local _ cu cs
   times >"$work/times"
   { read -r _; read -r cu cs; } <"$work/times"
-  echo $(($(ms "$cu") + $(ms "$cs")))
+  ms_of "$cu"
+  cpu=$ms
+  ms_of "$cs"
+  cpu=$((cpu + ms))
 }
-ms() { local m=${1%%m*} s=${1#*m}; s=${s%s}; echo $(((10#$m * 60 + 10#${s%.*}) * 1000 + 10#${s#*.})); }
+ms_of() { local m=${1%%m*} s=${1#*m}; s=${s%s}; ms=$(((10#$m * 60 + 10#${s%.*}) * 1000 + 10#${s#*.})); }
 
 n=${#names[@]}
 for ((i = 0; i < n; i++)); do eval "${cmds[i]}" >/dev/null; done  # warm-up, untimed
@@ -59,11 +62,13 @@ for ((k = 0; k < runs; k++)); do
   for ((j = 0; j < n; j++)); do
     i=$(((k + j) % n))
     sync
-    c0=$(cpu_ms)
+    cpu_ms
+    c0=$cpu
     t0=${EPOCHREALTIME/./}
     eval "${cmds[i]}" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
     t1=${EPOCHREALTIME/./}
-    printf '%s\t%d\t%d\n' "${names[i]}" $((t1 - t0)) $(($(cpu_ms) - c0)) >>"$work/log"
+    cpu_ms
+    printf '%s\t%d\t%d\n' "${names[i]}" $((t1 - t0)) $((cpu - c0)) >>"$work/log"
   done
 done
 

@@ -57,6 +57,19 @@ bool EndsWith(const std::string& text, std::string_view ending) {
 
 std::string RuleFileName(const std::string& family) { return "75-tarvik-" + family + ".conf"; }
 
+std::string XmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
 struct Manifest {
   std::vector<std::string> files;  // bare names in the install directory
   std::string rule;                // absolute path of the rule file, or empty
@@ -181,6 +194,13 @@ std::string FontconfigRulePath(const std::string& family) {
 std::string FontconfigRule(const std::string& family) {
   CheckFamily(family);  // letters and digits only: nothing in it needs escaping
   const std::string installed = InstalledFamilyName(family);
+  // The PCF fonts of the install directory, by name: fontconfig then does not even read them
+  // when it makes its cache. Only where the directory's name holds none of the glob's
+  // wildcards; the pattern below hides them in any case.
+  const std::string directory = InstallDirectory(family);
+  const std::string glob = directory.find_first_of("*?") == std::string::npos
+                               ? "      <glob>" + XmlEscaped(directory) + "/*.pcf.gz</glob>\n"
+                               : "";
   auto pattern = [&](const char* format) {
     return "      <pattern>\n"
            "        <patelt name=\"family\"><string>" +
@@ -209,7 +229,7 @@ std::string FontconfigRule(const std::string& family) {
          pattern("TrueType") +
          "    </acceptfont>\n"
          "    <rejectfont>\n" +
-         pattern("PCF") +
+         glob + pattern("PCF") +
          "    </rejectfont>\n"
          "  </selectfont>\n"
          "</fontconfig>\n";

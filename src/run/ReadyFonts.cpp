@@ -228,7 +228,7 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
     const std::string& bdf = fonts.bdf[i];
     const std::string source = JoinPath(fonts.directory, bdf);
     RenamedBdf renamed = RenameBdfFamily(ReadWholeFile(source), family);
-    WriteWholeFile(work.File(bdf), renamed.text);
+    WriteScratchFile(work.File(bdf), renamed.text);
     renamed.text = {};
     pcf[i] = PcfFileName(bdf);
     WriteWholeFile(JoinPath(stage, pcf[i]), CompressedPcf(work.Path(), bdf));

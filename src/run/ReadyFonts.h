@@ -1,6 +1,7 @@
 // Fonts made ready for their users by the X.Org tools, from the finished BDF fonts of a
-// run: PCF files with a fonts.dir for the X server, and one OpenType bitmap font (OTB)
-// per style for fontconfig, Pango and GTK, which read neither BDF nor PCF.
+// run: PCF files with a fonts.dir for the X server, and OpenType bitmap fonts (OTB) for
+// fontconfig, Pango, GTK and Qt, which read neither BDF nor PCF: one of all sizes per style
+// in the output directory, one per size in an installation.
 #pragma once
 #include <cstdint>
 #include <string>
