@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -95,9 +96,9 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
   // fontconfig sees the OTB of each size, and none of the PCF fonts (they are for the X server).
   const auto listed = testsupport::RunCommand("fc-list -f '%{family}|%{pixelsize}\\n' 'Tarvik Tvkwin'");
-  EXPECT_EQ(testsupport::Lines(listed.output),
-            (std::vector<std::string>{"Tarvik Tvkwin|12", "Tarvik Tvkwin|13"}))
-      << listed.output;
+  std::vector<std::string> sizes = testsupport::Lines(listed.output);
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::string>{"Tarvik Tvkwin|12", "Tarvik Tvkwin|13"})) << listed.output;
 
   tarvik::UninstallFonts("Tvkwin");
   EXPECT_FALSE(fs::exists(target));
