@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -50,17 +51,32 @@ std::set<std::string> ListedFiles(const std::string& fontsDir) {
 }
 
 // Runs work(0) ... work(count - 1) on as many threads as there are cores (the tools each
-// one starts are processes of their own). Every item is worked on even after one fails;
-// then the failure of the first item in order that failed is raised.
-void ForEachAtOnce(size_t count, const std::function<void(size_t)>& work) {
+// one starts are processes of their own), the largest of the fonts (bare names in
+// `directory`) first, so that no large one is left to run alone at the end. Every item is
+// worked on even after one fails; then the failure of the first item in order that failed
+// is raised.
+void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
+                   const std::function<void(size_t)>& work) {
+  const size_t count = fonts.size();
+  std::vector<std::pair<uintmax_t, size_t>> bySize;
+  for (size_t i = 0; i < count; ++i) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(JoinPath(directory, fonts[i]), ec);
+    bySize.push_back({ec ? 0 : size, i});
+  }
+  std::stable_sort(bySize.begin(), bySize.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::exception_ptr> failures(count);
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    for (size_t i = next++; i < count; i = next++) try {
+    for (size_t k = next++; k < count; k = next++) {
+      const size_t i = bySize[k].second;
+      try {
         work(i);
       } catch (...) {
         failures[i] = std::current_exception();
       }
+    }
   };
   const size_t threads = std::min(count, static_cast<size_t>(AvailableCores()));
   std::vector<std::thread> pool;
@@ -185,7 +201,7 @@ std::vector<std::string> MakePcfFonts(const std::string& directory,
                                       const std::vector<std::string>& bdfNames) {
   std::vector<std::string> made;
   for (const std::string& bdf : bdfNames) made.push_back(PcfFileName(bdf));
-  ForEachAtOnce(bdfNames.size(), [&](size_t i) {
+  ForEachAtOnce(directory, bdfNames, [&](size_t i) {
     WriteWholeFile(JoinPath(directory, made[i]), CompressedPcf(directory, bdfNames[i]));
   });
   return made;
@@ -224,7 +240,7 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
   // The renamed BDF fonts that the tools read, in a directory of their own inside the stage.
   const PrivateDirectory work(stage);
   std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size());
-  ForEachAtOnce(fonts.bdf.size(), [&](size_t i) {
+  ForEachAtOnce(fonts.directory, fonts.bdf, [&](size_t i) {
     const std::string& bdf = fonts.bdf[i];
     const std::string source = JoinPath(fonts.directory, bdf);
     RenamedBdf renamed = RenameBdfFamily(ReadWholeFile(source), family);
