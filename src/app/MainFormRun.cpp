@@ -433,7 +433,6 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   if (!HoldFinishedRun(fonts, bodies, lock)) return;
   tarvik::ReadyRequest request;
   request.install = true;
-  request.advancesTool = AdvancesToolPath;
   tarvik::ReadyFonts ready;
   {
     // The install takes seconds: a busy pointer, and the button says what goes on.
@@ -466,13 +465,15 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
     }
   }
   const QString directory = QString::fromStdString(ready.installDirectory);
-  QString text =
-      QString::fromUtf8("글꼴을 %1에 설치하였습니다.\nPCF 글꼴 %2개").arg(directory).arg(ready.pcf.size());
-  if (ready.otb.empty())
+  QString text = QString::fromUtf8("글꼴을 %1에 설치하였습니다.\nPCF 글꼴 %2개")
+                     .arg(directory)
+                     .arg(ready.installedPcf.size());
+  if (ready.installedOtb.empty())
     text += QString::fromUtf8("를 설치하였습니다. GTK 프로그램용 OTB 글꼴은 유니코드 글꼴에서 만들어집니다.");
   else
-    text += QString::fromUtf8("와 GTK 프로그램용 OTB 글꼴 %1을 설치하였습니다.")
-                .arg(QString::fromStdString(ready.otb));
+    text += QString::fromUtf8("와 GTK·Qt 프로그램용 OTB 글꼴 %1개(크기마다 하나)를 설치하였습니다.")
+                .arg(ready.installedOtb.size());
+  text += QString::fromUtf8("\n글꼴 이름: %1").arg(QString::fromStdString(ready.installedFamily));
   text += QString::fromUtf8("\n실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash").arg(directory);
   dialogs_.ShowMessage(this, text);
 }

@@ -40,7 +40,12 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
   if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
   for (const std::string& ttf : ready.ttf) out << JoinPath(fonts.directory, ttf) << "\tTrueType\n";
   if (!ready.installDirectory.empty()) {
+    for (const std::string& f : ready.installedPcf) out << JoinPath(ready.installDirectory, f) << "\tPCF\n";
+    for (const std::string& f : ready.installedOtb)
+      out << JoinPath(ready.installDirectory, f) << "\tOpenType bitmap\n";
     out << "Installed into " << ready.installDirectory << " (fontconfig rule " << ready.rule << ").\n"
+        << "Family name: \"" << ready.installedFamily << "\" (for example \"" << ready.installedFamily
+        << " 16px\" in GTK)\n"
         << "To use the fonts in a running X server: xset +fp " << ready.installDirectory
         << "; xset fp rehash\n";
   }
@@ -52,11 +57,14 @@ std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::strin
   // fonttosfnt cannot open a BDF font whose XLFD name has 255 characters or more. Besides the
   // family, a name of ours holds at most 62: "-MS Windows-", the weight, slant and width,
   // the pixel and point sizes, the resolution, spacing, average width and registry.
+  // An installation's fonts carry the family with "Tarvik " before it.
   constexpr size_t kXlfdLimit = 254, kXlfdBesidesFamily = 62;
-  if ((o.install || (o.otb && o.unicode)) && family.size() + kXlfdBesidesFamily > kXlfdLimit)
+  const size_t longest = family.size() + (o.install ? InstalledFamilyName({}).size() : 0);
+  if ((o.install || (o.otb && o.unicode)) && longest + kXlfdBesidesFamily > kXlfdLimit)
     return {kExitUsage,
             "the family name is too long for an OpenType bitmap font: " + std::to_string(family.size()) +
-                " characters, at most " + std::to_string(kXlfdLimit - kXlfdBesidesFamily) +
+                " characters, at most " +
+                std::to_string(kXlfdLimit - kXlfdBesidesFamily - (longest - family.size())) +
                 " (fonttosfnt takes XLFD names of up to " + std::to_string(kXlfdLimit) + " characters)"};
   if (!o.install) return {kExitOk, {}};
   try {

@@ -477,9 +477,10 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)
       --otb              also write the Unicode font, and all its sizes as one OpenType bitmap font
                          (fonttosfnt) for GTK and Pango: NAME.otb, NAME-bold.otb, NAME-italic.otb ...
-      --install          --pcf and --otb, installed for you into $XDG_DATA_HOME/fonts/tarvik/NAME
+      --install          the PCF fonts and one OTB for each size, under the family "Tarvik NAME",
+                         installed for you into $XDG_DATA_HOME/fonts/tarvik/NAME
                          (~/.local/share/fonts/tarvik/NAME) with a fontconfig rule that lets the
-                         family's bitmap fonts through, then fc-cache
+                         family's OTB fonts through, and fontconfig's cache written
       --uninstall NAME   remove exactly what --install put in place for the family NAME
       --ttf              also write the Unicode font, and of each size a TrueType font whose
                          outlines are its pixels, with its bitmaps embedded: NAME-16px.ttf,

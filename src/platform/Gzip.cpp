@@ -8,8 +8,9 @@ namespace tarvik {
 
 std::string GzipCompress(std::string_view data) {
   z_stream stream{};
-  // 15 window bits plus 16: a gzip header and trailer instead of zlib's own.
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  // 15 window bits plus 16: a gzip header and trailer instead of zlib's own. Level 6 makes
+  // a PCF font 5% larger than level 9 does, in a sixth of the time.
+  if (deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw EngineError("zlib: cannot start compressing");
   std::string packed(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));

@@ -21,9 +21,11 @@ namespace {
 
 }  // namespace
 
-void WriteWholeFile(const std::string& path, std::string_view data) {
-  const std::string working = path + kWorkingSuffix;
-  RemoveFileIfPresent(working);
+namespace {
+
+// Writes `data` as the new file `working` (never through a link), synced to the disk when
+// `sync`; renames it over `path` when that is not empty.
+void WriteNewFile(const std::string& working, const std::string& path, std::string_view data, bool sync) {
   const int fd = ::open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) Fail(working, errno);
   size_t done = 0;
@@ -38,18 +40,28 @@ void WriteWholeFile(const std::string& path, std::string_view data) {
     }
     done += static_cast<size_t>(n);
   }
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  const int synced = !sync || ::fsync(fd) == 0 ? 0 : errno;
   const int closed = ::close(fd) == 0 ? 0 : errno;
   if (synced != 0 || closed != 0) {
     ::unlink(working.c_str());
     Fail(working, synced != 0 ? synced : closed);
   }
-  if (std::rename(working.c_str(), path.c_str()) != 0) {
+  if (!path.empty() && std::rename(working.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(working.c_str());
     Fail(path, err);
   }
 }
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, std::string_view data) {
+  const std::string working = path + kWorkingSuffix;
+  RemoveFileIfPresent(working);
+  WriteNewFile(working, path, data, true);
+}
+
+void WriteScratchFile(const std::string& path, std::string_view data) { WriteNewFile(path, {}, data, false); }
 
 // Regular files only, whatever their size: the fonts and manifests this reads are ours.
 std::string ReadWholeFile(const std::string& path) { return ReadTextFile(path, SIZE_MAX); }

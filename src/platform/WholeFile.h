@@ -14,6 +14,10 @@ inline constexpr char kWorkingSuffix[] = ".part";
 // renamed over `path`. Raises IoError; the final file is then as it was.
 void WriteWholeFile(const std::string& path, std::string_view data);
 
+// Writes `data` as a new file that nobody keeps (a tool's input in a PrivateDirectory): not
+// synced, never through a link. Raises IoError.
+void WriteScratchFile(const std::string& path, std::string_view data);
+
 // Reads a whole file; raises IoError.
 std::string ReadWholeFile(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/FontCache.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/UserDirs.h"
@@ -56,6 +57,19 @@ bool EndsWith(const std::string& text, std::string_view ending) {
 
 std::string RuleFileName(const std::string& family) { return "75-tarvik-" + family + ".conf"; }
 
+std::string XmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
 struct Manifest {
   std::vector<std::string> files;  // bare names in the install directory
   std::string rule;                // absolute path of the rule file, or empty
@@ -70,16 +84,19 @@ std::string ManifestText(const std::string& family, const Manifest& manifest) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// True for a name an installation of `family` gives a file: fonts.dir, an OTB of the family
-// or the PCF of one of its fonts (FAMILY, the size, the kind and the style's letters).
+// True for a name an installation of `family` gives a file: fonts.dir, the PCF or OTB of one
+// of its fonts (FAMILY, the size, the kind and the style's letters), or the one OTB of all
+// sizes that earlier installations made.
 bool IsDerivedName(const std::string& family, const std::string& name) {
   if (name == "fonts.dir") return true;
   for (const bool bold : {false, true})
     for (const bool italic : {false, true})
       if (name == OtbFileName(family, bold, italic)) return true;
-  constexpr std::string_view kPcf = ".pcf.gz";
-  if (name.rfind(family, 0) != 0 || !EndsWith(name, kPcf)) return false;
-  const std::string rest = name.substr(family.size(), name.size() - family.size() - kPcf.size());
+  const std::string_view ending = EndsWith(name, ".pcf.gz") ? ".pcf.gz"
+                                  : EndsWith(name, ".otb")  ? ".otb"
+                                                            : "";
+  if (name.rfind(family, 0) != 0 || ending.empty()) return false;
+  const std::string rest = name.substr(family.size(), name.size() - family.size() - ending.size());
   size_t at = 0;
   while (at < rest.size() && IsDigit(rest[at])) ++at;
   if (at == 0 || at > 2 || at == rest.size()) return false;
@@ -151,19 +168,11 @@ std::unique_ptr<DirectoryLock> LockInstallDirectory(const std::string& family, c
   }
 }
 
-// fc-cache for the nearest directory of the install directory that still exists, up to the
-// user's font directory: it rescans that directory and drops the cache entries of the
-// directories that are gone.
+// fontconfig's cache of the install directory and of the directories above it, up to the
+// user's font directory, so that every program sees the change at once.
 void RefreshFontCache(const std::string& installDirectory) {
-  const fs::path top = fs::path(installDirectory).parent_path().parent_path();  // .../fonts
-  std::error_code ec;
-  for (fs::path path = installDirectory;; path = path.parent_path()) {
-    if (fs::is_directory(path, ec)) {
-      RunTool("fc-cache", {"-f", "--", path.string()});
-      return;
-    }
-    if (path == top) return;
-  }
+  RefreshFontDirectoryCache(installDirectory,
+                            fs::path(installDirectory).parent_path().parent_path().string());  // .../fonts
 }
 
 }  // namespace
@@ -184,28 +193,63 @@ std::string FontconfigRulePath(const std::string& family) {
 
 std::string FontconfigRule(const std::string& family) {
   CheckFamily(family);  // letters and digits only: nothing in it needs escaping
+  const std::string installed = InstalledFamilyName(family);
+  // The PCF fonts of the install directory, by name: fontconfig then does not even read them
+  // when it makes its cache. Only where the directory's name holds none of the glob's
+  // wildcards; the pattern below hides them in any case.
+  const std::string directory = InstallDirectory(family);
+  const std::string glob = directory.find_first_of("*?") == std::string::npos
+                               ? "      <glob>" + XmlEscaped(directory) + "/*.pcf.gz</glob>\n"
+                               : "";
+  auto pattern = [&](const char* format) {
+    return "      <pattern>\n"
+           "        <patelt name=\"family\"><string>" +
+           installed +
+           "</string></patelt>\n"
+           "        <patelt name=\"fontformat\"><string>" +
+           format +
+           "</string></patelt>\n"
+           "      </pattern>\n";
+  };
   return "<?xml version=\"1.0\"?>\n"
          "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
          "<!-- Written by Tarvik when it installed the bitmap fonts of " +
          family +
          ";\n"
-         "     removed when Tarvik uninstalls it. It lets this family's bitmap\n"
-         "     fonts through even where a rule rejects bitmap fonts. -->\n"
+         "     removed when Tarvik uninstalls it. It lets the OpenType bitmap fonts of\n"
+         "     \"" +
+         installed +
+         "\" through even where a rule rejects bitmap fonts, and keeps\n"
+         "     the family's PCF fonts, which are for the X server, out of sight: the\n"
+         "     family and a pixel size then reach the font of that size with every\n"
+         "     character, never the Latin or Hangul one. -->\n"
          "<fontconfig>\n"
          "  <selectfont>\n"
-         "    <acceptfont>\n"
-         "      <pattern>\n"
-         "        <patelt name=\"family\"><string>" +
-         family +
-         "</string></patelt>\n"
-         "      </pattern>\n"
+         "    <acceptfont>\n" +
+         pattern("TrueType") +
          "    </acceptfont>\n"
+         "    <rejectfont>\n" +
+         glob + pattern("PCF") +
+         "    </rejectfont>\n"
          "  </selectfont>\n"
          "</fontconfig>\n";
 }
 
 Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
                           const std::vector<std::string>& fontFiles) {
+  return InstallFonts(family, fontFiles, [&](const std::string& stage) {
+    std::vector<std::string> pcf;
+    for (const std::string& f : fontFiles) {
+      WriteWholeFile(JoinPath(stage, f), ReadWholeFile(JoinPath(sourceDirectory, f)));
+      if (EndsWith(f, ".pcf.gz")) pcf.push_back(f);
+    }
+    if (!pcf.empty()) MakeFontsDir(stage, pcf);
+    return fontFiles;
+  });
+}
+
+Installation InstallFonts(const std::string& family, const std::vector<std::string>& fontFiles,
+                          const MakeInstallFiles& make) {
   Installation done;
   done.directory = InstallDirectory(family);
   done.rule = FontconfigRulePath(family);
@@ -248,9 +292,11 @@ Installation InstallFonts(const std::string& family, const std::string& sourceDi
     // Every new file is made whole in a directory of its own first; an earlier installation is
     // touched only once they all are (on a full disk it stays as it was).
     stage.emplace(done.directory);
-    for (const std::string& f : fontFiles)
-      WriteWholeFile(stage->File(f), ReadWholeFile(JoinPath(sourceDirectory, f)));
-    if (!pcf.empty()) MakeFontsDir(stage->Path(), pcf);
+    std::vector<std::string> made = make(stage->Path()), wanted = fontFiles;
+    std::sort(made.begin(), made.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (made != wanted)
+      throw InstallError("the fonts made for " + done.directory + " are not the ones planned");
   } catch (...) {
     stage.reset();
     RemoveDirectoryIfEmpty(done.directory);
@@ -286,6 +332,7 @@ Installation UninstallFonts(const std::string& family) {
   if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec)))
     throw InstallError("nothing is installed for \"" + family + "\" (no " + manifestPath + ")");
   const Manifest manifest = ReadManifest(manifestPath, family);
+  ForgetFontDirectoryCache(removed.directory);
   for (const std::string& f : manifest.files) {
     RemoveFileIfPresent(removed.directory + "/" + f);
     if (f != "fonts.dir") removed.fonts.push_back(f);

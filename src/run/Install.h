@@ -4,6 +4,7 @@
 // cache brought up to date. A manifest in the directory records what was put in place, so
 // that uninstalling removes exactly that.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,20 @@ std::string InstallDirectory(const std::string& family);
 // The fontconfig rule file of a family: 75-tarvik-FAMILY.conf in the user's conf.d.
 std::string FontconfigRulePath(const std::string& family);
 
-// The rule's text: accepts every font of the family, bitmap or not.
+// The rule's text: accepts the OpenType bitmap fonts of the installed family ("Tarvik
+// FAMILY") even where bitmap fonts are rejected, and keeps its PCF fonts (which are for the
+// X server) out of fontconfig's sight, so that the family and a pixel size reach the font of
+// that size with every character.
 std::string FontconfigRule(const std::string& family);
+
+// Makes the files of an installation in `stage` (a private directory) and returns their bare
+// names.
+using MakeInstallFiles = std::function<std::vector<std::string>(const std::string& stage)>;
 
 // Copies the font files (bare names in `sourceDirectory`: PCF and OTB fonts) into the
 // family's install directory, replacing an earlier installation of the family whole;
 // writes fonts.dir there (when PCF fonts are among them), the fontconfig rule and the
-// manifest, and runs fc-cache for the directory. The directory is locked for the install:
+// manifest, and writes fontconfig's cache of the directory. The directory is locked for the install:
 // another install or uninstall of the family is refused (InstallError). Only names the
 // family's files have are used, and a file at one of them (or at the rule's path) that no
 // earlier install made stops it before anything is written. Every new file is made whole
@@ -47,6 +55,12 @@ std::string FontconfigRule(const std::string& family);
 // earlier installation as it was. Raises InstallError, IoError or ProcessError.
 Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
                           const std::vector<std::string>& fontFiles);
+
+// The same, with the files made by `make` in the private directory rather than copied:
+// `planned` names them (fonts.dir aside) before anything is written, and `make` must make
+// exactly those.
+Installation InstallFonts(const std::string& family, const std::vector<std::string>& planned,
+                          const MakeInstallFiles& make);
 
 // Removes what InstallFonts put in place for the family (the manifest's entries that are
 // names an install gives the family's files, and the rule at the family's own path), the

@@ -91,7 +91,10 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
   const std::string list = env + " fc-list -f '%{family}|%{pixelsize}|%{file}\\n' Tvkotb";
   EXPECT_EQ(testsupport::RunCommand(list).output, "");
   fs::create_directories(dir / "config/fontconfig/conf.d");
-  std::ofstream(dir / "config/fontconfig/conf.d/75-tarvik-Tvkotb.conf") << tarvik::FontconfigRule("Tvkotb");
+  std::ofstream(dir / "config/fontconfig/conf.d/75-accept-Tvkotb.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>"
+         "<selectfont><acceptfont><pattern><patelt name=\"family\"><string>Tvkotb</string></patelt></pattern>"
+         "</acceptfont></selectfont></fontconfig>\n";
   std::string sizes;
   for (const std::string& bdf : unicode)
     sizes += (sizes.empty() ? "" : ",") + Property(out / bdf, "PIXEL_SIZE");
@@ -139,14 +142,17 @@ TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
   EXPECT_TRUE(fs::exists(target / "Tvkcli10e.pcf.gz"));
   EXPECT_TRUE(fs::exists(target / "fonts.dir"));
   EXPECT_TRUE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
-  // --install writes the Unicode font too: its PCF and the OTB made of it are installed.
-  EXPECT_TRUE(fs::exists(target / "Tvkcli.otb"));
-  std::vector<std::string> listed =
-      Lines(testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' Tvkcli").output);
-  std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"Tvkcli|" + (target / "Tvkcli.otb").string(),
-                                              "Tvkcli|" + (target / "Tvkcli10e.pcf.gz").string(),
-                                              "Tvkcli|" + (target / "Tvkcli10u.pcf.gz").string()}));
+  // --install writes the Unicode font too: its PCF and the OTB made of it are installed, and
+  // fontconfig sees the OTB alone, under the installed family. The output directory holds
+  // the BDF fonts only.
+  EXPECT_TRUE(fs::exists(target / "Tvkcli10u.otb"));
+  EXPECT_EQ(testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' 'Tarvik Tvkcli'").output,
+            "Tarvik Tvkcli|" + (target / "Tvkcli10u.otb").string() + "\n");
+  EXPECT_EQ(testsupport::RunCommand(env + " fc-list Tvkcli").output, "");
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir / "out")) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(out, (std::vector<std::string>{"Tvkcli10e.bdf", "Tvkcli10u.bdf"}));
 
   const auto u = Cli({"--uninstall", "Tvkcli"}, env);
   EXPECT_EQ(u.status, 0) << u.output;
@@ -154,7 +160,7 @@ TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
   EXPECT_FALSE(fs::exists(target));
   EXPECT_FALSE(fs::exists(target.parent_path()));
   EXPECT_FALSE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
-  EXPECT_EQ(testsupport::RunCommand(env + " fc-list Tvkcli").output, "");
+  EXPECT_EQ(testsupport::RunCommand(env + " fc-list 'Tarvik Tvkcli'").output, "");
 
   const auto again = Cli({"--uninstall", "Tvkcli"}, env);
   EXPECT_EQ(again.status, 1);
@@ -202,6 +208,8 @@ TEST_F(CliReadyTest, LateFailuresAreRefusedBeforeAnythingIsWritten) {
        2,
        "too long for an OpenType bitmap font: 193 characters"},
       {{"-n", std::string(200, 'A'), "--install"}, home, 2, "too long for an OpenType bitmap font"},
+      // Installed fonts carry "Tarvik " before the name.
+      {{"-n", std::string(186, 'A'), "--install"}, home, 2, "186 characters, at most 185"},
       {{"-n", "Tvkhome", "--install"}, noHome, 1, "no directory to install into"},
       {{"--uninstall", std::string(201, 'A')}, home, 1, "too long to install: 201 characters"},
   };

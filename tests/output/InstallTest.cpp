@@ -35,11 +35,11 @@ class InstallTest : public ScratchTest {
     ScratchTest::SetUp();
     home = dir / "home";
     fs::create_directories(home);
-    // Ready fonts to install: two PCF fonts and an OTB made from stand-in Unicode fonts.
+    // Ready fonts to install, as an installation makes them: the PCF fonts of two Latin and two
+    // stand-in Unicode fonts, and an OTB of each Unicode font.
     fonts = dir / "fonts";
     const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvkinst", "-s", "10-11", "-o", fonts.string()});
     ASSERT_EQ(r.status, 0) << r.output;
-    ready = tarvik::MakePcfFonts(fonts.string(), {"Tvkinst10e.bdf", "Tvkinst11e.bdf"});
     for (const char* size : {"10", "11"}) {
       std::string text = ReadFile(fonts / ("Tvkinst" + std::string(size) + "e.bdf"));
       for (auto [from, to] : {std::pair<std::string, std::string>{"-iso8859-1\n", "-iso10646-1\n"},
@@ -47,8 +47,13 @@ class InstallTest : public ScratchTest {
         text.replace(text.find(from), from.size(), to);
       std::ofstream(fonts / ("Tvkinst" + std::string(size) + "u.bdf")) << text;
     }
-    ready.push_back(tarvik::MakeOtbFont(fonts.string(), "Tvkinst", false, false,
-                                        {"Tvkinst10u.bdf", "Tvkinst11u.bdf"}, TARVIK_OTB_ADVANCES_PATH));
+    ready =
+        tarvik::MakeInstalledFonts({fonts.string(),
+                                    "Tvkinst",
+                                    false,
+                                    false,
+                                    {"Tvkinst10e.bdf", "Tvkinst11e.bdf", "Tvkinst10u.bdf", "Tvkinst11u.bdf"}},
+                                   fonts.string());
 
     // From here on the user's home is the scratch one, and fontconfig sees only its fonts.
     env.Set("HOME", home.string());
@@ -64,37 +69,58 @@ class InstallTest : public ScratchTest {
     return testsupport::RunCommand("fc-list -f '%{family}|%{file}\\n' " + Quote(family)).output;
   }
 
+  // Whether a cache file of fontconfig's names the file.
+  bool CachedAnywhere(const std::string& name) {
+    if (!fs::exists(home / "cache/fontconfig")) return false;
+    for (const auto& e : fs::directory_iterator(home / "cache/fontconfig"))
+      if (ReadFile(e.path()).find(name) != std::string::npos) return true;
+    return false;
+  }
+
   EnvironmentGuard env;
   fs::path home, fonts;
   std::vector<std::string> ready;
 };
 
 TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeavesNothing) {
-  ASSERT_EQ(FcList("Tvkinst"), "");
+  ASSERT_EQ(FcList("Tarvik Tvkinst"), "");
+  EXPECT_EQ(ready, (std::vector<std::string>{"Tvkinst10e.pcf.gz", "Tvkinst11e.pcf.gz", "Tvkinst10u.pcf.gz",
+                                             "Tvkinst11u.pcf.gz", "Tvkinst10u.otb", "Tvkinst11u.otb"}));
   const tarvik::Installation done = InstallFonts("Tvkinst", fonts.string(), ready);
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
   EXPECT_EQ(done.directory, target.string());
   EXPECT_EQ(done.rule, (home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf").string());
   EXPECT_EQ(done.fonts, ready);
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{".tarvik-installed", "Tvkinst.otb", "Tvkinst10e.pcf.gz",
-                                                    "Tvkinst11e.pcf.gz", "fonts.dir"}));
-  EXPECT_TRUE(ReadFile(target / "Tvkinst.otb") == ReadFile(fonts / "Tvkinst.otb"));
-  EXPECT_EQ(Lines(ReadFile(target / "fonts.dir")).size(), 3u);
+  EXPECT_EQ(Tree(target), (std::vector<std::string>{
+                              ".tarvik-installed", "Tvkinst10e.pcf.gz", "Tvkinst10u.otb", "Tvkinst10u.pcf.gz",
+                              "Tvkinst11e.pcf.gz", "Tvkinst11u.otb", "Tvkinst11u.pcf.gz", "fonts.dir"}));
+  EXPECT_TRUE(ReadFile(target / "Tvkinst10u.otb") == ReadFile(fonts / "Tvkinst10u.otb"));
+  // The X server's index names each PCF font by the installed family.
+  const std::vector<std::string> listed = Lines(ReadFile(target / "fonts.dir"));
+  ASSERT_EQ(listed.size(), 5u);
+  for (size_t i = 1; i < listed.size(); ++i)
+    EXPECT_NE(listed[i].find(" -ms windows-tarvik tvkinst-medium-r-normal--"), std::string::npos)
+        << listed[i];
   EXPECT_EQ(ReadFile(done.rule), tarvik::FontconfigRule("Tvkinst"));
+  // fontconfig's cache of the directory is written (fc-cat reads only a valid one).
+  const auto cached = testsupport::RunCommand("fc-cat " + Quote(target.string()));
+  EXPECT_NE(cached.output.find("\"Tvkinst10u.otb\""), std::string::npos) << cached.output;
+  EXPECT_TRUE(CachedAnywhere("Tvkinst10u.otb"));
 
-  // Through the user's conf.d and font directory alone: the PCF and the OTB fonts.
-  std::vector<std::string> found = Lines(FcList("Tvkinst"));
+  // Through the user's conf.d and font directory alone: the OTB fonts, and none of the PCF
+  // fonts (they are for the X server).
+  std::vector<std::string> found = Lines(FcList("Tarvik Tvkinst"));
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::string>{"Tvkinst|" + (target / "Tvkinst.otb").string(),
-                                             "Tvkinst|" + (target / "Tvkinst10e.pcf.gz").string(),
-                                             "Tvkinst|" + (target / "Tvkinst11e.pcf.gz").string()}));
+  EXPECT_EQ(found, (std::vector<std::string>{"Tarvik Tvkinst|" + (target / "Tvkinst10u.otb").string(),
+                                             "Tarvik Tvkinst|" + (target / "Tvkinst11u.otb").string()}));
 
   const tarvik::Installation removed = UninstallFonts("Tvkinst");
   EXPECT_EQ(removed.fonts, ready);
   EXPECT_EQ(removed.rule, done.rule);
   EXPECT_EQ(Tree(home / "data"), (std::vector<std::string>{"fonts"}));
   EXPECT_EQ(Tree(home / "config"), (std::vector<std::string>{"fontconfig", "fontconfig/conf.d"}));
-  EXPECT_EQ(FcList("Tvkinst"), "");
+  EXPECT_EQ(FcList("Tarvik Tvkinst"), "");
+  EXPECT_FALSE(CachedAnywhere("Tvkinst10u.otb")) << "the directory's cache is gone";
   EXPECT_THROW(UninstallFonts("Tvkinst"), InstallError);
 }
 
@@ -114,12 +140,14 @@ TEST_F(InstallTest, UninstallRemovesNothingOutsideTheInstallation) {
   std::ofstream(home / "precious.txt") << "keep";
   std::ofstream(target / "mine.txt") << "a file the user put here";
   std::ofstream(target / "Other9e.pcf.gz") << "another family's font";
+  std::ofstream(target / "Tvkinst.otb") << "the one OTB of all sizes an earlier version installed";
   fs::create_directories(home / "elsewhere");
   std::ofstream(home / "elsewhere/75-tarvik-Tvkinst.conf") << "keep";
   std::ofstream(target / ".tarvik-installed", std::ios::app)
       << "../../../../precious.txt\n"
       << (home / "precious.txt").string() << "\nrule " << (home / "precious.txt").string() << "\n"
-      << "mine.txt\nOther9e.pcf.gz\nrule " << (home / "elsewhere/75-tarvik-Tvkinst.conf").string() << "\n";
+      << "mine.txt\nOther9e.pcf.gz\nTvkinst.otb\nrule "
+      << (home / "elsewhere/75-tarvik-Tvkinst.conf").string() << "\n";
   UninstallFonts("Tvkinst");
   EXPECT_TRUE(fs::exists(home / "precious.txt"));
   EXPECT_TRUE(fs::exists(home / "elsewhere/75-tarvik-Tvkinst.conf"));
@@ -161,8 +189,10 @@ TEST_F(InstallTest, AReinstallThatFailsHalfwayKeepsTheEarlierInstallationWhole) 
   std::map<std::string, std::string> bytes;
   for (const std::string& name : before) bytes[name] = ReadFile(target / name);
   const fs::path broken = dir / "broken";
-  fs::create_directories(broken / "Tvkinst.otb");  // the last file cannot be read
-  for (const char* f : {"Tvkinst10e.pcf.gz", "Tvkinst11e.pcf.gz"}) fs::copy_file(fonts / f, broken / f);
+  fs::create_directories(broken);
+  for (const std::string& f : ready) fs::copy_file(fonts / f, broken / f);
+  fs::remove(broken / ready.back());
+  fs::create_directories(broken / ready.back());  // the last file cannot be read
   std::ofstream(broken / "Tvkinst10e.pcf.gz", std::ios::app) << "changed";
   EXPECT_THROW(InstallFonts("Tvkinst", broken.string(), ready), tarvik::IoError);
   EXPECT_EQ(Tree(target), before);
@@ -232,7 +262,7 @@ TEST_F(InstallTest, PlantedLinksAtWorkingNamesAreNeverWrittenThrough) {
   std::ofstream(dir / "outside") << "untouched";
   const std::vector<fs::path> links = {
       target / "fonts.dir.part",         target / "fonts.dir",
-      target / "Tvkinst.otb.part",       target / "Tvkinst10e.pcf.gz.part",
+      target / "Tvkinst10u.otb.part",    target / "Tvkinst10e.pcf.gz.part",
       target / ".tarvik-installed.part", conf / "75-tarvik-Tvkinst.conf.part"};
   for (const fs::path& link : links) fs::create_symlink(dir / "outside", link);
   // A link at an install name is not the user's file: the manifest of an earlier install lists it.
@@ -240,7 +270,7 @@ TEST_F(InstallTest, PlantedLinksAtWorkingNamesAreNeverWrittenThrough) {
   InstallFonts("Tvkinst", fonts.string(), ready);
   EXPECT_EQ(ReadFile(dir / "outside"), "untouched");
   EXPECT_FALSE(fs::is_symlink(target / "fonts.dir"));
-  EXPECT_EQ(Lines(ReadFile(target / "fonts.dir")).size(), 3u);
+  EXPECT_EQ(Lines(ReadFile(target / "fonts.dir")).size(), 5u);
 }
 
 }  // namespace

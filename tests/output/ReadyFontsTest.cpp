@@ -77,20 +77,24 @@ TEST_F(ReadyFontsTest, AToolFailureNamesTheToolAndKeepsTheFontsMadeBefore) {
     EXPECT_EQ(e.Program(), "bdftopcf");
     EXPECT_FALSE(e.Reason().empty());
   }
+  // The fonts are converted at once: every other one is made.
   EXPECT_TRUE(fs::exists(fonts / "Tvk10e.pcf.gz"));
   EXPECT_FALSE(fs::exists(fonts / "broken.pcf.gz"));
-  EXPECT_FALSE(fs::exists(fonts / "Tvk11e.pcf.gz"));
+  EXPECT_TRUE(fs::exists(fonts / "Tvk11e.pcf.gz"));
 
-  // fonttosfnt cannot read a font without a Unicode character map (the Latin kind).
+  // fonttosfnt cannot read a font without a Unicode character map (the Latin kind); an
+  // earlier OTB stays as it was.
+  std::ofstream(fonts / "Tvk.otb") << "the earlier font";
   try {
-    MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10e.bdf"}, TARVIK_OTB_ADVANCES_PATH);
+    MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10e.bdf"});
     FAIL() << "an OTB was made from a Latin font";
   } catch (const ProcessError& e) {
     EXPECT_EQ(e.Program(), "fonttosfnt");
     EXPECT_NE(e.Reason().find("character map"), std::string::npos) << e.Reason();
   }
-  EXPECT_FALSE(fs::exists(fonts / "Tvk.otb"));
-  EXPECT_FALSE(fs::exists(fonts / "Tvk.otb.part"));
+  EXPECT_EQ(ReadFile(fonts / "Tvk.otb"), "the earlier font");
+  for (const auto& e : fs::directory_iterator(fonts))
+    EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
 }
 
 TEST_F(ReadyFontsTest, OtbFileNamesFollowTheStyle) {
@@ -189,7 +193,7 @@ TEST_F(ReadyFontsTest, OtbAdvancesGiveEverySizeItsDwidthWhereOneAdvanceCan) {
     bdfs.push_back("Tvkfix" + std::to_string(pixels) + "u.bdf");
     WriteStrike(fix / bdfs.back(), pixels, advances);
   }
-  ASSERT_EQ(MakeOtbFont(fix.string(), "Tvkfix", false, false, bdfs, TARVIK_OTB_ADVANCES_PATH), "Tvkfix.otb");
+  ASSERT_EQ(MakeOtbFont(fix.string(), "Tvkfix", false, false, bdfs), "Tvkfix.otb");
   for (const auto& e : fs::directory_iterator(fix))
     EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
 
@@ -217,28 +221,6 @@ TEST_F(ReadyFontsTest, OtbAdvancesGiveEverySizeItsDwidthWhereOneAdvanceCan) {
   ASSERT_TRUE(wrapped.ok());
   for (FT_ULong tag : {TTAG_EBLC, TTAG_EBDT, TTAG_cmap, TTAG_name})
     EXPECT_TRUE(otb.Table(tag) == wrapped.Table(tag)) << tag;
-}
-
-TEST_F(ReadyFontsTest, AFailingAdvancesToolLeavesTheEarlierOtbAndNoWorkingFile) {
-  std::string text = ReadFile(fonts / "Tvk10e.bdf");
-  for (auto [from, to] : {std::pair<std::string, std::string>{"-iso8859-1\n", "-iso10646-1\n"},
-                          {"\"iso8859\"", "\"iso10646\""}})
-    text.replace(text.find(from), from.size(), to);
-  std::ofstream(fonts / "Tvk10u.bdf") << text;
-  std::ofstream(fonts / "Tvk.otb") << "the earlier font";
-  const fs::path tool = dir / "no-fonttools";
-  std::ofstream(tool) << "#!/bin/sh\necho 'needs the Python fontTools' >&2\nexit 1\n";
-  fs::permissions(tool, fs::perms::owner_all);
-  try {
-    MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10u.bdf"}, tool.string());
-    FAIL() << "the tool's failure was not reported";
-  } catch (const ProcessError& e) {
-    EXPECT_EQ(e.Program(), tool.string());
-    EXPECT_EQ(e.Reason(), "needs the Python fontTools (exited with status 1)");
-  }
-  EXPECT_EQ(ReadFile(fonts / "Tvk.otb"), "the earlier font");
-  for (const auto& e : fs::directory_iterator(fonts))
-    EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
 }
 
 }  // namespace

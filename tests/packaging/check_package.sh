@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and makes the Debian package, then checks what
-# each holds: the programs side by side (tarvik-cli --otb and --ttf run from there), the desktop entry (which
+# each holds: the programs side by side (tarvik-cli --otb and --ttf run from there, the
+# package's --install in a scratch home), the desktop entry (which
 # desktop-file-validate accepts), the icons, the manual page, and the package's dependencies.
 # Usage: check_package.sh BUILD_DIR
 set -euo pipefail
@@ -11,7 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 expected=(
-  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-otb-advances bin/tarvik-ttf
+  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-ttf
   share/applications/tarvik.desktop
   share/icons/hicolor/64x64/apps/tarvik.png share/icons/hicolor/128x128/apps/tarvik.png
   share/man/man1/tarvik-cli.1.gz
@@ -40,4 +41,18 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for p in libqt6widgets6 libfreetype6 libfontconfig1 libicu72 xfonts-utils fontconfig fonts-baekmuk python3-fonttools; do
   [[ ",$depends," == *[\ ,]"$p"[\ ,\(]* ]] || fail "the package does not depend on $p: $depends"
 done
+# The package's own tarvik-cli installs fonts for a user (a scratch home) that fontconfig then
+# gives for the installed family at the size asked for.
+dpkg-deb -x "$deb" "$work/root"
+scratch=(env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache")
+mkdir -p "$work/home"
+"${scratch[@]}" "$work/root/usr/bin/tarvik-cli" -q -f "DejaVu Sans" -n Tvkpkg -s 10-11 -o "$work/inst" --install \
+  >"$work/inst.log" 2>&1 || { cat "$work/inst.log"; fail "the packaged tarvik-cli --install"; }
+for p in 13:10 15:11; do
+  found=$("${scratch[@]}" fc-match -f '%{file}' "Tarvik Tvkpkg:pixelsize=${p%:*}")
+  [ "$found" = "$work/home/.local/share/fonts/tarvik/Tvkpkg/Tvkpkg${p#*:}u.otb" ] \
+    || fail "fontconfig gives $found for Tarvik Tvkpkg at ${p%:*} px"
+done
+"${scratch[@]}" "$work/root/usr/bin/tarvik-cli" --uninstall Tvkpkg >/dev/null || fail "the packaged tarvik-cli --uninstall"
+[ ! -e "$work/home/.local/share/fonts/tarvik" ] || fail "--uninstall left files"
 echo "package $(basename "$deb"): $(wc -l <"$work/contents") entries; Depends: $depends"

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,6 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   FakeDialogService dialogs;
   auto form = std::make_unique<TMainForm>(dialogs);
   form->UseBatchInterpreter(TARVIK_BATCH_PATH);
-  form->UseAdvancesTool(TARVIK_OTB_ADVANCES_PATH);
   ChooseOutputDirectory(*form, dialogs, out.string());
   Find<QLineEdit>(*form, "ed_FontName")->setText("Tvkwin");
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
@@ -85,16 +85,20 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   EXPECT_TRUE(said.startsWith(QString::fromUtf8("글꼴을 ") + QString::fromStdString(target.string()) +
                               QString::fromUtf8("에 설치하였습니다.")))
       << said.toStdString();
-  EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK 프로그램용 OTB 글꼴 Tvkwin.otb")))
+  EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK·Qt 프로그램용 OTB 글꼴 2개")))
       << said.toStdString();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("글꼴 이름: Tarvik Tvkwin"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string())))
       << said.toStdString();
   for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz",
-                           "Tvkwin.otb", "fonts.dir"})
+                           "Tvkwin9u.otb", "Tvkwin10u.otb", "fonts.dir"})
     EXPECT_TRUE(fs::exists(target / file)) << file;
   EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
-  const auto listed = testsupport::RunCommand("fc-list -f '%{family}\\n' Tvkwin");
-  EXPECT_EQ(testsupport::Lines(listed.output).size(), 5u) << listed.output;  // four PCF fonts and the OTB
+  // fontconfig sees the OTB of each size, and none of the PCF fonts (they are for the X server).
+  const auto listed = testsupport::RunCommand("fc-list -f '%{family}|%{pixelsize}\\n' 'Tarvik Tvkwin'");
+  std::vector<std::string> sizes = testsupport::Lines(listed.output);
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::string>{"Tarvik Tvkwin|12", "Tarvik Tvkwin|13"})) << listed.output;
 
   tarvik::UninstallFonts("Tvkwin");
   EXPECT_FALSE(fs::exists(target));

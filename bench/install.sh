@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# How much --install costs over writing the same BDF fonts alone, and where the time goes:
+#
+#   bash bench/install.sh [TARVIK-CLI]     (default: build-bench/tarvik-cli, made by run.sh,
+#                                           else build/tarvik-cli)
+#
+# The commands run interleaved, round by round (round k starts at command k mod n), each after
+# a sync, in a scratch home of their own (HOME, XDG_CACHE_HOME; the system's fontconfig
+# configuration); per command the median wall time and the median user+sys CPU time of
+# TARVIK_BENCH_RUNS rounds (default 9). The job is TARVIK_BENCH_FACE (default
+# NanumGothicCoding) at TARVIK_BENCH_SIZES points (default 10-16), Latin and Unicode (the
+# kinds --install makes). The steps are measured as commands of their own: the BDF fonts
+# alone, with --pcf (bdftopcf, gzip, mkfontdir), with --pcf --otb (fonttosfnt and the
+# advances), and --install (its own PCF and OTB fonts under the installed family, the copy,
+# the rule and fontconfig's cache). TARVIK_BENCH_BEFORE names another tarvik-cli to time its
+# --install beside (an earlier build). No figure is asserted; the ratio is printed against 1.5.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cli=${1:-}
+if [ -z "$cli" ]; then
+  cli=$root/build-bench/tarvik-cli
+  [ -x "$cli" ] || cli=$root/build/tarvik-cli
+fi
+[ -x "$cli" ] || { echo "bench: no tarvik-cli at $cli" >&2; exit 1; }
+face=${TARVIK_BENCH_FACE:-NanumGothicCoding}
+sizes=${TARVIK_BENCH_SIZES:-10-16}
+runs=${TARVIK_BENCH_RUNS:-9}
+before=${TARVIK_BENCH_BEFORE:-}
+work=$(mktemp -d /tmp/tarvik-install-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+unset LC_ALL
+LC_NUMERIC=C
+
+q() { printf '%q ' "$@"; }
+# A command of its own scratch home and output directory, both made anew each time.
+job() {  # job NAME ARGS...
+  local name=$1 home=$work/home-$1 out=$work/out-$1
+  shift
+  echo "rm -rf $(q "$home" "$out") && mkdir -p $(q "$home") && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=$(q "$home") XDG_CACHE_HOME=$(q "$home/.cache") $(q "$@") -q -f $(q "$face") -s $(q "$sizes") --unicode -o $(q "$out")"
+}
+names=(bdf pcf pcf-otb install)
+cmds=("$(job bdf "$cli")" "$(job pcf "$cli" --pcf)" "$(job pcf-otb "$cli" --pcf --otb)" "$(job install "$cli" --install)")
+if [ -n "$before" ]; then
+  names+=(install-before)
+  cmds+=("$(job install-before "$before" --install)")
+fi
+
+cpu_ms() {  # cpu=user+sys of the children this shell waited for, ms (no subshell: its own children)
+  local _ cu cs
+  times >"$work/times"
+  { read -r _; read -r cu cs; } <"$work/times"
+  ms_of "$cu"
+  cpu=$ms
+  ms_of "$cs"
+  cpu=$((cpu + ms))
+}
+ms_of() { local m=${1%%m*} s=${1#*m}; s=${s%s}; ms=$(((10#$m * 60 + 10#${s%.*}) * 1000 + 10#${s#*.})); }
+
+n=${#names[@]}
+for ((i = 0; i < n; i++)); do eval "${cmds[i]}" >/dev/null; done  # warm-up, untimed
+for ((k = 0; k < runs; k++)); do
+  for ((j = 0; j < n; j++)); do
+    i=$(((k + j) % n))
+    sync
+    cpu_ms
+    c0=$cpu
+    t0=${EPOCHREALTIME/./}
+    eval "${cmds[i]}" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
+    t1=${EPOCHREALTIME/./}
+    cpu_ms
+    printf '%s\t%d\t%d\n' "${names[i]}" $((t1 - t0)) $((cpu - c0)) >>"$work/log"
+  done
+done
+
+median() {  # median NAME COLUMN DIVISOR
+  awk -F'\t' -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/log" | sort -n |
+    awk -v d="$3" '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f", m / d }'
+}
+echo "tarvik-cli --install against the BDF fonts alone: $face, $sizes pt, Latin + Unicode"
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); median of $runs interleaved rounds"
+printf '  %-34s %9s %9s\n' "" wall user+sys
+for name in "${names[@]}"; do
+  printf '  %-34s %7s s %7s s\n' "$name" "$(median "$name" 2 1e6)" "$(median "$name" 3 1e3)"
+done
+awk -v i="$(median install 2 1)" -v b="$(median bdf 2 1)" \
+  'BEGIN { r = i / b; printf "  --install / BDF alone: %.2f (target <= 1.5: %s)\n", r, r <= 1.5 ? "met" : "MISSED" }'
