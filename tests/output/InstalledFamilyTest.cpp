@@ -101,8 +101,11 @@ TEST_P(InstalledFamilyTest, FontconfigPangoAndQtReachTheUnicodeFontOfEverySizeSp
   const fs::path target = dir / "home/.local/share/fonts/tarvik" / name;
   ASSERT_NE(r.output.find("Family name: \"" + family + "\""), std::string::npos) << r.output;
 
-  const std::string utf8 = "한글 ABC 똠 ‘x’ ─";
-  const std::u32string text = U"한글 ABC 똠 ‘x’ ─";
+  // NanumGothicCoding is fixed pitch, so its Unicode font is a cell font; its quotes exist
+  // only in a full-width design, which the narrow cell font leaves to other fonts.
+  const bool cellFontWithoutQuotes = face == "NanumGothicCoding";
+  const std::string utf8 = cellFontWithoutQuotes ? "한글 ABC 똠 x ─" : "한글 ABC 똠 ‘x’ ─";
+  const std::u32string text = cellFontWithoutQuotes ? U"한글 ABC 똠 x ─" : U"한글 ABC 똠 ‘x’ ─";
   std::vector<std::string> sizes, listed;
   std::map<std::string, fs::path> bdfOf;
   for (int points = 9; points <= 19; ++points) {
