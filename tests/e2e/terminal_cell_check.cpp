@@ -17,7 +17,6 @@
  * The screenshot, when asked for, is the window at twice its size. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,77 +33,18 @@
 #include <thread>
 #include <vector>
 
+#include "ScreenCheck.h"
+
 namespace {
 
-struct Glyph {
-  int dwidth = 0;
-  int w = 0, h = 0, xoff = 0, yoff = 0;
-  std::vector<std::string> rows;  // hexadecimal, most significant bit leftmost
-  bool Ink(int x, int y) const {
-    const std::string& row = rows[static_cast<size_t>(y)];
-    const size_t digit = static_cast<size_t>(x / 4);
-    if (digit >= row.size()) return false;
-    const int v = std::stoi(row.substr(digit, 1), nullptr, 16);
-    return (v >> (3 - x % 4)) & 1;
-  }
-};
-
-struct BdfFont {
-  int ascent = 0, descent = 0;
-  std::map<uint32_t, Glyph> glyphs;
-  int Cell() const { return glyphs.at(' ').dwidth; }
-};
-
-bool ReadBdf(const char* path, BdfFont& font) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  Glyph g;
-  uint32_t code = 0;
-  bool inBitmap = false;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string key;
-    s >> key;
-    if (inBitmap) {
-      if (key == "ENDCHAR") {
-        font.glyphs[code] = g;
-        inBitmap = false;
-      } else {
-        g.rows.push_back(key);
-      }
-    } else if (key == "FONT_ASCENT") {
-      s >> font.ascent;
-    } else if (key == "FONT_DESCENT") {
-      s >> font.descent;
-    } else if (key == "STARTCHAR") {
-      g = Glyph{};
-    } else if (key == "ENCODING") {
-      s >> code;
-    } else if (key == "DWIDTH") {
-      s >> g.dwidth;
-    } else if (key == "BBX") {
-      s >> g.w >> g.h >> g.xoff >> g.yoff;
-    } else if (key == "BITMAP") {
-      inBitmap = true;
-    }
-  }
-  return font.ascent + font.descent > 0 && font.glyphs.count(' ');
-}
-
-std::vector<uint32_t> DecodeUtf8(const std::string& s) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    uint32_t cp = n == 1 ? b : b & (0x3F >> (n - 1));
-    for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
-      cp = cp << 6 | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(n);
-  }
-  return out;
-}
+using screencheck::BdfFont;
+using screencheck::DecodeUtf8;
+using screencheck::FindByTitle;
+using screencheck::Glyph;
+using screencheck::Grab;
+using screencheck::ReadBdf;
+using screencheck::SavePng;
+using screencheck::Shot;
 
 std::string Hex(uint32_t c) {
   char buf[16];
@@ -248,66 +188,6 @@ bool Expected(const BdfFont& font, const BdfFont* bold, const std::string& text,
   return true;
 }
 
-// The window's title: its EWMH name (UTF-8, what weston's output window has) or its ICCCM one.
-std::string Title(Display* d, Window w) {
-  static const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-  static const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    if (type == utf8 && format == 8) title.assign(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-  }
-  char* name = nullptr;
-  if (title.empty() && XFetchName(d, w, &name) && name) {
-    title = name;
-    XFree(name);
-  }
-  return title;
-}
-
-Window FindByTitle(Display* d, Window w, const std::string& title) {
-  if (Title(d, w) == title) return w;
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < n && !found; ++i) found = FindByTitle(d, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-};
-
-bool Grab(Display* d, Window win, Shot& shot) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(d, win, &a) || a.map_state != IsViewable) return false;
-  XImage* img = XGetImage(d, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                          AllPlanes, ZPixmap);
-  if (!img) return false;
-  shot.w = a.width;
-  shot.h = a.height;
-  shot.rgb.resize(static_cast<size_t>(shot.w * shot.h * 3));
-  for (int y = 0; y < shot.h; ++y)
-    for (int x = 0; x < shot.w; ++x) {
-      const unsigned long p = XGetPixel(img, x, y);
-      uint8_t* o = &shot.rgb[static_cast<size_t>((y * shot.w + x) * 3)];
-      o[0] = static_cast<uint8_t>((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
-      o[1] = static_cast<uint8_t>((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
-      o[2] = static_cast<uint8_t>((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
-    }
-  XDestroyImage(img);
-  return true;
-}
-
 // Ink or paper, pixel by pixel.
 std::vector<uint8_t> DarkPixels(const Shot& s) {
   std::vector<uint8_t> dark(static_cast<size_t>(s.w * s.h));
@@ -332,47 +212,6 @@ bool FindText(const Shot& s, const Picture& text, int range, int& bestX, int& be
       if (diff == 0) return true;
     }
   return false;
-}
-
-void PutChunk(std::ofstream& out, const char* type, const std::vector<uint8_t>& data) {
-  const uint32_t n = static_cast<uint32_t>(data.size());
-  const uint8_t len[4] = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
-  out.write(reinterpret_cast<const char*>(len), 4);
-  out.write(type, 4);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-  crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-  const uint8_t c[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
-  out.write(reinterpret_cast<const char*>(c), 4);
-}
-
-// The window at twice its size, each pixel a 2 x 2 block, as an RGB PNG.
-bool SavePng(const Shot& s, const char* path) {
-  const int w = s.w * 2, h = s.h * 2;
-  std::vector<uint8_t> raw;
-  raw.reserve(static_cast<size_t>((w * 3 + 1) * h));
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = &s.rgb[static_cast<size_t>(((y / 2) * s.w + x / 2) * 3)];
-      raw.insert(raw.end(), p, p + 3);
-    }
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-    return false;
-  packed.resize(packedSize);
-  std::ofstream out(path, std::ios::binary);
-  out.write("\x89PNG\r\n\x1a\n", 8);
-  std::vector<uint8_t> ihdr;
-  for (int v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<uint8_t>(v >> shift));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  PutChunk(out, "IHDR", ihdr);
-  PutChunk(out, "IDAT", packed);
-  PutChunk(out, "IEND", {});
-  return static_cast<bool>(out);
 }
 
 int Usage() {

@@ -1,0 +1,143 @@
+#include "ScreenCheck.h"
+
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace screencheck {
+
+bool Glyph::Ink(int x, int y) const {
+  const std::string& row = rows[static_cast<size_t>(y)];
+  const size_t digit = static_cast<size_t>(x / 4);
+  if (digit >= row.size()) return false;
+  return (std::stoi(row.substr(digit, 1), nullptr, 16) >> (3 - x % 4)) & 1;
+}
+
+bool ReadBdf(const char* path, BdfFont& font) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  Glyph g;
+  uint32_t code = 0;
+  bool inBitmap = false;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string key;
+    s >> key;
+    if (inBitmap) {
+      if (key == "ENDCHAR") {
+        font.glyphs[code] = g;
+        inBitmap = false;
+      } else {
+        g.rows.push_back(key);
+      }
+    } else if (key == "FONT_ASCENT") {
+      s >> font.ascent;
+    } else if (key == "FONT_DESCENT") {
+      s >> font.descent;
+    } else if (key == "STARTCHAR") {
+      g = Glyph{};
+    } else if (key == "ENCODING") {
+      s >> code;
+    } else if (key == "DWIDTH") {
+      s >> g.dwidth;
+    } else if (key == "BBX") {
+      s >> g.w >> g.h >> g.xoff >> g.yoff;
+    } else if (key == "BITMAP") {
+      inBitmap = true;
+    }
+  }
+  return font.ascent + font.descent > 0 && font.glyphs.count(' ') && font.glyphs.at(' ').dwidth > 0;
+}
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    uint32_t cp = n == 1 ? b : b & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    out.push_back(cp);
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+namespace {
+
+std::string Title(Display* d, Window w) {
+  static const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  static const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (type == utf8 && format == 8) title.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  char* name = nullptr;
+  if (title.empty() && XFetchName(d, w, &name) && name) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+}  // namespace
+
+Window FindByTitle(Display* d, Window w, const std::string& title) {
+  if (Title(d, w) == title) return w;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = FindByTitle(d, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+bool Grab(Display* d, Window win, Shot& shot) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, win, &a) || a.map_state != IsViewable) return false;
+  XImage* img = XGetImage(d, win, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                          AllPlanes, ZPixmap);
+  if (!img) return false;
+  shot.w = a.width;
+  shot.h = a.height;
+  shot.rgb.resize(static_cast<size_t>(shot.w * shot.h * 3));
+  for (int y = 0; y < shot.h; ++y)
+    for (int x = 0; x < shot.w; ++x) {
+      const unsigned long p = XGetPixel(img, x, y);
+      uint8_t* o = &shot.rgb[static_cast<size_t>((y * shot.w + x) * 3)];
+      o[0] = static_cast<uint8_t>((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
+      o[1] = static_cast<uint8_t>((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
+      o[2] = static_cast<uint8_t>((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+    }
+  XDestroyImage(img);
+  return true;
+}
+
+bool SavePng(const Shot& s, const char* path) {
+  const int w = s.w * 2, h = s.h * 2;
+  std::vector<uint8_t> doubled(static_cast<size_t>(w * h * 3));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &s.rgb[static_cast<size_t>(((y / 2) * s.w + x / 2) * 3)];
+      std::copy(p, p + 3, &doubled[static_cast<size_t>((y * w + x) * 3)]);
+    }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&image, path, 0, doubled.data(), 0, nullptr) != 0;
+}
+
+}  // namespace screencheck

@@ -1,0 +1,48 @@
+// What the terminal checks share: a BDF font read back, a UTF-8 line decoded, a window found
+// by its title, its pixels read and saved as a picture.
+#pragma once
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace screencheck {
+
+struct Glyph {
+  int dwidth = 0;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  std::vector<std::string> rows;  // hexadecimal, most significant bit leftmost
+  bool Ink(int x, int y) const;
+};
+
+struct BdfFont {
+  int ascent = 0, descent = 0;
+  std::map<uint32_t, Glyph> glyphs;
+  int Cell() const { return glyphs.at(' ').dwidth; }  // a terminal's column: the space
+};
+
+// False when the file cannot be read or has no line height or no space with a width.
+bool ReadBdf(const char* path, BdfFont& font);
+std::vector<uint32_t> DecodeUtf8(const std::string& s);
+
+// The window whose title (_NET_WM_NAME, else WM_NAME) is `title`, searched from `w` down.
+Window FindByTitle(Display* d, Window w, const std::string& title);
+
+// A window's pixels, RGB.
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  bool Dark(int x, int y) const {
+    const uint8_t* p = &rgb[static_cast<size_t>((y * w + x) * 3)];
+    return p[0] + p[1] + p[2] < 384;
+  }
+};
+
+// Reads a mapped window's pixels; false while it is not viewable.
+bool Grab(Display* d, Window win, Shot& shot);
+// The window at twice its size, each pixel a 2 x 2 block, as an RGB PNG.
+bool SavePng(const Shot& s, const char* path);
+
+}  // namespace screencheck
