@@ -75,9 +75,13 @@ void CommitWorkingFile(const std::string& working, const std::string& path) {
     Fail(working, err);
   }
   ::close(fd);
-  if (std::rename(working.c_str(), path.c_str()) != 0) {
+  CommitSyncedFile(working, path);
+}
+
+void CommitSyncedFile(const std::string& synced, const std::string& path) {
+  if (std::rename(synced.c_str(), path.c_str()) != 0) {
     const int err = errno;
-    ::unlink(working.c_str());
+    ::unlink(synced.c_str());
     Fail(path, err);
   }
 }

@@ -25,6 +25,10 @@ std::string ReadWholeFile(const std::string& path);
 // there is replaced, never written through); raises IoError, removing the working file.
 void CommitWorkingFile(const std::string& working, const std::string& path);
 
+// Renames a file that was written synced (WriteWholeFile, CommitWorkingFile) over its final
+// name, as CommitWorkingFile does but without syncing it again; raises IoError, removing it.
+void CommitSyncedFile(const std::string& synced, const std::string& path);
+
 // Removes a file when it is there (a missing file is no failure); raises IoError otherwise.
 void RemoveFileIfPresent(const std::string& path);
 

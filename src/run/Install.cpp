@@ -309,7 +309,9 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   for (const std::string& f : earlier.files)
     if (std::find(both.files.begin(), both.files.end(), f) == both.files.end()) both.files.push_back(f);
   WriteWholeFile(manifestPath, ManifestText(family, both));
-  for (const std::string& f : manifest.files) CommitWorkingFile(stage->File(f), done.directory + "/" + f);
+  // The stage's files were synced as they were made (on the worker threads): each is only
+  // renamed into place.
+  for (const std::string& f : manifest.files) CommitSyncedFile(stage->File(f), done.directory + "/" + f);
   done.fonts = fontFiles;
   for (const std::string& f : earlier.files)
     if (std::find(manifest.files.begin(), manifest.files.end(), f) == manifest.files.end())

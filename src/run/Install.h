@@ -40,8 +40,9 @@ std::string FontconfigRulePath(const std::string& family);
 // that size with every character.
 std::string FontconfigRule(const std::string& family);
 
-// Makes the files of an installation in `stage` (a private directory) and returns their bare
-// names.
+// Makes the files of an installation in `stage` (a private directory), each synced to the
+// disk (WriteWholeFile, CommitWorkingFile), and returns their bare names. They are renamed
+// into place without being synced again.
 using MakeInstallFiles = std::function<std::vector<std::string>(const std::string& stage)>;
 
 // Copies the font files (bare names in `sourceDirectory`: PCF and OTB fonts) into the

@@ -231,7 +231,7 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
   for (const std::string& bdf : unicodeBdfNames) strikes.push_back(StrikeOf(JoinPath(directory, bdf)));
   const std::string spaced = work.File("spaced.otb");
   WriteWholeFile(spaced, WrappedOtb(directory, unicodeBdfNames, strikes, work, name));
-  CommitWorkingFile(spaced, JoinPath(directory, name));
+  CommitSyncedFile(spaced, JoinPath(directory, name));
   return name;
 }
 
