@@ -3,8 +3,11 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace screencheck {
 
@@ -122,6 +125,27 @@ bool Grab(Display* d, Window win, Shot& shot) {
     }
   XDestroyImage(img);
   return true;
+}
+
+Watch WatchWindow(const std::string& title, const std::function<bool(const Shot&)>& drawn) {
+  Watch watch;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    fprintf(stderr, "cannot open the display\n");
+    return watch;
+  }
+  Window win = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  for (int attempt = 0; !watch.drawn && (attempt == 0 || std::chrono::steady_clock::now() < deadline);
+       ++attempt) {
+    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!win) win = FindByTitle(d, DefaultRootWindow(d), title);
+    if (win && Grab(d, win, watch.shot)) watch.drawn = drawn(watch.shot);
+  }
+  XCloseDisplay(d);
+  watch.window = win != 0;
+  if (!watch.window) fprintf(stderr, "no window titled %s\n", title.c_str());
+  return watch;
 }
 
 bool SavePng(const Shot& s, const char* path) {

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ struct Shot {
 
 // Reads a mapped window's pixels; false while it is not viewable.
 bool Grab(Display* d, Window win, Shot& shot);
+// What watching a window found: whether it was there, whether it came to be drawn as asked,
+// and its last grab.
+struct Watch {
+  bool window = false;
+  bool drawn = false;
+  Shot shot;
+};
+// Waits, for 15 seconds at most, for the window titled `title` to appear and to be drawn as
+// `drawn` accepts: a terminal maps its window and draws its text in its own time. Says on
+// stderr when there is no display or no such window.
+Watch WatchWindow(const std::string& title, const std::function<bool(const Shot&)>& drawn);
+
 // The window at twice its size, each pixel a 2 x 2 block, as an RGB PNG.
 bool SavePng(const Shot& s, const char* path);
 

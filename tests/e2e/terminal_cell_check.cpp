@@ -15,11 +15,8 @@
  *   --east-asian-width FILE   Unicode's EastAsianWidth.txt (default: Debian's unicode-data)
  * Exit 0 when the text was found (within 15 seconds), 1 otherwise, with the reason on stderr.
  * The screenshot, when asked for, is the window at twice its size. */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -30,21 +27,13 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ScreenCheck.h"
 
 namespace {
 
-using screencheck::BdfFont;
-using screencheck::DecodeUtf8;
-using screencheck::FindByTitle;
-using screencheck::Glyph;
-using screencheck::Grab;
-using screencheck::ReadBdf;
-using screencheck::SavePng;
-using screencheck::Shot;
+using namespace screencheck;
 
 std::string Hex(uint32_t c) {
   char buf[16];
@@ -264,28 +253,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    fprintf(stderr, "cannot open the display\n");
-    return 1;
-  }
-  Shot shot;
+  const int range = options.anywhere ? 1 << 20 : 40;
   int x = 0, y = 0;
   long diff = -1;
-  bool found = false;
-  Window win = 0;
-  const int range = options.anywhere ? 1 << 20 : 40;
-  // The terminal maps its window and draws the text in its own time: 15 seconds at most.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  for (int attempt = 0; !found && (attempt == 0 || std::chrono::steady_clock::now() < deadline); ++attempt) {
-    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!win) win = FindByTitle(d, DefaultRootWindow(d), title);
-    if (win && Grab(d, win, shot)) found = FindText(shot, expected, range, x, y, diff);
-  }
-  if (!win) {
-    fprintf(stderr, "no window titled %s\n", title);
-    return 1;
-  }
+  const Watch watch =
+      WatchWindow(title, [&](const Shot& s) { return FindText(s, expected, range, x, y, diff); });
+  if (!watch.window) return 1;
+  const Shot& shot = watch.shot;
+  const bool found = watch.drawn;
   if (screenshot && !shot.rgb.empty() && !SavePng(shot, screenshot))
     fprintf(stderr, "cannot save %s\n", screenshot);
   if (!found) {
@@ -295,6 +270,5 @@ int main(int argc, char** argv) {
   }
   printf("the text of %d x %d pixels stands at %d,%d, every pixel as the font says\n", expected.w, expected.h,
          x, y);
-  XCloseDisplay(d);
   return 0;
 }

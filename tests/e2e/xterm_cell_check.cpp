@@ -4,8 +4,6 @@
  * Usage: xterm_cell_check TITLE FONT.bdf UTF8-TEXT [SCREENSHOT.png]
  * Exit 0 when the line was found (within 15 seconds), 1 otherwise, with the reason on
  * stderr. The screenshot, when asked for, is the window at twice its size. */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,21 +12,13 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ScreenCheck.h"
 
 namespace {
 
-using screencheck::BdfFont;
-using screencheck::DecodeUtf8;
-using screencheck::FindByTitle;
-using screencheck::Glyph;
-using screencheck::Grab;
-using screencheck::ReadBdf;
-using screencheck::SavePng;
-using screencheck::Shot;
+using namespace screencheck;
 
 // The expected line: one bit per pixel, ink or paper.
 struct Picture {
@@ -105,26 +95,12 @@ int main(int argc, char** argv) {
     fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    fprintf(stderr, "cannot open the display\n");
-    return 1;
-  }
-  Shot shot;
   int x = 0, y = 0;
   long diff = -1;
-  bool found = false;
-  Window win = 0;
-  // The terminal maps its window and draws the text in its own time.
-  for (int attempt = 0; attempt < 150 && !found; ++attempt) {
-    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!win) win = FindByTitle(d, DefaultRootWindow(d), argv[1]);
-    if (win && Grab(d, win, shot)) found = FindLine(shot, line, x, y, diff);
-  }
-  if (!win) {
-    fprintf(stderr, "no window titled %s\n", argv[1]);
-    return 1;
-  }
+  const Watch watch = WatchWindow(argv[1], [&](const Shot& s) { return FindLine(s, line, x, y, diff); });
+  if (!watch.window) return 1;
+  const Shot& shot = watch.shot;
+  const bool found = watch.drawn;
   if (argc == 5 && !shot.rgb.empty() && !SavePng(shot, argv[4])) fprintf(stderr, "cannot save %s\n", argv[4]);
   if (!found) {
     fprintf(stderr, "the line is not drawn as the font's bitmaps say: at best %ld pixels differ (at %d,%d)\n",
@@ -132,6 +108,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   printf("the line of %d x %d pixels stands at %d,%d, every pixel as the font says\n", line.w, line.h, x, y);
-  XCloseDisplay(d);
   return 0;
 }

@@ -8,31 +8,20 @@
  * Usage: xterm_line_joints TITLE FONT.bdf TEXT-FILE [SCREENSHOT.png]
  * Exit 0 when the block was found (within 15 seconds) and every joint holds, 1 otherwise,
  * with the reason on stderr. The screenshot, when asked for, is the window at twice its size. */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ScreenCheck.h"
 
 namespace {
 
-using screencheck::BdfFont;
-using screencheck::DecodeUtf8;
-using screencheck::FindByTitle;
-using screencheck::Glyph;
-using screencheck::Grab;
-using screencheck::ReadBdf;
-using screencheck::SavePng;
-using screencheck::Shot;
+using namespace screencheck;
 
 // One character on the screen: its cells.
 struct Placed {
@@ -195,27 +184,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Picture block = Expected(font, placed, columns, static_cast<int>(lines.size()));
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    fprintf(stderr, "cannot open the display\n");
-    return 1;
-  }
-  Shot shot;
   int x = 0, y = 0;
   long diff = -1;
-  bool found = false;
-  Window win = 0;
-  // The terminal maps its window and draws the text in its own time.
-  for (int attempt = 0; attempt < 150 && !found; ++attempt) {
-    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!win) win = FindByTitle(d, DefaultRootWindow(d), argv[1]);
-    if (win && Grab(d, win, shot)) found = Find(shot, block, x, y, diff);
-  }
-  XCloseDisplay(d);
-  if (!win) {
-    fprintf(stderr, "no window titled %s\n", argv[1]);
-    return 1;
-  }
+  const Watch watch = WatchWindow(argv[1], [&](const Shot& s) { return Find(s, block, x, y, diff); });
+  if (!watch.window) return 1;
+  const Shot& shot = watch.shot;
+  const bool found = watch.drawn;
   if (argc == 5 && !shot.rgb.empty() && !SavePng(shot, argv[4])) fprintf(stderr, "cannot save %s\n", argv[4]);
   if (!found) {
     fprintf(stderr, "the text is not drawn as the font's bitmaps say: at best %ld pixels differ (at %d,%d)\n",
