@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The window under a real X server with a window manager, driven as a user would with
 # xdotool: a private Xvfb, openbox, HOME an empty directory.
-#  - the font dialog and the folder chooser are opened and closed;
+#  - the font dialog and the folder chooser are opened and closed (the output directory is the
+#    window's default, ~/Tarvik, a link the test points where it wants);
 #  - a run of the Latin and the Hangul font is held before its third font (the test hold,
 #    TARVIK_TEST_HOLD) and stopped there with the progress window's stop button: the two
 #    finished fonts stay, joined and whole, and nothing else;
-#  - an output directory that cannot be written (/proc) makes the run fail: the error box
+#  - an output directory that cannot be written (/proc/PID) makes the run fail: the error box
 #    must stand above every window of the program, titled "Tarvik" and nothing more, and
 #    one click must answer it; the progress window must then close with its own button;
 #  - the progress window offers no maximise;
@@ -28,14 +29,16 @@ done
 
 work=$(mktemp -d)
 pids=()
+keep=
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
-  rm -rf "$work"
+  if [ -n "$keep" ]; then echo "kept for a look: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
+  keep=1
   grab failure
   [ -s "$work/app.log" ] && { echo "--- window's output"; cat "$work/app.log"; }
   exit 1
@@ -115,6 +118,7 @@ until_true wm_running || { echo "openbox did not start"; cat "$work/openbox.log"
 # The run is held before its third font while this file exists.
 hold="$work/hold"
 touch "$hold"
+mkdir -p "$work/out" && ln -s "$work/out" "$work/home/Tarvik"
 (cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
   HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb TARVIK_TEST_HOLD="3:$hold" \
   "$tarvik" >"$work/app.log" 2>&1) &
@@ -138,18 +142,21 @@ picture font-dialog "$fontdlg"
 xdotool key Escape
 gone '^글꼴 선택$' || fail "Escape did not close the font dialog"
 
+# The folder chooser ("BDF  저장 경로", 440, 136, 121 x 41), cancelled. Nothing is typed into
+# it: its name field's completion list, filled from the file system on a thread of its own,
+# opens under the typing at moments of its own and takes keys. The output directory is the
+# window's default, ~/Tarvik, here a link to the directory the test wants.
+click_page 500 156
+wait_window '^BDF 파일의 저장 경로 선택$' >/dev/null || fail "the folder chooser did not open with its own title"
+xdotool key Escape
+gone '^BDF 파일의 저장 경로 선택$' || fail "Escape did not close the folder chooser"
+
 # A run stopped part-way: Hangul as well ("한글 글꼴 생성하기", 440, 99, 135 x 17; its warning
-# answered), into a fresh folder ("BDF  저장 경로", 440, 136, 121 x 41).
-mkdir -p "$work/out"
+# answered).
 click_page 480 107
 warning=$(wait_window '^Tarvik$') || fail "no Hangul warning"
 xdotool key Return
 gone '^Tarvik$' || fail "Enter did not answer the Hangul warning"
-click_page 500 156
-wait_window '^BDF 파일의 저장 경로 선택$' >/dev/null || fail "the folder chooser did not open with its own title"
-xdotool type --delay 20 "$work/out"
-xdotool key Return
-gone '^BDF 파일의 저장 경로 선택$' || fail "the folder chooser did not take $work/out"
 # "BDF 생성(Go!)", 440, 184, 121 x 49.
 click_page 500 208
 wait_window '^확인$' >/dev/null || fail "no confirmation box titled exactly 확인"
@@ -179,12 +186,10 @@ for font in "$work/out"/*.bdf; do
 done
 echo "stopped run left: $left"
 
-# The folder chooser: /proc, where no file can be made.
-click_page 500 156
-chooser=$(wait_window '^BDF 파일의 저장 경로 선택$') || fail "the folder chooser did not open with its own title"
-xdotool type --delay 30 /proc
-xdotool key Return
-gone '^BDF 파일의 저장 경로 선택$' || fail "the folder chooser did not take /proc"
+# Into this script's own directory of /proc, where no file can be made, even by root (/proc
+# itself would be shared with every other run of this test, and a run takes a lock on its
+# output directory).
+ln -sfn "/proc/$$" "$work/home/Tarvik"
 
 # Generate; the confirmation box is titled exactly "확인"; Enter answers Yes.
 click_page 500 208
@@ -217,6 +222,6 @@ xdotool windowactivate --sync "$main" key alt+F4
 app_ended() { ! kill -0 "$app" 2>/dev/null; }
 until_true app_ended || fail "the window did not close"
 
-left=$(find "$work/home" -mindepth 1)
-[ -z "$left" ] || fail "written under HOME: $left"
+left=$(find "$work/home" -mindepth 1 ! -path "$work/home/Tarvik")
+[ -z "$left" ] && [ "$(readlink "$work/home/Tarvik")" = "/proc/$$" ] || fail "written under HOME: $left"
 echo "error box on top and answered with one click; nothing written under HOME"
