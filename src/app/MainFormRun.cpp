@@ -51,6 +51,7 @@ class WindowRunProgress final : public tarvik::ProgressSink {
   }
   void FontBegun(const std::string& name, int32_t glyphs) override { progress_.FontBegun(name, glyphs); }
   void GlyphWritten() override { progress_.GlyphWritten(); }
+  void Held() override { QCoreApplication::processEvents(); }
 
  private:
   FontSetupPage& page_;

@@ -54,6 +54,9 @@ class ProgressSink {
   // The font's XLFD name and how many glyphs it will hold.
   virtual void FontBegun(const std::string& /*name*/, int32_t /*glyphs*/) {}
   virtual void GlyphWritten() {}
+  // Heard again and again while a test hold keeps the run waiting (run/TestHold.h): a window
+  // lets its pending events run here.
+  virtual void Held() {}
 };
 
 // A sink that shows nothing.

@@ -18,6 +18,7 @@
 #include "platform/TextFile.h"
 #include "raster/MetricsProbe.h"
 #include "run/BatchScript.h"
+#include "run/TestHold.h"
 
 namespace tarvik {
 namespace {
@@ -36,13 +37,14 @@ int32_t PixelsAt(const RunRequest& request, int32_t size) { return MulDiv(size, 
 
 // One size: the engine moved to it, then its files, counted on from `file`.
 void WriteSizeFiles(const RunRequest& request, FontWriter& writer, Rasterizer& raster, ProgressSink& progress,
-                    int32_t size, int32_t& file, int32_t total) {
+                    int32_t size, int32_t& file, int32_t total, TestHold& hold, const StopRequest* stop) {
   const LogicalFont font = FaceAt(request, size);
   progress.SizeBegun(size, PixelsAt(request, size));
   raster.PrepareSize(font, font, FaceAt(request, request.SizeMax));
   if (raster.Probe().MinMetrics.Height > raster.CanvasHeight()) ReportTooTall(raster, size);
   const int32_t pixels = PixelsAt(request, size);
   const auto write = [&](FontKind kind) {
+    hold.BeforeFont(progress, stop);
     progress.FileBegun(++file, total, size, kind);
     raster.ResetExtents();  // each file's bounding box covers its own glyphs only
     writer.WriteFont(kind, size, pixels);
@@ -59,9 +61,9 @@ void WriteSizeFiles(const RunRequest& request, FontWriter& writer, Rasterizer& r
 // WriteSizeFiles; a glyph no valid font can hold (a damaged face) fails the run naming the
 // face and the size.
 void WriteSize(const RunRequest& request, FontWriter& writer, Rasterizer& raster, ProgressSink& progress,
-               int32_t size, int32_t& file, int32_t total) {
+               int32_t size, int32_t& file, int32_t total, TestHold& hold, const StopRequest* stop) {
   try {
-    WriteSizeFiles(request, writer, raster, progress, size, file, total);
+    WriteSizeFiles(request, writer, raster, progress, size, file, total, hold, stop);
   } catch (const GlyphRecordError& e) {
     throw FontError("the face \"" + raster.Probe().FaceName + "\" cannot be made into a valid font at " +
                     std::to_string(size) + " points: " + e.what());
@@ -215,6 +217,7 @@ void GenerationRun::WriteFonts() {
 }
 
 void GenerationRun::WriteSizesInTurn() {
+  TestHold hold;
   MetricsProbe probe;
   RunningExtents extents;
   Rasterizer raster(probe, extents, request_.Canvas, observer_);
@@ -227,7 +230,7 @@ void GenerationRun::WriteSizesInTurn() {
   int32_t file = 0;
   try {
     for (int32_t size = request_.SizeMin; size <= request_.SizeMax; ++size)
-      WriteSize(request_, writer, raster, progress_, size, file, total);
+      WriteSize(request_, writer, raster, progress_, size, file, total, hold, stop_);
   } catch (...) {
     fonts_ = writer.Fonts();
     batchLines_ = writer.BatchLines();
@@ -251,6 +254,7 @@ void GenerationRun::WriteSizesAtOnce() {
   std::vector<Written> written(static_cast<size_t>(count));
   SizeProgress::Shared shared{progress_, {}, 0, nullptr};
   StopRequest sizeFailed(stop_);  // asked when a size fails: the others stop at their next glyph
+  TestHold hold;
   const int32_t total = PlannedTotal(request_);
   std::atomic<int32_t> next{0};
   const auto work = [&] {
@@ -268,7 +272,7 @@ void GenerationRun::WriteSizesAtOnce() {
       writer.MakeWithoutCanvas(1);
       try {
         int32_t file = 0;
-        WriteSize(request_, writer, raster, progress, size, file, total);
+        WriteSize(request_, writer, raster, progress, size, file, total, hold, &sizeFailed);
       } catch (...) {
         w.error = std::current_exception();
         sizeFailed.Ask();

@@ -236,27 +236,30 @@ TEST_F(SafeOutputTest, AKilledRerunLeavesEveryEarlierFontWholeOrReplaced) {
   }
 }
 
-// Stopped by SIGTERM or SIGINT, the run takes its working files away with it.
+// Stopped by SIGTERM or SIGINT while it certainly runs (held before its third font by the
+// test hold), the run takes its working files away with it.
 TEST_F(SafeOutputTest, AnInterruptedRerunRemovesItsWorkingFiles) {
   const std::vector<std::string> first{"--hangul", "-s", "8-12", "-q", "-o", out.string()};
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Run(first).status, 0);
-  const auto took = std::chrono::steady_clock::now() - start;
   const auto earlier = Fonts(out);
   const auto listing = Listing(out);
+  const fs::path hold = dir / "hold", held = dir / "hold.held";
+  setenv("TARVIK_TEST_HOLD", ("3:" + hold.string()).c_str(), 1);
   for (const int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
+    std::ofstream(hold).close();
+    fs::remove(held);
     CliProcess rerun(first, dir / "err");
-    std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(took * 0.4));
+    for (int waited = 0; !fs::exists(held) && waited < 60000; waited += 10) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(held)) << "the run did not reach the hold";
     rerun.Signal(sig);
     const Result r = rerun.Wait();
     ASSERT_TRUE(WaitForLock(out));
-    if (r.status != 0) {
-      EXPECT_EQ(r.status, 128 + sig) << r.err;
-    }
+    EXPECT_EQ(r.status, 128 + sig) << r.err;
     EXPECT_EQ(Listing(out), listing);
     ExpectEarlierFontsWhole(earlier);
   }
+  unsetenv("TARVIK_TEST_HOLD");
 }
 
 // A full disk: a small tmpfs in a mount namespace of our own.

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
+#include "run/TestHold.h"
 
 using namespace tarvik;
 namespace fs = std::filesystem;
@@ -142,6 +143,57 @@ TEST_F(GenerationRunTest, AStopKeepsFinishedFontsAndAFailureKeepsNothing) {
   GenerationRun run(r, sink);
   EXPECT_THROW(run.WriteFonts(), IoError);
   EXPECT_EQ(testsupport::Listing(dir), std::vector<std::string>({"once", "plainfile", "turn"}));
+}
+
+// TARVIK_TEST_HOLD="N:PATH" keeps a run before its Nth font while PATH exists, the fonts before
+// it finished: the hold lets the run go on when PATH goes, and a stop during it ends the run.
+TEST_F(GenerationRunTest, ATestHoldKeepsTheRunBeforeItsNthFont) {
+  const fs::path hold = dir / "hold";
+  struct Holder : Recorder {
+    fs::path hold;
+    StopRequest* stop = nullptr;  // asked when held, else the hold's file is removed
+    int32_t heldAfter = -1;       // the fonts begun when the hold was first heard
+    bool heldFileMade = false;
+    void Held() override {
+      if (heldAfter >= 0) return;
+      heldAfter = static_cast<int32_t>(begun.size());
+      heldFileMade = fs::exists(hold.string() + ".held");
+      if (stop)
+        stop->Ask();
+      else
+        fs::remove(hold);
+    }
+  };
+  setenv(kTestHoldVariable, ("3:" + hold.string()).c_str(), 1);
+  for (const bool stopWhenHeld : {true, false}) {
+    SCOPED_TRACE(stopWhenHeld);
+    const fs::path out = dir / (stopWhenHeld ? "stop" : "release");
+    fs::create_directories(out);
+    std::ofstream(hold).close();
+    RunRequest r = Request(out);
+    r.Unicode = false;
+    StopRequest stop;
+    Holder sink;
+    sink.hold = hold;
+    sink.stop = stopWhenHeld ? &stop : nullptr;
+    GenerationRun run(r, sink, &stop);
+    if (stopWhenHeld) {
+      EXPECT_THROW(run.WriteFonts(), RunCancelled);
+      EXPECT_EQ(run.Fonts().size(), 2u);  // the third font was never begun
+    } else {
+      run.WriteFonts();
+      EXPECT_EQ(run.Fonts().size(), 8u);
+    }
+    EXPECT_EQ(sink.heldAfter, 2);
+    EXPECT_TRUE(sink.heldFileMade);
+    EXPECT_EQ(run.FinishedFonts().size(), run.Fonts().size());
+  }
+  unsetenv(kTestHoldVariable);
+
+  // Anything but "N:PATH" with N from 1 holds nothing.
+  for (const char* value : {"", "3", ":x", "x:y", "0:x", "2:", "-1:x", "1234567:x"})
+    EXPECT_FALSE(TestHold(value).Active()) << value;
+  EXPECT_TRUE(TestHold("2:/some/file").Active());
 }
 
 TEST(RunRequest, FaultsInTheOrderTheyAreChecked) {

@@ -1,6 +1,11 @@
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include FT_FREETYPE_H
 
+#include <cmath>
 #include <optional>
+#include <set>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +63,44 @@ bool Installed(const std::string& family) {
   return MatchFace(font).ExactFamily;
 }
 
+// The characters of KS X 1001, decoded from every GR code pair by glibc's iconv.
+std::set<int32_t> KsX1001Characters() {
+  std::set<int32_t> chars;
+  iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return chars;
+  for (int lead = 0xA1; lead <= 0xFE; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      unsigned char out[8] = {};
+      char* inp = in;
+      char* outp = reinterpret_cast<char*>(out);
+      size_t inLeft = 2, outLeft = sizeof out;
+      if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && outLeft == 4)
+        chars.insert(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  iconv_close(cd);
+  return chars;
+}
+
+// Which of `codes` the installed face's character map has, read by FreeType.
+std::set<int32_t> MappedBy(const std::string& family, const std::set<int32_t>& codes) {
+  LogicalFont font;
+  font.Name = family;
+  const FaceMatch match = MatchFace(font);
+  std::set<int32_t> mapped;
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) return mapped;
+  if (FT_New_Face(lib, match.File.c_str(), match.Index, &face) == 0) {
+    for (const int32_t code : codes)
+      if (FT_Get_Char_Index(face, static_cast<FT_ULong>(code)) != 0) mapped.insert(code);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  return mapped;
+}
+
 class UnicodeFontTest : public ::testing::Test {
  protected:
   testsupport::Engine engine;
@@ -113,9 +156,16 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   for (int32_t code = 0xAC00; code <= 0xD7A3; ++code) ASSERT_TRUE(unicode.bodies.count(code)) << code;
   EXPECT_TRUE(unicode.bodies.count(46624));  // 똠, outside KS X 1001
   EXPECT_EQ(unicode.properties.at("CHARS"), std::to_string(unicode.order.size()));
-  // This face has no Hanja: Latin-1, the syllables and jamo, and the signs and letters of
-  // KS X 1001 that it draws (counted once with fc-query's character set).
-  EXPECT_EQ(unicode.order.size(), 12252u);
+  // Latin-1, the compatibility jamo, the syllables and the rest of KS X 1001, each that the
+  // face's character map has (this one has no Hanja), the space always.
+  const std::set<int32_t> ksx = KsX1001Characters();
+  ASSERT_TRUE(ksx.count(0xAC00) && ksx.count(0x3131) && !ksx.count(0xB620)) << "iconv's EUC-KR";
+  std::set<int32_t> candidates = ksx;
+  for (const auto& [first, last] : {std::pair{0x20, 0x7E}, {0xA0, 0xFF}, {0x3131, 0x318E}, {0xAC00, 0xD7A3}})
+    for (int32_t code = first; code <= last; ++code) candidates.insert(code);
+  std::set<int32_t> expected = MappedBy("NanumGothicCoding", candidates);
+  expected.insert(0x20);
+  EXPECT_EQ(std::set<int32_t>(unicode.order.begin(), unicode.order.end()), expected);
   for (size_t i = 1; i < unicode.order.size(); ++i) ASSERT_LT(unicode.order[i - 1], unicode.order[i]);
 
   // Every glyph that one of the other two fonts holds is that font's record, byte for byte.
@@ -135,18 +185,29 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
     }
   }
   EXPECT_EQ(sharedWithLatin, 95u);
-  EXPECT_EQ(sharedWithHangul,
-            12252u - 95u - 35u - 8822u);  // less ASCII, its 35 Latin-1 signs, the 8,822 new syllables
+  size_t expectedShared = 0;  // beyond Latin-1, those in KS X 1001
+  for (const int32_t code : expected) expectedShared += code > 0xFF && ksx.count(code);
+  EXPECT_EQ(sharedWithHangul, expectedShared);
   // A syllable outside KS X 1001 takes the cell of those inside it.
   const auto metrics = [](const std::string& body) { return body.substr(0, body.find("BITMAP")); };
   EXPECT_EQ(metrics(unicode.bodies.at(46624)), metrics(hangul.bodies.at(0xB0A1)));
 
   // A character-cell font: every glyph one or two cells of 8 with its ink inside them, so
   // xterm takes Hangul as exactly two of its cells; the average is the mean width.
+  double widths = 0;
+  for (const auto& [code, body] : unicode.bodies) {
+    const size_t at = body.find("DWIDTH ");
+    ASSERT_NE(at, std::string::npos) << code;
+    const int width = std::stoi(body.substr(at + 7));
+    EXPECT_TRUE(width == 8 || width == 16) << code << ": " << width;
+    widths += width;
+  }
+  const std::string average =
+      std::to_string(std::lround(10 * widths / static_cast<double>(unicode.bodies.size())));
   const std::string& name = unicode.properties.at("FONT");
-  EXPECT_EQ(name, "-MS Windows-NanumGothicCoding-medium-r-normal--16-120-72-72-c-159-iso10646-1");
+  EXPECT_EQ(name, "-MS Windows-NanumGothicCoding-medium-r-normal--16-120-72-72-c-" + average + "-iso10646-1");
   EXPECT_EQ(unicode.properties.at("SPACING"), "\"c\"");
-  EXPECT_EQ(unicode.properties.at("AVERAGE_WIDTH"), "159");
+  EXPECT_EQ(unicode.properties.at("AVERAGE_WIDTH"), average);
   EXPECT_EQ(unicode.properties.at("CHARSET_REGISTRY"), "\"iso10646\"");
   EXPECT_EQ(unicode.properties.at("CHARSET_ENCODING"), "\"1\"");
   EXPECT_EQ(unicode.properties.at("DEFAULT_CHAR"), "32");
