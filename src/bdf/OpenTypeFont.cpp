@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <map>
 
@@ -492,6 +493,16 @@ uint32_t Revision(const std::string& version) {
   return value > 0 && value < 32768 ? static_cast<uint32_t>(std::lround(value * 65536)) : 0x00010000;
 }
 
+// When the font is made, in seconds since 1904 (head's clock): SOURCE_DATE_EPOCH where it
+// is set, so that a reproducible build gives the same bytes, else now.
+int64_t MadeAt() {
+  constexpr int64_t k1904To1970 = 2082844800;
+  const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+  const int64_t seconds =
+      fixed && *fixed ? std::strtoll(fixed, nullptr, 10) : static_cast<int64_t>(std::time(nullptr));
+  return seconds + k1904To1970;
+}
+
 std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& set, const Metrics& m,
                       const OpenTypeNames& names, const Outlines* outlines) {
   const BdfFont& first = *sizes.front();
@@ -523,7 +534,8 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
   // Baseline at y 0, left side bearing at x 0 (outlines: lsb is xMin), whole pixels per em.
   head.U16(outlines ? 0x000B : 0x0009);
   head.U16(static_cast<uint32_t>(m.upem));
-  head.I64(0), head.I64(0);  // created, modified: none, so that the same fonts give the same bytes
+  const int64_t now = MadeAt();
+  head.I64(now), head.I64(now);
   head.I16(Clamp16(xMin)), head.I16(Clamp16(yMin)), head.I16(Clamp16(xMax)), head.I16(Clamp16(yMax));
   head.U16((names.bold ? 1u : 0u) | (names.italic ? 2u : 0u));
   head.U16(static_cast<uint32_t>(std::min(first.pixelSize, 255)));
