@@ -109,6 +109,16 @@ std::string OpenTypeFamilyName(const std::string& name, bool wide) {
   return InstalledFamilyName(name) + (wide ? " Wide" : "");
 }
 
+std::string CellFontSpacingRule(const std::string& otbFamily) {
+  return "  <match target=\"scan\">\n"
+         "    <test name=\"family\"><string>" +
+         otbFamily +
+         "</string></test>\n"
+         "    <test name=\"fontformat\"><string>TrueType</string></test>\n"
+         "    <edit name=\"spacing\" mode=\"assign\"><const>mono</const></edit>\n"
+         "  </match>\n";
+}
+
 std::string RenameBdfFamily(std::string_view bdf, const std::string& family) {
   std::string renamed;
   renamed.reserve(bdf.size() + 64);

@@ -56,6 +56,13 @@ std::string InstalledFamilyName(const std::string& name);
 // family of their own beside the narrow one.
 std::string OpenTypeFamilyName(const std::string& name, bool wide);
 
+// A fontconfig rule (a <match> element, for the <fontconfig> of a rule file) that marks the
+// OTB fonts of a cell font's family `otbFamily` monospaced when fontconfig scans them. The
+// OTB says fixed pitch (post.isFixedPitch, PANOSE), but fontconfig judges by the advances
+// alone, and a cell font's two-column characters make it "dual": Qt, and the pickers that
+// list fixed-pitch fonts only, then pass it over.
+std::string CellFontSpacingRule(const std::string& otbFamily);
+
 // A BDF font as an installation carries it: the family in its FONT name and FAMILY_NAME
 // property replaced, everything else as it was. Raises EngineError for text that is not a BDF
 // font of the program's.

@@ -250,6 +250,118 @@ TEST_F(OpenTypeTest, PangoSpacesRowsExactlyByTheCellHeight) {
   EXPECT_EQ(inkRows(0x2502), cell);
 }
 
+// A small font of characters the runs above do not reach: one above U+FFFF (cmap format 12),
+// a ring (a contour with a hole), two pixels that touch only at a corner (two contours) and
+// a blank. FreeType finds each through both fonts' character maps and draws the TrueType
+// outline as the bitmap; ots-sanitize and fontTools take both.
+TEST_F(ScratchTest, CharactersAboveTheBmpHolesAndCornersReachEveryReader) {
+  struct Fixture {
+    char32_t code;
+    int width, height;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Fixture> fixtures = {
+      {U' ', 1, 1, {"00"}},
+      {U'O', 4, 4, {"F0", "90", "90", "F0"}},
+      {U'/', 2, 2, {"40", "80"}},
+      {U'\U0001F600', 5, 3, {"F8", "A8", "F8"}},
+  };
+  std::ofstream bdf(dir / "Tvkx10u.bdf");
+  bdf << "STARTFONT 2.1\nFONT -tvk-Tvkx-medium-r-normal--10-100-72-72-p-50-iso10646-1\nSIZE 10 72 72\n"
+         "FONTBOUNDINGBOX 5 4 0 0\nSTARTPROPERTIES 6\nFAMILY_NAME \"Tvkx\"\nPIXEL_SIZE 10\n"
+         "CHARSET_REGISTRY \"iso10646\"\nCHARSET_ENCODING \"1\"\nFONT_ASCENT 8\nFONT_DESCENT 2\n"
+         "ENDPROPERTIES\nCHARS "
+      << fixtures.size() << "\n";
+  for (const Fixture& f : fixtures)
+    bdf << "STARTCHAR c\nENCODING " << static_cast<uint32_t>(f.code) << "\nSWIDTH 600 0\nDWIDTH 6 0\nBBX "
+        << f.width << " " << f.height << " 0 0\nBITMAP\n"
+        <<
+        [&] {
+          std::string rows;
+          for (const std::string& r : f.rows) rows += r + "\n";
+          return rows;
+        }()
+        << "ENDCHAR\n";
+  bdf << "ENDFONT\n";
+  bdf.close();
+  ASSERT_EQ(tarvik::MakeOtbFont(dir.string(), "Tvkx", false, false, {"Tvkx10u.bdf"}), "Tvkx.otb");
+  ASSERT_EQ(tarvik::MakeTrueTypeFonts(dir.string(), "Tvkx", false, false, {"Tvkx10u.bdf"}),
+            std::vector<std::string>{"Tvkx-10px.ttf"});
+  const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(dir / "Tvkx10u.bdf");
+  for (const char* file : {"Tvkx.otb", "Tvkx-10px.ttf"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(OtsVerdict(dir / file, dir), "");
+    const Values v = ReadWithFontTools(dir / file);
+    EXPECT_EQ(v.count("cmapFormats") ? v.at("cmapFormats") : "", "12,4");
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, (dir / file).c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 10), 0);
+    for (const Fixture& f : fixtures) {
+      SCOPED_TRACE(static_cast<uint32_t>(f.code));
+      EXPECT_NE(FT_Get_Char_Index(face, f.code), 0u);
+      const bool outline = std::string(file).ends_with(".ttf");
+      ASSERT_EQ(FT_Load_Char(face, f.code, (outline ? FT_LOAD_NO_BITMAP : 0) | FT_LOAD_TARGET_MONO), 0);
+      ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
+      EXPECT_EQ(face->glyph->advance.x, 6 * 64);
+      if (outline && (f.code == U'O' || f.code == U'/')) {
+        EXPECT_EQ(face->glyph->outline.n_contours, 2);
+      }
+      // The drawn pixels, (x, y) up from the baseline, against the BDF's.
+      std::set<std::pair<int, int>> drawn, wanted;
+      const FT_Bitmap& b = face->glyph->bitmap;
+      for (unsigned r = 0; r < b.rows; ++r)
+        for (unsigned c = 0; c < b.width; ++c)
+          if ((b.buffer[static_cast<long>(r) * b.pitch + c / 8] >> (7 - c % 8)) & 1)
+            drawn.insert({face->glyph->bitmap_left + static_cast<int>(c),
+                          face->glyph->bitmap_top - 1 - static_cast<int>(r)});
+      const BdfGlyph& g = glyphs.at(static_cast<uint32_t>(f.code));
+      for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+          if (g.Ink(x, y)) wanted.insert({g.xOff + x, g.yOff + g.height - 1 - y});
+      EXPECT_EQ(drawn, wanted);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+}
+
+// What Qt reads of the OTB fonts through fontconfig: the regular's weight 400, the bold's 700,
+// and a cell font fixed pitch (with the scan rule that tells fontconfig so), the proportional
+// font not.
+TEST_F(OpenTypeTest, QtReadsTheWeightAndTheFixedPitch) {
+  if (std::string(TARVIK_QT_FONT_SIZES).empty()) GTEST_SKIP() << "built without Qt";
+  const fs::path otb = dir / "otb";
+  fs::create_directories(otb);
+  for (const char* file : {"Tvkc.otb", "Tvkc-wide-bold.otb", "Tvkp-italic.otb"})
+    fs::copy_file(Fonts() / file, otb / file);
+  WriteFontconfigFile(dir / "fonts.conf", {otb});
+  fs::create_directories(dir / "config/fontconfig/conf.d");
+  std::ofstream(dir / "config/fontconfig/conf.d/75-tarvik.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+         "<selectfont><acceptfont><pattern><patelt name=\"fontformat\"><string>TrueType</string></patelt>"
+         "</pattern></acceptfont></selectfont>\n"
+      << tarvik::CellFontSpacingRule("Tarvik Tvkc") << tarvik::CellFontSpacingRule("Tarvik Tvkc Wide")
+      << "</fontconfig>\n";
+  const std::string env = "XDG_CONFIG_HOME=" + Quote((dir / "config").string()) +
+                          " XDG_CACHE_HOME=" + Quote((dir / "cache").string()) +
+                          " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
+                          " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string()) +
+                          " QT_QPA_PLATFORM=offscreen ";
+  const struct {
+    const char* family;
+    const char* style;  // "style|WEIGHT|FIXED"
+  } cases[] = {
+      {"Tarvik Tvkc", "style|400|1"}, {"Tarvik Tvkc Wide", "style|700|1"}, {"Tarvik Tvkp", "style|400|0"}};
+  for (const auto& c : cases) {
+    const auto qt = testsupport::RunCommand(env + Quote(TARVIK_QT_FONT_SIZES) + " " + Quote(c.family) +
+                                            " AB 16 2>/dev/null");
+    ASSERT_EQ(qt.status, 0) << qt.output;
+    EXPECT_EQ(Lines(qt.output).back(), c.style) << c.family << "\n" << qt.output;
+  }
+}
+
 // Pillow's PCF and BDF readers take every font a run makes: Latin, Hangul, Unicode and cell
 // fonts, whose blank glyphs are one blank pixel.
 TEST_F(ScratchTest, PillowLoadsEveryPcfAndBdfFont) {
