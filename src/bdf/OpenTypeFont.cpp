@@ -660,7 +660,7 @@ std::string PostScriptName(const std::string& family, bool bold, bool italic) {
   for (const char c : family)
     if (c > 32 && c < 127 && std::string_view("[](){}<>/%").find(c) == std::string_view::npos) name += c;
   name = name.substr(0, 62 - style.size());
-  return name + "-" + style;
+  return (name.empty() ? std::string("Tarvik") : name) + "-" + style;
 }
 
 int32_t UnitsPerEm(const std::vector<int32_t>& pixelSizes) {

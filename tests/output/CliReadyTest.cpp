@@ -194,7 +194,7 @@ TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
 }
 
 // What the tools or the install could only fail at after the fonts were written is refused
-// before the first file: a family name whose XLFD names fonttosfnt cannot open, an install
+// before the first file: a family name whose XLFD names would be too long, an install
 // without a home; an uninstall of a name too long says so.
 TEST_F(CliReadyTest, LateFailuresAreRefusedBeforeAnythingIsWritten) {
   const std::string home = ScratchHome();
