@@ -48,6 +48,7 @@ std::vector<PixelContour> TracePixelContours(int32_t width, int32_t height, cons
       if (direction >= 0 && (mask & (1u << ((direction + 1) % 4)))) next = (direction + 1) % 4;
       for (int d = 0; next < 0 && d < 4; ++d)
         if (mask & (1u << d)) next = d;
+      if (next < 0) break;  // every corner has as many edges out as in: never reached
       mask = static_cast<uint8_t>(mask & ~(1u << next));
       --edges;
       if (next != direction) {
