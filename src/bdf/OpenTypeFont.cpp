@@ -605,9 +605,20 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
 
   tables["cmap"] = CmapTable(set.codes);
   tables["name"] = NameTable(names, first.copyright);
-  StrikeData strikes = Strikes(sizes, set);
-  tables["EBLC"] = std::move(strikes.eblc);
-  tables["EBDT"] = std::move(strikes.ebdt);
+  if (!outlines) {
+    StrikeData strikes = Strikes(sizes, set);
+    tables["EBLC"] = std::move(strikes.eblc);
+    tables["EBDT"] = std::move(strikes.ebdt);
+  } else {
+    // The outlines are the font; its strike is for the renderers that take bitmaps where they
+    // are, and is left out where the size's glyphs are more than a strike holds.
+    try {
+      StrikeData strikes = Strikes(sizes, set);
+      tables["EBLC"] = std::move(strikes.eblc);
+      tables["EBDT"] = std::move(strikes.ebdt);
+    } catch (const EngineError&) {
+    }
+  }
   if (outlines) {
     tables["glyf"] = outlines->glyf;
     tables["loca"] = outlines->loca;
@@ -619,10 +630,10 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
   return Assemble(tables, outlines != nullptr);
 }
 
-void CheckSizes(const std::vector<const BdfFont*>& sizes) {
+void CheckSizes(const std::vector<const BdfFont*>& sizes, bool strikesOnly) {
   if (sizes.empty()) Fail("no font was given");
   for (const BdfFont* f : sizes) {
-    if (f->pixelSize < 1 || f->pixelSize > 255)
+    if (f->pixelSize < 1 || (strikesOnly && f->pixelSize > 255))
       Fail("a pixel size of " + std::to_string(f->pixelSize) + " cannot be a strike");
     if (f->glyphs.empty()) Fail("a font of " + std::to_string(f->pixelSize) + " pixels has no characters");
   }
@@ -721,7 +732,7 @@ int64_t ChooseUnits(const std::vector<std::pair<int32_t, int32_t>>& pixelsAndVal
 
 std::string MakeBitmapOpenType(const std::vector<const BdfFont*>& given, const OpenTypeNames& names) {
   std::vector<const BdfFont*> sizes = given;
-  CheckSizes(sizes);
+  CheckSizes(sizes, true);
   std::stable_sort(sizes.begin(), sizes.end(),
                    [](const BdfFont* a, const BdfFont* b) { return a->pixelSize < b->pixelSize; });
   for (size_t s = 1; s < sizes.size(); ++s)
@@ -778,7 +789,7 @@ std::string MakeBitmapOpenType(const std::vector<const BdfFont*>& given, const O
 
 std::string MakePixelTrueType(const BdfFont& font, const OpenTypeNames& names) {
   const std::vector<const BdfFont*> sizes = {&font};
-  CheckSizes(sizes);
+  CheckSizes(sizes, false);
   const GlyphSet set = CollectGlyphs(sizes);
   Metrics m;
   m.upem = UnitsPerEm({font.pixelSize});

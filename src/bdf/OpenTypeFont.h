@@ -50,8 +50,9 @@ int64_t ChooseUnits(const std::vector<std::pair<int32_t, int32_t>>& pixelsAndVal
 // for a font no strike can hold (a pixel size, box or advance above 255 pixels).
 std::string MakeBitmapOpenType(const std::vector<const BdfFont*>& sizes, const OpenTypeNames& names);
 
-// The pixel-outline TrueType font of one size of a font. Raises EngineError as above for its
-// strike.
+// The pixel-outline TrueType font of one size of a font, with that size's bitmaps as a strike
+// where a strike can hold them (else without one). Raises EngineError for a font without
+// characters or a glyph of more pixel edges than a TrueType glyph holds.
 std::string MakePixelTrueType(const BdfFont& font, const OpenTypeNames& names);
 
 }  // namespace tarvik

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "OutputSupport.h"
+#include "core/EngineError.h"
 #include "run/ReadyFonts.h"
 #include "run/TrueTypeFonts.h"
 
@@ -325,6 +326,39 @@ TEST_F(ScratchTest, CharactersAboveTheBmpHolesAndCornersReachEveryReader) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
   }
+}
+
+// A size no bitmap strike holds (more than 255 pixels, as 72 points at 480 dpi give): the OTB
+// is refused with the reason, the TrueType font is its outlines alone.
+TEST_F(ScratchTest, ASizeAboveAStrikeLeavesTheTrueTypeFontItsOutlines) {
+  std::ofstream(dir / "Tvkz72u.bdf")
+      << "STARTFONT 2.1\nFONT -tvk-Tvkz-medium-r-normal--300-720-72-72-p-50-iso10646-1\nSIZE 300 72 72\n"
+         "STARTPROPERTIES 4\nPIXEL_SIZE 300\nCHARSET_REGISTRY \"iso10646\"\nFONT_ASCENT 240\nFONT_DESCENT "
+         "60\n"
+         "ENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nDWIDTH 150 0\nBBX 2 1 0 0\nBITMAP\nC0\nENDCHAR\n"
+         "ENDFONT\n";
+  try {
+    tarvik::MakeOtbFont(dir.string(), "Tvkz", false, false, {"Tvkz72u.bdf"});
+    FAIL() << "an OTB of 300 pixels was made";
+  } catch (const tarvik::EngineError& e) {
+    EXPECT_NE(std::string(e.what()).find("a pixel size of 300 cannot be a strike"), std::string::npos)
+        << e.what();
+  }
+  ASSERT_EQ(tarvik::MakeTrueTypeFonts(dir.string(), "Tvkz", false, false, {"Tvkz72u.bdf"}),
+            std::vector<std::string>{"Tvkz-300px.ttf"});
+  EXPECT_EQ(OtsVerdict(dir / "Tvkz-300px.ttf", dir), "");
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, (dir / "Tvkz-300px.ttf").c_str(), 0, &face), 0);
+  EXPECT_EQ(face->num_fixed_sizes, 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 300), 0);
+  ASSERT_EQ(FT_Load_Char(face, 'A', FT_LOAD_TARGET_MONO | FT_LOAD_RENDER), 0);
+  EXPECT_EQ(face->glyph->bitmap.width, 2u);
+  EXPECT_EQ(face->glyph->bitmap.rows, 1u);
+  EXPECT_EQ(face->glyph->advance.x, 150 * 64);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 // What Qt reads of the OTB fonts through fontconfig: the regular's weight 400, the bold's 700,
