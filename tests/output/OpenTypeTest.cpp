@@ -328,6 +328,31 @@ TEST_F(ScratchTest, CharactersAboveTheBmpHolesAndCornersReachEveryReader) {
   }
 }
 
+// The TrueType family in a GTK/Pango font description, as the README writes it: Pango reads
+// "Tarvik Tvkc 16px Outline" whole (no trailing word of it is taken for a size or style) and
+// draws the BDF's glyphs.
+TEST_F(OpenTypeTest, APangoFontDescriptionReadsTheTrueTypeFamilyWhole) {
+  const fs::path fonts = dir / "ttf";
+  fs::create_directories(fonts);
+  fs::copy_file(Fonts() / "Tvkc-16px.ttf", fonts / "Tvkc-16px.ttf");
+  WriteFontconfigFile(dir / "fonts.conf", {fonts});
+  const std::string env = "XDG_CONFIG_HOME=" + Quote((dir / "config").string()) +
+                          " XDG_CACHE_HOME=" + Quote((dir / "cache").string()) +
+                          " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
+                          " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string());
+  const fs::path png = dir / "text.png", json = dir / "text.json";
+  const auto drawn =
+      testsupport::RunCommand(env + " pango-view -q --dpi 96 --antialias=none --margin=8 " +
+                              "--font='Tarvik Tvkc 16px Outline 12' --text='AB 한글' " +
+                              "--serialize-to=" + Quote(json.string()) + " -o " + Quote(png.string()));
+  ASSERT_EQ(drawn.status, 0) << drawn.output;
+  EXPECT_NE(ReadFile(json).find("\"Tarvik Tvkc 16px Outline 12\""), std::string::npos) << ReadFile(json);
+  const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(Fonts() / "Tvkc12u.bdf");
+  std::vector<int> advances;
+  const Picture picture = ReadPngInk(png);
+  EXPECT_EQ(MatchGlyphsInOrder(picture, glyphs, U"AB 한글", advances), "") << Show(CropToInk(picture));
+}
+
 // A size no bitmap strike holds (more than 255 pixels, as 72 points at 480 dpi give): the OTB
 // is refused with the reason, the TrueType font is its outlines alone.
 TEST_F(ScratchTest, ASizeAboveAStrikeLeavesTheTrueTypeFontItsOutlines) {
