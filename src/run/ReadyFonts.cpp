@@ -44,11 +44,28 @@ std::set<std::string> ListedFiles(const std::string& fontsDir) {
   return names;
 }
 
-// Runs work(0) ... work(count - 1) on as many threads as there are cores (the tools each
-// one starts are processes of their own), the largest of the fonts (bare names in
-// `directory`) first, so that no large one is left to run alone at the end. Every item is
-// worked on even after one fails; then the failure of the first item in order that failed
-// is raised.
+// bdftopcf's output for a BDF font (a bare name in `directory`), compressed.
+std::string CompressedPcf(const std::string& directory, const std::string& bdf) {
+  const ProgramResult pcf = RunTool("bdftopcf", {bdf}, directory);
+  if (!StartsWith(pcf.output, kPcfMagic))
+    throw ProcessError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
+  return GzipCompress(pcf.output);
+}
+
+// The OTB of a family and style made of the fonts (one or more sizes), under the family name
+// of the installation, with " Wide" for the wide cell fonts.
+std::string BitmapOpenType(const std::vector<const BdfFont*>& sizes, const std::string& family, bool bold,
+                           bool italic) {
+  OpenTypeNames names;
+  names.family = OpenTypeFamilyName(family, sizes.front()->IsWide());
+  names.bold = bold;
+  names.italic = italic;
+  names.version = TARVIK_VERSION;
+  return MakeBitmapOpenType(sizes, names);
+}
+
+}  // namespace
+
 void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
                    const std::function<void(size_t)>& work) {
   const size_t count = fonts.size();
@@ -80,28 +97,6 @@ void ForEachAtOnce(const std::string& directory, const std::vector<std::string>&
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 }
-
-// bdftopcf's output for a BDF font (a bare name in `directory`), compressed.
-std::string CompressedPcf(const std::string& directory, const std::string& bdf) {
-  const ProgramResult pcf = RunTool("bdftopcf", {bdf}, directory);
-  if (!StartsWith(pcf.output, kPcfMagic))
-    throw ProcessError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
-  return GzipCompress(pcf.output);
-}
-
-// The OTB of a family and style made of the fonts (one or more sizes), under the family name
-// of the installation, with " Wide" for the wide cell fonts.
-std::string BitmapOpenType(const std::vector<const BdfFont*>& sizes, const std::string& family, bool bold,
-                           bool italic) {
-  OpenTypeNames names;
-  names.family = OpenTypeFamilyName(family, sizes.front()->IsWide());
-  names.bold = bold;
-  names.italic = italic;
-  names.version = TARVIK_VERSION;
-  return MakeBitmapOpenType(sizes, names);
-}
-
-}  // namespace
 
 std::string InstalledFamilyName(const std::string& name) { return "Tarvik " + name; }
 

@@ -4,13 +4,22 @@
 // neither BDF nor PCF: one of all sizes per style in the output directory, one per size in an
 // installation.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace tarvik {
+
+// Runs work(0) ... work(count - 1) for the fonts (bare names in `directory`) on as many threads
+// as there are cores (the tools each one starts are processes of their own), the largest of
+// the fonts first, so that no large one is left to run alone at the end. Every item is worked
+// on even after one fails; then the failure of the first item in order that failed is raised.
+void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
+                   const std::function<void(size_t)>& work);
 
 // The OTB file of a family and style: NAME.otb, NAME-bold.otb, NAME-italic.otb or
 // NAME-bolditalic.otb; of the wide cell fonts NAME-wide.otb, NAME-wide-bold.otb ...
