@@ -453,12 +453,12 @@ uint32_t Checksum(const std::string& data) {
 
 // The sfnt of the tables (std::map keeps the tags in the order the directory needs), head's
 // checkSumAdjustment set.
-std::string Assemble(const std::map<std::string, std::string>& tables, bool trueType) {
+std::string Assemble(const std::map<std::string, std::string>& tables) {
   const uint32_t count = static_cast<uint32_t>(tables.size());
   uint32_t power = 1, log = 0;
   while (power * 2 <= count) power *= 2, ++log;
   Bytes out;
-  out.U32(trueType ? 0x00010000 : 0x00010000);
+  out.U32(0x00010000);  // TrueType outlines or none: the same sfnt version
   out.U16(count), out.U16(power * 16), out.U16(log), out.U16(count * 16 - power * 16);
   size_t at = 12 + 16 * count;
   size_t headAt = 0;
@@ -627,7 +627,7 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
     // TrueType hinter, which leaves the points on the pixel grid where they are.
     tables["prep"] = std::string("\xB0\x00\x21", 3);  // PUSHB[0] 0, POP
   }
-  return Assemble(tables, outlines != nullptr);
+  return Assemble(tables);
 }
 
 void CheckSizes(const std::vector<const BdfFont*>& sizes, bool strikesOnly) {
