@@ -10,7 +10,7 @@
 # TARVIK_BENCH_RUNS rounds (default 9). The job is TARVIK_BENCH_FACE (default
 # NanumGothicCoding) at TARVIK_BENCH_SIZES points (default 10-16), Latin and Unicode (the
 # kinds --install makes). The steps are measured as commands of their own: the BDF fonts
-# alone, with --pcf (bdftopcf, gzip, mkfontdir), with --pcf --otb (fonttosfnt and the
+# alone, with --pcf (bdftopcf, gzip, mkfontdir), with --pcf --otb (the OTB writer, the
 # advances), and --install (its own PCF and OTB fonts under the installed family, the copy,
 # the rule and fontconfig's cache). TARVIK_BENCH_BEFORE names another tarvik-cli to time its
 # --install beside (an earlier build). No figure is asserted; the ratio is printed against 1.5.

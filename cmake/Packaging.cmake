@@ -32,10 +32,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the programs link are found by dpkg-shlibdeps (Qt 6, FreeType, fontconfig,
-# ICU, the C++ run-time); the programs they run, the Python library tarvik-ttf (the TrueType
-# fonts) uses and the face the window starts with are named here.
+# ICU, the C++ run-time); the programs they run and the face the window starts with are named
+# here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xfonts-utils, fontconfig, fonts-baekmuk, python3, python3-fonttools")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xfonts-utils, fontconfig, fonts-baekmuk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11-xserver-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -101,7 +101,6 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
 TMainForm::~TMainForm() = default;
 
 void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
-void TMainForm::UseTrueTypeTool(const std::string& path) { TrueTypeToolPath = path; }
 
 void TMainForm::BuildTitleStrip() {
   pn_AppInfo = new QFrame(this);

@@ -46,11 +46,10 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
 
   static DialogService& DefaultDialogs();
 
-  // The helper programs a run starts: the batch interpreter that joins the fonts and the one
-  // that makes TrueType fonts. Empty (as the window starts): the ones beside the program. For
-  // a build tree or tests whose programs lie elsewhere.
+  // The helper program a run starts: the batch interpreter that joins the fonts. Empty (as
+  // the window starts): the one beside the program. For a build tree or tests whose programs
+  // lie elsewhere.
   void UseBatchInterpreter(const std::string& path);
-  void UseTrueTypeTool(const std::string& path);
 
   // What a run started now would be asked for, read from the font page's controls.
   tarvik::RunRequest RequestFromControls() const;
@@ -72,7 +71,6 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   bool CloseAfterRun = false;  // the window was asked to close while a run went on
   // The batch interpreter; empty: tarvik-batch beside the program.
   std::string InterpreterPath;
-  std::string TrueTypeToolPath;  // tarvik-ttf; empty: beside the program
   TProgressForm* ProgressWindow = nullptr;
   int32_t LatinGlyphCount = 0;
   uint8_t LastKey = 0;

@@ -13,7 +13,6 @@ void TMainForm::SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector
   if (!HoldFinishedRun(fonts, bodies, lock)) return;
   tarvik::ReadyRequest request;
   request.ttf = true;
-  request.ttfTool = TrueTypeToolPath;
   tarvik::ReadyFonts ready;
   try {
     ready = tarvik::MakeReady(fonts, request);

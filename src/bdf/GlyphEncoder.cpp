@@ -77,14 +77,10 @@ int HexDigitsFor(int32_t code, int minimum) {
 }
 
 // A single-byte record up to its bitmap rows; true when it is whole already: the blank
-// codes have no rows, a glyph without ink one blank pixel.
+// codes and a glyph without ink are one blank pixel.
 bool AppendLatinStart(std::string& out, const Glyph& glyph, int32_t code) {
   out.reserve(256);
   AppendHead(out, glyph, code, HexDigitsFor(code, 2));
-  if (code == 0 || code == 32 || code == 160) {
-    out += "ENDCHAR";
-    return true;
-  }
   if (glyph.BlankPixel) {
     out += "00\nENDCHAR";
     return true;

@@ -28,7 +28,7 @@ extern const uint8_t BitMask[8];
 // width or height raises GlyphRecordError.
 
 // Single-byte glyph: the bitmap is the ink box (InkLeft..InkRight x InkTop..InkBottom);
-// the blank codes 0, 32 and 160 have no rows, and a glyph without ink is one blank pixel.
+// the blank codes 0, 32 and 160 and a glyph without ink are one blank pixel (BBX 1 1 0 0).
 std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
 
 // Two-byte glyph: the bitmap is the whole text cell and any ink out of it (InkLeft..InkRight

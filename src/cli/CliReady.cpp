@@ -54,7 +54,8 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
 }
 
 std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::string& family) {
-  // fonttosfnt cannot open a BDF font whose XLFD name has 255 characters or more. Besides the
+  // An XLFD name holds at most 254 characters (the X server's and the BDF readers' limit), and
+  // the OTB is made of the same fonts. Besides the
   // family, a name of ours holds at most 62: "-MS Windows-", the weight, slant and width,
   // the pixel and point sizes, the resolution, spacing, average width and registry.
   // An installation's fonts carry the family with "Tarvik " before it.
@@ -65,7 +66,7 @@ std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::strin
             "the family name is too long for an OpenType bitmap font: " + std::to_string(family.size()) +
                 " characters, at most " +
                 std::to_string(kXlfdLimit - kXlfdBesidesFamily - (longest - family.size())) +
-                " (fonttosfnt takes XLFD names of up to " + std::to_string(kXlfdLimit) + " characters)"};
+                " (a font's XLFD name holds at most " + std::to_string(kXlfdLimit) + " characters)"};
   if (!o.install) return {kExitOk, {}};
   try {
     InstallDirectory(family);

@@ -476,7 +476,8 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
   -q, --quiet            no progress
       --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)
       --otb              also write the Unicode font, and all its sizes as one OpenType bitmap font
-                         (fonttosfnt) for GTK and Pango: NAME.otb, NAME-bold.otb, NAME-italic.otb ...
+                         for GTK and Pango: NAME.otb, NAME-bold.otb, NAME-wide.otb ... (family
+                         "Tarvik NAME", "Tarvik NAME Wide" for the wide cell font)
       --install          the PCF fonts and one OTB for each size, under the family "Tarvik NAME",
                          installed for you into $XDG_DATA_HOME/fonts/tarvik/NAME
                          (~/.local/share/fonts/tarvik/NAME) with a fontconfig rule that lets the
@@ -484,8 +485,8 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --uninstall NAME   remove exactly what --install put in place for the family NAME
       --ttf              also write the Unicode font, and of each size a TrueType font whose
                          outlines are its pixels, with its bitmaps embedded: NAME-16px.ttf,
-                         NAME-16px-bold.ttf ... (family "NAME 16px"), for programs that take
-                         outline fonts only and for device converters such as lv_font_conv
+                         NAME-16px-bold.ttf ... (family "Tarvik NAME 16px Outline"), for programs
+                         that take outline fonts only and for device converters such as lv_font_conv
   -h, --help, -V, --version
 @SETS@
 A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at

@@ -149,13 +149,17 @@ void Rasterizer::MeasureCell(Glyph& glyph) const {
   observer_->CellMeasured(SpanLength(glyph.CellLeft, glyph.CellRight), glyph.CellHeight);
 }
 
-// The blank codes keep their advance but box nothing; the ink box is the whole cell.
+// The blank codes keep their advance and box one blank pixel on the baseline, as a glyph
+// without ink does (a box of no pixels upsets Pillow's PCF and BDF readers); the ink box is
+// the whole cell.
 void Rasterizer::BoxBlankCode(Glyph& glyph) const {
   glyph.InkLeft = glyph.CellLeft;
   glyph.InkTop = 0;
   glyph.InkRight = glyph.CellLeft + glyph.CellWidth - 1;
   glyph.InkBottom = glyph.CellHeight - 1;
-  glyph.BbxWidth = glyph.BbxHeight = glyph.BbxXOff = glyph.BbxYOff = 0;
+  glyph.BlankPixel = true;
+  glyph.BbxWidth = glyph.BbxHeight = 1;
+  glyph.BbxXOff = glyph.BbxYOff = 0;
 }
 
 // The box of all the ink the text engine drew, also where it reaches out of the cell: left

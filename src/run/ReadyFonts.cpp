@@ -12,7 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/BitmapFontAdvances.h"
+#include "bdf/BdfFont.h"
+#include "bdf/OpenTypeFont.h"
+#include "core/Version.h"
 #include "platform/Gzip.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
@@ -32,14 +34,6 @@ bool EndsWith(const std::string& text, std::string_view ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-std::string ReadHead(const std::string& path, size_t count) {
-  std::ifstream file(path, std::ios::binary);
-  std::string head(count, '\0');
-  file.read(head.data(), static_cast<std::streamsize>(count));
-  head.resize(static_cast<size_t>(file.gcount()));
-  return head;
-}
-
 // The file names that a fonts.dir lists: every line after the count, up to its first space.
 std::set<std::string> ListedFiles(const std::string& fontsDir) {
   std::ifstream file(fontsDir);
@@ -50,11 +44,28 @@ std::set<std::string> ListedFiles(const std::string& fontsDir) {
   return names;
 }
 
-// Runs work(0) ... work(count - 1) on as many threads as there are cores (the tools each
-// one starts are processes of their own), the largest of the fonts (bare names in
-// `directory`) first, so that no large one is left to run alone at the end. Every item is
-// worked on even after one fails; then the failure of the first item in order that failed
-// is raised.
+// bdftopcf's output for a BDF font (a bare name in `directory`), compressed.
+std::string CompressedPcf(const std::string& directory, const std::string& bdf) {
+  const ProgramResult pcf = RunTool("bdftopcf", {bdf}, directory);
+  if (!StartsWith(pcf.output, kPcfMagic))
+    throw ProcessError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
+  return GzipCompress(pcf.output);
+}
+
+// The OTB of a family and style made of the fonts (one or more sizes), under the family name
+// of the installation, with " Wide" for the wide cell fonts.
+std::string BitmapOpenType(const std::vector<const BdfFont*>& sizes, const std::string& family, bool bold,
+                           bool italic) {
+  OpenTypeNames names;
+  names.family = OpenTypeFamilyName(family, sizes.front()->IsWide());
+  names.bold = bold;
+  names.italic = italic;
+  names.version = TARVIK_VERSION;
+  return MakeBitmapOpenType(sizes, names);
+}
+
+}  // namespace
+
 void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
                    const std::function<void(size_t)>& work) {
   const size_t count = fonts.size();
@@ -87,97 +98,48 @@ void ForEachAtOnce(const std::string& directory, const std::vector<std::string>&
     if (failure) std::rethrow_exception(failure);
 }
 
-// bdftopcf's output for a BDF font (a bare name in `directory`), compressed.
-std::string CompressedPcf(const std::string& directory, const std::string& bdf) {
-  const ProgramResult pcf = RunTool("bdftopcf", {bdf}, directory);
-  if (!StartsWith(pcf.output, kPcfMagic))
-    throw ProcessError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
-  return GzipCompress(pcf.output);
-}
-
-// fonttosfnt's OTB of the BDF fonts (bare names in `directory`), written into `work` (a
-// private directory), with its advances set from `strikes`; `name` names it in a failure.
-std::string WrappedOtb(const std::string& directory, const std::vector<std::string>& bdfNames,
-                       const std::vector<StrikeWidths>& strikes, const PrivateDirectory& work,
-                       const std::string& name) {
-  const std::string wrapped = work.File(name + ".wrapped");
-  // -m 2: a scalable advance for every glyph. Pango places glyphs by these alone; with
-  // fonttosfnt's default of one advance for all, proportional glyphs would overlap.
-  std::vector<std::string> args = {"-m", "2", "-o", wrapped, "--"};
-  args.insert(args.end(), bdfNames.begin(), bdfNames.end());
-  RunTool("fonttosfnt", args, directory);
-  // fonttosfnt reports some failures only on standard error: an sfnt file must be there.
-  const std::string head = ReadHead(wrapped, 4);
-  if (head != std::string("\0\1\0\0", 4) && head != "true")
-    throw ProcessError("fonttosfnt", "wrote no OpenType font for " + JoinPath(directory, name));
-  return SetBitmapFontAdvances(ReadWholeFile(wrapped), strikes);
-}
-
-int32_t ParseNumber(std::string_view text) {
-  size_t at = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) ++at;
-  if (at == text.size()) throw EngineError("not a number: " + std::string(text));
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > 1000000000) throw EngineError("a number out of range: " + std::string(text));
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
-// The Unicode BDF font's pixel size and widths, read from the text the run wrote.
-StrikeWidths StrikeOf(const std::string& path) {
-  const RenamedBdf read = RenameBdfFamily(ReadWholeFile(path), {});
-  return {read.pixels, read.widths};
-}
-
-}  // namespace
-
 std::string InstalledFamilyName(const std::string& name) { return "Tarvik " + name; }
 
-RenamedBdf RenameBdfFamily(std::string_view bdf, const std::string& family) {
-  RenamedBdf renamed;
-  if (!family.empty()) renamed.text.reserve(bdf.size() + 64);
-  bool inHeader = true;
-  int32_t code = -1;
+std::string OpenTypeFamilyName(const std::string& name, bool wide) {
+  return InstalledFamilyName(name) + (wide ? " Wide" : "");
+}
+
+std::string CellFontSpacingRule(const std::string& otbFamily) {
+  return "  <match target=\"scan\">\n"
+         "    <test name=\"family\"><string>" +
+         otbFamily +
+         "</string></test>\n"
+         "    <test name=\"fontformat\"><string>TrueType</string></test>\n"
+         "    <edit name=\"spacing\" mode=\"assign\"><const>mono</const></edit>\n"
+         "  </match>\n";
+}
+
+std::string RenameBdfFamily(std::string_view bdf, const std::string& family) {
+  std::string renamed;
+  renamed.reserve(bdf.size() + 64);
   size_t at = 0;
   while (at < bdf.size()) {
     const size_t end = std::min(bdf.find('\n', at), bdf.size());
     const std::string_view line = bdf.substr(at, end - at);
-    std::string replaced;
-    if (inHeader) {
-      if (line.rfind("FONT ", 0) == 0 && !family.empty()) {
-        // -FOUNDRY-FAMILY-...: the family is the second field.
-        const size_t first = line.find('-'), second = line.find('-', first + 1);
-        const size_t third = second == std::string_view::npos ? second : line.find('-', second + 1);
-        if (third == std::string_view::npos) throw EngineError("a BDF font without an XLFD name");
-        replaced = std::string(line.substr(0, second + 1)) + family + std::string(line.substr(third));
-      } else if (line.rfind("FAMILY_NAME ", 0) == 0 && !family.empty()) {
-        replaced = "FAMILY_NAME \"" + family + "\"";
-      } else if (line.rfind("PIXEL_SIZE ", 0) == 0) {
-        renamed.pixels = ParseNumber(line.substr(11));
-      } else if (line == "ENDPROPERTIES") {
-        inHeader = false;
-      }
-    } else if (line.rfind("ENCODING ", 0) == 0) {
-      code = ParseNumber(line.substr(9));
-    } else if (line.rfind("DWIDTH ", 0) == 0 && code >= 0) {
-      renamed.widths.push_back(
-          {static_cast<char32_t>(code), ParseNumber(line.substr(7, line.find(' ', 7) - 7))});
-      code = -1;
+    if (line == "ENDPROPERTIES") {
+      renamed.append(bdf.substr(at));
+      return renamed;
     }
-    if (!family.empty()) {
-      if (replaced.empty())
-        renamed.text.append(line);
-      else
-        renamed.text += replaced;
-      if (end < bdf.size()) renamed.text += '\n';
+    if (line.rfind("FONT ", 0) == 0) {
+      // -FOUNDRY-FAMILY-...: the family is the second field.
+      const size_t first = line.find('-'), second = line.find('-', first + 1);
+      const size_t third = second == std::string_view::npos ? second : line.find('-', second + 1);
+      if (third == std::string_view::npos) throw EngineError("a BDF font without an XLFD name");
+      renamed.append(line.substr(0, second + 1)).append(family).append(line.substr(third));
+    } else if (line.rfind("FAMILY_NAME ", 0) == 0) {
+      renamed.append("FAMILY_NAME \"").append(family).append("\"");
+    } else {
+      renamed.append(line);
     }
+    if (end < bdf.size()) renamed += '\n';
     at = end + 1;
   }
-  if (renamed.pixels <= 0) throw EngineError("a BDF font without its PIXEL_SIZE");
-  return renamed;
+  throw EngineError("a BDF font without ENDPROPERTIES");
 }
 
 std::string SizeOtbFileName(const std::string& bdfName) {
@@ -185,9 +147,9 @@ std::string SizeOtbFileName(const std::string& bdfName) {
   return pcf.substr(0, pcf.size() - 7) + ".otb";
 }
 
-std::string OtbFileName(const std::string& family, bool bold, bool italic) {
+std::string OtbFileName(const std::string& family, bool bold, bool italic, bool wide) {
   std::string style = bold && italic ? "-bolditalic" : bold ? "-bold" : italic ? "-italic" : "";
-  return family + style + ".otb";
+  return family + (wide ? "-wide" : "") + style + ".otb";
 }
 
 std::string PcfFileName(const std::string& bdfName) {
@@ -222,40 +184,44 @@ void MakeFontsDir(const std::string& directory, const std::vector<std::string>& 
 
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
                         const std::vector<std::string>& unicodeBdfNames) {
-  // fonttosfnt runs in `directory`, reads the fonts by their bare names and writes into a
-  // fresh directory of ours (it writes through a link at its output name); the font with
-  // its advances set is renamed into place from there.
-  const std::string name = OtbFileName(family, bold, italic);
-  const PrivateDirectory work(directory);
-  std::vector<StrikeWidths> strikes;
-  for (const std::string& bdf : unicodeBdfNames) strikes.push_back(StrikeOf(JoinPath(directory, bdf)));
-  const std::string spaced = work.File("spaced.otb");
-  WriteWholeFile(spaced, WrappedOtb(directory, unicodeBdfNames, strikes, work, name));
-  CommitSyncedFile(spaced, JoinPath(directory, name));
+  std::vector<BdfFont> fonts;
+  for (const std::string& bdf : unicodeBdfNames) {
+    const std::string path = JoinPath(directory, bdf);
+    fonts.push_back(ReadBdfFont(path));
+    if (!fonts.back().IsUnicode())
+      throw EngineError(path + " is not a Unicode font: an OTB maps characters through Unicode");
+  }
+  if (fonts.empty()) throw EngineError("no Unicode font to make an OpenType bitmap font of");
+  std::vector<const BdfFont*> sizes;
+  for (const BdfFont& font : fonts) {
+    if (font.IsWide() != fonts.front().IsWide())
+      throw EngineError("the narrow and the wide fonts cannot share one OpenType bitmap font");
+    sizes.push_back(&font);
+  }
+  const std::string name = OtbFileName(family, bold, italic, fonts.front().IsWide());
+  WriteWholeFile(JoinPath(directory, name), BitmapOpenType(sizes, family, bold, italic));
   return name;
 }
 
 std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage) {
   const std::string family = InstalledFamilyName(fonts.family);
-  // The renamed BDF fonts that the tools read, in a directory of their own inside the stage.
+  // The renamed BDF fonts that bdftopcf reads, in a directory of their own inside the stage.
   const PrivateDirectory work(stage);
   std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size());
   ForEachAtOnce(fonts.directory, fonts.bdf, [&](size_t i) {
     const std::string& bdf = fonts.bdf[i];
     const std::string source = JoinPath(fonts.directory, bdf);
-    RenamedBdf renamed = RenameBdfFamily(ReadWholeFile(source), family);
-    WriteScratchFile(work.File(bdf), renamed.text);
-    renamed.text = {};
+    const std::string text = ReadWholeFile(source);
+    WriteScratchFile(work.File(bdf), RenameBdfFamily(text, family));
     pcf[i] = PcfFileName(bdf);
     WriteWholeFile(JoinPath(stage, pcf[i]), CompressedPcf(work.Path(), bdf));
-    if (!IsUnicodeFont(source)) return;
+    const BdfFont font = ParseBdfFont(text, source);
+    if (!font.IsUnicode()) return;
     // One OTB for each size: its advances then give that size exactly its BDF widths, which
     // one set of advances cannot do for every size of every face, and Qt, which takes one
     // pixel size from each font file, finds every size.
     otb[i] = SizeOtbFileName(bdf);
-    WriteWholeFile(
-        JoinPath(stage, otb[i]),
-        WrappedOtb(work.Path(), {bdf}, {{renamed.pixels, std::move(renamed.widths)}}, work, otb[i]));
+    WriteWholeFile(JoinPath(stage, otb[i]), BitmapOpenType({&font}, fonts.family, fonts.bold, fonts.italic));
   });
   std::vector<std::string> made = pcf;
   MakeFontsDir(stage, pcf);
@@ -265,12 +231,11 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
 }
 
 bool IsUnicodeFont(const std::string& path) {
-  std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line) && line != "ENDPROPERTIES")
-    if (line.rfind("CHARSET_REGISTRY ", 0) == 0)
-      return line == "CHARSET_REGISTRY \"iso10646\"" || line == "CHARSET_REGISTRY \"ISO10646\"";
-  return false;
+  try {
+    return ReadBdfFont(path, false).IsUnicode();
+  } catch (const EngineError&) {
+    return false;
+  }
 }
 
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
@@ -286,10 +251,8 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
     if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
   if (request.otb && !unicode.empty())
     ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
-  if (request.ttf) {
-    const std::string tool = request.ttfTool.empty() ? TrueTypeToolBesideProgram() : request.ttfTool;
-    ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode, tool);
-  }
+  if (request.ttf)
+    ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
   if (request.install) {
     std::vector<std::string> planned;
     for (const std::string& bdf : fonts.bdf) planned.push_back(PcfFileName(bdf));

@@ -1,9 +1,12 @@
-// Fonts made ready for their users by the X.Org tools, from the finished BDF fonts of a
-// run: PCF files with a fonts.dir for the X server, and OpenType bitmap fonts (OTB) for
-// fontconfig, Pango, GTK and Qt, which read neither BDF nor PCF: one of all sizes per style
-// in the output directory, one per size in an installation.
+// Fonts made ready for their users from the finished BDF fonts of a run: PCF files with a
+// fonts.dir for the X server (by the X.Org tools), and OpenType bitmap fonts (OTB, by the
+// program's own writer, bdf/OpenTypeFont.h) for fontconfig, Pango, GTK and Qt, which read
+// neither BDF nor PCF: one of all sizes per style in the output directory, one per size in an
+// installation.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,9 +14,16 @@
 
 namespace tarvik {
 
+// Runs work(0) ... work(count - 1) for the fonts (bare names in `directory`) on as many threads
+// as there are cores (the tools each one starts are processes of their own), the largest of
+// the fonts first, so that no large one is left to run alone at the end. Every item is worked
+// on even after one fails; then the failure of the first item in order that failed is raised.
+void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
+                   const std::function<void(size_t)>& work);
+
 // The OTB file of a family and style: NAME.otb, NAME-bold.otb, NAME-italic.otb or
-// NAME-bolditalic.otb.
-std::string OtbFileName(const std::string& family, bool bold, bool italic);
+// NAME-bolditalic.otb; of the wide cell fonts NAME-wide.otb, NAME-wide-bold.otb ...
+std::string OtbFileName(const std::string& family, bool bold, bool italic, bool wide = false);
 
 // The PCF file of a BDF font: NAME.pcf.gz for NAME.bdf.
 std::string PcfFileName(const std::string& bdfName);
@@ -33,15 +43,14 @@ void MakeFontsDir(const std::string& directory, const std::vector<std::string>& 
 // The OTB of one Unicode font, as an installation holds them: NAME12u.otb for NAME12u.bdf.
 std::string SizeOtbFileName(const std::string& bdfName);
 
-// Wraps the Unicode BDF fonts of one family and style (all sizes, bare names in
-// `directory`) into one OTB with fonttosfnt; returns its name. Fonttosfnt reads a BDF
-// font's characters only through a Unicode character map, which FreeType gives for
-// ISO 10646 fonts: the Latin and KS X 1001 kinds cannot be wrapped.
-// Pango spaces glyphs by the font's scalable advances only, which fonttosfnt takes from
-// the first size with half a pixel added; they are then set from the BDF fonts' DWIDTHs so
-// that every size is spaced as its BDF font says, where one advance can serve every size.
-// Raises ProcessError naming the tool that failed; the OTB is then not written (an earlier
-// one stays as it was).
+// Makes one OTB of the Unicode BDF fonts of one family and style (all sizes, bare names in
+// `directory`, all narrow or all wide): OtbFileName(family, ...), its family
+// OpenTypeFamilyName(family, wide), the same as an installation's; returns its name. The OTB
+// maps characters through Unicode: the Latin and KS X 1001 kinds are not taken.
+// Pango spaces glyphs by the font's scalable advances only: each is chosen so that every
+// size is spaced as its BDF font says, where one advance can serve every size (ChooseUnits).
+// Raises EngineError for a font it cannot read or hold and IoError for a file; the OTB is
+// then not written (an earlier one stays as it was).
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
                         const std::vector<std::string>& unicodeBdfNames);
 
@@ -51,15 +60,22 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
 // which fontconfig ignores).
 std::string InstalledFamilyName(const std::string& name);
 
+// The family name inside the OpenType fonts of the family NAME (OTB, in the output directory
+// and installed alike): InstalledFamilyName(NAME), with " Wide" for the wide cell fonts, a
+// family of their own beside the narrow one.
+std::string OpenTypeFamilyName(const std::string& name, bool wide);
+
+// A fontconfig rule (a <match> element, for the <fontconfig> of a rule file) that marks the
+// OTB fonts of a cell font's family `otbFamily` monospaced when fontconfig scans them. The
+// OTB says fixed pitch (post.isFixedPitch, PANOSE), but fontconfig judges by the advances
+// alone, and a cell font's two-column characters make it "dual": Qt, and the pickers that
+// list fixed-pitch fonts only, then pass it over.
+std::string CellFontSpacingRule(const std::string& otbFamily);
+
 // A BDF font as an installation carries it: the family in its FONT name and FAMILY_NAME
-// property replaced, everything else as it was; and what its OTB needs of it.
-struct RenamedBdf {
-  std::string text;
-  int32_t pixels = 0;                                // PIXEL_SIZE
-  std::vector<std::pair<char32_t, int32_t>> widths;  // each encoded character's DWIDTH
-};
-// Raises EngineError for text that is not a BDF font of the program's.
-RenamedBdf RenameBdfFamily(std::string_view bdf, const std::string& family);
+// property replaced, everything else as it was. Raises EngineError for text that is not a BDF
+// font of the program's.
+std::string RenameBdfFamily(std::string_view bdf, const std::string& family);
 
 // The finished fonts of one run, as the run's front end knows them.
 struct RunFonts {
@@ -76,7 +92,6 @@ struct ReadyRequest {
   bool otb = false;      // one OTB from the Unicode fonts
   bool install = false;  // both of the above, installed for the user
   bool ttf = false;      // a pixel-outline TrueType font of each Unicode font
-  std::string ttfTool;   // the TrueType fonts' maker; empty: tarvik-ttf beside the program
 };
 
 struct ReadyFonts {

@@ -9,32 +9,24 @@
 
 namespace tarvik {
 
-// The program that makes one (a Python program on fontTools), installed beside the
-// programs that run it.
-inline constexpr const char* kTrueTypeToolName = "tarvik-ttf";
-
-// That program beside the running one.
-std::string TrueTypeToolBesideProgram();
-
 // The TrueType file of a family, pixel size and style: NAME-16px.ttf, NAME-16px-bold.ttf,
-// NAME-16px-italic.ttf or NAME-16px-bolditalic.ttf.
-std::string TrueTypeFileName(const std::string& family, int pixels, bool bold, bool italic);
+// NAME-16px-italic.ttf or NAME-16px-bolditalic.ttf; of the wide cell fonts NAME-wide-16px.ttf ...
+std::string TrueTypeFileName(const std::string& family, int pixels, bool bold, bool italic,
+                             bool wide = false);
 
-// The family name inside it: "NAME 16px". Each size is a family of its own, named as no
-// outline face is, so that a program asking for it gets exactly this size, and so that
-// it never stands in for the outline face it was drawn from (nor for the OTB, whose
-// family is NAME).
-std::string TrueTypeFamilyName(const std::string& family, int pixels);
+// The family name inside it: "Tarvik NAME 16px Outline" ("Tarvik NAME Wide 16px Outline").
+// Each size is a family of its own, so that a program asking for it gets exactly this size;
+// no outline face, and neither the OTB ("Tarvik NAME") nor the installed fonts, are called so,
+// so it never stands in for them. It does not end in a size, a style or a weight, so that a
+// GTK or Pango font description ("Tarvik NAME 16px Outline 12") reads it whole.
+std::string TrueTypeFamilyName(const std::string& family, int pixels, bool wide = false);
 
-// The PIXEL_SIZE of a BDF font, or 0 when its header has none.
-int BdfPixelSize(const std::string& path);
-
-// Makes the TrueType font of each of the Unicode BDF fonts (bare names in `directory`)
-// with `tool` (tarvik-ttf), each under a working name first so that an earlier file is
-// only ever replaced by a complete one. Returns the names made, in the order given.
-// Raises ProcessError naming the tool (the fonts made before stay) and IoError for a file.
+// Makes the TrueType font of each of the Unicode BDF fonts (bare names in `directory`), each
+// written whole under a working name and renamed into place, so that an earlier file is only
+// ever replaced by a complete one. The fonts are made at once, one a thread. Returns the names
+// made, in the order given. Raises EngineError for a font it cannot read or hold and IoError
+// for a file (the first in order); every other font is made.
 std::vector<std::string> MakeTrueTypeFonts(const std::string& directory, const std::string& family, bool bold,
-                                           bool italic, const std::vector<std::string>& unicodeBdfNames,
-                                           const std::string& tool);
+                                           bool italic, const std::vector<std::string>& unicodeBdfNames);
 
 }  // namespace tarvik

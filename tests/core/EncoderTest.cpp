@@ -44,11 +44,14 @@ class EncoderTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(EncoderTest, BlankCodeHasNoRowsAndAnEmptyBox) {
+TEST_F(EncoderTest, BlankCodeIsOneBlankPixel) {
+  // As the rasterizer boxes a blank code: one blank pixel on the baseline, its advance kept.
   glyph.SWidth = 300, glyph.DWidth = 4;
+  glyph.BlankPixel = true, glyph.BbxWidth = 1, glyph.BbxHeight = 1;
   const auto lines = Lines(Latin(32));
   const std::vector<std::string> expected = {
-      "STARTCHAR char0x20", "ENCODING 32", "SWIDTH 300 0", "DWIDTH 4 0", "BBX 0 0 0 0", "BITMAP", "ENDCHAR"};
+      "STARTCHAR char0x20", "ENCODING 32", "SWIDTH 300 0", "DWIDTH 4 0",
+      "BBX 1 1 0 0",        "BITMAP",      "00",           "ENDCHAR"};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(Latin(32).back(), 'R');  // no line feed after ENDCHAR
   EXPECT_EQ(Lines(Latin(10))[0], "STARTCHAR char0x0A");

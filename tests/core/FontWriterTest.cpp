@@ -146,7 +146,10 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   ASSERT_EQ(heads.size(), 96u);
   EXPECT_EQ(heads.front(), "char0x20");
   EXPECT_EQ(heads.back(), "char0x7F");
-  EXPECT_NE(body.find("BBX 0 0 0 0\nBITMAP\nENDCHAR\n"), std::string::npos);
+  // The space: one blank pixel, which every BDF and PCF reader takes.
+  const std::string space = body.substr(0, body.find("ENDCHAR"));
+  EXPECT_NE(space.find("BBX 1 1 0 0\nBITMAP\n00\n"), std::string::npos) << space;
+  EXPECT_EQ(body.find("BBX 0 0 0 0"), std::string::npos);
 
   // DejaVu Sans at 12 pixels: ascent 11 and descent 3 (its usWinAscent 1901 and usWinDescent
   // 483 of 2048 units); the glyphs' widths have a mean of 7.2, their boxes reach from one

@@ -254,7 +254,9 @@ TEST_F(RasterizerTest, ScalableWidthTruncates) {
   EXPECT_EQ(ScalableWidth(0, 12), 0);
 }
 
-TEST_F(RasterizerTest, BlankCodesHaveAnEmptyBoxButKeepTheirAdvance) {
+// A blank code is one blank pixel on the baseline (BBX 1 1 0 0), as a glyph without ink, which
+// every BDF and PCF reader takes; its advance stays.
+TEST_F(RasterizerTest, BlankCodesAreOneBlankPixelAndKeepTheirAdvance) {
   UseFont("DejaVu Sans", 16);
   struct Case {
     int code;
@@ -264,7 +266,8 @@ TEST_F(RasterizerTest, BlankCodesHaveAnEmptyBoxButKeepTheirAdvance) {
     const Glyph g = raster.RenderLatinGlyph(static_cast<uint8_t>(c.code));
     SCOPED_TRACE(c.code);
     EXPECT_EQ(MetricsOf(g),
-              (Metrics{c.advance, 19, 40, 39 + c.advance, ScalableWidth(c.advance, 19), 0, 0, 0, 0}));
+              (Metrics{c.advance, 19, 40, 39 + c.advance, ScalableWidth(c.advance, 19), 1, 1, 0, 0}));
+    EXPECT_TRUE(g.BlankPixel);
     EXPECT_EQ(g.InkLeft, 40);
     EXPECT_EQ(g.InkTop, 0);
     EXPECT_EQ(g.InkRight, 39 + c.advance);

@@ -88,26 +88,29 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
                           " XDG_DATA_HOME=" + Quote((dir / "data").string()) +
                           " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
                           " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string());
-  const std::string list = env + " fc-list -f '%{family}|%{pixelsize}|%{file}\\n' Tvkotb";
+  // The family is the installation's, "Tarvik NAME": never the outline face's.
+  const std::string list = env + " fc-list -f '%{family}|%{pixelsize}|%{file}\\n' 'Tarvik Tvkotb'";
   EXPECT_EQ(testsupport::RunCommand(list).output, "");
   fs::create_directories(dir / "config/fontconfig/conf.d");
   std::ofstream(dir / "config/fontconfig/conf.d/75-accept-Tvkotb.conf")
       << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>"
-         "<selectfont><acceptfont><pattern><patelt name=\"family\"><string>Tvkotb</string></patelt></pattern>"
+         "<selectfont><acceptfont><pattern><patelt name=\"family\"><string>Tarvik "
+         "Tvkotb</string></patelt></pattern>"
          "</acceptfont></selectfont></fontconfig>\n";
   std::string sizes;
   for (const std::string& bdf : unicode)
     sizes += (sizes.empty() ? "" : ",") + Property(out / bdf, "PIXEL_SIZE");
   EXPECT_EQ(testsupport::RunCommand(list).output,
-            "Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
+            "Tarvik Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
 
   const std::string utf8 = "한글 ABC 똠";
   const std::u32string text = U"한글 ABC 똠";
   for (const std::string& bdf : unicode) {
     const fs::path png = dir / (bdf + ".png");
-    const auto drawn = testsupport::RunCommand(env + " pango-view -q --antialias=none --margin=8 --font=" +
-                                               Quote("Tvkotb " + Property(out / bdf, "PIXEL_SIZE") + "px") +
-                                               " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
+    const auto drawn =
+        testsupport::RunCommand(env + " pango-view -q --antialias=none --margin=8 --font=" +
+                                Quote("Tarvik Tvkotb " + Property(out / bdf, "PIXEL_SIZE") + "px") +
+                                " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     const Picture picture = ReadPngInk(png);
     const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(out / bdf);
@@ -191,7 +194,7 @@ TEST_F(CliReadyTest, AFailingToolNamesItselfAndTheFontsStay) {
 }
 
 // What the tools or the install could only fail at after the fonts were written is refused
-// before the first file: a family name whose XLFD names fonttosfnt cannot open, an install
+// before the first file: a family name whose XLFD names would be too long, an install
 // without a home; an uninstall of a name too long says so.
 TEST_F(CliReadyTest, LateFailuresAreRefusedBeforeAnythingIsWritten) {
   const std::string home = ScratchHome();

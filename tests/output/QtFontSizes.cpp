@@ -1,8 +1,11 @@
 // What Qt makes of a font family at pixel sizes: for each size, the font Qt's font database
 // gives (its family and pixel size, read from the glyph runs it draws with), the pen position
 // of every glyph of the text, and how many pixels it draws neither black nor white.
-// Usage: qt_font_sizes FAMILY TEXT PIXELS...   (one line a size on standard output)
+// Usage: qt_font_sizes FAMILY TEXT PIXELS...   (one line a size on standard output, then
+// "style|WEIGHT|FIXED": the weight of the family's first style and whether the family is
+// fixed pitch, as Qt's font database reads them)
 #include <QFont>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -67,5 +70,8 @@ int main(int argc, char** argv) {
     line += QStringLiteral("|%1|%2").arg(grey).arg(black);
     std::printf("%s\n", line.toUtf8().constData());
   }
+  const QStringList styles = QFontDatabase::styles(family);
+  const int weight = styles.isEmpty() ? -1 : QFontDatabase::weight(family, styles.front());
+  std::printf("style|%d|%d\n", weight, QFontDatabase::isFixedPitch(family) ? 1 : 0);
   return 0;
 }

@@ -19,6 +19,7 @@
 namespace outputtest {
 namespace {
 
+using tarvik::EngineError;
 using tarvik::MakeFontsDir;
 using tarvik::MakeOtbFont;
 using tarvik::MakePcfFonts;
@@ -82,15 +83,14 @@ TEST_F(ReadyFontsTest, AToolFailureNamesTheToolAndKeepsTheFontsMadeBefore) {
   EXPECT_FALSE(fs::exists(fonts / "broken.pcf.gz"));
   EXPECT_TRUE(fs::exists(fonts / "Tvk11e.pcf.gz"));
 
-  // fonttosfnt cannot read a font without a Unicode character map (the Latin kind); an
-  // earlier OTB stays as it was.
+  // An OTB maps characters through Unicode: a Latin font is refused, and an earlier OTB stays
+  // as it was.
   std::ofstream(fonts / "Tvk.otb") << "the earlier font";
   try {
     MakeOtbFont(fonts.string(), "Tvk", false, false, {"Tvk10e.bdf"});
     FAIL() << "an OTB was made from a Latin font";
-  } catch (const ProcessError& e) {
-    EXPECT_EQ(e.Program(), "fonttosfnt");
-    EXPECT_NE(e.Reason().find("character map"), std::string::npos) << e.Reason();
+  } catch (const EngineError& e) {
+    EXPECT_NE(std::string(e.what()).find("Tvk10e.bdf is not a Unicode font"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadFile(fonts / "Tvk.otb"), "the earlier font");
   for (const auto& e : fs::directory_iterator(fonts))
@@ -102,6 +102,8 @@ TEST_F(ReadyFontsTest, OtbFileNamesFollowTheStyle) {
   EXPECT_EQ(tarvik::OtbFileName("gulim", true, false), "gulim-bold.otb");
   EXPECT_EQ(tarvik::OtbFileName("gulim", false, true), "gulim-italic.otb");
   EXPECT_EQ(tarvik::OtbFileName("gulim", true, true), "gulim-bolditalic.otb");
+  EXPECT_EQ(tarvik::OtbFileName("gulim", false, false, true), "gulim-wide.otb");
+  EXPECT_EQ(tarvik::OtbFileName("gulim", true, false, true), "gulim-wide-bold.otb");
 }
 
 // A small Unicode BDF font of one pixel size: a one-pixel glyph for each character, with
@@ -132,6 +134,7 @@ class SfntFace {
     FT_Done_FreeType(library_);
   }
   bool ok() const { return face_ != nullptr; }
+  FT_Face operator->() const { return face_; }
   // From the tables themselves: FreeType gives no units per em and no maximum advance for
   // a face without outlines.
   int UnitsPerEm() const { return Unsigned16(Table(TTAG_head), 18); }
@@ -171,10 +174,8 @@ int PangoPixels(int advance, int pixels, int unitsPerEm) {
   return (2 * advance * pixels + unitsPerEm) / (2 * unitsPerEm);
 }
 
-// fonttosfnt's advances carry half a pixel too much and come from the first size only.
 // Each glyph gets the one advance that Pango rounds to its DWIDTH at every size; where no
 // advance can, the one that fits the most sizes, and among as many the smaller sizes.
-// The strikes themselves stay as fonttosfnt wrote them.
 TEST_F(ReadyFontsTest, OtbAdvancesGiveEverySizeItsDwidthWhereOneAdvanceCan) {
   const fs::path fix = dir / "fix";
   fs::create_directories(fix);
@@ -213,14 +214,16 @@ TEST_F(ReadyFontsTest, OtbAdvancesGiveEverySizeItsDwidthWhereOneAdvanceCan) {
   EXPECT_EQ(otb.MaxAdvance(), otb.WidestAdvance());
   EXPECT_GE(otb.MaxAdvance(), widest);
 
-  // The bitmaps and the heading are fonttosfnt's own, byte for byte.
-  const auto raw = testsupport::RunCommand("cd " + Quote(fix.string()) + " && fonttosfnt -m 2 -o raw.otb " +
-                                           bdfs[0] + " " + bdfs[1] + " " + bdfs[2] + " 2>&1");
-  ASSERT_EQ(raw.status, 0) << raw.output;
-  const SfntFace wrapped(fix / "raw.otb");
-  ASSERT_TRUE(wrapped.ok());
-  for (FT_ULong tag : {TTAG_EBLC, TTAG_EBDT, TTAG_cmap, TTAG_name})
-    EXPECT_TRUE(otb.Table(tag) == wrapped.Table(tag)) << tag;
+  // Each strike's own line is its BDF's ascent and descent, as FreeType (and Qt through it)
+  // reads them.
+  ASSERT_EQ(otb->num_fixed_sizes, 3);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(FT_Select_Size(otb.operator->(), i), 0);
+    const int pixels = otb->available_sizes[i].height;
+    EXPECT_EQ(pixels, strikes[static_cast<size_t>(i)].first);
+    EXPECT_EQ(otb->size->metrics.ascender, (pixels - 2) * 64) << pixels;
+    EXPECT_EQ(otb->size->metrics.descender, -2 * 64) << pixels;
+  }
 }
 
 }  // namespace

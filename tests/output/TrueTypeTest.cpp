@@ -145,7 +145,7 @@ TEST_F(TrueTypeTest, TheRunListsOneTrueTypeFontBesideItsUnicodeFont) {
   EXPECT_EQ(ttf, std::vector<std::string>{"NanumGothicCoding-16px.ttf"});
   const FreeTypeFace face(Ttf().string());
   ASSERT_TRUE(face);
-  EXPECT_STREQ(face->family_name, "NanumGothicCoding 16px");
+  EXPECT_STREQ(face->family_name, "Tarvik NanumGothicCoding 16px Outline");
   EXPECT_STREQ(face->style_name, "Regular");
   EXPECT_EQ(face.Name(TT_NAME_ID_VERSION_STRING).rfind("Version ", 0), 0u);
   EXPECT_TRUE(FT_IS_SCALABLE(face.operator->()));
@@ -311,33 +311,36 @@ TEST(TrueTypeNamesTest, FileAndFamilyNamesCarrySizeAndStyle) {
   EXPECT_EQ(tarvik::TrueTypeFileName("Tvk", 13, true, false), "Tvk-13px-bold.ttf");
   EXPECT_EQ(tarvik::TrueTypeFileName("Tvk", 13, false, true), "Tvk-13px-italic.ttf");
   EXPECT_EQ(tarvik::TrueTypeFileName("Tvk", 96, true, true), "Tvk-96px-bolditalic.ttf");
-  EXPECT_EQ(tarvik::TrueTypeFamilyName("Tvk", 16), "Tvk 16px");
+  EXPECT_EQ(tarvik::TrueTypeFileName("Tvk", 16, false, false, true), "Tvk-wide-16px.ttf");
+  EXPECT_EQ(tarvik::TrueTypeFileName("Tvk", 16, true, false, true), "Tvk-wide-16px-bold.ttf");
+  EXPECT_EQ(tarvik::TrueTypeFamilyName("Tvk", 16), "Tarvik Tvk 16px Outline");
+  EXPECT_EQ(tarvik::TrueTypeFamilyName("Tvk", 16, true), "Tarvik Tvk Wide 16px Outline");
 }
 
-// A tool that fails names itself, leaves no working file and keeps the fonts made before.
-TEST_F(ScratchTest, AFailingTrueTypeToolNamesItselfAndLeavesNoWorkingFile) {
+// A font that cannot be read is named with the reason, leaves no working file and keeps the
+// fonts made beside it.
+TEST_F(ScratchTest, ABrokenFontIsNamedAndLeavesNoWorkingFile) {
   const auto r = Cli({"-f", "DejaVu Sans", "-n", "Tvk", "-s", "10-11", "--no-latin", "--chars", "ascii",
                       "--ttf", "-o", (dir / "fonts").string()});
   ASSERT_EQ(r.status, 0) << r.output;
   // The style reaches the file name and the font's own style.
-  EXPECT_EQ(
-      tarvik::MakeTrueTypeFonts((dir / "fonts").string(), "Tvk", true, true, {"Tvk10u.bdf"}, TARVIK_TTF_PATH),
-      std::vector<std::string>{"Tvk-13px-bolditalic.ttf"});
+  EXPECT_EQ(tarvik::MakeTrueTypeFonts((dir / "fonts").string(), "Tvk", true, true, {"Tvk10u.bdf"}),
+            std::vector<std::string>{"Tvk-13px-bolditalic.ttf"});
   {
     const FreeTypeFace face((dir / "fonts" / "Tvk-13px-bolditalic.ttf").string());
     ASSERT_TRUE(face);
-    EXPECT_STREQ(face->family_name, "Tvk 13px");
+    EXPECT_STREQ(face->family_name, "Tarvik Tvk 13px Outline");
     EXPECT_STREQ(face->style_name, "Bold Italic");
     EXPECT_EQ(face->style_flags, FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC);
   }
   std::ofstream(dir / "fonts" / "broken.bdf") << "STARTFONT 2.1\nPIXEL_SIZE 14\nCHARS 0\nENDFONT\n";
   try {
-    tarvik::MakeTrueTypeFonts((dir / "fonts").string(), "Tvk", false, false, {"Tvk10u.bdf", "broken.bdf"},
-                              TARVIK_TTF_PATH);
+    tarvik::MakeTrueTypeFonts((dir / "fonts").string(), "Tvk", false, false, {"Tvk10u.bdf", "broken.bdf"});
     FAIL() << "a broken font was converted";
-  } catch (const tarvik::ProcessError& e) {
-    EXPECT_EQ(e.Program(), TARVIK_TTF_PATH);
-    EXPECT_NE(e.Reason().find("FONT_ASCENT"), std::string::npos) << e.Reason();
+  } catch (const tarvik::EngineError& e) {
+    const std::string why = e.what();
+    EXPECT_NE(why.find("broken.bdf"), std::string::npos) << why;
+    EXPECT_NE(why.find("FONT_ASCENT"), std::string::npos) << why;
   }
   EXPECT_TRUE(fs::exists(dir / "fonts" / "Tvk-13px.ttf"));
   for (const auto& e : fs::directory_iterator(dir / "fonts"))

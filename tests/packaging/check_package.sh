@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 expected=(
-  bin/tarvik bin/tarvik-cli bin/tarvik-batch bin/tarvik-ttf
+  bin/tarvik bin/tarvik-cli bin/tarvik-batch
   share/applications/tarvik.desktop
   share/icons/hicolor/64x64/apps/tarvik.png share/icons/hicolor/128x128/apps/tarvik.png
   share/man/man1/tarvik-cli.1.gz
@@ -21,11 +21,11 @@ for f in "${expected[@]}"; do [ -f "$work/prefix/$f" ] || fail "cmake --install 
 desktop-file-validate "$work/prefix/share/applications/tarvik.desktop" || fail "desktop-file-validate"
 # The installed tools find each other: the front end runs the interpreter beside it.
 "$work/prefix/bin/tarvik-cli" --version >/dev/null || fail "the installed tarvik-cli does not run"
-# ... and the program that sets an OTB's advances.
+# ... and writes the OTB ...
 "$work/prefix/bin/tarvik-cli" -q -f "DejaVu Sans" -n Tvkpkg -s 10 --no-latin --otb -o "$work/otb" >"$work/otb.log" 2>&1 \
   || { cat "$work/otb.log"; fail "the installed tarvik-cli --otb"; }
 [ -f "$work/otb/Tvkpkg.otb" ] || fail "the installed tarvik-cli --otb wrote no OTB"
-# ... and the program that makes the TrueType fonts.
+# ... and the TrueType fonts.
 "$work/prefix/bin/tarvik-cli" -q -f "DejaVu Sans" -n Tvkpkg -s 10 --no-latin --chars ascii --ttf -o "$work/ttf" \
   >"$work/ttf.log" 2>&1 || { cat "$work/ttf.log"; fail "the installed tarvik-cli --ttf"; }
 [ -f "$work/ttf/Tvkpkg-13px.ttf" ] || fail "the installed tarvik-cli --ttf wrote no TrueType font"
@@ -38,7 +38,7 @@ deb=$(ls "$work"/package/*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 for f in "${expected[@]}"; do grep -qx "./usr/$f" "$work/contents" || fail "the package lacks /usr/$f"; done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libfreetype6 libfontconfig1 libicu72 xfonts-utils fontconfig fonts-baekmuk python3-fonttools; do
+for p in libqt6widgets6 libfreetype6 libfontconfig1 libicu72 xfonts-utils fontconfig fonts-baekmuk; do
   [[ ",$depends," == *[\ ,]"$p"[\ ,\(]* ]] || fail "the package does not depend on $p: $depends"
 done
 # The package's own tarvik-cli installs fonts for a user (a scratch home) that fontconfig then

@@ -27,7 +27,6 @@ TEST(TrueTypeButton, SavesATrueTypeFontOfEachUnicodeFontAndSaysWhere) {
     FakeDialogService dialogs;
     auto form = std::make_unique<TMainForm>(dialogs);
     form->UseBatchInterpreter(TARVIK_BATCH_PATH);
-    form->UseTrueTypeTool(TARVIK_TTF_PATH);
     ChooseOutputDirectory(*form, dialogs, out.string());
     Find<QLineEdit>(*form, "ed_FontName")->setText("Tvkttf");
     Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);

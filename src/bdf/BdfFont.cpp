@@ -1,0 +1,207 @@
+#include "bdf/BdfFont.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+
+#include "core/EngineError.h"
+#include "platform/TextFile.h"
+#include "platform/WholeFile.h"
+
+namespace tarvik {
+namespace {
+
+class Reader {
+ public:
+  Reader(std::string_view text, const std::string& source) : text_(text), source_(source) {}
+
+  // The next line without its line end; false at the end of the text.
+  bool Next(std::string_view& line) {
+    if (at_ >= text_.size()) return false;
+    size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(at_, end - at_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at_ = end + 1;
+    ++number_;
+    return true;
+  }
+
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw EngineError(source_ + ":" + std::to_string(number_) + ": " + why);
+  }
+
+  // The whole numbers of `fields`, separated by spaces; exactly `count` of them.
+  void Numbers(std::string_view fields, int32_t* out, size_t count) const {
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+      while (at < fields.size() && fields[at] == ' ') ++at;
+      int32_t value = 0;
+      const auto [ptr, ec] = std::from_chars(fields.data() + at, fields.data() + fields.size(), value);
+      if (ec != std::errc() || value < -1000000 || value > 1000000)
+        Fail("not a number: " + std::string(fields));
+      out[i] = value;
+      at = static_cast<size_t>(ptr - fields.data());
+    }
+  }
+
+ private:
+  std::string_view text_;
+  const std::string& source_;
+  size_t at_ = 0;
+  size_t number_ = 0;
+};
+
+bool StartsWith(std::string_view line, std::string_view key) {
+  return line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == ' ';
+}
+
+std::string_view After(std::string_view line, std::string_view key) { return line.substr(key.size() + 1); }
+
+// A property's string value without its quotes ("" stands for one quote inside).
+std::string Unquoted(std::string_view value) {
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
+  std::string out;
+  for (size_t i = 1; i + 1 < value.size(); ++i) {
+    out += value[i];
+    if (value[i] == '"' && i + 2 < value.size() && value[i + 1] == '"') ++i;
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+}
+
+void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded) {
+  std::string_view line;
+  bool box = false;
+  while (reader.Next(line)) {
+    if (StartsWith(line, "ENCODING")) {
+      int32_t code = 0;
+      reader.Numbers(After(line, "ENCODING").substr(0, After(line, "ENCODING").find(' ', 1)), &code, 1);
+      encoded = code >= 0 && code <= 0x10FFFF;
+      glyph.code = static_cast<char32_t>(std::max(code, 0));
+    } else if (StartsWith(line, "DWIDTH")) {
+      int32_t both[2];
+      reader.Numbers(After(line, "DWIDTH"), both, 2);
+      glyph.advance = both[0];
+    } else if (StartsWith(line, "BBX")) {
+      int32_t v[4];
+      reader.Numbers(After(line, "BBX"), v, 4);
+      if (v[0] < 0 || v[1] < 0 || v[0] > 4096 || v[1] > 4096) reader.Fail("a BBX out of range");
+      glyph.width = v[0], glyph.height = v[1], glyph.xOff = v[2], glyph.yOff = v[3];
+      box = true;
+    } else if (line == "BITMAP") {
+      if (!box) reader.Fail("a glyph without its BBX");
+      const size_t bytes = static_cast<size_t>(glyph.RowBytes());
+      glyph.rows.assign(bytes * static_cast<size_t>(glyph.height), 0);
+      for (int32_t r = 0; r < glyph.height; ++r) {
+        if (!reader.Next(line) || line == "ENDCHAR") reader.Fail("a bitmap shorter than its BBX");
+        if (line.size() < 2 * bytes) reader.Fail("a bitmap row narrower than its BBX");
+        uint8_t* row = glyph.rows.data() + bytes * static_cast<size_t>(r);
+        for (size_t b = 0; b < bytes; ++b) {
+          const int high = HexValue(line[2 * b]), low = HexValue(line[2 * b + 1]);
+          if (high < 0 || low < 0) reader.Fail("not a bitmap row: " + std::string(line));
+          row[b] = static_cast<uint8_t>(high << 4 | low);
+        }
+        // Pixels past the box's width are paper.
+        if (glyph.width % 8 != 0 && bytes > 0)
+          row[bytes - 1] &= static_cast<uint8_t>(0xFF00 >> (glyph.width % 8));
+      }
+      if (!reader.Next(line) || line != "ENDCHAR") reader.Fail("a bitmap longer than its BBX");
+      return;
+    } else if (line == "ENDCHAR") {
+      if (glyph.width > 0 && glyph.height > 0) reader.Fail("a glyph without its bitmap");
+      return;
+    }
+  }
+  reader.Fail("a glyph without ENDCHAR");
+}
+
+}  // namespace
+
+bool BdfGlyph::HasInk() const {
+  return std::any_of(rows.begin(), rows.end(), [](uint8_t b) { return b != 0; });
+}
+
+bool BdfFont::IsUnicode() const { return EqualsIgnoringCase(registry, "iso10646"); }
+bool BdfFont::IsCellFont() const {
+  return EqualsIgnoringCase(spacing, "c") || EqualsIgnoringCase(spacing, "m");
+}
+bool BdfFont::IsWide() const { return EqualsIgnoringCase(addStyle, "wide"); }
+
+BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyphs) {
+  BdfFont font;
+  Reader reader(text, source);
+  std::string_view line;
+  if (!reader.Next(line) || !StartsWith(line, "STARTFONT")) reader.Fail("not a BDF font");
+  bool pixels = false, ascent = false, descent = false, properties = false;
+  while (reader.Next(line)) {
+    if (line == "ENDPROPERTIES") {
+      properties = true;
+      break;
+    }
+    auto number = [&](std::string_view key, int32_t& out, bool& seen) {
+      if (!StartsWith(line, key)) return false;
+      reader.Numbers(After(line, key), &out, 1);
+      seen = true;
+      return true;
+    };
+    auto text_ = [&](std::string_view key, std::string& out) {
+      if (!StartsWith(line, key)) return false;
+      out = Unquoted(After(line, key));
+      return true;
+    };
+    if (number("PIXEL_SIZE", font.pixelSize, pixels) || number("FONT_ASCENT", font.ascent, ascent) ||
+        number("FONT_DESCENT", font.descent, descent) || text_("FONT", font.name) ||
+        text_("FAMILY_NAME", font.family) || text_("WEIGHT_NAME", font.weight) ||
+        text_("SLANT", font.slant) || text_("ADD_STYLE_NAME", font.addStyle) ||
+        text_("SPACING", font.spacing) || text_("CHARSET_REGISTRY", font.registry) ||
+        text_("CHARSET_ENCODING", font.encoding) || text_("COPYRIGHT", font.copyright))
+      continue;
+  }
+  if (!pixels || font.pixelSize <= 0) reader.Fail("a BDF font without its PIXEL_SIZE");
+  if (!ascent || !descent) reader.Fail("a BDF font without its FONT_ASCENT and FONT_DESCENT");
+  if (!properties) reader.Fail("a BDF font without ENDPROPERTIES");
+  if (!glyphs) return font;
+  while (reader.Next(line)) {
+    if (StartsWith(line, "CHARS")) {
+      int32_t count = 0;
+      reader.Numbers(After(line, "CHARS"), &count, 1);
+      font.glyphs.reserve(static_cast<size_t>(std::clamp(count, 0, 1 << 20)));
+    } else if (StartsWith(line, "STARTCHAR") || line == "STARTCHAR") {
+      BdfGlyph glyph;
+      bool encoded = false;
+      ReadGlyph(reader, glyph, encoded);
+      if (encoded) font.glyphs.push_back(std::move(glyph));
+    } else if (line == "ENDFONT") {
+      return font;
+    }
+  }
+  reader.Fail("a BDF font without ENDFONT");
+}
+
+BdfFont ReadBdfFont(const std::string& path, bool glyphs) {
+  if (glyphs) return ParseBdfFont(ReadWholeFile(path), path, true);
+  // The header alone: the lines up to ENDPROPERTIES.
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw IoError(path, "cannot be read");
+  std::string header, line;
+  while (std::getline(file, line)) {
+    header += line;
+    header += '\n';
+    if (line == "ENDPROPERTIES" || line == "ENDPROPERTIES\r") break;
+  }
+  return ParseBdfFont(header, path, false);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,57 @@
+// A BDF font in memory, as the run writes them: the header's properties that the other
+// formats need (names, metrics) and every encoded glyph (code, advance, box and bitmap).
+// One reader fills it from a BDF file; the OpenType writer (OpenTypeFont.h) and the
+// installation read fonts through it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik {
+
+struct BdfGlyph {
+  char32_t code = 0;
+  int32_t advance = 0;  // DWIDTH, pixels
+  // BBX: the bitmap's size and where its lower left corner lies from the origin, y up.
+  int32_t width = 0, height = 0, xOff = 0, yOff = 0;
+  std::vector<uint8_t> rows;  // the bitmap, top row first, RowBytes() bytes a row
+
+  int32_t RowBytes() const { return (width + 7) / 8; }
+  // The pixel at column x, row y counted from the top of the box.
+  bool Ink(int32_t x, int32_t y) const {
+    return (rows[static_cast<size_t>(y * RowBytes() + x / 8)] >> (7 - x % 8)) & 1;
+  }
+  bool HasInk() const;
+};
+
+struct BdfFont {
+  std::string name;              // FONT (the XLFD name)
+  std::string family;            // FAMILY_NAME
+  std::string weight;            // WEIGHT_NAME
+  std::string slant;             // SLANT: r, i or o
+  std::string addStyle;          // ADD_STYLE_NAME: "wide" for the wide cell font
+  std::string spacing;           // SPACING: p, m or c
+  std::string registry;          // CHARSET_REGISTRY
+  std::string encoding;          // CHARSET_ENCODING
+  std::string copyright;         // COPYRIGHT, or empty
+  int32_t pixelSize = 0;         // PIXEL_SIZE
+  int32_t ascent = 0;            // FONT_ASCENT
+  int32_t descent = 0;           // FONT_DESCENT
+  std::vector<BdfGlyph> glyphs;  // every encoded glyph, in the file's order
+
+  bool IsUnicode() const;   // the ISO 10646 registry
+  bool IsCellFont() const;  // character-cell or monospaced spacing
+  bool IsWide() const;      // the wide cell font (East Asian Ambiguous characters two columns)
+};
+
+// Reads a BDF font; with `glyphs` false only its header, up to ENDPROPERTIES. Raises
+// EngineError, naming `source` (a file's path) and the line, for text that is not a BDF font
+// the program can read: a missing PIXEL_SIZE, FONT_ASCENT or FONT_DESCENT, a bitmap that does
+// not fit its BBX, a number out of range.
+BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyphs = true);
+
+// The same from a file; raises IoError when it cannot be read.
+BdfFont ReadBdfFont(const std::string& path, bool glyphs = true);
+
+}  // namespace tarvik

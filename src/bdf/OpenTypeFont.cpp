@@ -1,0 +1,814 @@
+#include "bdf/OpenTypeFont.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <map>
+
+#include "core/EngineError.h"
+#include "raster/PixelOutline.h"
+
+namespace tarvik {
+namespace {
+
+// Big-endian table data.
+struct Bytes {
+  std::string data;
+  void U8(uint32_t v) { data += static_cast<char>(v & 0xFF); }
+  void I8(int32_t v) { U8(static_cast<uint32_t>(v)); }
+  void U16(uint32_t v) { U8(v >> 8), U8(v); }
+  void I16(int32_t v) { U16(static_cast<uint32_t>(v)); }
+  void U32(uint32_t v) { U16(v >> 16), U16(v); }
+  void I64(int64_t v) {
+    U32(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32)), U32(static_cast<uint32_t>(v));
+  }
+  void Tag(const char* tag) { data.append(tag, 4); }
+  void Pad4() { data.resize((data.size() + 3) / 4 * 4, '\0'); }
+  size_t Size() const { return data.size(); }
+  void Put16(size_t at, uint32_t v) {
+    data[at] = static_cast<char>((v >> 8) & 0xFF);
+    data[at + 1] = static_cast<char>(v & 0xFF);
+  }
+  void Put32(size_t at, uint32_t v) { Put16(at, v >> 16), Put16(at + 2, v & 0xFFFF); }
+};
+
+[[noreturn]] void Fail(const std::string& why) {
+  throw EngineError("cannot write the OpenType font: " + why);
+}
+
+int32_t Clamp16(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+uint32_t ClampU16(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, 65535)); }
+
+// The glyphs of the font: .notdef, then one per character in code order, each with its
+// bitmap in every size that has it (null where a size lacks it).
+struct GlyphSet {
+  std::vector<char32_t> codes;                       // glyph i + 1's character
+  std::vector<std::vector<const BdfGlyph*>> bySize;  // [size][glyph], glyph 0 .notdef
+};
+
+GlyphSet CollectGlyphs(const std::vector<const BdfFont*>& sizes) {
+  GlyphSet set;
+  for (const BdfFont* font : sizes)
+    for (const BdfGlyph& g : font->glyphs) set.codes.push_back(g.code);
+  std::sort(set.codes.begin(), set.codes.end());
+  set.codes.erase(std::unique(set.codes.begin(), set.codes.end()), set.codes.end());
+  for (const BdfFont* font : sizes) {
+    std::vector<const BdfGlyph*> glyphs(set.codes.size() + 1, nullptr);
+    for (const BdfGlyph& g : font->glyphs) {
+      const size_t i = static_cast<size_t>(std::lower_bound(set.codes.begin(), set.codes.end(), g.code) -
+                                           set.codes.begin());
+      if (!glyphs[i + 1]) glyphs[i + 1] = &g;  // the first of a code that comes twice
+    }
+    set.bySize.push_back(std::move(glyphs));
+  }
+  return set;
+}
+
+// ---- character map ----
+
+std::string CmapTable(const std::vector<char32_t>& codes) {
+  // Runs of consecutive characters: their glyphs are consecutive too.
+  struct Run {
+    char32_t first, last;
+    uint32_t glyph;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const uint32_t glyph = static_cast<uint32_t>(i + 1);
+    if (!runs.empty() && runs.back().last + 1 == codes[i])
+      runs.back().last = codes[i];
+    else
+      runs.push_back({codes[i], codes[i], glyph});
+  }
+  // Format 4: the runs within the BMP (U+FFFF closes it), as many as its 16-bit length holds.
+  std::vector<Run> bmp;
+  for (const Run& r : runs) {
+    if (r.first >= 0xFFFF) break;
+    bmp.push_back({r.first, std::min<char32_t>(r.last, 0xFFFE), r.glyph});
+  }
+  const size_t most = (65535 - 16) / 8 - 1;
+  const bool cut = bmp.size() > most;
+  if (cut) bmp.resize(most);
+  bmp.push_back({0xFFFF, 0xFFFF, 0});
+  const bool full = cut || (!codes.empty() && codes.back() > 0xFFFF);
+
+  Bytes f4;
+  const uint32_t segments = static_cast<uint32_t>(bmp.size());
+  uint32_t power = 1, log = 0;
+  while (power * 2 <= segments) power *= 2, ++log;
+  f4.U16(4), f4.U16(16 + 8 * segments), f4.U16(0);
+  f4.U16(segments * 2), f4.U16(power * 2), f4.U16(log), f4.U16(segments * 2 - power * 2);
+  for (const Run& r : bmp) f4.U16(r.last);
+  f4.U16(0);
+  for (const Run& r : bmp) f4.U16(r.first);
+  for (const Run& r : bmp) f4.U16(r.first == 0xFFFF ? 1 : (r.glyph - r.first) & 0xFFFF);
+  for (size_t i = 0; i < bmp.size(); ++i) f4.U16(0);
+
+  Bytes f12;
+  if (full) {
+    f12.U16(12), f12.U16(0), f12.U32(static_cast<uint32_t>(16 + 12 * runs.size())), f12.U32(0);
+    f12.U32(static_cast<uint32_t>(runs.size()));
+    for (const Run& r : runs) f12.U32(r.first), f12.U32(r.last), f12.U32(r.glyph);
+  }
+
+  // Unicode BMP (0, 3) and Windows BMP (3, 1) share format 4; Unicode full (0, 4) and Windows
+  // full (3, 10) share format 12.
+  Bytes cmap;
+  const uint32_t records = full ? 4 : 2;
+  const uint32_t at4 = 4 + 8 * records, at12 = at4 + static_cast<uint32_t>(f4.Size());
+  cmap.U16(0), cmap.U16(records);
+  cmap.U16(0), cmap.U16(3), cmap.U32(at4);
+  if (full) cmap.U16(0), cmap.U16(4), cmap.U32(at12);
+  cmap.U16(3), cmap.U16(1), cmap.U32(at4);
+  if (full) cmap.U16(3), cmap.U16(10), cmap.U32(at12);
+  cmap.data += f4.data;
+  cmap.data += f12.data;
+  return cmap.data;
+}
+
+// ---- names ----
+
+std::u16string Utf16(const std::string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    const int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    char32_t code = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+    bool good = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
+    for (int k = 1; good && k <= extra; ++k) {
+      const auto t = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+      good = (t & 0xC0) == 0x80;
+      code = code << 6 | (t & 0x3F);
+    }
+    i += good ? static_cast<size_t>(extra) + 1 : 1;
+    if (!good || code > 0x10FFFF) code = 0xFFFD;
+    if (code >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(code);
+    }
+  }
+  return out;
+}
+
+std::string NameTable(const OpenTypeNames& names, const std::string& copyright) {
+  const std::string style = OpenTypeStyleName(names.bold, names.italic);
+  const std::string full = style == "Regular" ? names.family : names.family + " " + style;
+  std::vector<std::pair<uint32_t, std::string>> records;
+  if (!copyright.empty()) records.push_back({0, copyright});
+  records.push_back({1, names.family});
+  records.push_back({2, style});
+  records.push_back({3, full + "; " + names.version});
+  records.push_back({4, full});
+  records.push_back({5, "Version " + names.version});
+  records.push_back({6, PostScriptName(names.family, names.bold, names.italic)});
+  Bytes table, strings;
+  table.U16(0), table.U16(static_cast<uint32_t>(records.size())),
+      table.U16(static_cast<uint32_t>(6 + 12 * records.size()));
+  for (const auto& [id, text] : records) {
+    const std::u16string utf16 = Utf16(text.substr(0, 4000));
+    const size_t at = strings.Size();
+    for (const char16_t c : utf16) strings.U16(c);
+    table.U16(3), table.U16(1), table.U16(0x409), table.U16(id);
+    table.U16(static_cast<uint32_t>(utf16.size() * 2)), table.U16(static_cast<uint32_t>(at));
+  }
+  return table.data + strings.data;
+}
+
+// ---- OS/2 ranges ----
+
+bool Holds(const std::vector<char32_t>& codes, char32_t c) {
+  return std::binary_search(codes.begin(), codes.end(), c);
+}
+
+size_t CountIn(const std::vector<char32_t>& codes, char32_t first, char32_t last) {
+  return static_cast<size_t>(std::upper_bound(codes.begin(), codes.end(), last) -
+                             std::lower_bound(codes.begin(), codes.end(), first));
+}
+
+bool HoldsAll(const std::vector<char32_t>& codes, char32_t first, char32_t last) {
+  return CountIn(codes, first, last) == last - first + 1;
+}
+
+// The Unicode ranges (OS/2 ulUnicodeRange bits) of the blocks that the fonts' characters
+// fall in.
+void UnicodeRanges(const std::vector<char32_t>& codes, uint32_t bits[4]) {
+  struct Block {
+    char32_t first, last;
+    int bit;
+  };
+  static const Block kBlocks[] = {
+      {0x0000, 0x007F, 0},  {0x0080, 0x00FF, 1},  {0x0100, 0x017F, 2},     {0x0180, 0x024F, 3},
+      {0x0250, 0x02AF, 4},  {0x02B0, 0x02FF, 5},  {0x0300, 0x036F, 6},     {0x0370, 0x03FF, 7},
+      {0x0400, 0x04FF, 9},  {0x0530, 0x058F, 10}, {0x0590, 0x05FF, 11},    {0x0600, 0x06FF, 13},
+      {0x0E00, 0x0E7F, 24}, {0x10A0, 0x10FF, 26}, {0x1100, 0x11FF, 28},    {0x1E00, 0x1EFF, 29},
+      {0x1F00, 0x1FFF, 30}, {0x2000, 0x206F, 31}, {0x2070, 0x209F, 32},    {0x20A0, 0x20CF, 33},
+      {0x20D0, 0x20FF, 34}, {0x2100, 0x214F, 35}, {0x2150, 0x218F, 36},    {0x2190, 0x21FF, 37},
+      {0x2200, 0x22FF, 38}, {0x2300, 0x23FF, 39}, {0x2400, 0x243F, 40},    {0x2440, 0x245F, 41},
+      {0x2460, 0x24FF, 42}, {0x2500, 0x257F, 43}, {0x2580, 0x259F, 44},    {0x25A0, 0x25FF, 45},
+      {0x2600, 0x26FF, 46}, {0x2700, 0x27BF, 47}, {0x3000, 0x303F, 48},    {0x3040, 0x309F, 49},
+      {0x30A0, 0x30FF, 50}, {0x3100, 0x312F, 51}, {0x3130, 0x318F, 52},    {0x3200, 0x32FF, 54},
+      {0x3300, 0x33FF, 55}, {0xAC00, 0xD7AF, 56}, {0x10000, 0x10FFFF, 57}, {0x4E00, 0x9FFF, 59},
+      {0xE000, 0xF8FF, 60}, {0xF900, 0xFAFF, 61}, {0xFB00, 0xFB4F, 62},    {0xFE20, 0xFE2F, 64},
+      {0xFE30, 0xFE4F, 65}, {0xFE50, 0xFE6F, 66}, {0xFF00, 0xFFEF, 68},    {0xFFF0, 0xFFFF, 69},
+      {0x2800, 0x28FF, 82},
+  };
+  for (const Block& b : kBlocks)
+    if (CountIn(codes, b.first, b.last) > 0) bits[b.bit / 32] |= 1u << (b.bit % 32);
+}
+
+// The code pages (OS/2 ulCodePageRange bits) whose characters the font holds: Latin 1 its
+// printable characters, Korean Wansung (KS X 1001) where all of its 2,350 syllables can be
+// there (at least that many syllables), Johab all 11,172, and the rest by their letters.
+void CodePageRanges(const std::vector<char32_t>& codes, uint32_t bits[2]) {
+  const bool ascii = HoldsAll(codes, 0x21, 0x7E);
+  const size_t syllables = CountIn(codes, 0xAC00, 0xD7A3);
+  if (ascii && HoldsAll(codes, 0xA1, 0xAC) && HoldsAll(codes, 0xAE, 0xFF)) bits[0] |= 1u << 0;  // 1252
+  if (ascii && HoldsAll(codes, 0x0391, 0x03A1) && HoldsAll(codes, 0x03B1, 0x03C9))
+    bits[0] |= 1u << 3;                                              // 1253
+  if (ascii && HoldsAll(codes, 0x0410, 0x044F)) bits[0] |= 1u << 2;  // 1251
+  if (syllables >= 2350) bits[0] |= 1u << 19;                        // 949, Wansung
+  if (syllables == 11172) bits[0] |= 1u << 21;                       // 1361, Johab
+  if (CountIn(codes, 0x3041, 0x3093) >= 83 && CountIn(codes, 0x4E00, 0x9FFF) > 0) bits[0] |= 1u << 17;  // 932
+  if (ascii && HoldsAll(codes, 0x2500, 0x2503) && Holds(codes, 0x2591)) bits[1] |= 1u << 31;  // 437, US
+}
+
+// ---- strikes ----
+
+struct StrikeData {
+  std::string eblc, ebdt;
+};
+
+int32_t CheckedU8(int64_t v, const std::string& what) {
+  if (v < 0 || v > 255)
+    Fail(what + " of " + std::to_string(v) + " pixels is more than a bitmap strike holds");
+  return static_cast<int32_t>(v);
+}
+int32_t CheckedI8(int64_t v, const std::string& what) {
+  if (v < -128 || v > 127)
+    Fail(what + " of " + std::to_string(v) + " pixels is more than a bitmap strike holds");
+  return static_cast<int32_t>(v);
+}
+
+std::string CodeName(char32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+StrikeData Strikes(const std::vector<const BdfFont*>& sizes, const GlyphSet& set) {
+  Bytes ebdt;
+  ebdt.U32(0x00020000);
+  // Per size: runs of consecutive glyphs that it has, one index subtable (format 1, image
+  // format 1: small metrics, byte-aligned rows) each.
+  struct Sub {
+    uint32_t first, last;
+    std::vector<uint32_t> offsets;  // from the image data's start, one more than glyphs
+    uint32_t imageOffset;
+  };
+  std::vector<std::vector<Sub>> subs(sizes.size());
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const std::vector<const BdfGlyph*>& glyphs = set.bySize[s];
+    for (uint32_t g = 1; g < glyphs.size(); ++g) {
+      const BdfGlyph* glyph = glyphs[g];
+      if (!glyph) continue;
+      if (subs[s].empty() || subs[s].back().last + 1 != g) {
+        subs[s].push_back({g, g, {0}, static_cast<uint32_t>(ebdt.Size())});
+      }
+      Sub& sub = subs[s].back();
+      sub.last = g;
+      const std::string what = "the character " + CodeName(glyph->code) + "'s";
+      ebdt.U8(static_cast<uint32_t>(CheckedU8(glyph->height, what + " height")));
+      ebdt.U8(static_cast<uint32_t>(CheckedU8(glyph->width, what + " width")));
+      ebdt.I8(CheckedI8(glyph->xOff, what + " left bearing"));
+      ebdt.I8(CheckedI8(int64_t{glyph->yOff} + glyph->height, what + " top"));
+      ebdt.U8(static_cast<uint32_t>(CheckedU8(std::max(glyph->advance, 0), what + " advance")));
+      ebdt.data.append(reinterpret_cast<const char*>(glyph->rows.data()), glyph->rows.size());
+      sub.offsets.push_back(static_cast<uint32_t>(ebdt.Size()) - sub.imageOffset);
+    }
+  }
+  Bytes eblc;
+  eblc.U32(0x00020000), eblc.U32(static_cast<uint32_t>(sizes.size()));
+  const size_t sizeTables = eblc.Size();
+  eblc.data.resize(sizeTables + 48 * sizes.size(), '\0');
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const BdfFont& font = *sizes[s];
+    const size_t arrayAt = eblc.Size();
+    // The index subtable array, then the subtables.
+    std::vector<size_t> offsetFields;
+    for (const Sub& sub : subs[s]) {
+      eblc.U16(sub.first), eblc.U16(sub.last);
+      offsetFields.push_back(eblc.Size());
+      eblc.U32(0);
+    }
+    for (size_t i = 0; i < subs[s].size(); ++i) {
+      const Sub& sub = subs[s][i];
+      eblc.Put32(offsetFields[i], static_cast<uint32_t>(eblc.Size() - arrayAt));
+      eblc.U16(1), eblc.U16(1), eblc.U32(sub.imageOffset);
+      for (const uint32_t o : sub.offsets) eblc.U32(o);
+    }
+    // The line metrics of the strike's glyphs.
+    int32_t widest = 0, minOrigin = 127, minAdvance = 127, maxBefore = -128, minAfter = 127;
+    uint32_t first = 0, last = 0;
+    for (const Sub& sub : subs[s]) {
+      if (first == 0) first = sub.first;
+      last = sub.last;
+    }
+    for (const BdfGlyph* g : set.bySize[s]) {
+      if (!g) continue;
+      widest = std::max(widest, g->advance);
+      minOrigin = std::min(minOrigin, g->xOff);
+      minAdvance = std::min(minAdvance, g->advance - g->xOff - g->width);
+      maxBefore = std::max(maxBefore, g->yOff + g->height);
+      minAfter = std::min(minAfter, g->yOff);
+    }
+    Bytes record;
+    record.U32(static_cast<uint32_t>(arrayAt)), record.U32(static_cast<uint32_t>(eblc.Size() - arrayAt));
+    record.U32(static_cast<uint32_t>(subs[s].size())), record.U32(0);
+    auto clamp8 = [](int32_t v) { return std::clamp(v, -128, 127); };
+    record.I8(CheckedI8(font.ascent, "the ascent")), record.I8(CheckedI8(-font.descent, "the descent"));
+    record.U8(static_cast<uint32_t>(std::clamp(widest, 0, 255)));
+    record.I8(1), record.I8(0), record.I8(0);  // caret slope 1/0 (upright), no offset
+    record.I8(clamp8(minOrigin)), record.I8(clamp8(minAdvance)), record.I8(clamp8(maxBefore)),
+        record.I8(clamp8(minAfter));
+    record.I8(0), record.I8(0);
+    for (int i = 0; i < 12; ++i) record.U8(0);  // no vertical metrics
+    record.U16(first), record.U16(last);
+    record.U8(static_cast<uint32_t>(CheckedU8(font.pixelSize, "a pixel size"))),
+        record.U8(static_cast<uint32_t>(font.pixelSize));
+    record.U8(1), record.I8(1);  // one bit a pixel, horizontal metrics
+    eblc.data.replace(sizeTables + 48 * s, 48, record.data);
+  }
+  return {eblc.data, ebdt.data};
+}
+
+// ---- outlines ----
+
+struct Outlines {
+  std::string glyf, loca;
+  uint32_t maxPoints = 0, maxContours = 0;
+  std::vector<std::array<int32_t, 4>> boxes;  // xMin, yMin, xMax, yMax; all zero for no ink
+  std::vector<bool> inked;
+};
+
+// One simple glyph of the pixel outline, each pixel `unit` font units.
+void AppendOutline(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
+  std::vector<uint8_t> ink(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
+  for (int32_t r = 0; r < glyph.height; ++r)
+    for (int32_t c = 0; c < glyph.width; ++c)
+      ink[static_cast<size_t>((glyph.height - 1 - r) * glyph.width + c)] = glyph.Ink(c, r) ? 1 : 0;
+  const std::vector<PixelContour> contours = TracePixelContours(glyph.width, glyph.height, ink);
+  if (contours.empty()) {
+    out.boxes.push_back({0, 0, 0, 0});
+    out.inked.push_back(false);
+    return;
+  }
+  std::vector<GridPoint> points;
+  Bytes head, flags, xs, ys;
+  int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin, xMax = std::numeric_limits<int32_t>::min(),
+          yMax = xMax;
+  for (const PixelContour& contour : contours) {
+    for (const GridPoint& p : contour) {
+      const GridPoint scaled{(glyph.xOff + p.x) * unit, (glyph.yOff + p.y) * unit};
+      points.push_back(scaled);
+      xMin = std::min(xMin, scaled.x), xMax = std::max(xMax, scaled.x);
+      yMin = std::min(yMin, scaled.y), yMax = std::max(yMax, scaled.y);
+    }
+  }
+  if (points.size() > 65535 || contours.size() > 32767)
+    Fail("the character " + CodeName(glyph.code) + " has too many pixel edges");
+  head.I16(static_cast<int32_t>(contours.size()));
+  head.I16(Clamp16(xMin)), head.I16(Clamp16(yMin)), head.I16(Clamp16(xMax)), head.I16(Clamp16(yMax));
+  size_t end = 0;
+  for (const PixelContour& contour : contours) {
+    end += contour.size();
+    head.U16(static_cast<uint32_t>(end - 1));
+  }
+  head.U16(0);  // no instructions
+  GridPoint last{0, 0};
+  for (const GridPoint& p : points) {
+    uint32_t flag = 0x01;  // on the curve
+    const int32_t dx = p.x - last.x, dy = p.y - last.y;
+    if (dx == 0) {
+      flag |= 0x10;  // the same x
+    } else if (dx > -256 && dx < 256) {
+      flag |= 0x02 | (dx > 0 ? 0x10 : 0);
+      xs.U8(static_cast<uint32_t>(dx < 0 ? -dx : dx));
+    } else {
+      xs.I16(dx);
+    }
+    if (dy == 0) {
+      flag |= 0x20;
+    } else if (dy > -256 && dy < 256) {
+      flag |= 0x04 | (dy > 0 ? 0x20 : 0);
+      ys.U8(static_cast<uint32_t>(dy < 0 ? -dy : dy));
+    } else {
+      ys.I16(dy);
+    }
+    flags.U8(flag);
+    last = p;
+  }
+  out.glyf += head.data + flags.data + xs.data + ys.data;
+  out.glyf.resize((out.glyf.size() + 3) / 4 * 4, '\0');
+  out.maxPoints = std::max(out.maxPoints, static_cast<uint32_t>(points.size()));
+  out.maxContours = std::max(out.maxContours, static_cast<uint32_t>(contours.size()));
+  out.boxes.push_back({xMin, yMin, xMax, yMax});
+  out.inked.push_back(true);
+}
+
+Outlines TraceOutlines(const std::vector<const BdfGlyph*>& glyphs, int32_t unit) {
+  Outlines out;
+  Bytes loca;
+  for (const BdfGlyph* g : glyphs) {
+    loca.U32(static_cast<uint32_t>(out.glyf.size()));
+    if (g) {
+      AppendOutline(*g, unit, out);
+    } else {
+      out.boxes.push_back({0, 0, 0, 0});
+      out.inked.push_back(false);
+    }
+  }
+  loca.U32(static_cast<uint32_t>(out.glyf.size()));
+  out.loca = loca.data;
+  return out;
+}
+
+// ---- the font file ----
+
+uint32_t Checksum(const std::string& data) {
+  uint32_t sum = 0;
+  for (size_t at = 0; at < data.size(); at += 4) {
+    uint32_t word = 0;
+    for (size_t i = 0; i < 4; ++i)
+      word = word << 8 | (at + i < data.size() ? static_cast<uint8_t>(data[at + i]) : 0u);
+    sum += word;
+  }
+  return sum;
+}
+
+// The sfnt of the tables (std::map keeps the tags in the order the directory needs), head's
+// checkSumAdjustment set.
+std::string Assemble(const std::map<std::string, std::string>& tables) {
+  const uint32_t count = static_cast<uint32_t>(tables.size());
+  uint32_t power = 1, log = 0;
+  while (power * 2 <= count) power *= 2, ++log;
+  Bytes out;
+  out.U32(0x00010000);  // TrueType outlines or none: the same sfnt version
+  out.U16(count), out.U16(power * 16), out.U16(log), out.U16(count * 16 - power * 16);
+  size_t at = 12 + 16 * count;
+  size_t headAt = 0;
+  for (const auto& [tag, data] : tables) {
+    out.Tag(tag.c_str());
+    out.U32(Checksum(data)), out.U32(static_cast<uint32_t>(at)), out.U32(static_cast<uint32_t>(data.size()));
+    if (tag == "head") headAt = at;
+    at += (data.size() + 3) / 4 * 4;
+  }
+  for (const auto& [tag, data] : tables) {
+    out.data += data;
+    out.Pad4();
+  }
+  out.Put32(headAt + 8, 0xB1B0AFBAu - Checksum(out.data));
+  return out.data;
+}
+
+struct Metrics {
+  int32_t upem = 0;
+  int32_t ascender = 0, descender = 0;  // descender negative
+  std::vector<uint32_t> advances;       // per glyph
+  std::vector<int32_t> lsb;             // per glyph
+  std::vector<std::array<int32_t, 4>> boxes;
+  std::vector<bool> inked;
+  int32_t xHeight = 0, capHeight = 0;
+  bool fixedPitch = false;
+};
+
+// head.fontRevision: the version as 16.16 fixed ("0.1" is 0x0000199A).
+uint32_t Revision(const std::string& version) {
+  const double value = std::strtod(version.c_str(), nullptr);
+  return value > 0 && value < 32768 ? static_cast<uint32_t>(std::lround(value * 65536)) : 0x00010000;
+}
+
+// When the font is made, in seconds since 1904 (head's clock): SOURCE_DATE_EPOCH where it
+// is set, so that a reproducible build gives the same bytes, else now.
+int64_t MadeAt() {
+  constexpr int64_t k1904To1970 = 2082844800;
+  const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+  const int64_t seconds =
+      fixed && *fixed ? std::strtoll(fixed, nullptr, 10) : static_cast<int64_t>(std::time(nullptr));
+  return seconds + k1904To1970;
+}
+
+std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& set, const Metrics& m,
+                      const OpenTypeNames& names, const Outlines* outlines) {
+  const BdfFont& first = *sizes.front();
+  const size_t glyphCount = set.codes.size() + 1;
+  if (glyphCount > 65535) Fail("more than 65,534 characters");
+  std::map<std::string, std::string> tables;
+
+  int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  bool any = false;
+  int32_t minLsb = 0, minRsb = 0, maxExtent = 0;
+  uint32_t widest = 0;
+  uint64_t sum = 0, nonzero = 0;
+  for (size_t g = 0; g < glyphCount; ++g) {
+    widest = std::max(widest, m.advances[g]);
+    if (m.advances[g] > 0) sum += m.advances[g], ++nonzero;
+    if (!m.inked[g]) continue;
+    const auto& b = m.boxes[g];
+    const int32_t rsb = static_cast<int32_t>(m.advances[g]) - b[2];
+    if (!any)
+      xMin = b[0], yMin = b[1], xMax = b[2], yMax = b[3], minLsb = b[0], minRsb = rsb, maxExtent = b[2];
+    xMin = std::min(xMin, b[0]), yMin = std::min(yMin, b[1]), xMax = std::max(xMax, b[2]),
+    yMax = std::max(yMax, b[3]);
+    minLsb = std::min(minLsb, b[0]), minRsb = std::min(minRsb, rsb), maxExtent = std::max(maxExtent, b[2]);
+    any = true;
+  }
+
+  Bytes head;
+  head.U32(0x00010000), head.U32(Revision(names.version)), head.U32(0), head.U32(0x5F0F3CF5);
+  // Baseline at y 0, left side bearing at x 0 (outlines: lsb is xMin), whole pixels per em.
+  head.U16(outlines ? 0x000B : 0x0009);
+  head.U16(static_cast<uint32_t>(m.upem));
+  const int64_t now = MadeAt();
+  head.I64(now), head.I64(now);
+  head.I16(Clamp16(xMin)), head.I16(Clamp16(yMin)), head.I16(Clamp16(xMax)), head.I16(Clamp16(yMax));
+  head.U16((names.bold ? 1u : 0u) | (names.italic ? 2u : 0u));
+  head.U16(static_cast<uint32_t>(std::min(first.pixelSize, 255)));
+  head.I16(2);
+  head.I16(outlines ? 1 : 0), head.I16(0);
+  tables["head"] = head.data;
+
+  Bytes hhea;
+  hhea.U32(0x00010000);
+  hhea.I16(Clamp16(m.ascender)), hhea.I16(Clamp16(m.descender)), hhea.I16(0);
+  hhea.U16(ClampU16(widest));
+  hhea.I16(Clamp16(minLsb)), hhea.I16(Clamp16(minRsb)), hhea.I16(Clamp16(maxExtent));
+  hhea.I16(1), hhea.I16(0), hhea.I16(0);
+  for (int i = 0; i < 4; ++i) hhea.I16(0);
+  hhea.I16(0), hhea.U16(static_cast<uint32_t>(glyphCount));
+  tables["hhea"] = hhea.data;
+
+  Bytes hmtx;
+  for (size_t g = 0; g < glyphCount; ++g) hmtx.U16(ClampU16(m.advances[g])), hmtx.I16(Clamp16(m.lsb[g]));
+  tables["hmtx"] = hmtx.data;
+
+  Bytes maxp;
+  maxp.U32(0x00010000), maxp.U16(static_cast<uint32_t>(glyphCount));
+  maxp.U16(outlines ? outlines->maxPoints : 0), maxp.U16(outlines ? outlines->maxContours : 0);
+  maxp.U16(0), maxp.U16(0);
+  maxp.U16(2), maxp.U16(0), maxp.U16(0), maxp.U16(0), maxp.U16(0);
+  maxp.U16(outlines ? 1 : 0), maxp.U16(0), maxp.U16(0), maxp.U16(0);
+  tables["maxp"] = maxp.data;
+
+  uint32_t unicode[4] = {0, 0, 0, 0}, codePages[2] = {0, 0};
+  UnicodeRanges(set.codes, unicode);
+  CodePageRanges(set.codes, codePages);
+  Bytes os2;
+  const int32_t u = m.upem;
+  os2.U16(4);
+  os2.I16(Clamp16(nonzero ? static_cast<int64_t>((sum + nonzero / 2) / nonzero) : 0));
+  os2.U16(names.bold ? 700 : 400), os2.U16(5), os2.U16(0);
+  // Sub- and superscripts at two thirds of the em, the strikeout a pixel's height at half
+  // the x-height: the usual proportions.
+  const int32_t script = u * 2 / 3;
+  os2.I16(script), os2.I16(script), os2.I16(0), os2.I16(u / 7);
+  os2.I16(script), os2.I16(script), os2.I16(0), os2.I16(u * 2 / 5);
+  os2.I16(std::max(1, u / std::max(first.pixelSize, 1))), os2.I16(m.xHeight > 0 ? m.xHeight / 2 : u / 4);
+  os2.I16(0);
+  // PANOSE: Latin text, its weight, monospaced for a cell font, the rest any.
+  const uint32_t panose[10] = {2, 0, names.bold ? 8u : 5u, m.fixedPitch ? 9u : 0u, 0, 0, 0, 0, 0, 0};
+  for (const uint32_t p : panose) os2.U8(p);
+  for (const uint32_t r : unicode) os2.U32(r);
+  os2.Tag("TRVK");
+  os2.U16((names.italic ? 0x01u : 0u) | (names.bold ? 0x20u : 0u) |
+          (!names.bold && !names.italic ? 0x40u : 0u) | 0x80u);
+  os2.U16(set.codes.empty() ? 0 : std::min<uint32_t>(set.codes.front(), 0xFFFF));
+  os2.U16(set.codes.empty() ? 0 : std::min<uint32_t>(set.codes.back(), 0xFFFF));
+  os2.I16(Clamp16(m.ascender)), os2.I16(Clamp16(m.descender)), os2.I16(0);
+  os2.U16(ClampU16(m.ascender)), os2.U16(ClampU16(-m.descender));
+  os2.U32(codePages[0]), os2.U32(codePages[1]);
+  os2.I16(Clamp16(m.xHeight)), os2.I16(Clamp16(m.capHeight));
+  os2.U16(0), os2.U16(Holds(set.codes, 0x20) ? 0x20 : 0), os2.U16(0);
+  tables["OS/2"] = os2.data;
+
+  Bytes post;
+  post.U32(0x00030000), post.U32(0);
+  post.I16(Clamp16(m.descender / 2)), post.I16(std::max(1, u / std::max(first.pixelSize, 1)));
+  post.U32(m.fixedPitch ? 1 : 0);
+  for (int i = 0; i < 4; ++i) post.U32(0);
+  tables["post"] = post.data;
+
+  tables["cmap"] = CmapTable(set.codes);
+  tables["name"] = NameTable(names, first.copyright);
+  if (!outlines) {
+    StrikeData strikes = Strikes(sizes, set);
+    tables["EBLC"] = std::move(strikes.eblc);
+    tables["EBDT"] = std::move(strikes.ebdt);
+  } else {
+    // The outlines are the font; its strike is for the renderers that take bitmaps where they
+    // are, and is left out where the size's glyphs are more than a strike holds.
+    try {
+      StrikeData strikes = Strikes(sizes, set);
+      tables["EBLC"] = std::move(strikes.eblc);
+      tables["EBDT"] = std::move(strikes.ebdt);
+    } catch (const EngineError&) {
+    }
+  }
+  if (outlines) {
+    tables["glyf"] = outlines->glyf;
+    tables["loca"] = outlines->loca;
+    // FreeType hands a TrueType font without any instructions to its auto-hinter, which moves
+    // the pixel edges; with a control value program (one that does nothing) it takes the
+    // TrueType hinter, which leaves the points on the pixel grid where they are.
+    tables["prep"] = std::string("\xB0\x00\x21", 3);  // PUSHB[0] 0, POP
+  }
+  return Assemble(tables);
+}
+
+void CheckSizes(const std::vector<const BdfFont*>& sizes, bool strikesOnly) {
+  if (sizes.empty()) Fail("no font was given");
+  for (const BdfFont* f : sizes) {
+    if (f->pixelSize < 1 || (strikesOnly && f->pixelSize > 255))
+      Fail("a pixel size of " + std::to_string(f->pixelSize) + " cannot be a strike");
+    if (f->glyphs.empty()) Fail("a font of " + std::to_string(f->pixelSize) + " pixels has no characters");
+  }
+}
+
+// The top of `code`'s ink in font units, in the first size that has it; 0 without one.
+int32_t InkTop(const GlyphSet& set, const std::vector<const BdfFont*>& sizes, char32_t code, int32_t upem) {
+  const auto found = std::lower_bound(set.codes.begin(), set.codes.end(), code);
+  if (found == set.codes.end() || *found != code) return 0;
+  const size_t g = static_cast<size_t>(found - set.codes.begin()) + 1;
+  for (size_t s = 0; s < sizes.size(); ++s)
+    if (const BdfGlyph* glyph = set.bySize[s][g]; glyph && glyph->HasInk())
+      return (glyph->yOff + glyph->height) * upem / sizes[s]->pixelSize;
+  return 0;
+}
+
+// .notdef's advance: the space's, or half the em.
+uint32_t NotdefAdvance(const GlyphSet& set, const Metrics& m) {
+  const auto space = std::lower_bound(set.codes.begin(), set.codes.end(), U' ');
+  if (space != set.codes.end() && *space == U' ')
+    return m.advances[static_cast<size_t>(space - set.codes.begin()) + 1];
+  return static_cast<uint32_t>(m.upem / 2);
+}
+
+}  // namespace
+
+const char* OpenTypeStyleName(bool bold, bool italic) {
+  return bold && italic ? "Bold Italic" : bold ? "Bold" : italic ? "Italic" : "Regular";
+}
+
+std::string PostScriptName(const std::string& family, bool bold, bool italic) {
+  std::string style = OpenTypeStyleName(bold, italic);
+  style.erase(std::remove(style.begin(), style.end(), ' '), style.end());
+  std::string name;
+  for (const char c : family)
+    if (c > 32 && c < 127 && std::string_view("[](){}<>/%").find(c) == std::string_view::npos) name += c;
+  name = name.substr(0, 62 - style.size());
+  return (name.empty() ? std::string("Tarvik") : name) + "-" + style;
+}
+
+int32_t UnitsPerEm(const std::vector<int32_t>& pixelSizes) {
+  if (pixelSizes.size() != 1 || pixelSizes[0] <= 0 || pixelSizes[0] > 2048) return 2048;
+  int32_t unit = 1;
+  while (pixelSizes[0] * unit * 2 <= 2048) unit *= 2;
+  return std::max(pixelSizes[0] * unit, 16);
+}
+
+int64_t ChooseUnits(const std::vector<std::pair<int32_t, int32_t>>& pixelsAndValues, int32_t unitsPerEm,
+                    bool up, size_t* missed) {
+  struct Range {
+    int32_t pixels;
+    int64_t low, high;
+  };
+  auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  std::vector<Range> ranges;
+  for (const auto& [pixels, value] : pixelsAndValues) {
+    const int64_t v = std::max(value, 0), p = std::max(pixels, 1), u = unitsPerEm;
+    Range r{pixels, 0, 0};
+    if (up) {
+      // ceil(x * p / u) == v: (v - 1) * u / p < x <= v * u / p.
+      r.low = floorDiv((v - 1) * u, p) + 1, r.high = floorDiv(v * u, p);
+    } else {
+      // round-half-up(x * p / u) == v: (v - 1/2) * u / p <= x < (v + 1/2) * u / p.
+      r.low = -floorDiv(-(2 * v - 1) * u, 2 * p), r.high = -floorDiv(-(2 * v + 1) * u, 2 * p) - 1;
+    }
+    r.low = std::max<int64_t>(r.low, 0);
+    ranges.push_back(r);
+  }
+  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.pixels < b.pixels; });
+  // The best place is where some range ends (up) or begins: try each, keep the one that the
+  // most ranges hold, the smaller sizes' set first among as many.
+  std::vector<bool> best;
+  size_t bestCount = 0;
+  for (const Range& at : ranges) {
+    const int64_t x = up ? at.high : at.low;
+    std::vector<bool> fits;
+    size_t count = 0;
+    for (const Range& r : ranges) {
+      fits.push_back(r.low <= x && x <= r.high);
+      count += fits.back() ? 1 : 0;
+    }
+    if (count > bestCount || (count == bestCount && fits > best)) best = fits, bestCount = count;
+  }
+  if (missed) *missed = ranges.size() - bestCount;
+  int64_t low = 0, high = 0xFFFF;
+  bool any = false;
+  for (size_t i = 0; i < ranges.size(); ++i)
+    if (best[i]) {
+      low = any ? std::max(low, ranges[i].low) : ranges[i].low;
+      high = any ? std::min(high, ranges[i].high) : ranges[i].high;
+      any = true;
+    }
+  if (!any) return 0;
+  return std::clamp<int64_t>(up ? high : (low + high) / 2, 0, 0xFFFF);
+}
+
+std::string MakeBitmapOpenType(const std::vector<const BdfFont*>& given, const OpenTypeNames& names) {
+  std::vector<const BdfFont*> sizes = given;
+  CheckSizes(sizes, true);
+  std::stable_sort(sizes.begin(), sizes.end(),
+                   [](const BdfFont* a, const BdfFont* b) { return a->pixelSize < b->pixelSize; });
+  for (size_t s = 1; s < sizes.size(); ++s)
+    if (sizes[s]->pixelSize == sizes[s - 1]->pixelSize)
+      Fail("two fonts of " + std::to_string(sizes[s]->pixelSize) +
+           " pixels cannot both be strikes of one font");
+  const GlyphSet set = CollectGlyphs(sizes);
+  std::vector<int32_t> pixels;
+  for (const BdfFont* f : sizes) pixels.push_back(f->pixelSize);
+  Metrics m;
+  m.upem = UnitsPerEm(pixels);
+  const bool one = sizes.size() == 1;
+  const int32_t unit = one ? m.upem / sizes[0]->pixelSize : 0;
+  auto choose = [&](auto valueOf, bool up) {
+    if (one) return static_cast<int64_t>(valueOf(*sizes[0])) * unit;
+    std::vector<std::pair<int32_t, int32_t>> wanted;
+    for (const BdfFont* f : sizes) wanted.push_back({f->pixelSize, valueOf(*f)});
+    return ChooseUnits(wanted, m.upem, up);
+  };
+  m.ascender = static_cast<int32_t>(choose([](const BdfFont& f) { return f.ascent; }, true));
+  m.descender = -static_cast<int32_t>(choose([](const BdfFont& f) { return f.descent; }, true));
+  const size_t glyphCount = set.codes.size() + 1;
+  m.advances.assign(glyphCount, 0), m.lsb.assign(glyphCount, 0);
+  m.boxes.assign(glyphCount, {0, 0, 0, 0}), m.inked.assign(glyphCount, false);
+  for (size_t g = 0; g < glyphCount; ++g) {
+    std::vector<std::pair<int32_t, int32_t>> wanted;
+    const BdfGlyph* firstGlyph = nullptr;
+    for (size_t s = 0; s < sizes.size(); ++s)
+      if (const BdfGlyph* glyph = set.bySize[s][g]) {
+        wanted.push_back({sizes[s]->pixelSize, glyph->advance});
+        if (!firstGlyph) firstGlyph = glyph;
+      }
+    if (!firstGlyph) continue;
+    m.advances[g] = static_cast<uint32_t>(one ? int64_t{std::max(firstGlyph->advance, 0)} * unit
+                                              : ChooseUnits(wanted, m.upem, false));
+    // The box of the first size that has it, in font units.
+    size_t s = 0;
+    while (set.bySize[s][g] != firstGlyph) ++s;
+    const double f = static_cast<double>(m.upem) / sizes[s]->pixelSize;
+    if (firstGlyph->HasInk()) {
+      m.boxes[g] = {static_cast<int32_t>(firstGlyph->xOff * f), static_cast<int32_t>(firstGlyph->yOff * f),
+                    static_cast<int32_t>((firstGlyph->xOff + firstGlyph->width) * f),
+                    static_cast<int32_t>((firstGlyph->yOff + firstGlyph->height) * f)};
+      m.inked[g] = true;
+      m.lsb[g] = m.boxes[g][0];
+    }
+  }
+  m.advances[0] = NotdefAdvance(set, m);
+  m.xHeight = InkTop(set, sizes, U'x', m.upem);
+  m.capHeight = InkTop(set, sizes, U'H', m.upem);
+  m.fixedPitch = sizes[0]->IsCellFont();
+  return BuildFont(sizes, set, m, names, nullptr);
+}
+
+std::string MakePixelTrueType(const BdfFont& font, const OpenTypeNames& names) {
+  const std::vector<const BdfFont*> sizes = {&font};
+  CheckSizes(sizes, false);
+  const GlyphSet set = CollectGlyphs(sizes);
+  Metrics m;
+  m.upem = UnitsPerEm({font.pixelSize});
+  const int32_t unit = m.upem / font.pixelSize;
+  m.ascender = font.ascent * unit;
+  m.descender = -font.descent * unit;
+  const Outlines outlines = TraceOutlines(set.bySize[0], unit);
+  const size_t glyphCount = set.codes.size() + 1;
+  m.advances.assign(glyphCount, 0), m.lsb.assign(glyphCount, 0);
+  m.boxes = outlines.boxes, m.inked = outlines.inked;
+  for (size_t g = 1; g < glyphCount; ++g) {
+    m.advances[g] = static_cast<uint32_t>(std::max(set.bySize[0][g]->advance, 0) * unit);
+    m.lsb[g] = outlines.inked[g] ? outlines.boxes[g][0] : 0;
+  }
+  m.advances[0] = NotdefAdvance(set, m);
+  m.xHeight = InkTop(set, sizes, U'x', m.upem);
+  m.capHeight = InkTop(set, sizes, U'H', m.upem);
+  m.fixedPitch = font.IsCellFont();
+  return BuildFont(sizes, set, m, names, &outlines);
+}
+
+}  // namespace tarvik

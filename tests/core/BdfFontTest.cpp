@@ -1,0 +1,86 @@
+// The one BDF reader: the properties and glyphs the other formats are made of, and the faults
+// it names.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "bdf/BdfFont.h"
+#include "core/EngineError.h"
+
+namespace {
+
+using tarvik::BdfFont;
+using tarvik::ParseBdfFont;
+
+const char kHeader[] =
+    "STARTFONT 2.1\r\n"
+    "FONT -tvk-Tvk-bold-i-normal-wide-10-100-72-72-c-50-iso10646-1\r\n"
+    "SIZE 10 72 72\r\n"
+    "STARTPROPERTIES 9\r\n"
+    "FAMILY_NAME \"Tvk \"\"Q\"\"\"\r\n"
+    "WEIGHT_NAME \"bold\"\r\n"
+    "SLANT \"i\"\r\n"
+    "ADD_STYLE_NAME \"wide\"\r\n"
+    "SPACING \"c\"\r\n"
+    "PIXEL_SIZE 10\r\n"
+    "CHARSET_REGISTRY \"ISO10646\"\r\n"
+    "FONT_ASCENT 8\r\n"
+    "FONT_DESCENT 2\r\n"
+    "ENDPROPERTIES\r\n";
+
+TEST(BdfFontTest, ReadsThePropertiesAndEveryEncodedGlyph) {
+  const std::string text =
+      std::string(kHeader) +
+      "CHARS 3\nSTARTCHAR a\nENCODING 65\nDWIDTH 6 0\nBBX 3 2 -1 -2\nBITMAP\nFF\nA0\nENDCHAR\n"
+      "STARTCHAR unencoded\nENCODING -1\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"
+      "STARTCHAR b\nENCODING 128512\nDWIDTH 12 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\nENDFONT\n";
+  const BdfFont font = ParseBdfFont(text, "t.bdf");
+  EXPECT_EQ(font.name, "-tvk-Tvk-bold-i-normal-wide-10-100-72-72-c-50-iso10646-1");
+  EXPECT_EQ(font.family, "Tvk \"Q\"");
+  EXPECT_EQ(font.pixelSize, 10);
+  EXPECT_EQ(font.ascent, 8);
+  EXPECT_EQ(font.descent, 2);
+  EXPECT_TRUE(font.IsUnicode());
+  EXPECT_TRUE(font.IsCellFont());
+  EXPECT_TRUE(font.IsWide());
+  ASSERT_EQ(font.glyphs.size(), 2u);  // the unencoded glyph is left out
+  const tarvik::BdfGlyph& a = font.glyphs[0];
+  EXPECT_EQ(a.code, U'A');
+  EXPECT_EQ(a.advance, 6);
+  EXPECT_EQ(std::make_tuple(a.width, a.height, a.xOff, a.yOff), std::make_tuple(3, 2, -1, -2));
+  // Pixels past the box's width are paper, whatever the row says.
+  EXPECT_EQ(a.rows, (std::vector<uint8_t>{0xE0, 0xA0}));
+  EXPECT_TRUE(a.Ink(1, 1) == false && a.Ink(2, 1) && a.HasInk());
+  EXPECT_EQ(font.glyphs[1].code, U'\U0001F600');
+  EXPECT_FALSE(font.glyphs[1].HasInk());
+  // The header alone.
+  EXPECT_TRUE(ParseBdfFont(kHeader, "t.bdf", false).glyphs.empty());
+}
+
+TEST(BdfFontTest, NamesTheFileTheLineAndTheFault) {
+  const std::string glyph = "STARTCHAR a\nENCODING 65\nDWIDTH 6 0\nBBX 8 2 0 0\nBITMAP\n";
+  const struct {
+    std::string text;
+    std::string says;
+  } cases[] = {
+      {"FONT x\n", "not a BDF font"},
+      {"STARTFONT 2.1\nFONT_ASCENT 8\nFONT_DESCENT 2\nENDPROPERTIES\n", "without its PIXEL_SIZE"},
+      {"STARTFONT 2.1\nPIXEL_SIZE 10\nENDPROPERTIES\n", "FONT_ASCENT"},
+      {std::string(kHeader) + glyph + "FF\nENDCHAR\n", "t.bdf:21: a bitmap shorter than its BBX"},
+      {std::string(kHeader) + glyph + "FF\nFF\nFF\nENDCHAR\n", "a bitmap longer than its BBX"},
+      {std::string(kHeader) + glyph + "F\nFF\nENDCHAR\n", "a bitmap row narrower than its BBX"},
+      {std::string(kHeader) + glyph + "FG\nFF\nENDCHAR\n", "not a bitmap row: FG"},
+      {std::string(kHeader) + "STARTCHAR a\nENCODING 65\nBBX 1 x 0 0\n", "not a number: 1 x 0 0"},
+      {std::string(kHeader) + glyph + "FF\nFF\nENDCHAR\n", "without ENDFONT"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseBdfFont(c.text, "t.bdf");
+      ADD_FAILURE() << "read: " << c.says;
+    } catch (const tarvik::EngineError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
