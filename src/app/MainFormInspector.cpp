@@ -94,7 +94,16 @@ void TMainForm::ed_CharTestChange() {
     return;
   }
   if (const tarvik::SampleGlyph* glyph = InspectedSample.Find(code)) {
-    page.ShowRecord(QString::fromStdString(glyph->Record));
+    QString record = QString::fromStdString(glyph->Record);
+    // The canvas keeps its size; the record and the magnified glyph hold the whole glyph.
+    if (drawn && Raster.GlyphOutgrewCanvas())
+      record = QString::fromUtf8(
+                   "※ 이 글자는 그림판(%1×%2 픽셀)보다 커서 그림판에는 일부만 그려집니다. 아래 "
+                   "기록과 확대 그림은 글자 전체입니다.\n\n")
+                   .arg(Raster.GetCanvas().Width())
+                   .arg(Raster.GetCanvas().Height()) +
+               record;
+    page.ShowRecord(record);
     page.gv_Glyph->ShowGlyph(*glyph, InspectedSample.Ascent, InspectedSample.Descent);
   } else {
     page.Memo1->setPlainText(
