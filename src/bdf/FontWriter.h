@@ -26,6 +26,8 @@ namespace tarvik {
 inline constexpr const char* kHeaderSuffix = "_head.part";
 inline constexpr const char* kBodySuffix = "_body.part";
 inline constexpr const char* kFontSuffix = ".bdf";
+// What follows the size in a file name: nothing for a point size, "px" for a pixel size.
+inline constexpr const char* SizeUnitInName(bool pixelSizes) { return pixelSizes ? "px" : ""; }
 
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them.
