@@ -197,6 +197,8 @@ void FontSetupPage::FitSizeGroup() {
 }
 
 bool FontSetupPage::MakesPixelSizes() const { return rb_Height->isChecked() && cbx_PixelSizes->isChecked(); }
+int FontSetupPage::RunSizeMin() const { return (MakesPixelSizes() ? se_HeightMin : se_SizeMin)->Value(); }
+int FontSetupPage::RunSizeMax() const { return (MakesPixelSizes() ? se_HeightMax : se_SizeMax)->Value(); }
 
 void FontSetupPage::BuildStyleAndPreviews() {
   gb_FontStyle = new QGroupBox(QStringLiteral("글꼴 스타일"), this);

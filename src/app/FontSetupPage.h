@@ -113,6 +113,10 @@ class FontSetupPage : public QWidget {
   // drawn at exactly that em, instead of the point sizes they round to.
   QCheckBox* cbx_PixelSizes = nullptr;
   bool MakesPixelSizes() const;
+  // The ends of the range a run writes: the pixel sizes when MakesPixelSizes(), else the
+  // point sizes.
+  int RunSizeMin() const;
+  int RunSizeMax() const;
   QLabel* lb_HanEncoding = nullptr;
   QComboBox* cb_Encoding = nullptr;
   QGroupBox* gb_FontStyle = nullptr;

@@ -122,14 +122,10 @@ tarvik::RunRequest TMainForm::RequestFromControls() const {
   r.Font.ControlCodes = page.cbx_ASCII_00_1F->isChecked();
   r.Font.FixedPitch = FixedPitch;
   r.Font.Directory = SavePath;
-  r.SizeMin = page.se_SizeMin->Value();
-  r.SizeMax = page.se_SizeMax->Value();
+  r.Font.PixelSizes = page.MakesPixelSizes();
+  r.SizeMin = page.RunSizeMin();
+  r.SizeMax = page.RunSizeMax();
   r.Dpi = ScreenDpi;
-  if (page.MakesPixelSizes()) {
-    r.Font.PixelSizes = true;
-    r.SizeMin = page.se_HeightMin->Value();
-    r.SizeMax = page.se_HeightMax->Value();
-  }
   r.Latin = page.cbx_Alphabet->isChecked();
   r.Hangul = page.cbx_Hangul->isChecked();
   r.Unicode = page.cbx_Unicode->isChecked();
