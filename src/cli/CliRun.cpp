@@ -242,8 +242,8 @@ class Generation {
                        "another run is writing into " + request_.Font.Directory + "; nothing was written");
   }
 
-  // Writes every font and saves the script. A failure raises IoError, FaceTooTallError,
-  // FontError or RunCancelled (a stop signal), the run's files taken back.
+  // Writes every font and saves the script. A failure raises IoError, FontError or
+  // RunCancelled (a stop signal), the run's files taken back.
   void WriteFonts() {
     writing_ = true;
     // The pitch is decided once for the run, at the largest size.

@@ -405,7 +405,7 @@ bool Parser::SizesFromPixels(const Range& pixels) {
   return true;
 }
 
-// The canvas holds glyphs up to the window's largest height.
+// Point sizes reach up to the window's largest height, 96 pixels.
 bool Parser::CheckTallestGlyph() {
   const Options& o = result_.options;
   if (const int32_t tallest = MulDiv(o.sizeMax, o.dpi, 72); tallest > kPixelHigh)

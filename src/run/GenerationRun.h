@@ -85,7 +85,9 @@ bool FaceIsFixedPitch(const RunRequest& request);
 // The number of files the run plans: sizes times kinds.
 int32_t PlannedTotal(const RunRequest& request);
 
-// A face whose text at a size is taller than the canvas it is drawn on.
+// A face whose text at a size is taller than the canvas it is drawn on. A run no longer
+// raises it (a glyph the canvas cannot hold is drawn on a working canvas); the front ends
+// still word it.
 class FaceTooTallError : public EngineError {
  public:
   FaceTooTallError(std::string face, int32_t size, int32_t textHeight, int32_t canvasHeight);
@@ -108,7 +110,7 @@ class GenerationRun {
 
   // Writes every font of every size, smallest size first in the files' order; within a size
   // the Latin, the Hangul, then the Unicode font. Raises the first failure in size order:
-  // FaceTooTallError, IoError, FontError, or RunCancelled when a stop was asked for. A failed
+  // IoError, FontError, or RunCancelled when a stop was asked for. A failed
   // run has taken away every file it wrote; a stopped one only the halves of the fonts it
   // had not finished, so that the finished ones can still be joined.
   void WriteFonts();

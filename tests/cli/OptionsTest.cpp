@@ -143,7 +143,7 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
       {{"--jobs", "0"}, "--jobs takes a number of threads from 1 to 256, not '0'"},
       {{"-j", "two"}, "--jobs takes a number of threads"},
       {{"--jobs"}, "--jobs needs a value"},
-      // The canvas holds the window's largest height, 96 pixels.
+      // Point sizes reach up to the window's largest height, 96 pixels.
       {{"--dpi", "192", "-s", "9-72"}, "72 points at 192 dpi are 192 pixels; the largest height is 96"},
       {{"--dpi", "480", "-p", "11"}, "11 pixels at 480 dpi are 2 points, outside 8 to 72"},
       {{"--dpi", "24", "-p", "96"}, "96 pixels at 24 dpi are 288 points, outside 8 to 72"},
