@@ -239,14 +239,15 @@ class FreeTypeFont final : public RealizedFont {
       area.InkRight = std::max(area.InkRight, r), area.InkBottom = std::max(area.InkBottom, b);
     };
     take(x + g.Left, baseline - g.Top, x + g.Left + g.Width, baseline - g.Top + g.Rows);
+    // The bitmap's columns that fall on the canvas, the same on every row.
+    const int firstColumn = x + g.Left;
+    const int cFrom = std::max(0, left - firstColumn), cTo = std::min(g.Width, canvas.Width() - firstColumn);
     for (int r = 0; r < g.Rows; ++r) {
       const int row = baseline - g.Top + r;
       if (row < top || row >= canvas.Height()) continue;
       uint8_t* dst = canvas.Row(row);
-      for (int c = 0; c < g.Width; ++c) {
-        const int col = x + g.Left + c;
-        if (col >= left && col < canvas.Width() && g.InkAt(r, c)) dst[col] = ink;
-      }
+      for (int c = cFrom; c < cTo; ++c)
+        if (g.InkAt(r, c)) dst[firstColumn + c] = ink;
     }
     if (font_.Underline) {
       DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
