@@ -146,6 +146,13 @@ void FontSetupPage::BuildFontSizeGroup() {
   se_HeightMin->SetCeiling(kLargestHeight);
   se_HeightMax->SetCeiling(kLargestHeight);
 
+  // Under its unit's caption, left of the maximum height.
+  cbx_PixelSizes = NewCheckBox(gb_FontSize, QStringLiteral("픽셀 크기로"), {16, 96, 84, 21});
+  cbx_PixelSizes->setToolTip(
+      QStringLiteral("높이마다 꼭 그 픽셀 크기(em)로 글꼴을 만듭니다. 파일 이름은 크기 뒤에 px가 "
+                     "붙습니다(예: NAME16pxe.bdf).\n끄면 높이는 가장 가까운 포인트 크기로 바뀝니다."));
+  cbx_PixelSizes->setEnabled(false);
+
   lb_HanEncoding = new QLabel(QStringLiteral("한글 인코딩 :"), gb_FontSize);
   lb_HanEncoding->setGeometry(8, 128, 72, 21);
   lb_HanEncoding->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -159,10 +166,11 @@ void FontSetupPage::BuildFontSizeGroup() {
 // The captions of the size group take the room their texts need; the spin boxes and the
 // encoding list move right as far as that, staying inside the group.
 void FontSetupPage::FitSizeGroup() {
-  for (QRadioButton* unit : {rb_Size, rb_Height}) WidenToText(unit);
+  for (QWidget* unit : std::initializer_list<QWidget*>{rb_Size, rb_Height, cbx_PixelSizes}) WidenToText(unit);
   for (QLabel* label : {lb_SizeMin0, lb_SizeMax0, lb_HeightMin0, lb_HeightMax0}) {
     KeepRightOf(label, rb_Size, 2);
     KeepRightOf(label, rb_Height, 2);
+    KeepRightOf(label, cbx_PixelSizes, 2);
     label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
   }
   for (SpinEdit* spin : {se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax})
@@ -187,6 +195,10 @@ void FontSetupPage::FitSizeGroup() {
        std::initializer_list<QWidget*>{se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax, cb_Encoding})
     if (w->geometry().right() > inside) w->resize(inside - w->x() + 1, w->height());
 }
+
+bool FontSetupPage::MakesPixelSizes() const { return rb_Height->isChecked() && cbx_PixelSizes->isChecked(); }
+int FontSetupPage::RunSizeMin() const { return (MakesPixelSizes() ? se_HeightMin : se_SizeMin)->Value(); }
+int FontSetupPage::RunSizeMax() const { return (MakesPixelSizes() ? se_HeightMax : se_SizeMax)->Value(); }
 
 void FontSetupPage::BuildStyleAndPreviews() {
   gb_FontStyle = new QGroupBox(QStringLiteral("글꼴 스타일"), this);
@@ -475,6 +487,7 @@ void FontSetupPage::NameControls() {
                {se_SizeMax, "se_SizeMax"},
                {se_HeightMin, "se_HeightMin"},
                {se_HeightMax, "se_HeightMax"},
+               {cbx_PixelSizes, "cbx_PixelSizes"},
                {lb_HanEncoding, "lb_HanEncoding"},
                {cb_Encoding, "cb_Encoding"},
                {gb_FontStyle, "gb_FontStyle"},

@@ -109,6 +109,14 @@ class FontSetupPage : public QWidget {
   SpinEdit* se_SizeMax = nullptr;
   SpinEdit* se_HeightMin = nullptr;
   SpinEdit* se_HeightMax = nullptr;
+  // With the height unit: the heights are the fonts' pixel sizes, one font per pixel size
+  // drawn at exactly that em, instead of the point sizes they round to.
+  QCheckBox* cbx_PixelSizes = nullptr;
+  bool MakesPixelSizes() const;
+  // The ends of the range a run writes: the pixel sizes when MakesPixelSizes(), else the
+  // point sizes.
+  int RunSizeMin() const;
+  int RunSizeMax() const;
   QLabel* lb_HanEncoding = nullptr;
   QComboBox* cb_Encoding = nullptr;
   QGroupBox* gb_FontStyle = nullptr;

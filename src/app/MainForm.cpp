@@ -170,6 +170,7 @@ void TMainForm::ConnectHandlers() {
   font.se_HeightMax->OnKeyDown = [this](int& key, Qt::KeyboardModifiers s) { se_HeightMaxKeyDown(key, s); };
 
   connect(font.cbx_ASCII_00_1F, &QCheckBox::toggled, this, [this] { cbx_ASCII_00_1FClick(); });
+  connect(font.cbx_PixelSizes, &QCheckBox::toggled, this, [this] { PreviewChanged(); });
   connect(font.btn_GenerateBDF, &QPushButton::clicked, this, [this] { btn_GenerateBDFClick(); });
   connect(font.btn_OpenFontFile, &QPushButton::clicked, this, [this] { btn_OpenFontFileClick(); });
   connect(font.cb_Zoom, &QComboBox::currentIndexChanged, this, [this] { cb_ZoomChange(); });

@@ -84,9 +84,9 @@ void TMainForm::ed_CharTestChange() {
   } catch (const std::exception&) {
     // The record below says why, as the run would.
   }
-  const SpinEdit* size = page.rb_FontMin->isChecked() ? TabSheet1->se_SizeMin : TabSheet1->se_SizeMax;
+  const int size = page.rb_FontMin->isChecked() ? TabSheet1->RunSizeMin() : TabSheet1->RunSizeMax();
   try {
-    InspectedSample = tarvik::SampleGlyphs(SampleRequest(), size->Value(), std::u32string(1, code));
+    InspectedSample = tarvik::SampleGlyphs(SampleRequest(), size, std::u32string(1, code));
   } catch (const std::exception& error) {
     InspectedSample = {};
     page.Memo1->setPlainText(KoreanMessageFor(error, QString::fromUtf8("글자를 그리지 못했습니다")));
@@ -94,7 +94,16 @@ void TMainForm::ed_CharTestChange() {
     return;
   }
   if (const tarvik::SampleGlyph* glyph = InspectedSample.Find(code)) {
-    page.ShowRecord(QString::fromStdString(glyph->Record));
+    QString record = QString::fromStdString(glyph->Record);
+    // The canvas keeps its size; the record and the magnified glyph hold the whole glyph.
+    if (drawn && Raster.GlyphOutgrewCanvas())
+      record = QString::fromUtf8(
+                   "※ 이 글자는 그림판(%1×%2 픽셀)보다 커서 그림판에는 일부만 그려집니다. 아래 "
+                   "기록과 확대 그림은 글자 전체입니다.\n\n")
+                   .arg(Raster.GetCanvas().Width())
+                   .arg(Raster.GetCanvas().Height()) +
+               record;
+    page.ShowRecord(record);
     page.gv_Glyph->ShowGlyph(*glyph, InspectedSample.Ascent, InspectedSample.Descent);
   } else {
     page.Memo1->setPlainText(
@@ -136,8 +145,11 @@ void TMainForm::TabSheet3Show() {
     TabSheet3->CaptionSizeChoices(QStringLiteral("Height"), range.se_HeightMin->Text(),
                                   range.se_HeightMax->Text());
   }
-  const SpinEdit* size = TabSheet3->rb_FontMin->isChecked() ? range.se_SizeMin : range.se_SizeMax;
-  tarvik::SetPointSize(Raster.CanvasFont, size->Value(), ScreenDpi);
+  const bool min = TabSheet3->rb_FontMin->isChecked();
+  if (range.MakesPixelSizes())
+    tarvik::SetPixelHeight(Raster.CanvasFont, min ? range.RunSizeMin() : range.RunSizeMax());
+  else
+    tarvik::SetPointSize(Raster.CanvasFont, (min ? range.se_SizeMin : range.se_SizeMax)->Value(), ScreenDpi);
 }
 
 // In the size unit the canvas font takes the point size, in the height unit the pixel

@@ -24,11 +24,13 @@ void TMainForm::MakePreviewRows() {
   const std::u32string text(chars.begin(), chars.end());
   const tarvik::RunRequest request = SampleRequest();
   std::vector<BitmapPreview::Row> rows;
-  const int ends[] = {page.se_SizeMin->Value(), page.se_SizeMax->Value()};
+  const int ends[] = {page.RunSizeMin(), page.RunSizeMax()};
   for (int end = 0; end < (ends[1] == ends[0] ? 1 : 2); ++end) {
     const int size = ends[end];
     BitmapPreview::Row row;
-    row.caption = QString::fromUtf8("%1pt (%2픽셀)").arg(size).arg(tarvik::MulDiv(size, ScreenDpi, 72));
+    row.caption = request.Font.PixelSizes
+                      ? QString::fromUtf8("%1픽셀").arg(size)
+                      : QString::fromUtf8("%1pt (%2픽셀)").arg(size).arg(tarvik::MulDiv(size, ScreenDpi, 72));
     try {
       row.line = SetLine(tarvik::SampleGlyphs(request, size, text), text);
     } catch (const std::exception& error) {

@@ -42,9 +42,11 @@ namespace {
 // steps through the range, its handler showing each size's metrics as a change by hand does.
 class WindowRunProgress final : public tarvik::ProgressSink {
  public:
-  WindowRunProgress(FontSetupPage& page, TProgressForm& progress) : page_(page), progress_(progress) {}
+  WindowRunProgress(FontSetupPage& page, TProgressForm& progress, bool pixelSizes)
+      : page_(page), progress_(progress), pixelSizes_(pixelSizes) {}
   void SizeBegun(int32_t size, int32_t /*pixelHeight*/) override {
-    if (page_.se_SizeMin->Value() != size) page_.se_SizeMin->SetValue(size);
+    SpinEdit* box = pixelSizes_ ? page_.se_HeightMin : page_.se_SizeMin;
+    if (box->Value() != size) box->SetValue(size);
   }
   void FileBegun(int32_t file, int32_t total, int32_t size, tarvik::FontKind kind) override {
     progress_.FileBegun(file, total, size, kind);
@@ -56,6 +58,7 @@ class WindowRunProgress final : public tarvik::ProgressSink {
  private:
   FontSetupPage& page_;
   TProgressForm& progress_;
+  bool pixelSizes_;
 };
 
 }  // namespace
@@ -69,14 +72,15 @@ QString TMainForm::FaceFaultMessage(const tarvik::RunRequest& request) const {
     const std::shared_ptr<tarvik::RealizedFont> font =
         tarvik::Realize(tarvik::FaceAt(request, request.SizeMin));
     file = font->Face().File;
-    fault = tarvik::CheckFace(*font, request.SizeMin, request.SizeMax, request.Dpi);
+    fault = tarvik::CheckFace(*font, request.SizeMin, request.SizeMax,
+                              request.Font.PixelSizes ? 72 : request.Dpi);
   } catch (const tarvik::EngineError& error) {
     return QString::fromUtf8("글꼴을 열 수 없습니다: ") + QString::fromStdString(error.what());
   }
   const tarvik::FontSettings& settings = request.Font;
   if (!fault)
     fault = tarvik::CheckFileNames(settings.Family, request.SizeMax, settings.Bold, settings.Italic,
-                                   settings.Directory);
+                                   settings.Directory, settings.PixelSizes);
   switch (fault.kind) {
     case tarvik::FaceFault::Kind::None: return {};
     case tarvik::FaceFault::Kind::DamagedTable:
@@ -85,6 +89,10 @@ QString TMainForm::FaceFaultMessage(const tarvik::RunRequest& request) const {
     case tarvik::FaceFault::Kind::NoStrike: {
       QStringList sizes;
       for (const int s : fault.strikes) sizes << QString::number(s);
+      if (request.Font.PixelSizes)
+        return QString::fromUtf8("이 글꼴에는 비트맵만 있습니다(%1 픽셀). %2 픽셀에 맞는 비트맵이 없습니다.")
+            .arg(sizes.join(QStringLiteral(", ")))
+            .arg(fault.pixels);
       return QString::fromUtf8(
                  "이 글꼴에는 비트맵만 있습니다(%1 픽셀). %2포인트(%3 픽셀)에 맞는 비트맵이 없습니다.")
           .arg(sizes.join(QStringLiteral(", ")))
@@ -115,8 +123,9 @@ tarvik::RunRequest TMainForm::RequestFromControls() const {
   r.Font.ControlCodes = page.cbx_ASCII_00_1F->isChecked();
   r.Font.FixedPitch = FixedPitch;
   r.Font.Directory = SavePath;
-  r.SizeMin = page.se_SizeMin->Value();
-  r.SizeMax = page.se_SizeMax->Value();
+  r.Font.PixelSizes = page.MakesPixelSizes();
+  r.SizeMin = page.RunSizeMin();
+  r.SizeMax = page.RunSizeMax();
   r.Dpi = ScreenDpi;
   r.Latin = page.cbx_Alphabet->isChecked();
   r.Hangul = page.cbx_Hangul->isChecked();
@@ -169,7 +178,7 @@ void TMainForm::btn_GenerateBDFClick() {
 
   TProgressForm& progress = OpenProgressWindow();
   BeginRunInWindow(progress);
-  WindowRunProgress sink(*TabSheet1, progress);
+  WindowRunProgress sink(*TabSheet1, progress, request.Font.PixelSizes);
   tarvik::GenerationRun run(request, sink, &progress.Stop(), this);
   bool joinStarted = true;
   try {
@@ -224,6 +233,7 @@ bool TMainForm::RequestIsValid(tarvik::RequestFault fault) {
                                              "없습니다. 다른 폴더를 골라 주세요."));
       return false;
     case RequestFault::SizeRange:
+    case RequestFault::PixelSizeRange:
     case RequestFault::Threads:
       // The size boxes and the machine keep these within their ranges.
       dialogs_.ShowMessage(this, QString::fromUtf8("BDF를 생성하지 못했습니다: ") +

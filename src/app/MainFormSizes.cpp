@@ -22,6 +22,8 @@ void TMainForm::rb_SizeClick() {
   page.se_SizeMax->setEnabled(page.rb_Size->isChecked());
   page.se_HeightMin->setEnabled(page.rb_Height->isChecked());
   page.se_HeightMax->setEnabled(page.rb_Height->isChecked());
+  page.cbx_PixelSizes->setEnabled(page.rb_Height->isChecked());
+  PreviewChanged();  // the preview's sizes follow the run's unit
 }
 
 void TMainForm::rb_HeightClick() { rb_SizeClick(); }

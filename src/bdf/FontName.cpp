@@ -99,12 +99,14 @@ std::string WrittenFontName(const FontSettings& settings, int32_t size, int32_t 
 
 const char* CellAddStyle(AmbiguousWidth ambiguous) { return ambiguous == AmbiguousWidth::Wide ? "wide" : ""; }
 
-std::string CellFontName(const FontSettings& settings, int32_t cellHeight, int32_t cellWidth) {
+std::string CellFontName(const FontSettings& settings, int32_t cellHeight, int32_t cellWidth,
+                         int32_t emPixels) {
+  const int32_t point = settings.PixelSizes && emPixels > 0 ? emPixels : cellHeight;
   std::string name = "-MS Windows-" + settings.Family + '-';
   name += settings.Bold ? "bold-" : "medium-";
   name += settings.Italic ? "i-normal-" : "r-normal-";
   name += CellAddStyle(settings.Ambiguous);
-  name += '-' + std::to_string(cellHeight) + '-' + std::to_string(cellHeight * 10) + "-72-72-c-" +
+  name += '-' + std::to_string(cellHeight) + '-' + std::to_string(point * 10) + "-72-72-c-" +
           std::to_string(cellWidth * 10) + "-iso10646-1";
   return name;
 }

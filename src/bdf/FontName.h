@@ -62,7 +62,10 @@ std::string WrittenFontName(const FontSettings& settings, int32_t size, int32_t 
 const char* CellAddStyle(AmbiguousWidth ambiguous);
 
 // A cell font's name: the cell height as its pixel size (and as its point size at 72 dpi),
-// SPACING "c" and the cell width as its average width.
-std::string CellFontName(const FontSettings& settings, int32_t cellHeight, int32_t cellWidth);
+// SPACING "c" and the cell width as its average width. A font of a pixel-size run gives
+// its em instead as its point size (tenths: `emPixels` × 10 at 72 dpi): two ems whose
+// cells are the same height keep names of their own.
+std::string CellFontName(const FontSettings& settings, int32_t cellHeight, int32_t cellWidth,
+                         int32_t emPixels = 0);
 
 }  // namespace tarvik

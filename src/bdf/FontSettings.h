@@ -33,6 +33,9 @@ struct FontSettings {
   bool ControlCodes = false;  // the Latin font holds the codes 0x00..0x1F too
   bool FixedPitch = false;    // the face was found fixed pitch ("A" as wide as "i")
   std::string Directory;      // the output directory, no trailing separator
+  // The sizes are pixels per em, not points: each font is drawn at exactly its size in
+  // pixels, and its files are named NAME, the size, "px", the kind (NAME16pxe.bdf).
+  bool PixelSizes = false;
   // The characters the Unicode font is limited to, when it is (the space is always kept).
   std::optional<std::u32string> Characters;
   // A cell font's ambiguous characters and line glyphs (other fonts ignore these).

@@ -70,7 +70,7 @@ void FontWriter::MakeWithoutCanvas(int threads) {
 
 std::string FontWriter::FileStem(const Header& h) const {
   const char kind = h.kind == FontKind::Latin ? 'e' : h.kind == FontKind::Hangul ? 'h' : 'u';
-  std::string stem = settings_.Family + std::to_string(h.size) + kind;
+  std::string stem = settings_.Family + std::to_string(h.size) + SizeUnitInName(settings_.PixelSizes) + kind;
   // The wide cell font lies beside the narrow one.
   if (h.kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide)
     stem += 'w';
@@ -138,7 +138,7 @@ void FontWriter::WriteCellFont(const Header& h) {
 
 void FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
   fonts_.back().Font = FileStem(h) + kFontSuffix;
-  fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width);
+  fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width, h.size);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(chars.size()));
   TextFileWriter body(path);
@@ -159,14 +159,14 @@ void FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& cha
 
 // PIXEL_SIZE, FONT_ASCENT + FONT_DESCENT and the name's pixel field are all the cell's
 // height; at 72 dpi its point size is the same number, which XLFD's rounding keeps whether
-// a point is 1/72 or 1/72.27 inch.
+// a point is 1/72 or 1/72.27 inch. A pixel size's point size is its em, as its name's.
 void FontWriter::WriteCellHeader(const Header& h, int32_t chars) {
   const CellGeometry& cell = cellPlan_.cell;
   const std::string height = std::to_string(cell.Height);
   const std::string path = FileStem(h) + kHeaderSuffix;
   TextFileWriter file(path);
   fonts_.back().Header = path;
-  fonts_.back().Name = CellFontName(settings_, cell.Height, cell.Width);
+  fonts_.back().Name = CellFontName(settings_, cell.Height, cell.Width, h.size);
   fontBoxWidth_ = box_.empty ? cell.Width : box_.right - box_.left;
   const std::string box =
       box_.empty ? std::to_string(cell.Width) + " " + height + " 0 -" + std::to_string(cellPlan_.Descent())
@@ -185,7 +185,7 @@ void FontWriter::WriteCellHeader(const Header& h, int32_t chars) {
            std::string("SETWIDTH_NAME \"normal\""),
            "ADD_STYLE_NAME \"" + std::string(CellAddStyle(settings_.Ambiguous)) + "\"",
            "PIXEL_SIZE " + height,
-           "POINT_SIZE " + std::to_string(cell.Height * 10),
+           "POINT_SIZE " + std::to_string((settings_.PixelSizes ? h.size : cell.Height) * 10),
            std::string("RESOLUTION_X 72"),
            std::string("RESOLUTION_Y 72"),
            std::string("SPACING \"c\""),

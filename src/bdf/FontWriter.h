@@ -26,6 +26,8 @@ namespace tarvik {
 inline constexpr const char* kHeaderSuffix = "_head.part";
 inline constexpr const char* kBodySuffix = "_body.part";
 inline constexpr const char* kFontSuffix = ".bdf";
+// What follows the size in a file name: nothing for a point size, "px" for a pixel size.
+inline constexpr const char* SizeUnitInName(bool pixelSizes) { return pixelSizes ? "px" : ""; }
 
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them.
@@ -63,10 +65,10 @@ class FontWriter {
   // are drawn on worker threads. The fonts are the same, byte for byte.
   void MakeWithoutCanvas(int threads);
 
-  // The caller has put the engine at `size` points, `pixelHeight` pixels
-  // (Rasterizer::PrepareSize). Stops at the first failure and raises it: IoError (a file
-  // cannot be written), CanvasRowError (a glyph reaches past the canvas's rows), FontError
-  // (the face or a glyph cannot be loaded) or RunCancelled (a stop was asked for). The files
+  // The caller has put the engine at `size` (points, or pixels with the settings' pixel
+  // sizes), `pixelHeight` pixels (Rasterizer::PrepareSize). Stops at the first failure and
+  // raises it: IoError (a file cannot be written), FontError (the face or a glyph cannot be
+  // loaded) or RunCancelled (a stop was asked for). The files
   // written so far stay; the unfinished font is the last of Fonts().
   void WriteFont(FontKind kind, int32_t size, int32_t pixelHeight);
   void WriteLatinFont(int32_t size, int32_t pixelHeight) { WriteFont(FontKind::Latin, size, pixelHeight); }

@@ -60,9 +60,9 @@ void AppendHead(std::string& out, const Glyph& glyph, int32_t code, int hexDigit
   out += "\nBITMAP\n";
 }
 
-// Pixel test that treats columns outside the canvas as paper.
-inline bool IsInk(const uint8_t* row, int32_t column, int32_t width) {
-  return column >= 0 && column < width && row[column] == Canvas::InkIndex;
+// Pixel test that treats columns outside the canvas (-left..width-1) as paper.
+inline bool IsInk(const uint8_t* row, int32_t column, int32_t left, int32_t width) {
+  return column >= -left && column < width && row[column] == Canvas::InkIndex;
 }
 
 // The first `pixels` pixels of a byte (all eight when more); the rest paper.
@@ -93,13 +93,13 @@ bool AppendLatinStart(std::string& out, const Glyph& glyph, int32_t code) {
 std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
   std::string out;
   if (AppendLatinStart(out, glyph, code)) return out;
-  const int32_t width = canvas.Width();
+  const int32_t width = canvas.Width(), leftmost = canvas.ColumnsLeft();
   for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
     const uint8_t* row = canvas.Row(r);
     uint8_t acc = 0;
     int32_t n = 0;
     for (int32_t c = glyph.InkLeft; c <= glyph.InkRight; ++c) {
-      if (IsInk(row, c, width)) acc |= BitMask[(c - glyph.InkLeft) % 8];
+      if (IsInk(row, c, leftmost, width)) acc |= BitMask[(c - glyph.InkLeft) % 8];
       ++n;
       if (n % 8 == 0) {
         AppendHexByte(out, acc);
@@ -143,7 +143,7 @@ std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas) {
   const int32_t left = glyph.InkLeft;
   const int32_t w = SpanLength(glyph.InkLeft, glyph.InkRight);
   const int32_t rows = SpanLength(glyph.InkTop, glyph.InkBottom);
-  const int32_t width = canvas.Width();
+  const int32_t width = canvas.Width(), leftmost = canvas.ColumnsLeft();
   const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
   // Every row has the same length: size the record once and fill it in place.
   const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
@@ -155,13 +155,13 @@ std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas) {
       uint8_t acc = 0;
       const int32_t first = left + b * 8;
       const int32_t n = std::min(8, w - b * 8);
-      if (first >= 0 && first + n <= width) {
+      if (first >= -leftmost && first + n <= width) {
         const uint8_t* p = row + first;
         for (int32_t k = 0; k < n; ++k)
           if (p[k] == Canvas::InkIndex) acc |= BitMask[k];
       } else {
         for (int32_t k = 0; k < n; ++k)
-          if (IsInk(row, first + k, width)) acc |= BitMask[k];
+          if (IsInk(row, first + k, leftmost, width)) acc |= BitMask[k];
       }
       *dst++ = kHex[acc >> 4];
       *dst++ = kHex[acc & 0x0F];

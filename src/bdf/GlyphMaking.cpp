@@ -26,8 +26,8 @@ struct WorkerRaster {
 std::string EncodeDrawn(const Glyph& glyph, const Rasterizer& raster, const GlyphItem& item) {
   if (const PlacedInk* ink = raster.DirectInk())
     return item.wide ? EncodeHangulGlyph(glyph, *ink, item.code) : EncodeLatinGlyph(glyph, *ink, item.code);
-  return item.wide ? EncodeHangulGlyph(glyph, raster.GetCanvas(), item.code)
-                   : EncodeLatinGlyph(glyph, raster.GetCanvas(), item.code);
+  return item.wide ? EncodeHangulGlyph(glyph, raster.InkCanvas(), item.code)
+                   : EncodeLatinGlyph(glyph, raster.InkCanvas(), item.code);
 }
 
 Glyph Draw(Rasterizer& raster, const GlyphItem& item) {
@@ -82,7 +82,7 @@ MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item) {
     try {
       shared.glyph = Draw(raster, item);
       const PlacedInk* ink = raster.DirectInk();
-      shared.bitmap = ink ? HangulBitmap(shared.glyph, *ink) : HangulBitmap(shared.glyph, raster.GetCanvas());
+      shared.bitmap = ink ? HangulBitmap(shared.glyph, *ink) : HangulBitmap(shared.glyph, raster.InkCanvas());
     } catch (...) {
       shared.error = std::current_exception();
     }

@@ -118,9 +118,11 @@ std::string OutputFamily(const Options& o, const FaceMatch& match) {
   return family;
 }
 
-// The size in points of a pixel em at `dpi`, for messages.
-std::string PointsAndPixels(int32_t size, int32_t dpi) {
-  return std::to_string(size) + " points (" + std::to_string(MulDiv(size, dpi, 72)) + " pixels)";
+// The size in points of a pixel em at `dpi`, for messages; a pixel size as it is.
+std::string PointsAndPixels(const Options& o, int32_t size) {
+  if (o.pixelSizes) return std::to_string(size) + " pixels";
+  return std::to_string(size) + " points (" + std::to_string(MulDiv(size, o.dpi, 72)) + " pixels) at " +
+         std::to_string(o.dpi) + " dpi";
 }
 
 // What keeps the face from being written (CheckFace), as a failure of the run.
@@ -134,8 +136,7 @@ void CheckFaceFault(const Options& o, const FaceMatch& match, const RealizedFont
     std::string sizes;
     for (const int s : fault.strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
     throw RunFailure(kExitFailure, match.Family + " has bitmaps only, at " + sizes +
-                                       " pixels; no bitmaps at " + PointsAndPixels(fault.size, o.dpi) +
-                                       " at " + std::to_string(o.dpi) + " dpi");
+                                       " pixels; no bitmaps at " + PointsAndPixels(o, fault.size));
   }
 }
 
@@ -174,6 +175,7 @@ class Generation {
     CheckFaceFault(o_, match, *realized);
     face_.family = OutputFamily(o_, match);
     progress_.SetFamily(face_.family);
+    if (o_.pixelSizes) progress_.SetSizeUnit("px");
     if (o_.hangul && !realized->HasCharacter(kHangulSample))
       err_ << "tarvik-cli: warning: " << match.Family
            << " has no Hangul; its Hangul fonts show the face's missing-glyph shape\n";
@@ -202,6 +204,7 @@ class Generation {
     r.SizeMin = o_.sizeMin;
     r.SizeMax = o_.sizeMax;
     r.Dpi = o_.dpi;
+    r.Font.PixelSizes = o_.pixelSizes;
     r.Latin = o_.latin;
     r.Hangul = o_.hangul;
     r.Unicode = o_.unicode;
@@ -221,7 +224,8 @@ class Generation {
   // Every file name the run makes must fit the file system: the longest is a working name
   // of the largest size.
   void CheckNameLength() const {
-    const FaceFault fault = CheckFileNames(face_.family, o_.sizeMax, o_.bold, o_.italic, o_.outputDir);
+    const FaceFault fault =
+        CheckFileNames(face_.family, o_.sizeMax, o_.bold, o_.italic, o_.outputDir, o_.pixelSizes);
     if (fault)
       throw RunFailure(kExitUsage, "the family name is too long: the file name " + fault.longestName +
                                        " would have " + std::to_string(fault.longestName.size()) +
@@ -238,8 +242,8 @@ class Generation {
                        "another run is writing into " + request_.Font.Directory + "; nothing was written");
   }
 
-  // Writes every font and saves the script. A failure raises IoError, FaceTooTallError,
-  // FontError or RunCancelled (a stop signal), the run's files taken back.
+  // Writes every font and saves the script. A failure raises IoError, FontError or
+  // RunCancelled (a stop signal), the run's files taken back.
   void WriteFonts() {
     writing_ = true;
     // The pitch is decided once for the run, at the largest size.

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t kSizeLow = 8, kSizeHigh = 72;
 constexpr int32_t kPixelLow = 11, kPixelHigh = 96;
+constexpr int32_t kExactPixelLow = 6, kExactPixelHigh = 96;  // the run's pixel-size range
 constexpr int32_t kDpiLow = 24, kDpiHigh = 480;
 constexpr int32_t kJobsHigh = 256;
 
@@ -60,6 +61,7 @@ enum class Id {
   Italic,
   Sizes,
   Pixels,
+  PixelSizes,
   Latin,
   NoLatin,
   Hangul,
@@ -98,6 +100,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Italic, 'i', "italic", false},
     {Id::Sizes, 's', "sizes", true},
     {Id::Pixels, 'p', "pixels", true},
+    {Id::PixelSizes, 0, "pixel-sizes", true},
     {Id::Latin, 0, "latin", false},
     {Id::NoLatin, 0, "no-latin", false},
     {Id::Hangul, 0, "hangul", false},
@@ -169,7 +172,8 @@ class Parser {
   const std::vector<std::string>& args_;
   size_t i_ = 0;  // the argument being read
   ParseResult result_;
-  std::optional<std::string> sizes_, pixels_;
+  std::optional<std::string> sizes_, pixels_, pixelSizes_;
+  bool dpiGiven_ = false;
   bool stop_ = false;
 };
 
@@ -251,6 +255,7 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
     case Id::Italic: o.italic = true; break;
     case Id::Sizes: sizes_ = value; break;
     case Id::Pixels: pixels_ = value; break;
+    case Id::PixelSizes: pixelSizes_ = value; break;
     case Id::Latin: o.latin = true; break;
     case Id::NoLatin: o.latin = false; break;
     case Id::Hangul: o.hangul = true; break;
@@ -293,6 +298,7 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
         return Fail("--dpi takes a resolution from " + std::to_string(kDpiLow) + " to " +
                     std::to_string(kDpiHigh) + ", not '" + value + "'");
       o.dpi = *dpi;
+      dpiGiven_ = true;
       break;
     }
     case Id::Jobs: {
@@ -353,11 +359,27 @@ bool Parser::CheckUninstallAlone() {
   return true;
 }
 
-// The point sizes, from --sizes or from --pixels (never both).
+// The point sizes, from --sizes or from --pixels, or the pixel sizes of --pixel-sizes (only
+// one of them).
 bool Parser::ResolveSizes() {
   Options& o = result_.options;
   if (sizes_ && pixels_) return Fail("--sizes and --pixels cannot be used together");
+  if (pixelSizes_ && (sizes_ || pixels_))
+    return Fail(std::string("--pixel-sizes and ") + (sizes_ ? "--sizes" : "--pixels") +
+                " cannot be used together");
   std::string error;
+  if (pixelSizes_) {
+    if (dpiGiven_)
+      return Fail("--pixel-sizes draws each font at exactly its pixels per em: --dpi has no part in it");
+    const auto r =
+        ParseRange("--pixel-sizes", *pixelSizes_, kExactPixelLow, kExactPixelHigh, "pixel size", error);
+    if (!r) return Fail(error);
+    o.sizeMin = r->low;
+    o.sizeMax = r->high;
+    o.pixelSizes = true;
+    o.dpi = 72;
+    return true;
+  }
   if (sizes_) {
     const auto r = ParseRange("--sizes", *sizes_, kSizeLow, kSizeHigh, "point size", error);
     if (!r) return Fail(error);
@@ -383,7 +405,7 @@ bool Parser::SizesFromPixels(const Range& pixels) {
   return true;
 }
 
-// The canvas holds glyphs up to the window's largest height.
+// Point sizes reach up to the window's largest height, 96 pixels.
 bool Parser::CheckTallestGlyph() {
   const Options& o = result_.options;
   if (const int32_t tallest = MulDiv(o.sizeMax, o.dpi, 72); tallest > kPixelHigh)
@@ -443,7 +465,13 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
   -b, --bold             bold style
   -i, --italic           italic style
   -s, --sizes MIN[-MAX]  point sizes, 8 to 72 (default 9-19)
-  -p, --pixels MIN[-MAX] pixel heights instead of point sizes, 11 to 96
+  -p, --pixels MIN[-MAX] pixel heights instead of point sizes, 11 to 96, each rounded to a point
+                         size at --dpi (below)
+      --pixel-sizes MIN[-MAX]
+                         exact pixel sizes instead of point sizes, 6 to 96 (no --dpi): each font
+                         drawn at exactly that many pixels per em and named with "px" after the
+                         size, NAME16pxe.bdf, NAME16pxu.bdf ...; its XLFD pixel field and
+                         PIXEL_SIZE are the size (a cell font's: its cell height at that em)
       --latin            write the Latin font (on by default)
       --no-latin         do not write the Latin font
       --hangul           also write the Hangul font
@@ -489,8 +517,9 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
                          that take outline fonts only and for device converters such as lv_font_conv
   -h, --help, -V, --version
 @SETS@
-A pixel height chooses the point size it rounds to (14 and 15 pixels are both 11 points at
-96 dpi); the fonts are drawn and named at that point size. Files are named NAME, the size,
+A pixel height (-p) chooses the point size it rounds to (14 and 15 pixels are both 11 points
+at 96 dpi); the fonts are drawn and named at that point size. For every pixel size, 14 and
+18 too, use --pixel-sizes: --pixel-sizes 9-30 writes 22 sizes. Files are named NAME, the size,
 e (Latin), h (Hangul) or u (Unicode), then b and i for the style: gulim9e.bdf, gulim12hb.bdf,
 gulim12u.bdf. The Unicode font of a fixed-pitch face, or of any face with --latin-face, is
 a cell font for terminals (SPACING "c"): every character takes the columns wcwidth() gives it,

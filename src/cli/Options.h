@@ -21,9 +21,11 @@ struct Options {
   bool faceGiven = false;
   bool bold = false;
   bool italic = false;
-  // The point sizes written, whichever unit the range was given in.
+  // The point sizes written, whichever unit the range was given in; the pixel sizes (pixels
+  // per em) with --pixel-sizes, when pixelSizes is set and dpi is 72 (a point is a pixel).
   int32_t sizeMin = 9;
   int32_t sizeMax = 19;
+  bool pixelSizes = false;
   bool latin = true;
   bool hangul = false;
   bool unicode = false;

@@ -19,7 +19,7 @@ const char* KindName(FontKind kind) {
 void CliProgress::FileBegun(int32_t file, int32_t total, int32_t size, FontKind kind) {
   file_ = file;
   total_ = total;
-  what_ = family_ + " " + std::to_string(size) + " pt " + KindName(kind);
+  what_ = family_ + " " + std::to_string(size) + " " + unit_ + " " + KindName(kind);
 }
 
 void CliProgress::FontBegun(const std::string& /*name*/, int32_t glyphs) {

@@ -20,6 +20,8 @@ class CliProgress : public ProgressSink {
   void GlyphWritten() override;
 
   void SetFamily(std::string family) { family_ = std::move(family); }
+  // The unit the sizes are shown in: "pt" (at start) or "px".
+  void SetSizeUnit(std::string unit) { unit_ = std::move(unit); }
   // Clears the progress line, so that the next message starts on a clean line.
   void Finish();
 
@@ -29,6 +31,7 @@ class CliProgress : public ProgressSink {
   std::ostream* line_;
   std::string family_;
   std::string what_;
+  std::string unit_ = "pt";
   int32_t file_ = 0, total_ = 0, glyph_ = 0, glyphs_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
   bool drawn_ = false;

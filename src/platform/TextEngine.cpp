@@ -218,25 +218,51 @@ class FreeTypeFont final : public RealizedFont {
     return {cx, tm_.Height};
   }
 
-  void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
-                  uint8_t background) override {
+  DrawnArea DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
+                       uint8_t background) override {
     const TextExtent extent = Extent(bytes);
     const GlyphImage& g = Glyph(bytes);
     const int baseline = y + tm_.Ascent;
-    int cellLeft = x, cellRight = x + extent.cx;
-    if (font_.Italic) InkColumnsWithin(g, x, baseline, y, y + extent.cy, cellLeft, cellRight);
-    canvas.Fill(cellLeft, y, cellRight, y + extent.cy, background);
+    DrawnArea area;
+    area.CellLeft = x, area.CellRight = x + extent.cx;
+    area.CellTop = y, area.CellBottom = y + extent.cy;
+    if (font_.Italic) InkColumnsWithin(g, x, baseline, y, y + extent.cy, area.CellLeft, area.CellRight);
+    canvas.Fill(area.CellLeft, y, area.CellRight, y + extent.cy, background);
+    const int left = -canvas.ColumnsLeft(), top = -canvas.RowsAbove();
+    const auto take = [&](int l, int t, int r, int b) {
+      if (l >= r || t >= b) return;
+      if (!area.HasInk) {
+        area.HasInk = true;
+        area.InkLeft = l, area.InkTop = t, area.InkRight = r, area.InkBottom = b;
+      }
+      area.InkLeft = std::min(area.InkLeft, l), area.InkTop = std::min(area.InkTop, t);
+      area.InkRight = std::max(area.InkRight, r), area.InkBottom = std::max(area.InkBottom, b);
+    };
+    take(x + g.Left, baseline - g.Top, x + g.Left + g.Width, baseline - g.Top + g.Rows);
+    // The bitmap's columns that fall on the canvas, the same on every row.
+    const int firstColumn = x + g.Left;
+    const int cFrom = std::max(0, left - firstColumn), cTo = std::min(g.Width, canvas.Width() - firstColumn);
     for (int r = 0; r < g.Rows; ++r) {
       const int row = baseline - g.Top + r;
-      if (row < -canvas.RowsAbove() || row >= canvas.Height()) continue;
+      if (row < top || row >= canvas.Height()) continue;
       uint8_t* dst = canvas.Row(row);
-      for (int c = 0; c < g.Width; ++c) {
-        const int col = x + g.Left + c;
-        if (col >= 0 && col < canvas.Width() && g.InkAt(r, c)) dst[col] = ink;
-      }
+      for (int c = cFrom; c < cTo; ++c)
+        if (g.InkAt(r, c)) dst[firstColumn + c] = ink;
     }
-    if (font_.Underline) DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
-    if (font_.StrikeOut) DrawLine(canvas, x, x + extent.cx, baseline - strikePos_, strikeSize_, ink);
+    if (font_.Underline) {
+      DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
+      take(x, baseline - underlinePos_, x + extent.cx, baseline - underlinePos_ + underlineSize_);
+    }
+    if (font_.StrikeOut) {
+      DrawLine(canvas, x, x + extent.cx, baseline - strikePos_, strikeSize_, ink);
+      take(x, baseline - strikePos_, x + extent.cx, baseline - strikePos_ + strikeSize_);
+    }
+    const auto outside = [&](int l, int t, int r, int b) {
+      return l < left || t < top || r > canvas.Width() || b > canvas.Height();
+    };
+    area.Clipped = outside(area.CellLeft, area.CellTop, area.CellRight, area.CellBottom) ||
+                   (area.HasInk && outside(area.InkLeft, area.InkTop, area.InkRight, area.InkBottom));
+    return area;
   }
 
   // Widens [left, right) to the columns of the glyph's ink on the rows [top, bottom): an

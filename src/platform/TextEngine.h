@@ -36,6 +36,15 @@ struct GlyphImage {
   bool InkAt(int row, int column) const { return (Row(row)[column >> 3] >> (7 - (column & 7))) & 1; }
 };
 
+// Where DrawOpaque put a text, in canvas columns and rows (right and bottom exclusive),
+// wherever that lies; Clipped when some of it fell outside the canvas.
+struct DrawnArea {
+  int CellLeft = 0, CellRight = 0, CellTop = 0, CellBottom = 0;
+  bool HasInk = false;
+  int InkLeft = 0, InkRight = 0, InkTop = 0, InkBottom = 0;  // the glyph's bitmap and lines
+  bool Clipped = false;
+};
+
 class RealizedFont {
  public:
   virtual ~RealizedFont() = default;
@@ -49,9 +58,10 @@ class RealizedFont {
   // Paints the cell [x, x + cx) x [y, y + cy) in `background`, then the glyph's ink
   // in `ink` with its baseline at y + ascent (not clipped to the cell, only to the canvas).
   // An italic font's cell also covers every column of its ink within those rows, to the
-  // left of x and to the right of x + cx alike.
-  virtual void DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
-                          uint8_t background) = 0;
+  // left of x and to the right of x + cx alike. Says where the cell and the ink lie, and
+  // whether the canvas held them.
+  virtual DrawnArea DrawOpaque(Canvas& canvas, int x, int y, std::string_view bytes, uint8_t ink,
+                               uint8_t background) = 0;
   // The glyph of a one- or two-byte text as the engine draws it.
   virtual const GlyphImage& Glyph(std::string_view bytes) = 0;
   // The glyph of a character given by its code point, as the engine draws it (the face's

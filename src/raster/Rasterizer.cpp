@@ -50,7 +50,8 @@ void Rasterizer::ClearCanvas() {
 Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
   const char byte = static_cast<char>(code);
   directInk_.reset();
-  std::optional<Glyph> direct = DrawDirect(std::string_view(&byte, 1), false);
+  std::optional<Glyph> direct = DrawDirect(std::string_view(&byte, 1));
+  outgrew_ = false;
   if (!direct) ClearCanvas();
   Glyph glyph = direct ? *direct : Draw(std::string_view(&byte, 1));
   glyph.CharCode = code;
@@ -66,7 +67,8 @@ Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
 Glyph Rasterizer::RenderHangulGlyph(uint8_t lead, uint8_t trail) {
   const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
   directInk_.reset();
-  std::optional<Glyph> direct = DrawDirect(std::string_view(bytes, 2), true);
+  std::optional<Glyph> direct = DrawDirect(std::string_view(bytes, 2));
+  outgrew_ = false;
   if (!direct) ClearCanvas();
   Glyph glyph = direct ? *direct : Draw(std::string_view(bytes, 2));
   if (!direct) MeasureCell(glyph);
@@ -85,25 +87,16 @@ RealizedFont& Rasterizer::CurrentFont() {
 
 // The glyph's cell from its advance, its ink placed as the canvas would hold it, when the
 // glyph may skip the canvas; nothing when it must be drawn there.
-std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes, bool wide) {
+std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes) {
   if (!withoutCanvas_ || ScanningFindersSelected() || CanvasFont.Italic) return std::nullopt;
   RealizedFont& font = CurrentFont();
   if (font.DrawsLines()) return std::nullopt;
   const TextExtent extent = font.Extent(bytes);
-  const int canvasWidth = CanvasWidth();
-  // Every row and column the canvas path reads must lie on the canvas; else the canvas
-  // path runs and raises or clips as it does.
-  const int rowsRead = wide ? extent.cy : ScanRows();
-  if (extent.cx < 0 || extent.cx + kColumnBeforeOrigin >= canvasWidth || rowsRead > CanvasHeight() ||
-      extent.cy > CanvasHeight())
-    return std::nullopt;
-  // Asked last: the image stays valid until the font draws another glyph.
+  if (extent.cx < 0) return std::nullopt;
+  // Asked last: the image stays valid until the font draws another glyph. Its ink is
+  // wherever the bitmap puts it, as a canvas large enough for it would hold it.
   const GlyphImage& image = font.Glyph(bytes);
   const PlacedInk ink{&image, OriginX + image.Left, font.Metrics().Ascent - image.Top};
-  // Ink the canvas would not hold (its edges clip it) is left to the canvas path.
-  if (ink.Left < 0 || ink.Left + image.Width > canvasWidth || ink.Top < -kRowsAboveCell ||
-      ink.Top + image.Rows > CanvasHeight())
-    return std::nullopt;
   Glyph glyph;
   glyph.CellWidth = extent.cx;
   glyph.CellHeight = extent.cy;
@@ -123,7 +116,7 @@ std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes, bool wide) {
 bool Rasterizer::InkExtent(InkBox& box) const {
   if (directInk_) return directInk_->Extent(box.left, box.top, box.right, box.bottom);
   int left = 0, top = 0, right = 0, bottom = 0;
-  if (!canvas_->Extent(Canvas::InkIndex, left, top, right, bottom)) return false;
+  if (!InkCanvas().Extent(Canvas::InkIndex, left, top, right, bottom)) return false;
   box = InkBox{left, top, right, bottom};
   return true;
 }
@@ -131,7 +124,14 @@ bool Rasterizer::InkExtent(InkBox& box) const {
 // Draws the text at the origin; the cell's size and the widths follow from the text engine.
 Glyph Rasterizer::Draw(std::string_view bytes) {
   CurrentFont();
-  font_->DrawOpaque(*canvas_, OriginX, 0, bytes, Canvas::InkIndex, Canvas::CellIndex);
+  const DrawnArea area = font_->DrawOpaque(*canvas_, OriginX, 0, bytes, Canvas::InkIndex, Canvas::CellIndex);
+  // The canvas is the picture; what is measured and written must hold all the glyph:
+  // its cell, its ink, the rows the scans are held to and, for the scans, a column outside
+  // the cell on either side of it.
+  const bool scans = ScanningFindersSelected();
+  outgrew_ = area.Clipped || ScanRows() > canvas_->Height() ||
+             (scans && (area.CellLeft <= 0 || area.CellRight >= canvas_->Width()));
+  if (outgrew_) DrawOnWorkingCanvas(area, bytes);
   const TextExtent extent = font_->Extent(bytes);
   Glyph glyph;
   glyph.CellWidth = extent.cx;
@@ -139,6 +139,28 @@ Glyph Rasterizer::Draw(std::string_view bytes) {
   glyph.DWidth = glyph.CellWidth;
   glyph.SWidth = ScalableWidth(glyph.CellWidth, glyph.CellHeight);
   return glyph;
+}
+
+// Draws the text again on a canvas large enough for all of it; it is kept for the next
+// glyph that outgrows the picture, and grows when one needs more.
+void Rasterizer::DrawOnWorkingCanvas(const DrawnArea& area, std::string_view bytes) {
+  constexpr int kMargin = 8;  // room for the scans to find the columns outside the cell
+  int left = std::min(area.CellLeft, area.InkLeft), right = std::max(area.CellRight, area.InkRight);
+  int top = std::min(area.CellTop, area.InkTop), bottom = std::max(area.CellBottom, area.InkBottom);
+  if (!area.HasInk)
+    left = area.CellLeft, right = area.CellRight, top = area.CellTop, bottom = area.CellBottom;
+  int columnsLeft = std::max(0, kMargin - left), width = std::max(canvas_->Width(), right + kMargin);
+  int rowsAbove = std::max(kRowsAboveCell, -top);
+  int height = std::max({canvas_->Height(), bottom, ScanRows()});
+  if (work_) {
+    columnsLeft = std::max(columnsLeft, work_->ColumnsLeft()), width = std::max(width, work_->Width());
+    rowsAbove = std::max(rowsAbove, work_->RowsAbove()), height = std::max(height, work_->Height());
+  }
+  if (!work_ || columnsLeft != work_->ColumnsLeft() || width != work_->Width() ||
+      rowsAbove != work_->RowsAbove() || height != work_->Height())
+    work_.emplace(width, height, rowsAbove, columnsLeft);
+  work_->Fill(-work_->ColumnsLeft(), 0, work_->Width(), work_->Height(), Canvas::OutsideIndex);
+  (void)font_->DrawOpaque(*work_, OriginX, 0, bytes, Canvas::InkIndex, Canvas::CellIndex);
 }
 
 void Rasterizer::MeasureCell(Glyph& glyph) const {
@@ -165,8 +187,6 @@ void Rasterizer::BoxBlankCode(Glyph& glyph) const {
 // The box of all the ink the text engine drew, also where it reaches out of the cell: left
 // of the origin, past the advance, above the ascent or below the descent.
 void Rasterizer::BoxInk(Glyph& glyph) const {
-  // The rows the ink scans are held to must lie on the canvas, as they always had to.
-  if (const int32_t rows = ScanRows(); !directInk_ && rows > 0) (void)canvas_->Row(rows - 1);
   InkBox ink;
   const bool hasInk = InkExtent(ink);
   // Where no ink was found the scans' answers stand: the cell's far edges, row 0 and the
@@ -245,21 +265,22 @@ RightEdge Rasterizer::AdvanceCellRight(int32_t cellWidth) const {
 }
 
 int32_t Rasterizer::ScanCellLeft() const {
-  const uint8_t* row = canvas_->Row(0);
-  for (int c = std::min(kColumnBeforeOrigin, LastCanvasColumn()); c >= 0; --c)
+  const Canvas& canvas = InkCanvas();
+  const uint8_t* row = canvas.Row(0);
+  for (int c = std::min(kColumnBeforeOrigin, LastCanvasColumn()); c >= -canvas.ColumnsLeft(); --c)
     if (row[c] == Canvas::OutsideIndex) return c + 1;
   return OriginX;
 }
 
 RightEdge Rasterizer::ScanCellRight(int32_t cellWidth) const {
-  const uint8_t* row = canvas_->Row(0);
-  const int width = canvas_->Width();
+  const uint8_t* row = InkCanvas().Row(0);
+  const int width = InkCanvas().Width();
   for (int c = OriginX; c < width; ++c)
     if (row[c] == Canvas::OutsideIndex) return {c - 1, RightEdgeSource::Scan};
   return {cellWidth + kColumnBeforeOrigin, RightEdgeSource::ScanFallback};
 }
 
-int32_t Rasterizer::LastCanvasColumn() const { return canvas_->Width() - 1; }
+int32_t Rasterizer::LastCanvasColumn() const { return InkCanvas().Width() - 1; }
 
 int32_t Rasterizer::ScanRows() const {
   return settings_.ScanAtCurrentSize ? probe_.MinMetrics.Height : probe_.MaxMetrics.Height;

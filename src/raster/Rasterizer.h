@@ -13,7 +13,9 @@
 
 namespace tarvik {
 
-// The canvas a rasterizer draws on, and the rows its ink scans read.
+// The canvas a rasterizer draws on, and the rows its ink scans read. The canvas is the
+// picture an inspector shows; a glyph that it cannot hold whole is measured and written
+// from a working canvas large enough for it, so no size of canvas cuts a glyph.
 struct CanvasSettings {
   static constexpr int kWidth = 264;
   static constexpr int kHeight = 198;
@@ -72,11 +74,10 @@ class Rasterizer {
   Glyph RenderLatinGlyph(uint8_t code);
   Glyph RenderHangulGlyph(uint8_t lead, uint8_t trail);
 
-  // Lets an upright glyph whose cell fits the canvas skip it: its cell follows from the
-  // advance and its ink is read straight from the bitmap the text engine drew, which gives
-  // the same glyph. Italic faces (whose finders scan the canvas), underline and strike-out,
-  // and a cell or ink that the canvas cannot hold are still drawn on the canvas. Off at
-  // start: an inspector shows the canvas.
+  // Lets an upright glyph skip the canvas: its cell follows from the advance and its ink is
+  // read straight from the bitmap the text engine drew, which gives the same glyph as a
+  // canvas large enough for it. Italic faces (whose finders scan the canvas), underline and
+  // strike-out are still drawn on a canvas. Off at start: an inspector shows the canvas.
   void DrawWithoutCanvas(bool on) { withoutCanvas_ = on; }
   bool DrawsWithoutCanvas() const { return withoutCanvas_; }
   // The ink of the last glyph when it skipped the canvas; null when it was drawn there.
@@ -103,18 +104,26 @@ class Rasterizer {
   const MetricsProbe& Probe() const { return probe_; }
   void ResetExtents() { extents_.Reset(); }
 
-  // The canvas; made by the first ClearCanvas.
+  // The canvas; made by the first ClearCanvas. It shows the last glyph drawn on a canvas,
+  // cut at its edges when the glyph outgrew it.
   bool HasCanvas() const { return canvas_.has_value(); }
   const Canvas& GetCanvas() const { return *canvas_; }
   Canvas& GetCanvas() { return *canvas_; }
+  // Whether the last glyph drawn on the canvas did not fit it (its cell, its ink or the rows
+  // its scans read): it was measured on a working canvas, which holds it whole.
+  bool GlyphOutgrewCanvas() const { return outgrew_; }
+  // The canvas that holds the whole of the last glyph drawn on a canvas: the canvas itself,
+  // or the working canvas when the glyph outgrew it.
+  const Canvas& InkCanvas() const { return outgrew_ ? *work_ : *canvas_; }
 
  private:
   using LeftFinder = int32_t (Rasterizer::*)() const;
   using RightFinder = RightEdge (Rasterizer::*)(int32_t) const;
 
   Glyph Draw(std::string_view bytes);
+  void DrawOnWorkingCanvas(const DrawnArea& area, std::string_view bytes);
   RealizedFont& CurrentFont();
-  std::optional<Glyph> DrawDirect(std::string_view bytes, bool wide);
+  std::optional<Glyph> DrawDirect(std::string_view bytes);
   void MeasureCell(Glyph& glyph) const;
   void BoxBlankCode(Glyph& glyph) const;
   void BoxInk(Glyph& glyph) const;
@@ -138,6 +147,8 @@ class Rasterizer {
   LeftFinder LeftEdgeFinder = &Rasterizer::ScanCellLeft;
   RightFinder RightEdgeFinder = &Rasterizer::ScanCellRight;
   std::optional<Canvas> canvas_;
+  std::optional<Canvas> work_;  // made when a glyph first outgrows the canvas
+  bool outgrew_ = false;        // the last glyph is on work_
   bool withoutCanvas_ = false;
   std::optional<PlacedInk> directInk_;
   std::shared_ptr<RealizedFont> font_;

@@ -33,8 +33,9 @@ FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, 
 }
 
 FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
-                         const std::string& directory) {
-  std::string stem = family + std::to_string(sizeMax) + 'e';  // every kind is one letter
+                         const std::string& directory, bool pixelSizes) {
+  // Every kind is one letter.
+  std::string stem = family + std::to_string(sizeMax) + SizeUnitInName(pixelSizes) + 'e';
   if (bold) stem += 'b';
   if (italic) stem += 'i';
   FaceFault fault;

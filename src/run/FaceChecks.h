@@ -26,8 +26,9 @@ struct FaceFault {
 FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, int32_t dpi);
 
 // A file name of the run (the longest is a working name of the largest size) longer than
-// the file system of `directory`, or of the nearest directory above it that exists, takes.
+// the file system of `directory`, or of the nearest directory above it that exists, takes;
+// `pixelSizes`: the sizes are pixel sizes, named so.
 FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
-                         const std::string& directory);
+                         const std::string& directory, bool pixelSizes = false);
 
 }  // namespace tarvik

@@ -23,25 +23,12 @@
 namespace tarvik {
 namespace {
 
-int32_t PixelsAt(const RunRequest& request, int32_t size) { return MulDiv(size, request.Dpi, 72); }
-
-// The size's text height, or the larger one that the ink scans cover, when that one does
-// not fit the canvas.
-[[noreturn]] void ReportTooTall(const Rasterizer& raster, int32_t size) {
-  const MetricsProbe& probe = raster.Probe();
-  const int32_t canvas = raster.CanvasHeight();
-  const int32_t height = probe.MinMetrics.Height > canvas ? probe.MinMetrics.Height
-                                                          : std::max(probe.MaxMetrics.Height, canvas + 1);
-  throw FaceTooTallError(probe.FaceName, size, height, canvas);
-}
-
 // One size: the engine moved to it, then its files, counted on from `file`.
 void WriteSizeFiles(const RunRequest& request, FontWriter& writer, Rasterizer& raster, ProgressSink& progress,
                     int32_t size, int32_t& file, int32_t total, TestHold& hold, const StopRequest* stop) {
   const LogicalFont font = FaceAt(request, size);
   progress.SizeBegun(size, PixelsAt(request, size));
   raster.PrepareSize(font, font, FaceAt(request, request.SizeMax));
-  if (raster.Probe().MinMetrics.Height > raster.CanvasHeight()) ReportTooTall(raster, size);
   const int32_t pixels = PixelsAt(request, size);
   const auto write = [&](FontKind kind) {
     hold.BeforeFont(progress, stop);
@@ -49,12 +36,8 @@ void WriteSizeFiles(const RunRequest& request, FontWriter& writer, Rasterizer& r
     raster.ResetExtents();  // each file's bounding box covers its own glyphs only
     writer.WriteFont(kind, size, pixels);
   };
-  try {
-    if (request.Latin) write(FontKind::Latin);
-    if (request.Hangul) write(FontKind::Hangul);
-  } catch (const CanvasRowError&) {
-    ReportTooTall(raster, size);
-  }
+  if (request.Latin) write(FontKind::Latin);
+  if (request.Hangul) write(FontKind::Hangul);
   if (request.Unicode) write(FontKind::Unicode);
 }
 
@@ -118,8 +101,12 @@ RequestFault CheckRequest(const RunRequest& r) {
     case FamilyNameFault::LeadingSpace: return RequestFault::FamilyLeadingSpace;
     case FamilyNameFault::BadCharacter: return RequestFault::FamilyBadCharacter;
   }
-  if (r.SizeMin < kSmallestSize || r.SizeMax > kLargestSize || r.SizeMin > r.SizeMax)
+  if (r.Font.PixelSizes) {
+    if (r.SizeMin < kSmallestPixelSize || r.SizeMax > kLargestPixelSize || r.SizeMin > r.SizeMax)
+      return RequestFault::PixelSizeRange;
+  } else if (r.SizeMin < kSmallestSize || r.SizeMax > kLargestSize || r.SizeMin > r.SizeMax) {
     return RequestFault::SizeRange;
+  }
   // The directory's name goes into the script, where a line break would make lines of its own.
   if (HoldsControlCharacter(r.Font.Directory)) return RequestFault::DirectoryControlCharacter;
   if (r.Threads < 1 || r.Threads > kMaxThreads) return RequestFault::Threads;
@@ -137,6 +124,9 @@ std::string RequestFaultText(RequestFault fault) {
     case RequestFault::SizeRange:
       return "the sizes must lie from " + std::to_string(kSmallestSize) + " to " +
              std::to_string(kLargestSize) + " points, the smaller first";
+    case RequestFault::PixelSizeRange:
+      return "the pixel sizes must lie from " + std::to_string(kSmallestPixelSize) + " to " +
+             std::to_string(kLargestPixelSize) + " pixels, the smaller first";
     case RequestFault::DirectoryControlCharacter:
       return "the output directory's name holds a control character (such as a line break); choose a "
              "directory without one";
@@ -168,8 +158,15 @@ LogicalFont FaceAt(const RunRequest& request, int32_t size) {
   LogicalFont font = request.Face;
   font.Bold = request.Font.Bold;
   font.Italic = request.Font.Italic;
-  SetPointSize(font, size, request.Dpi);
+  if (request.Font.PixelSizes)
+    SetPixelHeight(font, size);
+  else
+    SetPointSize(font, size, request.Dpi);
   return font;
+}
+
+int32_t PixelsAt(const RunRequest& request, int32_t size) {
+  return request.Font.PixelSizes ? size : MulDiv(size, request.Dpi, 72);
 }
 
 bool FaceIsFixedPitch(const RunRequest& request) {

@@ -28,9 +28,12 @@ struct RunRequest {
   // What every font of the run shares: family name, style, Hangul encoding, control codes,
   // the face's pitch, the output directory and the Unicode font's character limit.
   FontSettings Font;
-  int32_t SizeMin = 9;  // point sizes, both ends written
+  // Point sizes, both ends written; pixel sizes (pixels per em) when Font.PixelSizes, each
+  // drawn at exactly that em, as a point size is at 72 dpi.
+  int32_t SizeMin = 9;
   int32_t SizeMax = 19;
-  int32_t Dpi = 96;  // pixels per inch for every point size <-> pixel height conversion
+  int32_t Dpi = 96;  // pixels per inch for every point size <-> pixel height conversion (not
+                     // used for pixel sizes)
   bool Latin = true;
   bool Hangul = false;
   bool Unicode = false;
@@ -50,12 +53,15 @@ enum class RequestFault {
   FamilyLeadingSpace,         // the family name starts with a space
   FamilyBadCharacter,         // the family name holds more than ASCII letters and digits
   SizeRange,                  // the sizes are outside 8..72 points or the wrong way round
+  PixelSizeRange,             // the pixel sizes are outside 6..96 or the wrong way round
   DirectoryControlCharacter,  // the output directory's name holds a line break or the like
   Threads,                    // threads outside 1..kMaxThreads
 };
 
 inline constexpr int32_t kSmallestSize = 8;
 inline constexpr int32_t kLargestSize = 72;
+inline constexpr int32_t kSmallestPixelSize = 6;
+inline constexpr int32_t kLargestPixelSize = 96;
 inline constexpr int kMaxThreads = 256;
 
 // The first fault of the request, or None. The family name is looked at in the program's
@@ -69,15 +75,19 @@ std::string RequestFaultText(RequestFault fault);
 // replace by another is refused, as its cells would be another face's).
 void CheckLatinFace(const RunRequest& request);
 
-// The face of the request at a point size.
+// The face of the request at a size of the range (points, or pixels per em).
 LogicalFont FaceAt(const RunRequest& request, int32_t size);
+// The pixels per em of a size of the range.
+int32_t PixelsAt(const RunRequest& request, int32_t size);
 // Whether the face is fixed pitch: "A" as wide as "i" at the largest size of the range.
 // Raises FontError when the face cannot be opened.
 bool FaceIsFixedPitch(const RunRequest& request);
 // The number of files the run plans: sizes times kinds.
 int32_t PlannedTotal(const RunRequest& request);
 
-// A face whose text at a size is taller than the canvas it is drawn on.
+// A face whose text at a size is taller than the canvas it is drawn on. A run no longer
+// raises it (a glyph the canvas cannot hold is drawn on a working canvas); the front ends
+// still word it.
 class FaceTooTallError : public EngineError {
  public:
   FaceTooTallError(std::string face, int32_t size, int32_t textHeight, int32_t canvasHeight);
@@ -100,7 +110,7 @@ class GenerationRun {
 
   // Writes every font of every size, smallest size first in the files' order; within a size
   // the Latin, the Hangul, then the Unicode font. Raises the first failure in size order:
-  // FaceTooTallError, IoError, FontError, or RunCancelled when a stop was asked for. A failed
+  // IoError, FontError, or RunCancelled when a stop was asked for. A failed
   // run has taken away every file it wrote; a stopped one only the halves of the fonts it
   // had not finished, so that the finished ones can still be joined.
   void WriteFonts();

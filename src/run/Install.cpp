@@ -100,6 +100,8 @@ bool IsDerivedName(const std::string& family, const std::string& name) {
   size_t at = 0;
   while (at < rest.size() && IsDigit(rest[at])) ++at;
   if (at == 0 || at > 2 || at == rest.size()) return false;
+  if (rest.compare(at, 2, "px") == 0) at += 2;  // a pixel size's font
+  if (at == rest.size()) return false;
   const std::string letters = rest.substr(at);
   return letters.size() <= 3 && (letters[0] == 'e' || letters[0] == 'h' || letters[0] == 'u') &&
          (letters.size() < 2 || letters.substr(1) == "b" || letters.substr(1) == "i" ||

@@ -50,6 +50,13 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
       {{"--pixels", "11-96"}, [](const Options& o) { return o.sizeMin == 8 && o.sizeMax == 72; }},
       {{"--dpi", "72", "-p", "20"}, [](const Options& o) { return o.sizeMin == 20 && o.dpi == 72; }},
       {{"-p", "20", "--dpi", "72"}, [](const Options& o) { return o.sizeMin == 20; }},  // order-free
+      // Pixel sizes are themselves the sizes, whatever they would round to; a point is a pixel.
+      {{"--pixel-sizes", "9-30"},
+       [](const Options& o) { return o.pixelSizes && o.sizeMin == 9 && o.sizeMax == 30 && o.dpi == 72; }},
+      {{"--pixel-sizes=14"},
+       [](const Options& o) { return o.pixelSizes && o.sizeMin == 14 && o.sizeMax == 14; }},
+      {{"--pixel-sizes", "6-96"}, [](const Options& o) { return o.sizeMin == 6 && o.sizeMax == 96; }},
+      {{"-p", "14"}, [](const Options& o) { return !o.pixelSizes; }},
       {{"--jobs", "1"}, [](const Options& o) { return o.jobs == 1; }},
       {{"-qj3"}, [](const Options& o) { return o.quiet && o.jobs == 3; }},
       {{"--no-latin", "--hangul"}, [](const Options& o) { return !o.latin && o.hangul; }},
@@ -122,6 +129,12 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
       {{"-p", "10"}, "pixel height 10 is outside 11 to 96"},
       {{"-p", "20-12"}, "reversed range 20-12"},
       {{"-s", "9", "-p", "12"}, "--sizes and --pixels cannot be used together"},
+      {{"--pixel-sizes", "5"}, "pixel size 5 is outside 6 to 96"},
+      {{"--pixel-sizes", "30-9"}, "reversed range 30-9"},
+      {{"--pixel-sizes", "9-97"}, "pixel size 97 is outside 6 to 96"},
+      {{"-s", "9", "--pixel-sizes", "12"}, "--pixel-sizes and --sizes cannot be used together"},
+      {{"--pixel-sizes", "12", "-p", "12"}, "--pixel-sizes and --pixels cannot be used together"},
+      {{"--pixel-sizes", "12", "--dpi", "96"}, "--pixel-sizes draws each font at exactly its pixels per em"},
       {{"--encoding", "2"}, "--encoding takes 0 (GL form) or 1 (GR form), not '2'"},
       {{"--hinting", "Auto"}, "--hinting takes font, auto or none, not 'Auto'"},
       {{"--hinting"}, "--hinting needs a value"},
@@ -130,7 +143,7 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
       {{"--jobs", "0"}, "--jobs takes a number of threads from 1 to 256, not '0'"},
       {{"-j", "two"}, "--jobs takes a number of threads"},
       {{"--jobs"}, "--jobs needs a value"},
-      // The canvas holds the window's largest height, 96 pixels.
+      // Point sizes reach up to the window's largest height, 96 pixels.
       {{"--dpi", "192", "-s", "9-72"}, "72 points at 192 dpi are 192 pixels; the largest height is 96"},
       {{"--dpi", "480", "-p", "11"}, "11 pixels at 480 dpi are 2 points, outside 8 to 72"},
       {{"--dpi", "24", "-p", "96"}, "96 pixels at 24 dpi are 288 points, outside 8 to 72"},

@@ -292,22 +292,24 @@ TEST_F(SafeOutputTest, AFullDiskLeavesEveryEarlierFontWhole) {
       << ReadFile(dir / "err");
 }
 
-// A face whose text is taller than the canvas at the larger sizes: the run stops there,
-// says why in the user's terms, and the fonts made before stay as they were.
-TEST_F(SafeOutputTest, AFaceTooTallForTheCanvasIsReportedAndEarlierFontsStay) {
+// A face whose text is far taller than the drawing canvas at the larger sizes is written
+// whole at every size: the canvas bounds no font.
+TEST_F(SafeOutputTest, AFaceTallerThanTheCanvasIsWrittenAtEverySize) {
   const fs::path tall = dir / "Tall.ttf";
   fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", tall);
   PatchTable(tall, "OS/2", 74, 24576);  // usWinAscent: twelve em squares
-  ASSERT_EQ(Run({"-f", tall.string(), "-n", "Tall", "-s", "8-9", "-q", "-o", out.string()}).status, 0);
-  const auto earlier = Fonts(out);
-  const auto listing = Listing(out);
-  const Result r = Run({"-f", tall.string(), "-n", "Tall", "-s", "8-40", "-q", "-o", out.string()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("too tall for the canvas"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("DejaVu Sans"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("canvas is 198"), std::string::npos) << r.err;
-  EXPECT_TRUE(Fonts(out) == earlier);
-  EXPECT_EQ(Listing(out), listing);
+  const Result r = Run({"-f", tall.string(), "-n", "Tall", "-s", "39-40", "-q", "-o", out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string font = ReadFile(out / "Tall40e.bdf");
+  const size_t ascent = font.find("FONT_ASCENT ");
+  ASSERT_NE(ascent, std::string::npos);
+  EXPECT_EQ(std::stoi(font.substr(ascent + 12)), 12 * 53);  // twelve ems of 53 pixels
+  size_t records = 0;
+  for (size_t at = font.find("STARTCHAR"); at != std::string::npos; at = font.find("STARTCHAR", at + 1))
+    ++records;
+  EXPECT_EQ(records, 96u);
+  EXPECT_NE(font.find("ENDFONT"), std::string::npos);
 }
 
 // A line break in the directory's name would have become script lines of its own.

@@ -36,7 +36,7 @@ const Mode kModes[] = {
 };
 
 // One tarvik-cli run: a face, a hinting mode and a pixel size (at 72 dpi a point is a
-// pixel), with the kinds it writes.
+// pixel, or asked for exactly with --pixel-sizes), with the kinds it writes.
 struct Job {
   std::string face;  // family name or font file
   std::string family;
@@ -44,13 +44,19 @@ struct Job {
   int pixels;
   bool hangul = false;
   bool unicode = false;
+  bool exactPixels = false;
 
-  std::string Stem() const { return family + std::to_string(pixels); }
+  std::string Stem() const { return family + std::to_string(pixels) + (exactPixels ? "px" : ""); }
+  std::string SizeOptions() const {
+    return exactPixels ? " --pixel-sizes " + std::to_string(pixels)
+                       : " --dpi 72 -s " + std::to_string(pixels);
+  }
 };
 
 const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 // The oblique face file drawn as it is, upright: its ink leans past the origin and advance.
 const char* const kObliqueFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+const char* const kPilgiBoldFile = "/usr/share/fonts/truetype/unfonts-core/UnPilgiBold.ttf";
 
 // Every face in every mode at 12, 13, 20 and 32 pixels for the Latin fonts; the Hangul and
 // Unicode fonts (9024 and some 17,000 glyphs) for a few of them, each face and mode once.
@@ -80,6 +86,15 @@ std::vector<Job> Spread() {
   with("Serif", "font", 32, false, true);  // "J" left of the origin
   with("Nanum", "auto", 13, false, true);
   with("Oblique", "none", 20, false, true);
+  // Glyphs far larger than the drawing canvas, at exact pixel sizes: UnPilgi's ð reaches 46
+  // columns left of the origin at 96 pixels (72 points), the tall face's Windows ascent is
+  // 300 pixels there, and DejaVu Math's text is taller than the canvas from 48 pixels on.
+  const Mode* font = &kModes[0];
+  runs.push_back(Job{"UnPilgi", "PilgiLarge", font, 96, true, true, true});
+  runs.push_back(Job{kPilgiBoldFile, "PilgiBoldLarge", font, 96, true, true, true});
+  runs.push_back(Job{TARVIK_TALL_FACE, "TallAscent", font, 96, false, true, true});
+  for (int px : {48, 64, 96})
+    runs.push_back(Job{"DejaVu Math TeX Gyre", "Math", font, px, false, px == 96, true});
   return runs;
 }
 
@@ -161,8 +176,8 @@ class SpreadTest : public ::testing::Test {
     dir_ = new fs::path(testsupport::MakeTempDir("tarvik-spread"));
     for (const Job& run : Spread()) {
       std::string command = std::string(TARVIK_CLI_PATH) + " -f '" + run.face + "' -n " + run.family +
-                            " --dpi 72 -s " + std::to_string(run.pixels) + " --hinting " + run.mode->name +
-                            " -q -o '" + (*dir_ / run.mode->name).string() + "'";
+                            run.SizeOptions() + " --hinting " + run.mode->name + " -q -o '" +
+                            (*dir_ / run.mode->name).string() + "'";
       if (run.hangul) command += " --hangul";
       if (run.unicode) command += " --unicode";
       command += " >/dev/null 2>>'" + (*dir_ / "err").string() + "'";
@@ -215,8 +230,9 @@ TEST_F(SpreadTest, EveryGlyphIsFreeTypesRenderingWhereverItsInkLies) {
     EXPECT_EQ(result.identical, result.compared) << Describe(result);
     EXPECT_EQ(result.skipped, 0);
     // The Latin font's 95 characters other than the space; the 8227 characters of KS X 1001
-    // that these faces have; the Unicode font's (the DejaVu faces have some 530).
-    const int least = w.charset == Charset::Latin ? 95 : w.charset == Charset::Hangul ? 8227 : 500;
+    // that these faces have; the Unicode font's (the DejaVu faces have some 530, DejaVu Math
+    // some 350).
+    const int least = w.charset == Charset::Latin ? 95 : w.charset == Charset::Hangul ? 8227 : 300;
     EXPECT_GE(result.compared, least) << Describe(result);
   }
 }

@@ -74,6 +74,25 @@ TEST(Canvas, RowsOutsideTheCanvasRaiseAnError) {
   EXPECT_EQ(c.Row(2)[0], Canvas::OutsideIndex);
 }
 
+// The columns left of column 0 and the rows above row 0 are canvas too: filled, found and
+// cleared with the rest, but not part of the picture.
+TEST(Canvas, ColumnsLeftAndRowsAboveHoldWhatIsDrawnThere) {
+  Canvas c(10, 4, 3, 5);
+  EXPECT_EQ(c.Pixels().size(), 40u);
+  c.Fill(-100, -1, -2, 1, Canvas::InkIndex);  // clipped to columns -5..-3
+  c.Row(-3)[9] = Canvas::InkIndex;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(c.Extent(Canvas::InkIndex, left, top, right, bottom));
+  EXPECT_EQ(left, -5);
+  EXPECT_EQ(right, 9);
+  EXPECT_EQ(top, -3);
+  EXPECT_EQ(bottom, 0);
+  EXPECT_EQ(c.Row(0)[-2], Canvas::OutsideIndex);
+  EXPECT_EQ(c.Row(0)[0], Canvas::OutsideIndex);
+  c.Fill(-5, 0, 10, 4, Canvas::OutsideIndex);  // the whole canvas, margins too
+  EXPECT_FALSE(c.Extent(Canvas::InkIndex, left, top, right, bottom));
+}
+
 TEST(CodePage, Cp949BytesAndUnicode) {
   EXPECT_EQ(DecodeCp949("A"), U'A');
   EXPECT_EQ(DecodeCp949("\xA0"), U'\u00A0');  // a single byte is Latin-1

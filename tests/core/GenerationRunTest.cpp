@@ -196,6 +196,53 @@ TEST_F(GenerationRunTest, ATestHoldKeepsTheRunBeforeItsNthFont) {
   EXPECT_TRUE(TestHold("2:/some/file").Active());
 }
 
+// A pixel size is drawn at exactly that em, in every kind: the fonts are those of the same em
+// asked for in points at 72 dpi, under names that say "px" (a cell font's point field is its
+// em, its pixel field the cell's height).
+TEST_F(GenerationRunTest, PixelSizesAreDrawnAtExactlyTheirEm) {
+  for (const char* face : {"NanumGothic", "NanumGothicCoding"}) {
+    SCOPED_TRACE(face);
+    const fs::path px = dir / face / "px", pt = dir / face / "pt";
+    fs::create_directories(px);
+    fs::create_directories(pt);
+    RunRequest pixels = Request(px);
+    pixels.Face.Name = face;
+    pixels.Font.FixedPitch = std::string(face) == "NanumGothicCoding";  // its Unicode font: a cell font
+    pixels.Font.PixelSizes = true;
+    pixels.SizeMin = 14;  // no point size reaches 14 or 18 pixels at 96 dpi
+    pixels.SizeMax = 18;
+    pixels.Dpi = 96;  // has no part in it
+    RunRequest points = pixels;
+    points.Font.Directory = pt.string();
+    points.Font.PixelSizes = false;
+    points.Dpi = 72;
+    const Outcome a = RunAndRead(pixels), b = RunAndRead(points);
+    ASSERT_EQ(a.files.size(), 30u);
+    for (int size = 14; size <= 18; ++size) {
+      for (const char kind : {'e', 'h', 'u'}) {
+        const std::string stem = "Nanum" + std::to_string(size);
+        for (const char* half : {"_body.part", "_head.part"}) {
+          SCOPED_TRACE(stem + "px" + kind + half);
+          ASSERT_EQ(a.files.count(stem + "px" + kind + half), 1u);
+          const std::string& made = a.files.at(stem + "px" + kind + half);
+          const std::string& reference = b.files.at(stem + kind + half);
+          const bool cell = kind == 'u' && pixels.Font.FixedPitch, head = std::string(half) == "_head.part";
+          // The cell font's header gives ten times the em as its POINT_SIZE, not its cell's height.
+          if (!cell || !head) {
+            EXPECT_TRUE(made == reference);
+          }
+          const std::string point = "\nPOINT_SIZE " + std::to_string(size * 10) + "\n";
+          const std::string pixel = "\nPIXEL_SIZE " + std::to_string(size) + "\n";
+          if (head) {
+            EXPECT_NE(made.find(cell ? point : pixel), std::string::npos);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(a.fonts.front(), "Nanum14pxe.bdf " + b.fonts.front().substr(b.fonts.front().find(' ') + 1));
+  }
+}
+
 TEST(RunRequest, FaultsInTheOrderTheyAreChecked) {
   struct Case {
     const char* what;
@@ -211,6 +258,12 @@ TEST(RunRequest, FaultsInTheOrderTheyAreChecked) {
       {"too small", [](RunRequest& r) { r.SizeMin = 7; }, RequestFault::SizeRange},
       {"too large", [](RunRequest& r) { r.SizeMax = 73; }, RequestFault::SizeRange},
       {"upside down", [](RunRequest& r) { r.SizeMin = 12, r.SizeMax = 11; }, RequestFault::SizeRange},
+      {"pixel sizes", [](RunRequest& r) { r.Font.PixelSizes = true, r.SizeMin = 6, r.SizeMax = 96; },
+       RequestFault::None},
+      {"pixel size too small", [](RunRequest& r) { r.Font.PixelSizes = true, r.SizeMin = 5; },
+       RequestFault::PixelSizeRange},
+      {"pixel size too large", [](RunRequest& r) { r.Font.PixelSizes = true, r.SizeMax = 97; },
+       RequestFault::PixelSizeRange},
       {"line break", [](RunRequest& r) { r.Font.Directory = "/tmp/a\ndel x"; },
        RequestFault::DirectoryControlCharacter},
       {"no threads", [](RunRequest& r) { r.Threads = 0; }, RequestFault::Threads},

@@ -111,7 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"GulimAutoInkBelowTheDescent13", "Baekmuk Gulim", 13, Kind::Hangul, false, false,
                            false, 0, HintingMode::Auto},
                       Case{"PilgiUnicodeFew32", "UnPilgi", 32, Kind::Unicode, false, false, false, 0,
-                           HintingMode::Font, CanvasSettings::kWidth, kFewCharacters}),
+                           HintingMode::Font, CanvasSettings::kWidth, kFewCharacters},
+                      // Glyphs the canvas cannot hold: measured whole on a working canvas,
+                      // as without it (ð 46 columns left of the origin; a text 205 rows high).
+                      Case{"PilgiLatinLeftOfTheCanvas96", "UnPilgi", 96, Kind::Latin},
+                      Case{"PilgiHangulLeftOfTheCanvas96", "UnPilgi", 96, Kind::Hangul},
+                      Case{"MathTallerThanTheCanvas96", "DejaVu Math TeX Gyre", 96, Kind::Latin},
+                      Case{"MathUnderlinedTallerThanTheCanvas64", "DejaVu Math TeX Gyre", 64, Kind::Latin,
+                           false, false, true}),
     [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 // A glyph that FreeType cannot load on a worker ends the font with that glyph's error, and

@@ -307,15 +307,50 @@ TEST_F(RasterizerTest, ClearingEmptiesTheMemoAndFillsSilver) {
   EXPECT_EQ(raster.GetCanvas().Width(), 264);
 }
 
-TEST_F(RasterizerTest, ACellPastTheCanvasEdgeStaysInsideTheBitmap) {
-  UseFont("DejaVu Sans", 250);
-  probe.MinMetrics.Height = 100;                 // scan fewer rows than the canvas has
-  const Glyph g = raster.RenderLatinGlyph('W');  // the advance alone reaches past column 263
-  EXPECT_GT(g.CellRight, 263);
-  EXPECT_LE(g.InkRight, 263);
-  // Ink scans over more rows than the canvas holds end with an error, not a crash.
-  probe.MinMetrics.Height = 250;
-  EXPECT_THROW((void)raster.RenderLatinGlyph('W'), CanvasRowError);
+// The canvas is only the picture: a glyph it cannot hold (its cell, its ink or the rows the
+// scans read) is measured whole on a working canvas, as the bitmap FreeType drew gives it,
+// and the canvas keeps its size. A glyph that fits leaves the canvas as the one it is on.
+TEST_F(RasterizerTest, AGlyphLargerThanTheCanvasIsMeasuredWhole) {
+  struct Case {
+    const char* face;
+    int pixels;
+    bool italic;
+    uint8_t code;
+  } cases[] = {
+      {"DejaVu Sans", 250, false, 'W'},  // cell, ink and text height past every edge
+      {"DejaVu Sans", 250, true, 'W'},   // the scans find both edges of a cell wider than the canvas
+      {"UnPilgi", 96, false, 0xF0},      // ink 46 columns left of the origin
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + (c.italic ? " italic " : " ") + std::to_string(c.pixels));
+    UseFont(c.face, c.pixels, c.italic);
+    const Glyph g = raster.RenderLatinGlyph(c.code);
+    EXPECT_TRUE(raster.GlyphOutgrewCanvas());
+    EXPECT_EQ(raster.GetCanvas().Width(), 264);
+    EXPECT_EQ(raster.GetCanvas().Height(), 198);
+    // The box holds all the ink of the bitmap the text engine draws.
+    const GlyphImage& image = Realize(raster.CanvasFont)->Glyph(std::string(1, static_cast<char>(c.code)));
+    PlacedInk ink{&image, Rasterizer::OriginX + image.Left, probe.MinMetrics.Ascent - image.Top};
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(ink.Extent(left, top, right, bottom));
+    EXPECT_EQ(g.InkLeft, left);
+    EXPECT_EQ(g.InkTop, top);
+    EXPECT_EQ(g.InkRight, right);
+    EXPECT_EQ(g.InkBottom, bottom);
+    for (int32_t r = top; r <= bottom; ++r)
+      for (int32_t col = left; col <= right; ++col)
+        ASSERT_EQ(raster.InkCanvas().Row(r)[col] == Canvas::InkIndex, ink.At(r, col)) << col << "," << r;
+    if (c.italic) {
+      EXPECT_EQ(g.CellRightSource, RightEdgeSource::Scan);
+      EXPECT_GE(g.CellRight, g.InkRight);
+    } else {
+      EXPECT_EQ(g.CellRight, 39 + g.CellWidth);
+    }
+  }
+  UseFont("DejaVu Sans", 16);
+  (void)raster.RenderLatinGlyph('W');
+  EXPECT_FALSE(raster.GlyphOutgrewCanvas());
+  EXPECT_EQ(&raster.InkCanvas(), &raster.GetCanvas());
 }
 
 // One call moves the engine to a size; a face that cannot be opened is reported after every

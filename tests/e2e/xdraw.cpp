@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "the server refused the font %s\n", argv[1]);
     return 1;
   }
-  const int w = 400, h = 100;
+  /* Room for the whole sample however large the font: its line and sixteen of its widest. */
+  const int lineHeight = font->ascent + font->descent + 4, widest = font->max_bounds.width;
+  const int w = 400 > 16 * widest + 4 ? 400 : 16 * widest + 4;
+  const int h = 100 > lineHeight ? 100 : lineHeight;
   Pixmap pm = XCreatePixmap(d, DefaultRootWindow(d), w, h, 1);
   GC gc = XCreateGC(d, pm, 0, NULL);
   XSetForeground(d, gc, 0);

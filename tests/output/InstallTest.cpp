@@ -134,6 +134,24 @@ TEST_F(InstallTest, InstallingAgainReplacesTheEarlierInstallationWhole) {
 }
 
 // Uninstalling removes only what an installation can have put there, whatever the manifest says.
+// The fonts of pixel sizes (NAME14pxe...) are the family's too: installed, and taken away
+// again by the uninstall, which removes only the names an installation derives.
+TEST_F(InstallTest, PixelSizeFontsAreInstalledAndUninstalled) {
+  const fs::path pixels = dir / "pixels";
+  const auto r = Cli({"-f", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "-n", "Tvkinst",
+                      "--pixel-sizes", "14", "-o", pixels.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> made = tarvik::MakeInstalledFonts(
+      {pixels.string(), "Tvkinst", false, false, {"Tvkinst14pxe.bdf"}}, pixels.string());
+  ASSERT_EQ(made, (std::vector<std::string>{"Tvkinst14pxe.pcf.gz"}));
+  InstallFonts("Tvkinst", pixels.string(), made);
+  const fs::path target = home / "data/fonts/tarvik/Tvkinst";
+  EXPECT_EQ(Tree(target),
+            (std::vector<std::string>{".tarvik-installed", "Tvkinst14pxe.pcf.gz", "fonts.dir"}));
+  EXPECT_EQ(UninstallFonts("Tvkinst").fonts, made);
+  EXPECT_FALSE(fs::exists(target));
+}
+
 TEST_F(InstallTest, UninstallRemovesNothingOutsideTheInstallation) {
   InstallFonts("Tvkinst", fonts.string(), ready);
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";

@@ -309,3 +309,33 @@ TEST_F(InspectorTest, AGlyphTallerThanTheCanvasIsReportedNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The canvas keeps its 264 × 198 pixels; a glyph larger than it is said to be, and its record
+// and magnified picture hold all of it (UnPilgi's ð at 72 points reaches more than the
+// canvas's 40 columns left of the origin).
+TEST_F(InspectorTest, AGlyphLargerThanTheCanvasIsSaidToBeAndRecordedWhole) {
+  TMainForm& f = *form;
+  dialogs.FontFileAnswers.push_back("/usr/share/fonts/truetype/unfonts-core/UnPilgi.ttf");
+  Click(f, "btn_OpenFontFile");
+  ASSERT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(u'\n').toStdString();
+  Find<SpinEdit>(f, "se_SizeMax")->SetValue(72);
+  Find<SpinEdit>(f, "se_SizeMin")->SetValue(72);
+  Compose(QString::fromUtf8("ð"));
+  const QString note = QString::fromUtf8("그림판(264×198 픽셀)보다 커서");
+  EXPECT_TRUE(Record().startsWith(QString::fromUtf8("※ "))) << Record().toStdString();
+  EXPECT_TRUE(Record().contains(note));
+  const QStringList bbx = RecordLine("BBX");
+  ASSERT_EQ(bbx.size(), 4) << Record().toStdString();
+  EXPECT_LT(bbx[2].toInt(), -40);
+  EXPECT_EQ(Text("lb_BBXoff0_x"), bbx[2]);
+  EXPECT_EQ(Find<CanvasView>(f, "Image1")->grab().size(), QSize(264, 198));
+
+  box->clear();
+  Find<SpinEdit>(f, "se_SizeMin")->SetValue(9);
+  Compose("A");
+  EXPECT_TRUE(Record().startsWith("STARTCHAR ")) << "a glyph that fits says nothing more";
+}
+
+}  // namespace

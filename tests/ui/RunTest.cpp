@@ -512,3 +512,38 @@ TEST_F(RunTest, TheWindowAndTheCommandLineWriteTheSameFontsInTheSameOrder) {
   EXPECT_EQ(fonts, 9);
   EXPECT_EQ(script, expected);
 }
+
+namespace {
+
+// With the height unit, "픽셀 크기로" makes one font per pixel size, drawn at exactly that em:
+// 14 and 15 pixels, which both round to 11 points, are two sizes, the fonts those of
+// tarvik-cli --pixel-sizes.
+TEST_F(RunTest, PixelSizesBesideTheHeightMakeAFontOfEveryPixelSize) {
+  QCheckBox* pixelSizes = Find<QCheckBox>(*form, "cbx_PixelSizes");
+  EXPECT_FALSE(pixelSizes->isEnabled()) << "only with the height unit";
+  Click(*form, "rb_Height");
+  ASSERT_TRUE(pixelSizes->isEnabled());
+  pixelSizes->setChecked(true);
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
+  Find<SpinEdit>(*form, "se_HeightMin")->SetValue(14);
+  Find<SpinEdit>(*form, "se_HeightMax")->SetValue(15);
+  ASSERT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), Find<SpinEdit>(*form, "se_SizeMax")->Value());
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_TRUE(OpenProgressWindow(*form));
+
+  const fs::path cliDir = dir / "cli";
+  const auto cli = testsupport::RunCommand(std::string(TARVIK_CLI_PATH) +
+                                           " -q -f 굴림 --hangul --pixel-sizes 14-15 -j 2 -o " +
+                                           cliDir.string() + " 2>&1");
+  ASSERT_EQ(cli.status, 0) << cli.output;
+  for (const char* stem : {"gulim14pxe", "gulim14pxh", "gulim15pxe", "gulim15pxh"}) {
+    SCOPED_TRACE(stem);
+    const std::string font = ReadFile(dir / (std::string(stem) + "_head.part")) +
+                             ReadFile(dir / (std::string(stem) + "_body.part"));
+    EXPECT_EQ(font, ReadFile(cliDir / (std::string(stem) + ".bdf")));
+    EXPECT_TRUE(HasLine(font, "PIXEL_SIZE " + std::string(stem).substr(5, 2)));
+  }
+}
+
+}  // namespace
