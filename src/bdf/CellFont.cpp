@@ -68,29 +68,53 @@ InkBox InkOf(const GlyphImage& g) {
 }
 
 // Where ink of `length` pixels starting at `at` goes in `room` pixels: where it is when it
-// fits, else moved in by as little as it takes; ink longer than the room stays where it is
-// and is cut at both edges.
+// fits, else moved in by as little as it takes; ink longer than the room is moved only as far
+// as it takes to cover the whole room, and is cut at its edges.
 int32_t FitInside(int32_t at, int32_t length, int32_t room) {
-  if (length > room) return at;
+  if (length > room) return std::clamp(at, room - length, 0);
   return std::clamp(at, 0, room - length);
 }
 
 // The face's glyph in its cells: its advance centred in the columns (an odd pixel to the
 // right), its baseline on the cell's; ink that would leave the cells is moved in, and cut
 // at the cells' edges only where it is larger than the cells (synthetic bold's extra column
-// on a glyph that filled its cell, an overhang on both sides).
-void PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std::vector<uint8_t>& pixels) {
+// on a glyph that filled its cell, an overhang on both sides). True when ink was cut.
+bool PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std::vector<uint8_t>& pixels) {
   const InkBox ink = InkOf(g);
-  if (ink.Empty()) return;
+  if (ink.Empty()) return false;
   const int32_t pen = (span - g.Advance) / 2;
   const int32_t inkWidth = ink.right - ink.left + 1, inkHeight = ink.bottom - ink.top + 1;
   const int32_t left = FitInside(pen + g.Left + ink.left, inkWidth, span);
   const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
-  for (int32_t r = std::max(0, -top); r < inkHeight && top + r < cell.Height; ++r)
-    for (int32_t c = std::max(0, -left); c < inkWidth && left + c < span; ++c)
-      if (g.InkAt(ink.top + r, ink.left + c))
-        pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(left + c)] = 1;
+  bool cut = false;
+  for (int32_t r = 0; r < inkHeight; ++r)
+    for (int32_t c = 0; c < inkWidth; ++c) {
+      if (!g.InkAt(ink.top + r, ink.left + c)) continue;
+      if (top + r < 0 || top + r >= cell.Height || left + c < 0 || left + c >= span) {
+        cut = true;
+        continue;
+      }
+      pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(left + c)] = 1;
+    }
+  return cut;
 }
+
+// How a face's design suits a character's cells: its ink fits them; it does not, but it may
+// be cut to them (a two-column character, or a one-column design whose advance is nearer one
+// column than two); or a one-column character has only a full-width design larger than
+// its column, which a terminal draws better from a font of its own.
+enum class Fit { Fits, Cut, No };
+
+Fit FitOf(const GlyphImage& g, int32_t columns, const CellGeometry& cell) {
+  const InkBox ink = InkOf(g);
+  if (ink.Empty()) return Fit::Fits;
+  const int32_t span = columns * cell.Width;
+  if (ink.right - ink.left + 1 <= span && ink.bottom - ink.top + 1 <= cell.Height) return Fit::Fits;
+  if (columns == 2 || 2 * g.Advance < 3 * cell.Width) return Fit::Cut;
+  return Fit::No;
+}
+
+constexpr uint8_t Bit(CellSource source) { return static_cast<uint8_t>(1u << static_cast<unsigned>(source)); }
 
 void PlaceLineGlyph(const CellBitmap& drawn, int32_t span, int32_t height, std::vector<uint8_t>& pixels) {
   for (int32_t r = 0; r < std::min(height, drawn.Height); ++r)
@@ -135,48 +159,52 @@ int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous) {
 
 std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<std::u32string>& only,
                                      CellCounts* counts) {
-  std::vector<char32_t> codes;
-  if (only) {
-    codes.assign(only->begin(), only->end());
-  } else {
-    for (const UnicodeChar& c : UnicodeRepertoire([](char32_t) { return true; })) codes.push_back(c.code);
-    for (char32_t c = 0x2500; c <= 0x259F; ++c) codes.push_back(c);
-    for (char32_t c = 0x2800; c <= 0x28FF; ++c) codes.push_back(c);
-  }
-  codes.push_back(kSpace);
-  std::sort(codes.begin(), codes.end());
-  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-
   CellCounts tally;
   // Decided on the upright regular faces, so that every style of a size holds the same characters.
   const std::shared_ptr<RealizedFont> latin = Realize(Upright(plan.latin));
   const std::shared_ptr<RealizedFont> main = Realize(Upright(plan.main));
-  // A one-column design: its advance nearer one column than two.
-  const auto narrow = [&](RealizedFont& face, char32_t c) {
-    return 2 * face.CodeGlyph(c).Advance < 3 * plan.cell.Width;
-  };
+  // Every character either face maps, and the drawn line glyphs.
+  std::vector<char32_t> mapped = main->Characters();
+  if (plan.latin != plan.main) {
+    const std::vector<char32_t> more = latin->Characters();
+    mapped.insert(mapped.end(), more.begin(), more.end());
+  }
+  std::sort(mapped.begin(), mapped.end());
+  mapped.erase(std::unique(mapped.begin(), mapped.end()), mapped.end());
+  if (only) {
+    const std::u32string wanted = [&] {
+      std::u32string sorted = *only;
+      std::sort(sorted.begin(), sorted.end());
+      return sorted;
+    }();
+    for (const char32_t c : mapped)
+      if (c != kSpace && !IsExcludedCharacter(c) && !std::binary_search(wanted.begin(), wanted.end(), c))
+        tally.outsideChars.push_back(c);
+  }
+  if (plan.lineGlyphs == LineGlyphSource::Drawn) {
+    for (char32_t c = 0x2500; c <= 0x259F; ++c) mapped.push_back(c);
+    for (char32_t c = 0x2800; c <= 0x28FF; ++c) mapped.push_back(c);
+  }
   std::vector<CellChar> chars;
-  chars.reserve(codes.size());
-  for (const char32_t code : codes) {
+  for (const UnicodeChar& u : UnicodeRepertoire(mapped, only)) {
+    const char32_t code = u.code;
     const int32_t columns = CellColumns(code, plan.ambiguous);
-    if (columns <= 0) continue;
-    CellChar c{code, columns, CellSource::Latin};
-    const bool inLatin = latin->HasCharacter(code), inMain = main->HasCharacter(code);
-    if (IsLineGlyph(code) && plan.lineGlyphs == LineGlyphSource::Drawn) {
-      c.source = CellSource::Line;
-    } else if (columns == 2) {
-      if (!inMain && !inLatin) continue;
-      c.source = inMain ? CellSource::Main : CellSource::Latin;
-    } else if (inLatin && narrow(*latin, code)) {
-      c.source = CellSource::Latin;
-    } else if (inMain && narrow(*main, code)) {
-      c.source = CellSource::Main;
-    } else if (code != kSpace) {
-      // Only a full-width design: a terminal with a fallback font takes it from there.
-      if (inLatin || inMain) ++tally.wideDesignLeftOut;
+    if (columns <= 0) {
+      tally.noWidth.push_back(code);
       continue;
     }
-    ++(c.source == CellSource::Latin ? tally.latin : c.source == CellSource::Main ? tally.main : tally.line);
+    CellChar c{code, columns, CellSource::Latin, 0};
+    if (IsLineGlyph(code) && plan.lineGlyphs == LineGlyphSource::Drawn) {
+      c.source = CellSource::Line;
+      ++tally.line;
+    } else {
+      if (latin->HasCharacter(code)) c.faces |= Bit(CellSource::Latin);
+      if (main->HasCharacter(code)) c.faces |= Bit(CellSource::Main);
+      if (c.faces == 0 && code != kSpace) continue;
+      const CellSource first = columns == 2 ? CellSource::Main : CellSource::Latin;
+      const CellSource second = columns == 2 ? CellSource::Latin : CellSource::Main;
+      c.source = (c.faces & Bit(first)) ? first : (c.faces & Bit(second)) ? second : CellSource::Latin;
+    }
     chars.push_back(c);
   }
   if (counts) *counts = tally;
@@ -186,12 +214,37 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
 CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   const int32_t span = c.columns * plan.cell.Width, height = plan.cell.Height;
   std::vector<uint8_t> pixels(static_cast<size_t>(span) * static_cast<size_t>(height), 0);
+  CellGlyph made;
+  made.code = c.code;
+  made.source = c.source;
   if (c.source == CellSource::Line) {
     PlaceLineGlyph(DrawLineGlyph(c.code, plan.cell, c.columns), span, height, pixels);
   } else {
+    // The first face, in the order of the character's columns, whose design fits; else the
+    // first whose design may be cut to the cells. Decided on the upright regular faces.
+    const CellSource order[2] = {c.columns == 2 ? CellSource::Main : CellSource::Latin,
+                                 c.columns == 2 ? CellSource::Latin : CellSource::Main};
+    std::optional<CellSource> chosen, cutOne;
+    for (const CellSource source : order) {
+      if (!(c.faces & Bit(source))) continue;
+      const Fit fit =
+          FitOf(Realize(Upright(source == CellSource::Latin ? plan.latin : plan.main))->CodeGlyph(c.code),
+                c.columns, plan.cell);
+      if (fit == Fit::Fits) {
+        chosen = source;
+        break;
+      }
+      if (fit == Fit::Cut && !cutOne) cutOne = source;
+    }
+    if (!chosen) chosen = cutOne;
+    if (!chosen && c.faces != 0) {
+      made.leftOut = true;
+      return made;
+    }
+    made.source = chosen.value_or(c.source);
     const std::shared_ptr<RealizedFont> face =
-        Realize(c.source == CellSource::Latin ? plan.latin : plan.main);
-    PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
+        Realize(made.source == CellSource::Latin ? plan.latin : plan.main);
+    made.cut = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
   }
   const auto at = [&](int32_t r, int32_t col) {
     return pixels[static_cast<size_t>(r) * static_cast<size_t>(span) + static_cast<size_t>(col)] != 0;
@@ -214,8 +267,10 @@ CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   glyph.BbxHeight = box.bottom - box.top + 1;
   glyph.BbxXOff = box.left;
   glyph.BbxYOff = plan.cell.Ascent - 1 - box.bottom;
-  CellGlyph made{span,          glyph.BbxWidth, glyph.BbxHeight,
-                 glyph.BbxXOff, glyph.BbxYOff,  HangulRecordHead(glyph, static_cast<int32_t>(c.code))};
+  made.dwidth = span;
+  made.bbxWidth = glyph.BbxWidth, made.bbxHeight = glyph.BbxHeight;
+  made.bbxXOff = glyph.BbxXOff, made.bbxYOff = glyph.BbxYOff;
+  made.record = HangulRecordHead(glyph, static_cast<int32_t>(c.code));
   const int32_t bytes = (glyph.BbxWidth + 7) / 8;
   made.record.reserve(made.record.size() + static_cast<size_t>((bytes * 2 + 1) * glyph.BbxHeight) + 8);
   for (int32_t r = box.top; r <= box.bottom; ++r) {

@@ -5,6 +5,7 @@
 // drawing, blocks and Braille are drawn from the cell. Glyphs are drawn by code point
 // straight from the text engine's bitmaps, on as many threads as the run has.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,32 +43,45 @@ int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous);
 
 enum class CellSource : uint8_t { Latin, Main, Line };
 
+// A character of the cell font: its columns, and which faces map it (a bit for each
+// CellSource face); the glyph comes from the first of them, in the order of its columns,
+// whose design fits (MakeCellGlyph).
 struct CellChar {
   char32_t code = 0;
   int32_t columns = 1;
-  CellSource source = CellSource::Latin;
+  CellSource source = CellSource::Latin;  // Line: drawn from the cell; else the first face that maps it
+  uint8_t faces = 0;                      // bit 1 << CellSource for each face that maps it
 };
 
-// Which face gave how many glyphs of a cell font, and how many characters were left out
-// because the faces have them only in a design wider than their one column.
+// Which face gave how many glyphs of a cell font, how many glyphs were cut at their cells'
+// edges, and the characters of the faces that the font leaves out, by reason.
 struct CellCounts {
   int32_t latin = 0;
   int32_t main = 0;
   int32_t line = 0;
-  int32_t wideDesignLeftOut = 0;
+  int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
+  std::vector<char32_t> noWidth;          // no terminal width (combining marks, format characters)
+  std::vector<char32_t> noFittingDesign;  // only a design wider than the one column, ink and all
+  std::vector<char32_t> outsideChars;     // the main face's characters that --chars leaves out
 };
 
-// The characters of the cell font, in code order: those of the Unicode font and the line
-// glyphs (U+2500..U+259F, U+2800..U+28FF), or those of `only` and the space; each with its
-// columns and the face it comes from, when a face (or the cell) can give it.
+// The characters of the cell font, in code order: every character the faces map (but the
+// excluded classes, UnicodeRepertoire) and the line glyphs (U+2500..U+259F, U+2800..U+28FF),
+// or those of `only` and the space; each with its columns and the faces that map it.
+// `counts` gets the line glyphs and what is left out before anything is drawn.
 std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<std::u32string>& only,
                                      CellCounts* counts = nullptr);
 
-// One drawn glyph: its box (BDF's BBX) and its record, STARTCHAR to ENDCHAR.
+// One drawn glyph: its box (BDF's BBX) and its record, STARTCHAR to ENDCHAR; or, when no
+// face has a design that fits, nothing (leftOut) and no record.
 struct CellGlyph {
   int32_t dwidth = 0;
   int32_t bbxWidth = 0, bbxHeight = 0, bbxXOff = 0, bbxYOff = 0;
   std::string record;
+  char32_t code = 0;
+  CellSource source = CellSource::Latin;
+  bool cut = false;      // ink was lost at the cells' edges
+  bool leftOut = false;  // no face's design fits: no glyph
 };
 
 // Draws one character into its cells on the calling thread (with that thread's fonts).

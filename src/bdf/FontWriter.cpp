@@ -131,30 +131,44 @@ void FontWriter::WriteCellFont(const Header& h) {
   box_ = GlyphBoxUnion{};
   widths_ = WidthTally{};
   fonts_.emplace_back();
-  WriteCellBody(h, chars);
-  WriteCellHeader(h, static_cast<int32_t>(chars.size()));
+  const int32_t written = WriteCellBody(h, chars);
+  WriteCellHeader(h, written);
   AddBatchLines();
 }
 
-void FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
+int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
   fonts_.back().Font = FileStem(h) + kFontSuffix;
   fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(chars.size()));
   TextFileWriter body(path);
   fonts_.back().Body = path;
+  int32_t written = 0;
   MakeCellGlyphs(cellPlan_, chars, threads_, [&](CellGlyph& made) {
+    progress_->GlyphWritten();
+    if (made.leftOut) {
+      cellCounts_.noFittingDesign.push_back(made.code);
+      if (stop_) stop_->ThrowIfAsked();
+      return;
+    }
+    ++written;
+    if (made.cut) ++cellCounts_.cut;
+    switch (made.source) {
+      case CellSource::Latin: ++cellCounts_.latin; break;
+      case CellSource::Main: ++cellCounts_.main; break;
+      case CellSource::Line: break;  // counted with the repertoire
+    }
     Glyph box;
     box.BbxWidth = made.bbxWidth, box.BbxHeight = made.bbxHeight;
     box.BbxXOff = made.bbxXOff, box.BbxYOff = made.bbxYOff;
     box_.Add(box);
     glyphRecord_ = std::move(made.record);
     body.WriteLine(glyphRecord_);
-    progress_->GlyphWritten();
     if (stop_) stop_->ThrowIfAsked();
   });
   body.WriteLine("ENDFONT");
   body.Close();
+  return written;
 }
 
 // PIXEL_SIZE, FONT_ASCENT + FONT_DESCENT and the name's pixel field are all the cell's
@@ -274,13 +288,14 @@ std::vector<GlyphItem> FontWriter::Items(FontKind kind) {
     }
     case FontKind::Unicode: {
       const std::shared_ptr<RealizedFont> face = Realize(raster_.CanvasFont);
-      const std::vector<UnicodeChar> chars =
-          UnicodeRepertoire([&](char32_t c) { return face->HasCharacter(c); }, settings_.Characters);
+      const std::vector<UnicodeChar> chars = UnicodeRepertoire(face->Characters(), settings_.Characters);
       unicodeChars_ = static_cast<int32_t>(chars.size());
       items.reserve(chars.size());
       for (const UnicodeChar& c : chars) {
         const auto code = static_cast<int32_t>(c.code);
-        items.push_back(c.wide ? GlyphItem::Wide(code, c.lead, c.trail) : GlyphItem::Narrow(code, c.lead));
+        items.push_back(c.byCode ? GlyphItem::ByCode(c.code)
+                        : c.wide ? GlyphItem::Wide(code, c.lead, c.trail)
+                                 : GlyphItem::Narrow(code, c.lead));
       }
       break;
     }

@@ -111,7 +111,7 @@ class FontWriter {
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
   void WriteCellFont(const Header& header);
-  void WriteCellBody(const Header& header, const std::vector<CellChar>& chars);
+  int32_t WriteCellBody(const Header& header, const std::vector<CellChar>& chars);
   void WriteCellHeader(const Header& header, int32_t chars);
   LogicalFont LatinFaceAt(const LogicalFont& canvasFont) const;
 

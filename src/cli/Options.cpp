@@ -437,7 +437,7 @@ std::string UsageText() {
   std::string text = R"(Usage: tarvik-cli [OPTIONS]
 Makes X11 BDF bitmap fonts from an installed outline font: for every point size, a Latin
 font (ISO 8859-1), a Hangul font over the whole KS X 1001 table (9024 glyphs) and/or a
-Unicode font (ISO 10646-1) with every Hangul syllable the face has.
+Unicode font (ISO 10646-1) with every character the face has.
 
   -f, --face FACE        family name, or a path to a font file (default: the window's default face, 굴림)
   -b, --bold             bold style
@@ -447,8 +447,9 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --latin            write the Latin font (on by default)
       --no-latin         do not write the Latin font
       --hangul           also write the Hangul font
-      --unicode          also write the Unicode font: Latin-1, the compatibility jamo, all 11,172
-                         syllables and the rest of KS X 1001, each character the face has
+      --unicode          also write the Unicode font: every character the face maps, all planes
+                         (not the controls, surrogates and noncharacters), the characters of
+                         KS X 1001 as the Hangul font draws them
                          (with --no-latin and no --hangul, the only kind)
       --chars FILE|SET   the Unicode font holds only these characters (and the space), for
                          devices with little memory: those of a UTF-8 text file, or a named set

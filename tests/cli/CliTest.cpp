@@ -72,7 +72,7 @@ class CliTest : public ::testing::Test {
     const std::string command = "bdftopcf -o " + Quote((dir / "check.pcf").string()) + " " +
                                 Quote(font.string()) + " 2>" + Quote((dir / "pcf-err").string());
     EXPECT_EQ(std::system(command.c_str()), 0) << font;
-    EXPECT_EQ(ReadFile(dir / "pcf-err"), "") << font;
+    EXPECT_EQ(testsupport::BdftopcfComplaints(ReadFile(dir / "pcf-err")), "") << font;
   }
 
   // Checks the closing list against the files: each line names a finished font and the

@@ -191,7 +191,7 @@ class SafeOutputTest : public ::testing::Test {
   bool BdftopcfAccepts(const fs::path& font) {
     const auto r = testsupport::RunCommand("bdftopcf -o " + Quote((dir / "check.pcf").string()) + " " +
                                            Quote(font.string()));
-    return r.status == 0 && r.output.empty();
+    return r.status == 0 && testsupport::BdftopcfComplaints(r.output).empty();
   }
 
   // Every font of the earlier run is still there, as it was or as a complete new font,

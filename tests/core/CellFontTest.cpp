@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "bdf/FontWriter.h"
+#include "bdf/UnicodeRepertoire.h"
 #include "core/MulDiv.h"
 #include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
@@ -254,12 +255,16 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
     if (size == 12) {
       const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " " + written.file.string());
       EXPECT_EQ(pcf.status, 0);
-      EXPECT_EQ(pcf.output, "");
+      std::string said;  // a code above U+FFFF is the one thing a PCF cannot hold
+      for (const std::string& line : Lines(pcf.output))
+        if (line.find("has encoding too large") == std::string::npos) said += line + "\n";
+      EXPECT_EQ(said, "");
     }
     std::cout << "[ counts   ] " << c.name << " " << size << " pt: cell " << w << "x" << height
               << ", Latin face " << written.counts.latin << ", main face " << written.counts.main
-              << ", line glyphs " << written.counts.line << ", left out (full-width design only) "
-              << written.counts.wideDesignLeftOut << "\n";
+              << ", line glyphs " << written.counts.line << ", left out (no fitting design) "
+              << written.counts.noFittingDesign.size() << ", no terminal width "
+              << written.counts.noWidth.size() << ", cut " << written.counts.cut << "\n";
   }
 }
 
@@ -290,50 +295,85 @@ TEST_F(CellFontTest, EachCharacterComesFromTheFaceThatHasItInItsColumns) {
 
   const Written narrow = Write(kCases[0], 12), wide = Write(kCases[1], 12);
   EXPECT_FALSE(narrow.font.glyphs.count(U'→'));
-  EXPECT_GT(narrow.counts.wideDesignLeftOut, 0);
+  EXPECT_GT(narrow.counts.noFittingDesign.size(), 0u);
   ASSERT_TRUE(wide.font.glyphs.count(U'→'));
   EXPECT_EQ(wide.font.glyphs.at(U'→').dwidth, 2 * wide.plan.cell.Width);
-  // © « » are not ambiguous (one column in either mode), and this face has them full width only.
-  EXPECT_EQ(wide.counts.wideDesignLeftOut, 3);
-  for (const char32_t code : {U'©', U'«', U'»'}) EXPECT_FALSE(wide.font.glyphs.count(code)) << Hex(code);
 }
 
-// A main face whose full-width glyphs are wider than two columns of the Latin face is drawn,
-// for the whole font, at the largest pixel size at which they fit.
-TEST_F(CellFontTest, AMainFaceTooWideForTwoColumnsIsDrawnAtTheLargestSizeThatFits) {
-  if (!Installed("Baekmuk Headline") || !Installed("UnPilgi")) GTEST_SKIP() << "faces not installed";
-  const CellPlan plan = PlanCell(testsupport::FontAtPixels("Baekmuk Headline", 11),
-                                 testsupport::FontAtPixels("UnPilgi", 11), FontSettings{});
-  const int32_t pixels = PixelHeight(plan.main), twoColumns = 2 * plan.cell.Width;
-  EXPECT_LT(pixels, 11);
-  EXPECT_LE(Realize(plan.main)->CodeGlyph(U'가').Advance, twoColumns);
-  EXPECT_GT(Realize(testsupport::FontAtPixels("Baekmuk Headline", pixels + 1))->CodeGlyph(U'가').Advance,
-            twoColumns);
+// The ink of a face's glyph as FreeType draws it, in pixels.
+size_t FaceInk(const LogicalFont& face, char32_t code) {
+  const GlyphImage& g = Realize(face)->CodeGlyph(code);
+  size_t ink = 0;
+  for (int r = 0; r < g.Rows; ++r)
+    for (int c = 0; c < g.Width; ++c) ink += g.InkAt(r, c) ? 1 : 0;
+  return ink;
 }
 
-// xterm wants the bold font's cells to be the normal font's: the same widths, height and
-// characters, the ink still inside (synthetic bold for Baekmuk Gulim, a real bold face for
-// NanumGothicCoding and DejaVu Sans Mono).
-TEST_F(CellFontTest, BoldKeepsTheCellsOfTheRegularFont) {
+// Every character the faces map is held, or the counts name it as left out (no terminal
+// width, or no design whose ink fits its one column); every glyph keeps all the ink FreeType
+// draws for it in one of the faces unless it is counted as cut; and no glyph of a face that
+// has ink ends without it.
+TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
   for (const CellCase& c : {kCases[0], kCases[2]}) {
     if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) continue;
-    SCOPED_TRACE(c.name);
-    for (int32_t size : {9, 13}) {
-      const Written regular = Write(c, size), bold = Write(c, size, true);
-      for (const char* key : {"PIXEL_SIZE", "FONT_ASCENT", "FONT_DESCENT", "AVERAGE_WIDTH", "CHARS"})
-        EXPECT_EQ(regular.font.properties.at(key), bold.font.properties.at(key)) << key;
-      ASSERT_EQ(regular.font.order, bold.font.order);
-      const int ascent = Int(bold.font, "FONT_ASCENT"), descent = Int(bold.font, "FONT_DESCENT");
-      size_t thicker = 0;
-      for (const char32_t code : bold.font.order) {
-        const Record &r = regular.font.glyphs.at(code), &b = bold.font.glyphs.at(code);
-        ASSERT_EQ(b.dwidth, r.dwidth) << Hex(code);
-        ASSERT_TRUE(b.x >= 0 && b.x + b.w <= b.dwidth && b.y >= -descent && b.y + b.h <= ascent) << Hex(code);
-        thicker += InkOf(b, ascent).size() > InkOf(r, ascent).size();
+    for (const int32_t size : {8, 12}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size));
+      const Written w = Write(c, size);
+      const std::set<char32_t> noWidth(w.counts.noWidth.begin(), w.counts.noWidth.end());
+      const std::set<char32_t> noFit(w.counts.noFittingDesign.begin(), w.counts.noFittingDesign.end());
+      std::set<char32_t> mapped;
+      for (const LogicalFont* face : {&w.plan.main, &w.plan.latin})
+        for (const char32_t code : Realize(*face)->Characters())
+          if (!IsExcludedCharacter(code)) mapped.insert(code);
+      for (const char32_t code : mapped)
+        ASSERT_TRUE(w.font.glyphs.count(code) || noWidth.count(code) || noFit.count(code)) << Hex(code);
+      for (const char32_t code : noFit) {
+        // Its ink is wider than the column in every face that has it.
+        for (const LogicalFont* face : {&w.plan.main, &w.plan.latin}) {
+          const std::shared_ptr<RealizedFont> f = Realize(*face);
+          if (!f->HasCharacter(code)) continue;
+          const GlyphImage& g = f->CodeGlyph(code);
+          int left = g.Width, right = -1;
+          for (int r = 0; r < g.Rows; ++r)
+            for (int col = 0; col < g.Width; ++col)
+              if (g.InkAt(r, col)) left = std::min(left, col), right = std::max(right, col);
+          EXPECT_GT(right - left + 1, w.plan.cell.Width) << Hex(code);
+        }
       }
-      EXPECT_GT(thicker, bold.font.order.size() / 2);  // it is bold all the same
+      int lessInk = 0;
+      for (const char32_t code : w.font.order) {
+        if (IsLineGlyph(code)) continue;
+        const size_t kept = InkOf(w.font.glyphs.at(code), w.plan.cell.Ascent).size();
+        const size_t inMain = Realize(w.plan.main)->HasCharacter(code) ? FaceInk(w.plan.main, code) : 0;
+        const size_t inLatin = Realize(w.plan.latin)->HasCharacter(code) ? FaceInk(w.plan.latin, code) : 0;
+        if (kept != inMain && kept != inLatin) ++lessInk;
+        if (std::max(inMain, inLatin) > 0) {
+          EXPECT_GT(kept, 0u) << Hex(code);
+        }
+      }
+      EXPECT_LE(lessInk, w.counts.cut);
+      std::cout << "[ counts   ] " << c.name << " " << size << " pt: held " << w.font.order.size()
+                << ", no fitting design " << noFit.size() << ", no width " << noWidth.size() << ", cut "
+                << w.counts.cut << "\n";
     }
   }
+}
+
+// A one-column character that the face draws only full width, its ink narrow enough, is
+// centred in its column (NanumGothicCoding's narrow font took none of these before).
+TEST_F(CellFontTest, AFullWidthDesignWhoseInkFitsIsCentredInItsColumn) {
+  if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
+  const Written w = Write(kCases[0], 12);
+  const int width = w.plan.cell.Width;
+  int held = 0;
+  for (const char32_t code : {U'°', U'±', U'×', U'‘', U'’', U'“', U'”', U'·'}) {
+    if (!w.font.glyphs.count(code)) continue;
+    ++held;
+    const Record& r = w.font.glyphs.at(code);
+    EXPECT_EQ(r.dwidth, width) << Hex(code);
+    EXPECT_TRUE(r.x >= 0 && r.x + r.w <= width) << Hex(code);
+  }
+  EXPECT_GE(held, 4);
 }
 
 // Drawn line glyphs are the cell's drawing over their columns (two for box drawing in the

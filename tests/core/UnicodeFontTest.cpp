@@ -83,10 +83,15 @@ class UnicodeFontTest : public ::testing::Test {
     std::ofstream(joined, std::ios::binary) << ReadFile(files.Header) << ReadFile(files.Body);
     return joined;
   }
+  // bdftopcf takes the font whole; a PCF holds no code above U+FFFF, and the one line it
+  // prints for each of those is all it may say.
   void ExpectBdftopcfClean(const fs::path& font) {
     const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " '" + font.string() + "'");
     EXPECT_EQ(pcf.status, 0);
-    EXPECT_EQ(pcf.output, "") << font;
+    std::string said;
+    for (const std::string& line : Lines(pcf.output))
+      if (line.find("has encoding too large") == std::string::npos) said += line + "\n";
+    EXPECT_EQ(said, "") << font;
   }
 };
 
@@ -113,9 +118,20 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   for (int32_t code = 0xAC00; code <= 0xD7A3; ++code) ASSERT_TRUE(unicode.bodies.count(code)) << code;
   EXPECT_TRUE(unicode.bodies.count(46624));  // 똠, outside KS X 1001
   EXPECT_EQ(unicode.properties.at("CHARS"), std::to_string(unicode.order.size()));
-  // This face has no Hanja: Latin-1, the syllables and jamo, and the signs and letters of
-  // KS X 1001 that it draws (counted once with fc-query's character set).
-  EXPECT_EQ(unicode.order.size(), 12252u);
+  // Every character the face maps but the controls, and the space.
+  LogicalFont face;
+  face.Name = "NanumGothicCoding";
+  face.Height = -16;
+  size_t mapped = 0, inKsX1001 = 0;
+  for (const char32_t c : Realize(face)->Characters()) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) continue;
+    ++mapped;
+    const auto pair = c > 0xFF ? EncodeCp949Pair(c) : std::nullopt;
+    if (pair && static_cast<unsigned char>((*pair)[0]) >= 0xA1 &&
+        static_cast<unsigned char>((*pair)[1]) >= 0xA1)
+      ++inKsX1001;
+  }
+  EXPECT_EQ(unicode.order.size(), mapped);
   for (size_t i = 1; i < unicode.order.size(); ++i) ASSERT_LT(unicode.order[i - 1], unicode.order[i]);
 
   // Every glyph that one of the other two fonts holds is that font's record, byte for byte.
@@ -126,7 +142,7 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
       ++sharedWithLatin;
     } else if (code > 0xFF) {
       const std::optional<std::string> pair = EncodeCp949Pair(static_cast<char32_t>(code));
-      ASSERT_TRUE(pair.has_value()) << code;
+      if (!pair) continue;  // drawn by its code point
       const auto lead = static_cast<unsigned char>((*pair)[0]),
                  trail = static_cast<unsigned char>((*pair)[1]);
       if (lead < 0xA1 || trail < 0xA1) continue;  // a syllable the Hangul font cannot hold
@@ -135,8 +151,7 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
     }
   }
   EXPECT_EQ(sharedWithLatin, 95u);
-  EXPECT_EQ(sharedWithHangul,
-            12252u - 95u - 35u - 8822u);  // less ASCII, its 35 Latin-1 signs, the 8,822 new syllables
+  EXPECT_EQ(sharedWithHangul, inKsX1001);
   // A syllable outside KS X 1001 takes the cell of those inside it.
   const auto metrics = [](const std::string& body) { return body.substr(0, body.find("BITMAP")); };
   EXPECT_EQ(metrics(unicode.bodies.at(46624)), metrics(hangul.bodies.at(0xB0A1)));

@@ -17,6 +17,8 @@
 #   separated by line feeds), CELL_KEEP (keep the scratch folder and say where it is).
 # Exit 0 passed, 1 failed, 77 skipped (a tool or a face missing here).
 set -euo pipefail
+# What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
+complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 terminal=$1
 cli=$2
 checker=$3
@@ -97,7 +99,7 @@ mkdir "$work/fonts"
 add_to_fonts() {
   local pcf
   pcf="$work/fonts/$(basename "$1" .bdf)$2.pcf"
-  if ! err=$(bdftopcf -o "$pcf" "$1" 2>&1) || [ -n "$err" ]; then
+  if ! err=$(bdftopcf -o "$pcf" "$1" 2>&1) || [ -n "$(complaints "$err")" ]; then
     echo "bdftopcf: $err"
     exit 1
   fi
