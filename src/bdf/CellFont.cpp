@@ -11,6 +11,7 @@
 
 #include "bdf/GlyphEncoder.h"
 #include "bdf/UnicodeRepertoire.h"
+#include "core/EngineError.h"
 #include "platform/TerminalWidth.h"
 #include "platform/TextEngine.h"
 
@@ -18,6 +19,8 @@ namespace tarvik {
 namespace {
 
 constexpr char32_t kSpace = U' ';
+// The largest cell, in ems of the run's pixel size, each way.
+constexpr int32_t kMaxCellEms = 3;
 
 // Characters whose advance is a face's full-width advance, the first one the face has.
 constexpr char32_t kFullWidthSamples[] = {0xAC00 /* 가 */, 0x3000 /* ideographic space */, 0x4E00 /* 一 */,
@@ -125,6 +128,26 @@ void PlaceLineGlyph(const CellBitmap& drawn, int32_t span, int32_t height, std::
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// A cell that no face in good order gives: a damaged face's metrics (an em of a few units,
+// advances or ascents of thousands) would otherwise make a font of cells thousands of pixels
+// wide or high that every terminal refuses or chokes on.
+void CheckCellBounds(const CellGeometry& cell, int32_t ppem, const std::string& latin,
+                     const std::string& main) {
+  const int32_t em = std::max(1, ppem);
+  if (cell.Width <= kMaxCellEms * em && cell.Height <= kMaxCellEms * em) return;
+  const std::string size = std::to_string(cell.Width) + " x " + std::to_string(cell.Height);
+  const std::string faces = latin == main ? "the face \"" + main + "\""
+                                          : "the Latin face \"" + latin + "\" with the face \"" + main + "\"";
+  const std::string korean =
+      latin == main ? "\"" + main + "\" 글꼴" : "영문 글꼴 \"" + latin + "\"과(와) \"" + main + "\" 글꼴";
+  throw FontError(faces + " would give a cell of " + size + " pixels at " + std::to_string(em) +
+                      " pixels per em (at most " + std::to_string(kMaxCellEms) +
+                      " ems each way): the metrics are damaged",
+                  korean + "의 글자 칸이 " + std::to_string(em) + "픽셀 크기에서 " + size +
+                      "픽셀이 됩니다(가로세로 최대 " + std::to_string(kMaxCellEms) +
+                      "em). 글꼴의 치수 정보가 손상되었습니다.");
+}
+
 }  // namespace
 
 CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings) {
@@ -148,6 +171,7 @@ CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontS
   plan.cell.Ascent = std::max({1, l.Ascent, m.Ascent});
   plan.cell.Height = plan.cell.Ascent + std::max({0, l.Descent, m.Descent});
   plan.cell.LightLine = LightLineOf(*Realize(latin));
+  CheckCellBounds(plan.cell, latinFace->PixelsPerEm(), latinFace->FaceName(), mainFace->FaceName());
   return plan;
 }
 

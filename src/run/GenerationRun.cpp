@@ -1,5 +1,7 @@
 #include "run/GenerationRun.h"
 
+#include "bdf/CellFont.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "bdf/CellFont.h"
 #include "bdf/GlyphEncoder.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
@@ -198,8 +201,23 @@ GenerationRun::GenerationRun(RunRequest request, ProgressSink& progress, const S
                              RasterObserver* observer)
     : request_(std::move(request)), progress_(progress), stop_(stop), observer_(observer) {}
 
+// A cell font's cell at the largest size (the cell grows with the size), planned before
+// anything is written: PlanCell refuses a cell that damaged metrics make huge.
+void CheckCell(const RunRequest& request) {
+  if (!request.Unicode || (!request.Font.FixedPitch && !request.LatinFace)) return;
+  const LogicalFont main = FaceAt(request, request.SizeMax);
+  LogicalFont latin = main;
+  if (request.LatinFace) {
+    latin.Name = request.LatinFace->Name;
+    latin.CharSet = request.LatinFace->CharSet;
+    latin.Hinting = request.LatinFace->Hinting;
+  }
+  (void)PlanCell(main, latin, request.Font);
+}
+
 void GenerationRun::WriteFonts() {
   CheckLatinFace(request_);
+  CheckCell(request_);
   try {
     if (request_.SizesAtOnce && request_.Threads > 1 && request_.SizeMax > request_.SizeMin)
       WriteSizesAtOnce();
