@@ -117,7 +117,19 @@ Fit FitOf(const GlyphImage& g, int32_t columns, const CellGeometry& cell) {
   return Fit::No;
 }
 
-constexpr uint8_t Bit(CellSource source) { return static_cast<uint8_t>(1u << static_cast<unsigned>(source)); }
+constexpr uint32_t Bit(int32_t face) { return 1u << static_cast<unsigned>(face); }
+
+// The order in which the faces are asked for a character: for one column the Latin face,
+// then the main face; for two the main face, then the Latin face; then the fallback faces.
+std::vector<int32_t> FaceOrder(const CellPlan& plan, int32_t columns) {
+  std::vector<int32_t> order = columns == 2 ? std::vector<int32_t>{1, 0} : std::vector<int32_t>{0, 1};
+  for (int32_t i = 2; i < StackSize(plan); ++i) order.push_back(i);
+  return order;
+}
+
+CellSource SourceOf(int32_t face) {
+  return face == 0 ? CellSource::Latin : face == 1 ? CellSource::Main : CellSource::Fallback;
+}
 
 void PlaceLineGlyph(const CellBitmap& drawn, int32_t span, int32_t height, std::vector<uint8_t>& pixels) {
   for (int32_t r = 0; r < std::min(height, drawn.Height); ++r)
@@ -150,7 +162,16 @@ void CheckCellBounds(const CellGeometry& cell, int32_t ppem, const std::string& 
 
 }  // namespace
 
-CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings) {
+const LogicalFont& StackFace(const CellPlan& plan, int32_t index) {
+  if (index == 0) return plan.latin;
+  if (index == 1) return plan.main;
+  return plan.fallbacks[static_cast<size_t>(index - 2)];
+}
+
+int32_t StackSize(const CellPlan& plan) { return 2 + static_cast<int32_t>(plan.fallbacks.size()); }
+
+CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings,
+                  const std::vector<LogicalFont>& fallbacks) {
   CellPlan plan;
   plan.latin = latin;
   plan.main = main;
@@ -171,6 +192,17 @@ CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontS
   plan.cell.Ascent = std::max({1, l.Ascent, m.Ascent});
   plan.cell.Height = plan.cell.Ascent + std::max({0, l.Descent, m.Descent});
   plan.cell.LightLine = LightLineOf(*Realize(latin));
+  // Each fallback face shrinks, once for the whole font, until its em fits the cell's height
+  // and its full-width glyphs two columns.
+  for (LogicalFont face : fallbacks) {
+    std::shared_ptr<RealizedFont> realized = Realize(Upright(face));
+    for (int32_t ppem = PixelHeight(face); ppem > 1 && (realized->PixelsPerEm() > plan.cell.Height ||
+                                                        FullWidthAdvance(*realized) > 2 * width);) {
+      SetPixelHeight(face, --ppem);
+      realized = Realize(Upright(face));
+    }
+    plan.fallbacks.push_back(face);
+  }
   CheckCellBounds(plan.cell, latinFace->PixelsPerEm(), latinFace->FaceName(), mainFace->FaceName());
   return plan;
 }
@@ -185,12 +217,13 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
                                      CellCounts* counts) {
   CellCounts tally;
   // Decided on the upright regular faces, so that every style of a size holds the same characters.
-  const std::shared_ptr<RealizedFont> latin = Realize(Upright(plan.latin));
-  const std::shared_ptr<RealizedFont> main = Realize(Upright(plan.main));
-  // Every character either face maps, and the drawn line glyphs.
-  std::vector<char32_t> mapped = main->Characters();
-  if (plan.latin != plan.main) {
-    const std::vector<char32_t> more = latin->Characters();
+  std::vector<std::shared_ptr<RealizedFont>> stack;
+  for (int32_t i = 0; i < StackSize(plan); ++i) stack.push_back(Realize(Upright(StackFace(plan, i))));
+  // Every character a face of the stack maps, and the drawn line glyphs.
+  std::vector<char32_t> mapped;
+  for (int32_t i = 0; i < StackSize(plan); ++i) {
+    if (i == 0 && plan.latin == plan.main) continue;
+    const std::vector<char32_t> more = stack[static_cast<size_t>(i)]->Characters();
     mapped.insert(mapped.end(), more.begin(), more.end());
   }
   std::sort(mapped.begin(), mapped.end());
@@ -218,16 +251,18 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
       continue;
     }
     CellChar c{code, columns, CellSource::Latin, 0};
-    if (IsLineGlyph(code) && plan.lineGlyphs == LineGlyphSource::Drawn) {
+    if ((IsLineGlyph(code) || IsPowerlineSeparator(code)) && plan.lineGlyphs == LineGlyphSource::Drawn) {
       c.source = CellSource::Line;
       ++tally.line;
     } else {
-      if (latin->HasCharacter(code)) c.faces |= Bit(CellSource::Latin);
-      if (main->HasCharacter(code)) c.faces |= Bit(CellSource::Main);
+      for (int32_t i = 0; i < StackSize(plan); ++i)
+        if (stack[static_cast<size_t>(i)]->HasCharacter(code)) c.faces |= Bit(i);
       if (c.faces == 0 && code != kSpace) continue;
-      const CellSource first = columns == 2 ? CellSource::Main : CellSource::Latin;
-      const CellSource second = columns == 2 ? CellSource::Latin : CellSource::Main;
-      c.source = (c.faces & Bit(first)) ? first : (c.faces & Bit(second)) ? second : CellSource::Latin;
+      for (const int32_t face : FaceOrder(plan, columns))
+        if (c.faces & Bit(face)) {
+          c.source = SourceOf(face);
+          break;
+        }
     }
     chars.push_back(c);
   }
@@ -244,30 +279,27 @@ CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   if (c.source == CellSource::Line) {
     PlaceLineGlyph(DrawLineGlyph(c.code, plan.cell, c.columns), span, height, pixels);
   } else {
-    // The first face, in the order of the character's columns, whose design fits; else the
-    // first whose design may be cut to the cells. Decided on the upright regular faces.
-    const CellSource order[2] = {c.columns == 2 ? CellSource::Main : CellSource::Latin,
-                                 c.columns == 2 ? CellSource::Latin : CellSource::Main};
-    std::optional<CellSource> chosen, cutOne;
-    for (const CellSource source : order) {
-      if (!(c.faces & Bit(source))) continue;
+    // The first face, in the stack's order for the character's columns, whose design fits;
+    // else the first whose design may be cut to the cells. Decided on the upright regular faces.
+    std::optional<int32_t> chosen, cutOne;
+    for (const int32_t index : FaceOrder(plan, c.columns)) {
+      if (!(c.faces & Bit(index))) continue;
       const Fit fit =
-          FitOf(Realize(Upright(source == CellSource::Latin ? plan.latin : plan.main))->CodeGlyph(c.code),
-                c.columns, plan.cell);
+          FitOf(Realize(Upright(StackFace(plan, index)))->CodeGlyph(c.code), c.columns, plan.cell);
       if (fit == Fit::Fits) {
-        chosen = source;
+        chosen = index;
         break;
       }
-      if (fit == Fit::Cut && !cutOne) cutOne = source;
+      if (fit == Fit::Cut && !cutOne) cutOne = index;
     }
     if (!chosen) chosen = cutOne;
     if (!chosen && c.faces != 0) {
       made.leftOut = true;
       return made;
     }
-    made.source = chosen.value_or(c.source);
-    const std::shared_ptr<RealizedFont> face =
-        Realize(made.source == CellSource::Latin ? plan.latin : plan.main);
+    made.face = chosen.value_or(0);
+    made.source = SourceOf(made.face);
+    const std::shared_ptr<RealizedFont> face = Realize(StackFace(plan, made.face));
     made.cut = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
   }
   const auto at = [&](int32_t r, int32_t col) {

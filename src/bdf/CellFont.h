@@ -26,6 +26,9 @@ struct CellPlan {
   CellGeometry cell;  // Width, Height (PIXEL_SIZE), Ascent, LightLine
   LogicalFont latin;  // the Latin face at the run's size, in the run's style
   LogicalFont main;   // the main face at the largest size whose full-width glyphs fit two columns
+  // The fallback faces, in the order given, each at the run's size or, where its em or its
+  // full-width glyphs would not fit the cell, at the largest size at which they do.
+  std::vector<LogicalFont> fallbacks;
   AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
   LineGlyphSource lineGlyphs = LineGlyphSource::Drawn;
 
@@ -35,13 +38,19 @@ struct CellPlan {
 // The cell for the run's face `main` at its size and the Latin face `latin` (the same size
 // and style). Measured on the upright regular faces, so that the bold and italic fonts of a
 // size have the cell of the regular one. Raises FontError when a face cannot be opened.
-CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings);
+CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings,
+                  const std::vector<LogicalFont>& fallbacks = {});
+
+// The faces of the stack by index: 0 the Latin face, 1 the main face, 2 and on the fallback
+// faces in their order.
+const LogicalFont& StackFace(const CellPlan& plan, int32_t index);
+int32_t StackSize(const CellPlan& plan);
 
 // The columns a terminal gives the character: wcwidth(), with the ambiguous characters two
 // in the wide mode; 0 or less for a character a cell font leaves out.
 int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous);
 
-enum class CellSource : uint8_t { Latin, Main, Line };
+enum class CellSource : uint8_t { Latin, Main, Line, Fallback };
 
 // A character of the cell font: its columns, and which faces map it (a bit for each
 // CellSource face); the glyph comes from the first of them, in the order of its columns,
@@ -50,7 +59,7 @@ struct CellChar {
   char32_t code = 0;
   int32_t columns = 1;
   CellSource source = CellSource::Latin;  // Line: drawn from the cell; else the first face that maps it
-  uint8_t faces = 0;                      // bit 1 << CellSource for each face that maps it
+  uint32_t faces = 0;                     // bit 1 << StackFace index for each face that maps it
 };
 
 // Which face gave how many glyphs of a cell font, how many glyphs were cut at their cells'
@@ -59,6 +68,7 @@ struct CellCounts {
   int32_t latin = 0;
   int32_t main = 0;
   int32_t line = 0;
+  std::vector<int32_t> fallback;          // each fallback face's glyphs
   int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
   std::vector<char32_t> noWidth;          // no terminal width (combining marks, format characters)
   std::vector<char32_t> noFittingDesign;  // only a design wider than the one column, ink and all
@@ -80,6 +90,7 @@ struct CellGlyph {
   std::string record;
   char32_t code = 0;
   CellSource source = CellSource::Latin;
+  int32_t face = 0;      // StackFace index of the face it comes from (not for Line)
   bool cut = false;      // ink was lost at the cells' edges
   bool leftOut = false;  // no face's design fits: no glyph
 };

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bdf/Coverage.h"
 #include "bdf/FontWriter.h"
 #include "cli/CharacterList.h"
 #include "cli/CliReady.h"
@@ -287,6 +288,22 @@ class Generation {
     out.flush();
   }
 
+  // What each face gave the Unicode fonts and what they left out: a few lines a font, or
+  // with --quiet one line for the run. Nothing when the run made no Unicode font.
+  void ReportCoverage(std::ostream& out, bool quiet) const {
+    std::vector<Coverage> all;
+    for (const FontFiles& font : run_->FinishedFonts()) {
+      if (!font.UnicodeCoverage) continue;
+      all.push_back(*font.UnicodeCoverage);
+      if (quiet) continue;
+      for (const std::string& line :
+           CoverageLines(BareFileName(font.Font), *font.UnicodeCoverage, ReportLanguage::English))
+        out << line << '\n';
+    }
+    if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all, ReportLanguage::English) << '\n';
+    out.flush();
+  }
+
   // The output family name, once the face is found.
   const std::string& Family() const { return face_.family; }
 
@@ -358,6 +375,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     return failure ? failure->Status() : kExitFailure;
   }
   run.ListFonts(out);
+  run.ReportCoverage(err, o.quiet);
   if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err);
   return kExitOk;
 }

@@ -185,6 +185,22 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
   EXPECT_EQ(Property(small, "CHARS"), "8");
   ExpectBdftopcfAccepts(work / "Small12ub.bdf");
 
+  // The report on standard error: the glyphs each face gave, what was left out and why, by
+  // Unicode block; with --quiet one line.
+  EXPECT_NE(r.err.find("NanumGothicCoding12u.bdf: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" drawn from the cell"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("left out, no design that fits its column ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("General Punctuation "), std::string::npos) << r.err;
+  EXPECT_NE(limited.err.find("Small12ub.bdf: 8 glyphs (8 from \"NanumGothicCoding\")"), std::string::npos)
+      << limited.err;
+  EXPECT_NE(limited.err.find("left out, outside --chars ("), std::string::npos) << limited.err;
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const Result quiet = Run({"-f", "NanumGothicCoding", "-s", "12-13", "--no-latin", "--unicode", "-q"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(Lines(quiet.err).size(), 1u) << quiet.err;
+  EXPECT_EQ(quiet.err.rfind("tarvik-cli: 2 Unicode fonts: ", 0), 0u) << quiet.err;
+
   // A text that is not UTF-8, or a directory: nothing is written. A name that is neither a
   // file nor a set is a usage error that lists the sets.
   std::ofstream(dir / "euc-kr.txt") << "\xB0\xA1";
