@@ -87,6 +87,20 @@ LogicalFont LatinFont(const Options& o) {
   return font;
 }
 
+// The fallback faces of a cell font, at no size yet, as the Latin face is.
+std::vector<LogicalFont> FallbackFonts(const Options& o) {
+  std::vector<LogicalFont> fonts;
+  for (const std::string& name : o.fallbackFaces) {
+    LogicalFont font;
+    font.Name = name;
+    font.Hinting = o.hinting;
+    const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
+    font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
+    fonts.push_back(font);
+  }
+  return fonts;
+}
+
 // The installed face for the font; a family that would be replaced by another is refused.
 FaceMatch MatchRequestedFace(const Options& o, const LogicalFont& font) {
   // Only a regular file is read: a FIFO or a device would hang the font matcher.
@@ -209,6 +223,7 @@ class Generation {
     r.Font.Ambiguous = o_.ambiguous;
     r.Font.LineGlyphs = o_.boxDrawing;
     if (o_.latinFace) r.LatinFace = LatinFont(o_);
+    r.FallbackFaces = FallbackFonts(o_);
     r.Threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
     if (const RequestFault fault = CheckRequest(r); fault != RequestFault::None)
       throw RunFailure(kExitUsage, RequestFaultText(fault));

@@ -66,6 +66,7 @@ enum class Id {
   Unicode,
   Chars,
   LatinFace,
+  FallbackFace,
   Ambiguous,
   BoxDrawing,
   ControlCodes,
@@ -104,6 +105,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Unicode, 0, "unicode", false},
     {Id::Chars, 0, "chars", true},
     {Id::LatinFace, 0, "latin-face", true},
+    {Id::FallbackFace, 0, "fallback-face", true},
     {Id::Ambiguous, 0, "ambiguous", true},
     {Id::BoxDrawing, 0, "box-drawing", true},
     {Id::ControlCodes, 0, "control-codes", false},
@@ -263,6 +265,10 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       if (value.empty()) return Fail("--latin-face needs a family name or a font file");
       o.latinFace = value;
       break;
+    case Id::FallbackFace:
+      if (value.empty()) return Fail("--fallback-face needs a family name or a font file");
+      o.fallbackFaces.push_back(value);
+      break;
     case Id::Ambiguous:
       if (value != "narrow" && value != "wide")
         return Fail("--ambiguous takes narrow or wide, not '" + value + "'");
@@ -398,6 +404,8 @@ bool Parser::CheckSomethingToWrite() {
     return Fail("nothing to write: --no-latin needs --hangul or --unicode");
   if (!o.chars.empty() && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
   if (o.latinFace && !o.unicode) return Fail("--latin-face draws the Unicode cell font: it needs --unicode");
+  if (!o.fallbackFaces.empty() && !o.unicode)
+    return Fail("--fallback-face draws the Unicode cell font: it needs --unicode");
   return true;
 }
 
@@ -457,6 +465,10 @@ Unicode font (ISO 10646-1) with every character the face has.
       --latin-face FACE  make the Unicode font a cell font for terminals (as it is for a fixed-pitch
                          face) whose one-column characters FACE draws (family name or font file),
                          the face itself the two-column ones (below)
+      --fallback-face FACE
+                         a face the cell font takes a character from when neither the face nor
+                         the Latin face has a design that fits its cells (symbols, Powerline and
+                         Nerd Font icons); repeatable, asked in the order given
       --ambiguous narrow|wide
                          a cell font's East Asian Ambiguous characters (‘ ’ … → ° × Greek,
                          Cyrillic, box drawing) take one column (narrow, default, as wcwidth()) or

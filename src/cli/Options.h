@@ -33,6 +33,7 @@ struct Options {
   // A cell font's Latin face (family name, or a font file when it holds a '/'), how many
   // columns its ambiguous characters take, and where its line glyphs come from.
   std::optional<std::string> latinFace;
+  std::vector<std::string> fallbackFaces;  // --fallback-face, in the order given
   AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
   LineGlyphSource boxDrawing = LineGlyphSource::Drawn;
   bool controlCodes = false;

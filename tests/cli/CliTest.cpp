@@ -396,6 +396,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
       {{"--unicode", "--ambiguous", "both"}, "--ambiguous takes narrow or wide, not 'both'"},
       {{"--unicode", "--box-drawing", "lines"}, "--box-drawing takes drawn or face, not 'lines'"},
       {{"--latin-face", "DejaVu Sans Mono"}, "--latin-face draws the Unicode cell font: it needs --unicode"},
+      {{"--fallback-face", "DejaVu Sans"}, "--fallback-face draws the Unicode cell font: it needs --unicode"},
       // Found only once the face is known: its name holds nothing a family name may.
       {{"-f", "나눔고딕"}, "holds no ASCII letters or digits for a family name; give one with --name"},
   };
@@ -428,6 +429,8 @@ TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
        "no installed face is named \"No Such Face\" for the Latin face (it would be replaced by \""},
       {{"--unicode", "--latin-face", "/nonexistent/font.ttf"}, "cannot open the Latin face's font file"},
       {{"--unicode", "--latin-face", (dir / "notafont.ttf").string()}, "notafont.ttf"},
+      {{"--unicode", "--fallback-face", "DejaVu Sans", "--fallback-face", "No Such Face"},
+       "no installed face is named \"No Such Face\" for the fallback face (it would be replaced by \""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -68,6 +68,10 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
          return o.latinFace == "DejaVu Sans Mono" && o.ambiguous == tarvik::AmbiguousWidth::Wide &&
                 o.boxDrawing == tarvik::LineGlyphSource::Face;
        }},
+      {{"--unicode", "--fallback-face", "DejaVu Sans", "--fallback-face=PowerlineSymbols"},
+       [](const Options& o) {
+         return o.fallbackFaces == std::vector<std::string>{"DejaVu Sans", "PowerlineSymbols"};
+       }},
       {{"--unicode", "--ambiguous=narrow", "--box-drawing", "drawn"},
        [](const Options& o) {
          return !o.latinFace && o.ambiguous == tarvik::AmbiguousWidth::Narrow &&

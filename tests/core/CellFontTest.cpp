@@ -143,6 +143,7 @@ struct CellCase {
   const char* face;
   const char* latinFace;  // null: the face itself, which is fixed pitch
   AmbiguousWidth ambiguous;
+  const char* fallback = nullptr;  // a fallback face, if any
 };
 
 void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
@@ -177,6 +178,7 @@ class CellFontTest : public ::testing::Test {
     settings.Characters = std::move(only);
     FontWriter writer(engine.raster, engine.probe, settings);
     if (c.latinFace) writer.SetLatinFace(testsupport::FontAtPixels(c.latinFace, 0));
+    if (c.fallback) writer.SetFallbackFaces({testsupport::FontAtPixels(c.fallback, 0)});
     writer.MakeWithoutCanvas(threads);
     writer.WriteUnicodeFont(size, PixelsAt(size));
     const FontFiles& files = writer.Fonts().back();
@@ -314,22 +316,28 @@ size_t FaceInk(const LogicalFont& face, char32_t code) {
 // draws for it in one of the faces unless it is counted as cut; and no glyph of a face that
 // has ink ends without it.
 TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
-  for (const CellCase& c : {kCases[0], kCases[2]}) {
-    if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) continue;
+  const CellCase withFallback{"GulimWithDejaVuMonoAndDejaVuSans", "Baekmuk Gulim", "DejaVu Sans Mono",
+                              AmbiguousWidth::Narrow, "DejaVu Sans"};
+  for (const CellCase& c : {kCases[0], kCases[2], withFallback}) {
+    if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace)) ||
+        (c.fallback && !Installed(c.fallback)))
+      continue;
     for (const int32_t size : {8, 12}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size));
       const Written w = Write(c, size);
       const std::set<char32_t> noWidth(w.counts.noWidth.begin(), w.counts.noWidth.end());
       const std::set<char32_t> noFit(w.counts.noFittingDesign.begin(), w.counts.noFittingDesign.end());
+      std::vector<const LogicalFont*> stack = {&w.plan.main, &w.plan.latin};
+      for (const LogicalFont& face : w.plan.fallbacks) stack.push_back(&face);
       std::set<char32_t> mapped;
-      for (const LogicalFont* face : {&w.plan.main, &w.plan.latin})
+      for (const LogicalFont* face : stack)
         for (const char32_t code : Realize(*face)->Characters())
           if (!IsExcludedCharacter(code)) mapped.insert(code);
       for (const char32_t code : mapped)
         ASSERT_TRUE(w.font.glyphs.count(code) || noWidth.count(code) || noFit.count(code)) << Hex(code);
       for (const char32_t code : noFit) {
         // Its ink is wider than the column in every face that has it.
-        for (const LogicalFont* face : {&w.plan.main, &w.plan.latin}) {
+        for (const LogicalFont* face : stack) {
           const std::shared_ptr<RealizedFont> f = Realize(*face);
           if (!f->HasCharacter(code)) continue;
           const GlyphImage& g = f->CodeGlyph(code);
@@ -344,17 +352,72 @@ TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
       for (const char32_t code : w.font.order) {
         if (IsLineGlyph(code)) continue;
         const size_t kept = InkOf(w.font.glyphs.at(code), w.plan.cell.Ascent).size();
-        const size_t inMain = Realize(w.plan.main)->HasCharacter(code) ? FaceInk(w.plan.main, code) : 0;
-        const size_t inLatin = Realize(w.plan.latin)->HasCharacter(code) ? FaceInk(w.plan.latin, code) : 0;
-        if (kept != inMain && kept != inLatin) ++lessInk;
-        if (std::max(inMain, inLatin) > 0) {
+        bool whole = false;
+        size_t most = 0;
+        for (const LogicalFont* face : stack) {
+          const size_t ink = Realize(*face)->HasCharacter(code) ? FaceInk(*face, code) : 0;
+          whole = whole || ink == kept;
+          most = std::max(most, ink);
+        }
+        if (!whole) ++lessInk;
+        if (most > 0) {
           EXPECT_GT(kept, 0u) << Hex(code);
         }
       }
       EXPECT_LE(lessInk, w.counts.cut);
+      if (c.fallback) {
+        // The fallback face gives what the other two have no fitting design for.
+        ASSERT_EQ(w.counts.fallback.size(), 1u);
+        EXPECT_GT(w.counts.fallback[0], 0);
+        for (const char32_t code : {U'\u2014', U'\u2022', U'\u20A9', U'\u2460'})
+          EXPECT_TRUE(w.font.glyphs.count(code)) << Hex(code);
+      }
       std::cout << "[ counts   ] " << c.name << " " << size << " pt: held " << w.font.order.size()
                 << ", no fitting design " << noFit.size() << ", no width " << noWidth.size() << ", cut "
                 << w.counts.cut << "\n";
+    }
+  }
+}
+
+// The Powerline separators, from a fallback face that maps them, are drawn from the cell at
+// every size: one column each, the base of each solid triangle the cell's whole height (a
+// thin one's sides start at its top and bottom rows), its point at the middle rows of the far
+// edge.
+TEST_F(CellFontTest, PowerlineSeparatorsAreDrawnToTheCell) {
+  if (!Installed("NanumGothicCoding") || !Installed("PowerlineSymbols"))
+    GTEST_SKIP() << "NanumGothicCoding or PowerlineSymbols (fonts-powerline) is not installed";
+  const CellCase c{"NanumWithPowerline", "NanumGothicCoding", nullptr, AmbiguousWidth::Narrow,
+                   "PowerlineSymbols"};
+  for (const int32_t size : {8, 12, 23, 40, 72}) {
+    SCOPED_TRACE(size);
+    const Written w = Write(c, size, false, 2, LineGlyphSource::Drawn, U"\uE0A0\uE0B0\uE0B1\uE0B2\uE0B3");
+    const int width = w.plan.cell.Width, height = w.plan.cell.Height, ascent = w.plan.cell.Ascent;
+    EXPECT_TRUE(w.font.glyphs.count(0xE0A0));  // a symbol of the face itself
+    for (const char32_t code : {U'\uE0B0', U'\uE0B1', U'\uE0B2', U'\uE0B3'}) {
+      ASSERT_TRUE(w.font.glyphs.count(code)) << Hex(code);
+      const Record& r = w.font.glyphs.at(code);
+      EXPECT_EQ(r.dwidth, width) << Hex(code);
+      const std::set<std::pair<int, int>> ink = InkOf(r, ascent);
+      const int base = code <= U'\uE0B1' ? 0 : width - 1, point = width - 1 - base;
+      const bool solid = code == U'\uE0B0' || code == U'\uE0B2';
+      for (int row = 0; row < height; ++row)
+        if (solid || row == 0 || row == height - 1) {
+          EXPECT_TRUE(ink.count({row, base})) << Hex(code) << " row " << row;
+        }
+      EXPECT_TRUE(ink.count({height / 2, point}) || ink.count({(height - 1) / 2, point})) << Hex(code);
+      if (solid) {
+        // Solid: every row filled from the base without a gap.
+        for (int row = 0; row < height; ++row)
+          for (int col = std::min(base, point); col <= std::max(base, point); ++col) {
+            const bool inside = ink.count({row, col}) != 0;
+            const int fromBase = std::abs(col - base);
+            if (!inside) {
+              for (int further = fromBase; further < width; ++further)
+                EXPECT_FALSE(ink.count({row, base == 0 ? further : width - 1 - further})) << Hex(code);
+              break;
+            }
+          }
+      }
     }
   }
 }
