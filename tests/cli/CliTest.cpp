@@ -414,6 +414,66 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
   EXPECT_FALSE(fs::exists(work / "new"));
 }
 
+// A font collection of whole TrueType files: each file's bytes laid down in turn, its table
+// offsets moved by where it lies.
+void WriteCollection(const fs::path& out, const std::vector<fs::path>& fonts) {
+  std::vector<std::string> files;
+  for (const fs::path& f : fonts) files.push_back(ReadFile(f));
+  const auto put32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  const auto get = [](const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  std::string ttc("ttcf\0\1\0\0", 8);
+  ttc.resize(12 + 4 * files.size());
+  put32(ttc, 8, static_cast<uint32_t>(files.size()));
+  for (size_t i = 0; i < files.size(); ++i) {
+    while (ttc.size() % 4 != 0) ttc += '\0';
+    const auto base = static_cast<uint32_t>(ttc.size());
+    put32(ttc, 12 + 4 * i, base);
+    std::string font = files[i];
+    const uint32_t tables = get(font, 4, 2);
+    for (uint32_t t = 0; t < tables; ++t) put32(font, 12 + 16 * t + 8, get(font, 12 + 16 * t + 8, 4) + base);
+    ttc += font;
+  }
+  std::ofstream(out, std::ios::binary) << ttc;
+}
+
+// FILE:N opens face N of a collection; N past its last face is refused.
+TEST_F(CliTest, AFaceOfACollectionByItsIndex) {
+  const fs::path sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                 mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!fs::exists(sans) || !fs::exists(mono)) GTEST_SKIP() << "DejaVu fonts are not installed";
+  const fs::path ttc = dir / "two.ttc";
+  WriteCollection(ttc, {sans, mono});
+  struct Case {
+    std::string face, file;
+  } cases[] = {{ttc.string(), "DejaVuSans8e.bdf"},
+               {ttc.string() + ":0", "DejaVuSans8e.bdf"},
+               {ttc.string() + ":1", "DejaVuSansMono8e.bdf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const Result r = Run({"-f", c.face, "-s", "8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ExpectListedFonts(r), std::vector<fs::path>{work / c.file});
+  }
+  const Result past = Run({"-f", ttc.string() + ":2", "-s", "8"});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_NE(past.err.find("cannot open the font file"), std::string::npos) << past.err;
+  // The Latin face of a cell font likewise.
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const Result cell = Run({"-f", "NanumGothic", "--latin-face", ttc.string() + ":1", "--no-latin",
+                           "--unicode", "-s", "9", "--chars", "ascii", "-n", "Cell"});
+  ASSERT_EQ(cell.status, 0) << cell.err;
+  EXPECT_NE(cell.err.find("from \"DejaVu Sans Mono\""), std::string::npos) << cell.err;
+}
+
 TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
   std::ofstream(dir / "notafont.ttf") << "plain text";
   struct Case {
