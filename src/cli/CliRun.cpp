@@ -68,6 +68,7 @@ LogicalFont RequestedFont(const Options& o) {
   font.Bold = o.bold;
   font.Italic = o.italic;
   font.Hinting = o.hinting;
+  font.EmbeddedBitmaps = o.embeddedBitmaps;
   // The window's fonts carry the Hangul character set, and so does the default face here.
   // A Latin family named on the command line goes without it: with it, the matcher would
   // trade the family for a face that covers Korean.
@@ -82,6 +83,7 @@ LogicalFont LatinFont(const Options& o) {
   LogicalFont font;
   font.Name = *o.latinFace;
   font.Hinting = o.hinting;
+  font.EmbeddedBitmaps = o.embeddedBitmaps;
   const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
   font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
   return font;
@@ -94,6 +96,7 @@ std::vector<LogicalFont> FallbackFonts(const Options& o) {
     LogicalFont font;
     font.Name = name;
     font.Hinting = o.hinting;
+    font.EmbeddedBitmaps = o.embeddedBitmaps;
     const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
     font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
     fonts.push_back(font);

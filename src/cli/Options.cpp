@@ -75,6 +75,7 @@ enum class Id {
   Output,
   Dpi,
   Hinting,
+  EmbeddedBitmaps,
   Jobs,
   Quiet,
   Help,
@@ -114,6 +115,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Output, 'o', "output", true},
     {Id::Dpi, 0, "dpi", true},
     {Id::Hinting, 0, "hinting", true},
+    {Id::EmbeddedBitmaps, 0, "embedded-bitmaps", true},
     {Id::Jobs, 'j', "jobs", true},
     {Id::Quiet, 'q', "quiet", false},
     {Id::Help, 'h', "help", false},
@@ -309,6 +311,11 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       o.jobs = *jobs;
       break;
     }
+    case Id::EmbeddedBitmaps:
+      if (value != "use" && value != "ignore")
+        return Fail("--embedded-bitmaps takes use or ignore, not '" + value + "'");
+      o.embeddedBitmaps = value == "use";
+      break;
     case Id::Hinting:
       if (const auto mode = HintingModeFromName(value)) {
         o.hinting = *mode;
@@ -485,6 +492,10 @@ Unicode font (ISO 10646-1) with every character the face has.
       --dpi N            screen resolution in pixels per inch (default 96)
       --hinting MODE     how outlines meet the pixel grid: font (the face's own hints, default),
                          auto (FreeType's auto-hinter) or none (unhinted outlines)
+      --embedded-bitmaps use|ignore
+                         an outline face's embedded bitmap strikes: drawn at the sizes they
+                         serve (use, the default, as the system draws them) or left aside for
+                         the outlines at every size (ignore)
   -j, --jobs N           threads that draw glyphs (default: one per core available)
   -q, --quiet            no progress
       --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)

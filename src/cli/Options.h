@@ -42,7 +42,8 @@ struct Options {
   std::string outputDir = ".";
   int32_t dpi = 96;
   HintingMode hinting = HintingMode::Font;
-  int32_t jobs = 0;  // threads drawing glyphs; 0: one per core available
+  bool embeddedBitmaps = true;  // --embedded-bitmaps use|ignore
+  int32_t jobs = 0;             // threads drawing glyphs; 0: one per core available
   bool quiet = false;
   // What to make of the finished fonts: PCF with fonts.dir, one OpenType bitmap font from the
   // Unicode fonts (it turns them on), and both installed for the user (which turns on both).

@@ -494,12 +494,13 @@ class FreeTypeFont final : public RealizedFont {
 
   FT_Int32 LoadFlags() const {
     if (!FT_IS_SCALABLE(face_)) return FT_LOAD_DEFAULT;
+    const FT_Int32 bitmaps = font_.EmbeddedBitmaps ? 0 : FT_LOAD_NO_BITMAP;
     switch (font_.Hinting) {
-      case HintingMode::Auto: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
-      case HintingMode::None: return FT_LOAD_NO_HINTING;
+      case HintingMode::Auto: return bitmaps | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
+      case HintingMode::None: return bitmaps | FT_LOAD_NO_HINTING;
       case HintingMode::Font: break;
     }
-    return FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
+    return bitmaps | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
   }
 
   // Synthetic bold: the glyph ORed with itself shifted one pixel right, one pixel wider and
