@@ -102,6 +102,27 @@ bool PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std
   return cut;
 }
 
+// The face's glyph with its advance narrowed to `span` columns: each column of the cells
+// takes the ink of every column of the design that falls in it, so no stroke is lost; the
+// rows as PlaceGlyph places them.
+void PlaceNarrowed(const GlyphImage& g, int32_t span, const CellGeometry& cell,
+                   std::vector<uint8_t>& pixels) {
+  const InkBox ink = InkOf(g);
+  if (ink.Empty()) return;
+  const int32_t from = std::min(0, g.Left + ink.left), to = std::max(g.Advance, g.Left + ink.right + 1);
+  const int32_t design = std::max(1, to - from);
+  const int32_t inkHeight = ink.bottom - ink.top + 1;
+  const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
+  for (int32_t r = 0; r < inkHeight; ++r) {
+    if (top + r < 0 || top + r >= cell.Height) continue;
+    for (int32_t c = ink.left; c <= ink.right; ++c) {
+      if (!g.InkAt(ink.top + r, c)) continue;
+      const int64_t x = int64_t{g.Left + c - from} * span / design;
+      pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(x)] = 1;
+    }
+  }
+}
+
 // How a face's design suits a character's cells: its ink fits them; it does not, but it may
 // be cut to them (a two-column character, or a one-column design whose advance is nearer one
 // column than two); or a one-column character has only a full-width design larger than
@@ -293,14 +314,28 @@ CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
       if (fit == Fit::Cut && !cutOne) cutOne = index;
     }
     if (!chosen) chosen = cutOne;
+    // A face's own line glyph drawn only full width is narrowed to its cells, every stroke
+    // kept: a terminal's box drawing needs it there, not from a font of its own.
+    bool narrow = false;
+    if (!chosen && IsLineGlyph(c.code))
+      for (const int32_t index : FaceOrder(plan, c.columns))
+        if (c.faces & Bit(index)) {
+          chosen = index;
+          narrow = true;
+          break;
+        }
     if (!chosen && c.faces != 0) {
       made.leftOut = true;
       return made;
     }
     made.face = chosen.value_or(0);
     made.source = SourceOf(made.face);
+    made.narrowed = narrow;
     const std::shared_ptr<RealizedFont> face = Realize(StackFace(plan, made.face));
-    made.cut = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
+    if (narrow)
+      PlaceNarrowed(face->CodeGlyph(c.code), span, plan.cell, pixels);
+    else
+      made.cut = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
   }
   const auto at = [&](int32_t r, int32_t col) {
     return pixels[static_cast<size_t>(r) * static_cast<size_t>(span) + static_cast<size_t>(col)] != 0;

@@ -69,6 +69,7 @@ struct CellCounts {
   int32_t main = 0;
   int32_t line = 0;
   std::vector<int32_t> fallback;          // each fallback face's glyphs
+  int32_t narrowed = 0;                   // the faces' full-width line glyphs narrowed to their cells
   int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
   std::vector<char32_t> noWidth;          // no terminal width (combining marks, format characters)
   std::vector<char32_t> noFittingDesign;  // only a design wider than the one column, ink and all
@@ -90,9 +91,10 @@ struct CellGlyph {
   std::string record;
   char32_t code = 0;
   CellSource source = CellSource::Latin;
-  int32_t face = 0;      // StackFace index of the face it comes from (not for Line)
-  bool cut = false;      // ink was lost at the cells' edges
-  bool leftOut = false;  // no face's design fits: no glyph
+  int32_t face = 0;       // StackFace index of the face it comes from (not for Line)
+  bool cut = false;       // ink was lost at the cells' edges
+  bool narrowed = false;  // a face's full-width line glyph narrowed to its cells
+  bool leftOut = false;   // no face's design fits: no glyph
 };
 
 // Draws one character into its cells on the calling thread (with that thread's fonts).

@@ -61,6 +61,9 @@ std::vector<std::string> CoverageLines(const std::string& font, const Coverage& 
   if (c.aboveBmp > 0)
     head += ko ? "; U+FFFF 위 " + Count(c.aboveBmp) + "자는 PCF에 들어가지 않음"
                : "; " + Count(c.aboveBmp) + " above U+FFFF, which a PCF cannot hold";
+  if (c.narrowed > 0)
+    head += ko ? "; 한 칸으로 좁힌 선·블록·점자 " + Count(c.narrowed)
+               : "; " + Count(c.narrowed) + " line glyphs narrowed to one column";
   if (c.cut > 0)
     head += ko ? "; 칸 가장자리에서 잘린 글자 " + Count(c.cut)
                : "; " + Count(c.cut) + " cut at their cells' edges";

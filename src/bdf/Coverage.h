@@ -17,6 +17,7 @@ struct Coverage {
   int32_t glyphs = 0;                     // the font's glyphs
   int32_t aboveBmp = 0;                   // of them, those above U+FFFF (no PCF holds them)
   int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
+  int32_t narrowed = 0;                   // a face's full-width line glyphs narrowed to one column
   std::vector<char32_t> noFittingDesign;  // left out: no face's design fits the column
   std::vector<char32_t> noWidth;          // left out: no terminal width (combining marks)
   std::vector<char32_t> outsideChars;     // left out: not among the characters asked for

@@ -160,6 +160,7 @@ void FontWriter::WriteCellFont(const Header& h) {
   coverage.glyphs = written;
   coverage.aboveBmp = aboveBmp_;
   coverage.cut = cellCounts_.cut;
+  coverage.narrowed = cellCounts_.narrowed;
   coverage.noFittingDesign = cellCounts_.noFittingDesign;
   coverage.noWidth = cellCounts_.noWidth;
   coverage.outsideChars = cellCounts_.outsideChars;
@@ -187,6 +188,7 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
     ++written;
     if (made.code > 0xFFFF) ++aboveBmp_;
     if (made.cut) ++cellCounts_.cut;
+    if (made.narrowed) ++cellCounts_.narrowed;
     switch (made.source) {
       case CellSource::Latin: ++cellCounts_.latin; break;
       case CellSource::Main: ++cellCounts_.main; break;

@@ -463,6 +463,23 @@ TEST_F(CellFontTest, LineGlyphsAreDrawnFromTheCellOrTakenFromTheFaces) {
   const Written face = Write(kCases[0], 12, false, 2, LineGlyphSource::Face);
   EXPECT_EQ(face.counts.line, 0);
   EXPECT_LT(face.font.glyphs.count(U'\u2800'), 1u);  // the face has no Braille
+  // The face's own line glyphs, which it draws only full width, narrowed into one column
+  // with every stroke: the light horizontal still runs from edge to edge.
+  const std::shared_ptr<RealizedFont> nanum = Realize(face.plan.main);
+  int held = 0;
+  for (char32_t code = 0x2500; code <= 0x259F; ++code) {
+    if (!nanum->HasCharacter(code)) continue;
+    ASSERT_TRUE(face.font.glyphs.count(code)) << Hex(code);
+    const Record& r = face.font.glyphs.at(code);
+    EXPECT_EQ(r.dwidth, face.plan.cell.Width) << Hex(code);
+    EXPECT_TRUE(r.x >= 0 && r.x + r.w <= r.dwidth) << Hex(code);
+    ++held;
+  }
+  EXPECT_GT(held, 40);
+  EXPECT_GT(face.counts.narrowed, 0);
+  const Record& light = face.font.glyphs.at(U'\u2500');
+  EXPECT_EQ(light.x, 0);
+  EXPECT_EQ(light.w, face.plan.cell.Width);
 }
 
 // The font is the same on one thread as on several, and a character limit takes any
