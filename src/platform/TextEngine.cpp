@@ -587,7 +587,9 @@ void ForgetRealizedFonts() { ThreadRecentFonts().clear(); }
 std::shared_ptr<RealizedFont> Realize(const LogicalFont& font) {
   // A few fonts stay open: the probe and the canvas switch between the two ends of the range.
   RecentFonts& recent = ThreadRecentFonts();
-  constexpr size_t kKeep = 8;
+  // A cell font's stack (Latin, main and fallback faces, each upright and in the run's
+  // style) is asked glyph after glyph: it stays open too.
+  constexpr size_t kKeep = 16;
   LogicalFont key = font;
   key.Color = 0;
   for (auto it = recent.begin(); it != recent.end(); ++it) {
