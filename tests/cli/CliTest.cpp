@@ -442,6 +442,18 @@ void WriteCollection(const fs::path& out, const std::vector<fs::path>& fonts) {
   std::ofstream(out, std::ios::binary) << ttc;
 }
 
+// A character above U+FFFF that --chars asks for goes into the BDF, and the report says that
+// a PCF cannot hold it.
+TEST_F(CliTest, ACharacterAboveTheBmpIsHeldAndTold) {
+  std::ofstream(dir / "chars.txt") << "A\U0001D670";  // 𝙰, MATHEMATICAL MONOSPACE CAPITAL A
+  const Result r = Run({"-f", "DejaVu Sans Mono", "-s", "12", "--no-latin", "--unicode", "--chars",
+                        (dir / "chars.txt").string(), "-n", "Mono"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string font = ReadFile(work / "Mono12u.bdf");
+  EXPECT_NE(font.find("\nENCODING 120432\n"), std::string::npos);
+  EXPECT_NE(r.err.find("; 1 above U+FFFF, which a PCF cannot hold"), std::string::npos) << r.err;
+}
+
 // FILE:N opens face N of a collection; N past its last face is refused.
 TEST_F(CliTest, AFaceOfACollectionByItsIndex) {
   const fs::path sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
