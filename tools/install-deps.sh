@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libfreetype-dev libfontconfig-dev qt6-base-dev libgl-dev
   libgtest-dev googletest python3-fonttools
-  fonts-dejavu-core fonts-dejavu-extra fonts-nanum fonts-baekmuk fonts-unfonts-core
+  fonts-dejavu-core fonts-dejavu-extra fonts-nanum fonts-baekmuk fonts-unfonts-core fonts-powerline
   xvfb xfonts-utils x11-xserver-utils x11-utils libx11-dev xterm zlib1g-dev
   qt6-translations-l10n openbox xdotool python3-pil
   fontconfig pango1.0-tools libpng-dev desktop-file-utils dpkg-dev clang-format

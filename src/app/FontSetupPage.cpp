@@ -227,10 +227,14 @@ void FontSetupPage::BuildStyleAndPreviews() {
   cb_Hinting = new QComboBox(this);
   const int comboLeft = lb_Hinting->x() + lb_Hinting->width() + 2;
   cb_Hinting->setGeometry(comboLeft, 212, 440 - 4 - comboLeft, 21);
-  // In the order of tarvik::HintingMode.
-  cb_Hinting->addItems({QStringLiteral("글꼴"), QStringLiteral("자동"), QStringLiteral("없음")});
+  // In the order of tarvik::HintingMode, then each again with the embedded bitmaps left aside.
+  cb_Hinting->addItems({QStringLiteral("글꼴"), QStringLiteral("자동"), QStringLiteral("없음"),
+                        QStringLiteral("글꼴,윤곽"), QStringLiteral("자동,윤곽"),
+                        QStringLiteral("없음,윤곽")});
   cb_Hinting->setCurrentIndex(0);
-  cb_Hinting->setToolTip(QStringLiteral("글꼴: 글꼴의 힌팅 / 자동: FreeType 자동 힌팅 / 없음: 힌팅 없이"));
+  cb_Hinting->setToolTip(
+      QStringLiteral("글꼴: 글꼴의 힌팅 / 자동: FreeType 자동 힌팅 / 없음: 힌팅 없이\n"
+                     ",윤곽: 글꼴에 든 비트맵(내장 비트맵)을 쓰지 않고 윤곽선만 그립니다"));
   lb_Hinting->setBuddy(cb_Hinting);
 
   ed_FontTest = new QLineEdit(QStringLiteral("다람쥐 헌 쳇바퀴에 타고파 The quick fox 0123"), this);
@@ -419,12 +423,14 @@ void FontSetupPage::ShowPitch(bool fixedPitch) {
 }
 
 tarvik::HintingMode FontSetupPage::Hinting() const {
-  switch (cb_Hinting->currentIndex()) {
+  switch (cb_Hinting->currentIndex() % 3) {
     case 1: return tarvik::HintingMode::Auto;
     case 2: return tarvik::HintingMode::None;
     default: return tarvik::HintingMode::Font;
   }
 }
+
+bool FontSetupPage::EmbeddedBitmaps() const { return cb_Hinting->currentIndex() < 3; }
 
 void FontSetupPage::SetRunInputsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{

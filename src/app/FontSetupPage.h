@@ -45,6 +45,8 @@ class FontSetupPage : public QWidget {
 
   // The hinting mode that the combo box shows.
   tarvik::HintingMode Hinting() const;
+  // Whether the hinting box leaves the embedded bitmap strikes in use (its first three modes).
+  bool EmbeddedBitmaps() const;
 
   // The controls that change what a run writes.
   void SetRunInputsEnabled(bool enabled);

@@ -166,9 +166,11 @@ void TMainForm::cbx_ItalicClick() {
 // the mode does not change).
 void TMainForm::cb_HintingChange() {
   DialogFont.Hinting = TabSheet1->Hinting();
-  MinTestFont.Hinting = DialogFont.Hinting;
-  MaxTestFont.Hinting = DialogFont.Hinting;
-  Raster.CanvasFont.Hinting = DialogFont.Hinting;
+  DialogFont.EmbeddedBitmaps = TabSheet1->EmbeddedBitmaps();
+  for (tarvik::LogicalFont* font : {&MinTestFont, &MaxTestFont, &Raster.CanvasFont}) {
+    font->Hinting = DialogFont.Hinting;
+    font->EmbeddedBitmaps = DialogFont.EmbeddedBitmaps;
+  }
   StyleChanged();
 }
 

@@ -25,6 +25,7 @@
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "bdf/Coverage.h"
 #include "core/FamilyName.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
@@ -292,6 +293,25 @@ void TMainForm::EndRunInWindow() {
   ShowKeptRange();
 }
 
+// What the Unicode fonts of a run hold: one line for them all, then what each face gave the
+// largest and what it left out, by Unicode block. Empty when the run made none.
+static QString CoverageNotice(const tarvik::GenerationRun& run) {
+  std::vector<tarvik::Coverage> all;
+  const std::vector<tarvik::FontFiles> fonts = run.FinishedFonts();
+  const tarvik::FontFiles* last = nullptr;
+  for (const tarvik::FontFiles& font : fonts) {
+    if (!font.UnicodeCoverage) continue;
+    all.push_back(*font.UnicodeCoverage);
+    last = &font;
+  }
+  if (!last) return {};
+  QString text = u'\n' + QString::fromStdString(tarvik::CoverageSummary(all, tarvik::ReportLanguage::Korean));
+  for (const std::string& line : tarvik::CoverageLines(
+           tarvik::BareFileName(last->Font), *last->UnicodeCoverage, tarvik::ReportLanguage::Korean))
+    text += u'\n' + QString::fromStdString(line);
+  return text;
+}
+
 // The progress window becomes the completion notice, counting the files planned.
 void TMainForm::FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted) {
   const int32_t total = tarvik::PlannedTotal(run.Request());
@@ -301,7 +321,7 @@ void TMainForm::FinishRun(TProgressForm& progress, const tarvik::GenerationRun& 
   progress.btn_OK->setVisible(true);
   progress.ShowNotice(QString::fromUtf8("모두 ") + Decimal(total) +
                       QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!\n저장 경로: ") +
-                      QString::fromStdString(run.Request().Font.Directory));
+                      QString::fromStdString(run.Request().Font.Directory) + CoverageNotice(run));
   progress.setWindowTitle(QString::fromUtf8("이젠 끝났다구!"));
   progress.lb_BDFCount->setText(QString());
   if (joinStarted) {

@@ -11,6 +11,7 @@
 
 #include "bdf/GlyphEncoder.h"
 #include "bdf/UnicodeRepertoire.h"
+#include "core/EngineError.h"
 #include "platform/TerminalWidth.h"
 #include "platform/TextEngine.h"
 
@@ -18,6 +19,8 @@ namespace tarvik {
 namespace {
 
 constexpr char32_t kSpace = U' ';
+// The largest cell, in ems of the run's pixel size, each way.
+constexpr int32_t kMaxCellEms = 3;
 
 // Characters whose advance is a face's full-width advance, the first one the face has.
 constexpr char32_t kFullWidthSamples[] = {0xAC00 /* 가 */, 0x3000 /* ideographic space */, 0x4E00 /* 一 */,
@@ -68,28 +71,85 @@ InkBox InkOf(const GlyphImage& g) {
 }
 
 // Where ink of `length` pixels starting at `at` goes in `room` pixels: where it is when it
-// fits, else moved in by as little as it takes; ink longer than the room stays where it is
-// and is cut at both edges.
+// fits, else moved in by as little as it takes; ink longer than the room is moved only as far
+// as it takes to cover the whole room, and is cut at its edges.
 int32_t FitInside(int32_t at, int32_t length, int32_t room) {
-  if (length > room) return at;
+  if (length > room) return std::clamp(at, room - length, 0);
   return std::clamp(at, 0, room - length);
 }
 
 // The face's glyph in its cells: its advance centred in the columns (an odd pixel to the
 // right), its baseline on the cell's; ink that would leave the cells is moved in, and cut
 // at the cells' edges only where it is larger than the cells (synthetic bold's extra column
-// on a glyph that filled its cell, an overhang on both sides).
-void PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std::vector<uint8_t>& pixels) {
+// on a glyph that filled its cell, an overhang on both sides). True when ink was cut.
+bool PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std::vector<uint8_t>& pixels) {
   const InkBox ink = InkOf(g);
-  if (ink.Empty()) return;
+  if (ink.Empty()) return false;
   const int32_t pen = (span - g.Advance) / 2;
   const int32_t inkWidth = ink.right - ink.left + 1, inkHeight = ink.bottom - ink.top + 1;
   const int32_t left = FitInside(pen + g.Left + ink.left, inkWidth, span);
   const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
-  for (int32_t r = std::max(0, -top); r < inkHeight && top + r < cell.Height; ++r)
-    for (int32_t c = std::max(0, -left); c < inkWidth && left + c < span; ++c)
-      if (g.InkAt(ink.top + r, ink.left + c))
-        pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(left + c)] = 1;
+  bool cut = false;
+  for (int32_t r = 0; r < inkHeight; ++r)
+    for (int32_t c = 0; c < inkWidth; ++c) {
+      if (!g.InkAt(ink.top + r, ink.left + c)) continue;
+      if (top + r < 0 || top + r >= cell.Height || left + c < 0 || left + c >= span) {
+        cut = true;
+        continue;
+      }
+      pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(left + c)] = 1;
+    }
+  return cut;
+}
+
+// The face's glyph with its advance narrowed to `span` columns: each column of the cells
+// takes the ink of every column of the design that falls in it, so no stroke is lost; the
+// rows as PlaceGlyph places them.
+void PlaceNarrowed(const GlyphImage& g, int32_t span, const CellGeometry& cell,
+                   std::vector<uint8_t>& pixels) {
+  const InkBox ink = InkOf(g);
+  if (ink.Empty()) return;
+  const int32_t from = std::min(0, g.Left + ink.left), to = std::max(g.Advance, g.Left + ink.right + 1);
+  const int32_t design = std::max(1, to - from);
+  const int32_t inkHeight = ink.bottom - ink.top + 1;
+  const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
+  for (int32_t r = 0; r < inkHeight; ++r) {
+    if (top + r < 0 || top + r >= cell.Height) continue;
+    for (int32_t c = ink.left; c <= ink.right; ++c) {
+      if (!g.InkAt(ink.top + r, c)) continue;
+      const int64_t x = int64_t{g.Left + c - from} * span / design;
+      pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(x)] = 1;
+    }
+  }
+}
+
+// How a face's design suits a character's cells: its ink fits them; it does not, but it may
+// be cut to them (a two-column character, or a one-column design whose advance is nearer one
+// column than two); or a one-column character has only a full-width design larger than
+// its column, which a terminal draws better from a font of its own.
+enum class Fit { Fits, Cut, No };
+
+Fit FitOf(const GlyphImage& g, int32_t columns, const CellGeometry& cell) {
+  const InkBox ink = InkOf(g);
+  if (ink.Empty()) return Fit::Fits;
+  const int32_t span = columns * cell.Width;
+  if (ink.right - ink.left + 1 <= span && ink.bottom - ink.top + 1 <= cell.Height) return Fit::Fits;
+  if (columns == 2 || 2 * g.Advance < 3 * cell.Width) return Fit::Cut;
+  return Fit::No;
+}
+
+constexpr uint32_t Bit(int32_t face) { return 1u << static_cast<unsigned>(face); }
+
+// The order in which the faces are asked for a character: for one column the Latin face,
+// then the main face; for two the main face, then the Latin face; then the fallback faces.
+std::vector<int32_t> FaceOrder(const CellPlan& plan, int32_t columns) {
+  std::vector<int32_t> order = columns == 2 ? std::vector<int32_t>{1, 0} : std::vector<int32_t>{0, 1};
+  for (int32_t i = 2; i < StackSize(plan); ++i) order.push_back(i);
+  return order;
+}
+
+CellSource SourceOf(int32_t face) {
+  return face == 0 ? CellSource::Latin : face == 1 ? CellSource::Main : CellSource::Fallback;
 }
 
 void PlaceLineGlyph(const CellBitmap& drawn, int32_t span, int32_t height, std::vector<uint8_t>& pixels) {
@@ -101,9 +161,38 @@ void PlaceLineGlyph(const CellBitmap& drawn, int32_t span, int32_t height, std::
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// A cell that no face in good order gives: a damaged face's metrics (an em of a few units,
+// advances or ascents of thousands) would otherwise make a font of cells thousands of pixels
+// wide or high that every terminal refuses or chokes on.
+void CheckCellBounds(const CellGeometry& cell, int32_t ppem, const std::string& latin,
+                     const std::string& main) {
+  const int32_t em = std::max(1, ppem);
+  if (cell.Width <= kMaxCellEms * em && cell.Height <= kMaxCellEms * em) return;
+  const std::string size = std::to_string(cell.Width) + " x " + std::to_string(cell.Height);
+  const std::string faces = latin == main ? "the face \"" + main + "\""
+                                          : "the Latin face \"" + latin + "\" with the face \"" + main + "\"";
+  const std::string korean =
+      latin == main ? "\"" + main + "\" 글꼴" : "영문 글꼴 \"" + latin + "\"과(와) \"" + main + "\" 글꼴";
+  throw FontError(faces + " would give a cell of " + size + " pixels at " + std::to_string(em) +
+                      " pixels per em (at most " + std::to_string(kMaxCellEms) +
+                      " ems each way): the metrics are damaged",
+                  korean + "의 글자 칸이 " + std::to_string(em) + "픽셀 크기에서 " + size +
+                      "픽셀이 됩니다(가로세로 최대 " + std::to_string(kMaxCellEms) +
+                      "em). 글꼴의 치수 정보가 손상되었습니다.");
+}
+
 }  // namespace
 
-CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings) {
+const LogicalFont& StackFace(const CellPlan& plan, int32_t index) {
+  if (index == 0) return plan.latin;
+  if (index == 1) return plan.main;
+  return plan.fallbacks[static_cast<size_t>(index - 2)];
+}
+
+int32_t StackSize(const CellPlan& plan) { return 2 + static_cast<int32_t>(plan.fallbacks.size()); }
+
+CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings,
+                  const std::vector<LogicalFont>& fallbacks) {
   CellPlan plan;
   plan.latin = latin;
   plan.main = main;
@@ -124,6 +213,18 @@ CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontS
   plan.cell.Ascent = std::max({1, l.Ascent, m.Ascent});
   plan.cell.Height = plan.cell.Ascent + std::max({0, l.Descent, m.Descent});
   plan.cell.LightLine = LightLineOf(*Realize(latin));
+  // Each fallback face shrinks, once for the whole font, until its em fits the cell's height
+  // and its full-width glyphs two columns.
+  for (LogicalFont face : fallbacks) {
+    std::shared_ptr<RealizedFont> realized = Realize(Upright(face));
+    for (int32_t ppem = PixelHeight(face); ppem > 1 && (realized->PixelsPerEm() > plan.cell.Height ||
+                                                        FullWidthAdvance(*realized) > 2 * width);) {
+      SetPixelHeight(face, --ppem);
+      realized = Realize(Upright(face));
+    }
+    plan.fallbacks.push_back(face);
+  }
+  CheckCellBounds(plan.cell, latinFace->PixelsPerEm(), latinFace->FaceName(), mainFace->FaceName());
   return plan;
 }
 
@@ -135,48 +236,55 @@ int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous) {
 
 std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<std::u32string>& only,
                                      CellCounts* counts) {
-  std::vector<char32_t> codes;
-  if (only) {
-    codes.assign(only->begin(), only->end());
-  } else {
-    for (const UnicodeChar& c : UnicodeRepertoire([](char32_t) { return true; })) codes.push_back(c.code);
-    for (char32_t c = 0x2500; c <= 0x259F; ++c) codes.push_back(c);
-    for (char32_t c = 0x2800; c <= 0x28FF; ++c) codes.push_back(c);
-  }
-  codes.push_back(kSpace);
-  std::sort(codes.begin(), codes.end());
-  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-
   CellCounts tally;
   // Decided on the upright regular faces, so that every style of a size holds the same characters.
-  const std::shared_ptr<RealizedFont> latin = Realize(Upright(plan.latin));
-  const std::shared_ptr<RealizedFont> main = Realize(Upright(plan.main));
-  // A one-column design: its advance nearer one column than two.
-  const auto narrow = [&](RealizedFont& face, char32_t c) {
-    return 2 * face.CodeGlyph(c).Advance < 3 * plan.cell.Width;
-  };
+  std::vector<std::shared_ptr<RealizedFont>> stack;
+  for (int32_t i = 0; i < StackSize(plan); ++i) stack.push_back(Realize(Upright(StackFace(plan, i))));
+  // Every character a face of the stack maps, and the drawn line glyphs.
+  std::vector<char32_t> mapped;
+  for (int32_t i = 0; i < StackSize(plan); ++i) {
+    if (i == 0 && plan.latin == plan.main) continue;
+    const std::vector<char32_t> more = stack[static_cast<size_t>(i)]->Characters();
+    mapped.insert(mapped.end(), more.begin(), more.end());
+  }
+  std::sort(mapped.begin(), mapped.end());
+  mapped.erase(std::unique(mapped.begin(), mapped.end()), mapped.end());
+  if (only) {
+    const std::u32string wanted = [&] {
+      std::u32string sorted = *only;
+      std::sort(sorted.begin(), sorted.end());
+      return sorted;
+    }();
+    for (const char32_t c : mapped)
+      if (c != kSpace && !IsExcludedCharacter(c) && !std::binary_search(wanted.begin(), wanted.end(), c))
+        tally.outsideChars.push_back(c);
+  }
+  if (plan.lineGlyphs == LineGlyphSource::Drawn) {
+    for (char32_t c = 0x2500; c <= 0x259F; ++c) mapped.push_back(c);
+    for (char32_t c = 0x2800; c <= 0x28FF; ++c) mapped.push_back(c);
+  }
   std::vector<CellChar> chars;
-  chars.reserve(codes.size());
-  for (const char32_t code : codes) {
+  for (const UnicodeChar& u : UnicodeRepertoire(mapped, only)) {
+    const char32_t code = u.code;
     const int32_t columns = CellColumns(code, plan.ambiguous);
-    if (columns <= 0) continue;
-    CellChar c{code, columns, CellSource::Latin};
-    const bool inLatin = latin->HasCharacter(code), inMain = main->HasCharacter(code);
-    if (IsLineGlyph(code) && plan.lineGlyphs == LineGlyphSource::Drawn) {
-      c.source = CellSource::Line;
-    } else if (columns == 2) {
-      if (!inMain && !inLatin) continue;
-      c.source = inMain ? CellSource::Main : CellSource::Latin;
-    } else if (inLatin && narrow(*latin, code)) {
-      c.source = CellSource::Latin;
-    } else if (inMain && narrow(*main, code)) {
-      c.source = CellSource::Main;
-    } else if (code != kSpace) {
-      // Only a full-width design: a terminal with a fallback font takes it from there.
-      if (inLatin || inMain) ++tally.wideDesignLeftOut;
+    if (columns <= 0) {
+      tally.noWidth.push_back(code);
       continue;
     }
-    ++(c.source == CellSource::Latin ? tally.latin : c.source == CellSource::Main ? tally.main : tally.line);
+    CellChar c{code, columns, CellSource::Latin, 0};
+    if ((IsLineGlyph(code) || IsPowerlineSeparator(code)) && plan.lineGlyphs == LineGlyphSource::Drawn) {
+      c.source = CellSource::Line;
+      ++tally.line;
+    } else {
+      for (int32_t i = 0; i < StackSize(plan); ++i)
+        if (stack[static_cast<size_t>(i)]->HasCharacter(code)) c.faces |= Bit(i);
+      if (c.faces == 0 && code != kSpace) continue;
+      for (const int32_t face : FaceOrder(plan, columns))
+        if (c.faces & Bit(face)) {
+          c.source = SourceOf(face);
+          break;
+        }
+    }
     chars.push_back(c);
   }
   if (counts) *counts = tally;
@@ -186,12 +294,48 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
 CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   const int32_t span = c.columns * plan.cell.Width, height = plan.cell.Height;
   std::vector<uint8_t> pixels(static_cast<size_t>(span) * static_cast<size_t>(height), 0);
+  CellGlyph made;
+  made.code = c.code;
+  made.source = c.source;
   if (c.source == CellSource::Line) {
     PlaceLineGlyph(DrawLineGlyph(c.code, plan.cell, c.columns), span, height, pixels);
   } else {
-    const std::shared_ptr<RealizedFont> face =
-        Realize(c.source == CellSource::Latin ? plan.latin : plan.main);
-    PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
+    // The first face, in the stack's order for the character's columns, whose design fits;
+    // else the first whose design may be cut to the cells. Decided on the upright regular faces.
+    std::optional<int32_t> chosen, cutOne;
+    for (const int32_t index : FaceOrder(plan, c.columns)) {
+      if (!(c.faces & Bit(index))) continue;
+      const Fit fit =
+          FitOf(Realize(Upright(StackFace(plan, index)))->CodeGlyph(c.code), c.columns, plan.cell);
+      if (fit == Fit::Fits) {
+        chosen = index;
+        break;
+      }
+      if (fit == Fit::Cut && !cutOne) cutOne = index;
+    }
+    if (!chosen) chosen = cutOne;
+    // A face's own line glyph drawn only full width is narrowed to its cells, every stroke
+    // kept: a terminal's box drawing needs it there, not from a font of its own.
+    bool narrow = false;
+    if (!chosen && IsLineGlyph(c.code))
+      for (const int32_t index : FaceOrder(plan, c.columns))
+        if (c.faces & Bit(index)) {
+          chosen = index;
+          narrow = true;
+          break;
+        }
+    if (!chosen && c.faces != 0) {
+      made.leftOut = true;
+      return made;
+    }
+    made.face = chosen.value_or(0);
+    made.source = SourceOf(made.face);
+    made.narrowed = narrow;
+    const std::shared_ptr<RealizedFont> face = Realize(StackFace(plan, made.face));
+    if (narrow)
+      PlaceNarrowed(face->CodeGlyph(c.code), span, plan.cell, pixels);
+    else
+      made.cut = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
   }
   const auto at = [&](int32_t r, int32_t col) {
     return pixels[static_cast<size_t>(r) * static_cast<size_t>(span) + static_cast<size_t>(col)] != 0;
@@ -214,8 +358,10 @@ CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   glyph.BbxHeight = box.bottom - box.top + 1;
   glyph.BbxXOff = box.left;
   glyph.BbxYOff = plan.cell.Ascent - 1 - box.bottom;
-  CellGlyph made{span,          glyph.BbxWidth, glyph.BbxHeight,
-                 glyph.BbxXOff, glyph.BbxYOff,  HangulRecordHead(glyph, static_cast<int32_t>(c.code))};
+  made.dwidth = span;
+  made.bbxWidth = glyph.BbxWidth, made.bbxHeight = glyph.BbxHeight;
+  made.bbxXOff = glyph.BbxXOff, made.bbxYOff = glyph.BbxYOff;
+  made.record = HangulRecordHead(glyph, static_cast<int32_t>(c.code));
   const int32_t bytes = (glyph.BbxWidth + 7) / 8;
   made.record.reserve(made.record.size() + static_cast<size_t>((bytes * 2 + 1) * glyph.BbxHeight) + 8);
   for (int32_t r = box.top; r <= box.bottom; ++r) {

@@ -5,6 +5,7 @@
 // drawing, blocks and Braille are drawn from the cell. Glyphs are drawn by code point
 // straight from the text engine's bitmaps, on as many threads as the run has.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,9 @@ struct CellPlan {
   CellGeometry cell;  // Width, Height (PIXEL_SIZE), Ascent, LightLine
   LogicalFont latin;  // the Latin face at the run's size, in the run's style
   LogicalFont main;   // the main face at the largest size whose full-width glyphs fit two columns
+  // The fallback faces, in the order given, each at the run's size or, where its em or its
+  // full-width glyphs would not fit the cell, at the largest size at which they do.
+  std::vector<LogicalFont> fallbacks;
   AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
   LineGlyphSource lineGlyphs = LineGlyphSource::Drawn;
 
@@ -34,40 +38,63 @@ struct CellPlan {
 // The cell for the run's face `main` at its size and the Latin face `latin` (the same size
 // and style). Measured on the upright regular faces, so that the bold and italic fonts of a
 // size have the cell of the regular one. Raises FontError when a face cannot be opened.
-CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings);
+CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings,
+                  const std::vector<LogicalFont>& fallbacks = {});
+
+// The faces of the stack by index: 0 the Latin face, 1 the main face, 2 and on the fallback
+// faces in their order.
+const LogicalFont& StackFace(const CellPlan& plan, int32_t index);
+int32_t StackSize(const CellPlan& plan);
 
 // The columns a terminal gives the character: wcwidth(), with the ambiguous characters two
 // in the wide mode; 0 or less for a character a cell font leaves out.
 int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous);
 
-enum class CellSource : uint8_t { Latin, Main, Line };
+enum class CellSource : uint8_t { Latin, Main, Line, Fallback };
 
+// A character of the cell font: its columns, and which faces map it (a bit for each
+// CellSource face); the glyph comes from the first of them, in the order of its columns,
+// whose design fits (MakeCellGlyph).
 struct CellChar {
   char32_t code = 0;
   int32_t columns = 1;
-  CellSource source = CellSource::Latin;
+  CellSource source = CellSource::Latin;  // Line: drawn from the cell; else the first face that maps it
+  uint32_t faces = 0;                     // bit 1 << StackFace index for each face that maps it
 };
 
-// Which face gave how many glyphs of a cell font, and how many characters were left out
-// because the faces have them only in a design wider than their one column.
+// Which face gave how many glyphs of a cell font, how many glyphs were cut at their cells'
+// edges, and the characters of the faces that the font leaves out, by reason.
 struct CellCounts {
   int32_t latin = 0;
   int32_t main = 0;
   int32_t line = 0;
-  int32_t wideDesignLeftOut = 0;
+  std::vector<int32_t> fallback;          // each fallback face's glyphs
+  int32_t narrowed = 0;                   // the faces' full-width line glyphs narrowed to their cells
+  int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
+  std::vector<char32_t> noWidth;          // no terminal width (combining marks, format characters)
+  std::vector<char32_t> noFittingDesign;  // only a design wider than the one column, ink and all
+  std::vector<char32_t> outsideChars;     // the main face's characters that --chars leaves out
 };
 
-// The characters of the cell font, in code order: those of the Unicode font and the line
-// glyphs (U+2500..U+259F, U+2800..U+28FF), or those of `only` and the space; each with its
-// columns and the face it comes from, when a face (or the cell) can give it.
+// The characters of the cell font, in code order: every character the faces map (but the
+// excluded classes, UnicodeRepertoire) and the line glyphs (U+2500..U+259F, U+2800..U+28FF),
+// or those of `only` and the space; each with its columns and the faces that map it.
+// `counts` gets the line glyphs and what is left out before anything is drawn.
 std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<std::u32string>& only,
                                      CellCounts* counts = nullptr);
 
-// One drawn glyph: its box (BDF's BBX) and its record, STARTCHAR to ENDCHAR.
+// One drawn glyph: its box (BDF's BBX) and its record, STARTCHAR to ENDCHAR; or, when no
+// face has a design that fits, nothing (leftOut) and no record.
 struct CellGlyph {
   int32_t dwidth = 0;
   int32_t bbxWidth = 0, bbxHeight = 0, bbxXOff = 0, bbxYOff = 0;
   std::string record;
+  char32_t code = 0;
+  CellSource source = CellSource::Latin;
+  int32_t face = 0;       // StackFace index of the face it comes from (not for Line)
+  bool cut = false;       // ink was lost at the cells' edges
+  bool narrowed = false;  // a face's full-width line glyph narrowed to its cells
+  bool leftOut = false;   // no face's design fits: no glyph
 };
 
 // Draws one character into its cells on the calling thread (with that thread's fonts).

@@ -13,7 +13,9 @@ struct CharacterSet {
 };
 
 // hangul-ksx1001 (the 2,350 syllables of KS X 1001), hangul-all (all 11,172 syllables),
-// jamo (the compatibility jamo U+3131..U+318E) and ascii (U+0020..U+007E).
+// jamo (the compatibility jamo U+3131..U+318E), ascii (U+0020..U+007E), ksx1001 (what the
+// Unicode font held before it took the whole character map) and a few scripts by their
+// Unicode blocks: latin, greek-cyrillic, kana, hanja, box.
 const std::vector<CharacterSet>& CharacterSets();
 
 // The characters of the set named `name`, in code-point order; nothing for another name.

@@ -124,37 +124,88 @@ LogicalFont FontWriter::LatinFaceAt(const LogicalFont& canvasFont) const {
   return font;
 }
 
+std::vector<LogicalFont> FontWriter::FallbackFacesAt(const LogicalFont& canvasFont) const {
+  std::vector<LogicalFont> faces;
+  for (const LogicalFont& fallback : fallbackFaces_) {
+    LogicalFont font = canvasFont;
+    font.Name = fallback.Name;
+    font.CharSet = fallback.CharSet;
+    font.Hinting = fallback.Hinting;
+    faces.push_back(font);
+  }
+  return faces;
+}
+
 // A cell font: its pixel size is the cell's height, not the run's pixel height.
 void FontWriter::WriteCellFont(const Header& h) {
-  cellPlan_ = PlanCell(raster_.CanvasFont, LatinFaceAt(raster_.CanvasFont), settings_);
+  cellPlan_ = PlanCell(raster_.CanvasFont, LatinFaceAt(raster_.CanvasFont), settings_,
+                       FallbackFacesAt(raster_.CanvasFont));
   const std::vector<CellChar> chars = CellRepertoire(cellPlan_, settings_.Characters, &cellCounts_);
   box_ = GlyphBoxUnion{};
   widths_ = WidthTally{};
   fonts_.emplace_back();
-  WriteCellBody(h, chars);
-  WriteCellHeader(h, static_cast<int32_t>(chars.size()));
+  const int32_t written = WriteCellBody(h, chars);
+  WriteCellHeader(h, written);
+  Coverage coverage;
+  const std::string latin = Realize(cellPlan_.latin)->FaceName(), main = Realize(cellPlan_.main)->FaceName();
+  if (latin == main) {
+    coverage.faces.push_back({main, cellCounts_.latin + cellCounts_.main});
+  } else {
+    coverage.faces.push_back({latin, cellCounts_.latin});
+    coverage.faces.push_back({main, cellCounts_.main});
+  }
+  for (size_t i = 0; i < cellPlan_.fallbacks.size(); ++i)
+    coverage.faces.push_back({Realize(cellPlan_.fallbacks[i])->FaceName(), cellCounts_.fallback[i]});
+  if (cellCounts_.line > 0) coverage.faces.push_back({"", cellCounts_.line});
+  coverage.glyphs = written;
+  coverage.aboveBmp = aboveBmp_;
+  coverage.cut = cellCounts_.cut;
+  coverage.narrowed = cellCounts_.narrowed;
+  coverage.noFittingDesign = cellCounts_.noFittingDesign;
+  coverage.noWidth = cellCounts_.noWidth;
+  coverage.outsideChars = cellCounts_.outsideChars;
+  fonts_.back().UnicodeCoverage = std::move(coverage);
   AddBatchLines();
 }
 
-void FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
+int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
   fonts_.back().Font = FileStem(h) + kFontSuffix;
   fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width, h.size);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(chars.size()));
   TextFileWriter body(path);
   fonts_.back().Body = path;
+  int32_t written = 0;
+  aboveBmp_ = 0;
+  cellCounts_.fallback.assign(cellPlan_.fallbacks.size(), 0);
   MakeCellGlyphs(cellPlan_, chars, threads_, [&](CellGlyph& made) {
+    progress_->GlyphWritten();
+    if (made.leftOut) {
+      cellCounts_.noFittingDesign.push_back(made.code);
+      if (stop_) stop_->ThrowIfAsked();
+      return;
+    }
+    ++written;
+    if (made.code > 0xFFFF) ++aboveBmp_;
+    if (made.cut) ++cellCounts_.cut;
+    if (made.narrowed) ++cellCounts_.narrowed;
+    switch (made.source) {
+      case CellSource::Latin: ++cellCounts_.latin; break;
+      case CellSource::Main: ++cellCounts_.main; break;
+      case CellSource::Fallback: ++cellCounts_.fallback[static_cast<size_t>(made.face - 2)]; break;
+      case CellSource::Line: break;  // counted with the repertoire
+    }
     Glyph box;
     box.BbxWidth = made.bbxWidth, box.BbxHeight = made.bbxHeight;
     box.BbxXOff = made.bbxXOff, box.BbxYOff = made.bbxYOff;
     box_.Add(box);
     glyphRecord_ = std::move(made.record);
     body.WriteLine(glyphRecord_);
-    progress_->GlyphWritten();
     if (stop_) stop_->ThrowIfAsked();
   });
   body.WriteLine("ENDFONT");
   body.Close();
+  return written;
 }
 
 // PIXEL_SIZE, FONT_ASCENT + FONT_DESCENT and the name's pixel field are all the cell's
@@ -207,6 +258,7 @@ void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {
   box_ = GlyphBoxUnion{};
   widths_ = WidthTally{};
   fonts_.emplace_back();
+  if (h.kind == FontKind::Unicode) fonts_.back().UnicodeCoverage = unicodeCoverage_;
   WriteBody(h, items);
   WriteHeader(h);
   AddBatchLines();
@@ -274,13 +326,28 @@ std::vector<GlyphItem> FontWriter::Items(FontKind kind) {
     }
     case FontKind::Unicode: {
       const std::shared_ptr<RealizedFont> face = Realize(raster_.CanvasFont);
-      const std::vector<UnicodeChar> chars =
-          UnicodeRepertoire([&](char32_t c) { return face->HasCharacter(c); }, settings_.Characters);
+      const std::vector<char32_t> mapped = face->Characters();
+      const std::vector<UnicodeChar> chars = UnicodeRepertoire(mapped, settings_.Characters);
       unicodeChars_ = static_cast<int32_t>(chars.size());
+      unicodeCoverage_ = Coverage{};
+      unicodeCoverage_.faces = {{face->FaceName(), unicodeChars_}};
+      unicodeCoverage_.glyphs = unicodeChars_;
+      for (const UnicodeChar& c : chars) unicodeCoverage_.aboveBmp += c.code > 0xFFFF ? 1 : 0;
+      if (settings_.Characters) {
+        // What the face maps beyond the characters asked for: all of it but what the font holds.
+        size_t held = 0;
+        for (const char32_t c : mapped) {
+          while (held < chars.size() && chars[held].code < c) ++held;
+          if (!IsExcludedCharacter(c) && (held == chars.size() || chars[held].code != c))
+            unicodeCoverage_.outsideChars.push_back(c);
+        }
+      }
       items.reserve(chars.size());
       for (const UnicodeChar& c : chars) {
         const auto code = static_cast<int32_t>(c.code);
-        items.push_back(c.wide ? GlyphItem::Wide(code, c.lead, c.trail) : GlyphItem::Narrow(code, c.lead));
+        items.push_back(c.byCode ? GlyphItem::ByCode(c.code)
+                        : c.wide ? GlyphItem::Wide(code, c.lead, c.trail)
+                                 : GlyphItem::Narrow(code, c.lead));
       }
       break;
     }

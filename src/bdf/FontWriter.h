@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bdf/CellFont.h"
+#include "bdf/Coverage.h"
 #include "bdf/FontName.h"
 #include "bdf/FontSettings.h"
 #include "bdf/GlyphMaking.h"
@@ -39,6 +40,8 @@ struct FontFiles {
   // in its FONT line, once the header is written, which says what the glyphs hold.
   std::string Name;
   bool Finished = false;  // both halves closed and their script lines added
+  // A Unicode or cell font: what each face gave it and what it left out.
+  std::optional<Coverage> UnicodeCoverage;
 };
 
 class FontWriter {
@@ -55,7 +58,13 @@ class FontWriter {
   // hinting; size and style are the run's); none: the face itself. The Unicode font is a
   // cell font when the face is fixed pitch or a Latin face is given.
   void SetLatinFace(std::optional<LogicalFont> face) { latinFace_ = std::move(face); }
-  bool MakesCellFonts() const { return settings_.FixedPitch || latinFace_.has_value(); }
+  // The faces asked, in order, for what the main and the Latin face have no fitting design
+  // for (their name, character set and hinting; size and style are the run's). They make
+  // the Unicode font a cell font too.
+  void SetFallbackFaces(std::vector<LogicalFont> faces) { fallbackFaces_ = std::move(faces); }
+  bool MakesCellFonts() const {
+    return settings_.FixedPitch || latinFace_.has_value() || !fallbackFaces_.empty();
+  }
   // The last cell font's cell and which face gave how many of its glyphs.
   const CellPlan& LastCellPlan() const { return cellPlan_; }
   const CellCounts& LastCellCounts() const { return cellCounts_; }
@@ -113,9 +122,10 @@ class FontWriter {
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
   void WriteCellFont(const Header& header);
-  void WriteCellBody(const Header& header, const std::vector<CellChar>& chars);
+  int32_t WriteCellBody(const Header& header, const std::vector<CellChar>& chars);
   void WriteCellHeader(const Header& header, int32_t chars);
   LogicalFont LatinFaceAt(const LogicalFont& canvasFont) const;
+  std::vector<LogicalFont> FallbackFacesAt(const LogicalFont& canvasFont) const;
 
   Rasterizer& raster_;
   MetricsProbe& probe_;
@@ -130,7 +140,10 @@ class FontWriter {
   bool withoutCanvas_ = false;
   std::unique_ptr<GlyphWorkers> workers_;
   int32_t unicodeChars_ = 0;  // the Unicode font being written: its glyph count
+  Coverage unicodeCoverage_;  // and what each face gave it
+  int32_t aboveBmp_ = 0;      // the cell font being written: its glyphs above U+FFFF
   std::optional<LogicalFont> latinFace_;
+  std::vector<LogicalFont> fallbackFaces_;
   int threads_ = 1;
   CellPlan cellPlan_;
   CellCounts cellCounts_;

@@ -31,6 +31,7 @@ std::string EncodeDrawn(const Glyph& glyph, const Rasterizer& raster, const Glyp
 }
 
 Glyph Draw(Rasterizer& raster, const GlyphItem& item) {
+  if (item.byCode) return raster.RenderCodeGlyph(item.Text());
   const auto lead = static_cast<uint8_t>(item.bytes[0]), trail = static_cast<uint8_t>(item.bytes[1]);
   return item.wide ? raster.RenderHangulGlyph(lead, trail) : raster.RenderLatinGlyph(lead);
 }
@@ -41,6 +42,15 @@ GlyphItem GlyphItem::Narrow(int32_t code, uint8_t byte) {
   GlyphItem item;
   item.code = code;
   item.bytes[0] = static_cast<char>(byte);
+  return item;
+}
+
+GlyphItem GlyphItem::ByCode(char32_t code) {
+  GlyphItem item;
+  item.code = static_cast<int32_t>(code);
+  const std::string text = CodePointText(code);
+  std::copy(text.begin(), text.end(), item.bytes);
+  item.byCode = true;
   return item;
 }
 

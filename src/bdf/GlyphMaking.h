@@ -35,13 +35,15 @@ struct SharedGlyph {
 // One glyph of a font: the code its record names and the text drawn for it.
 struct GlyphItem {
   int32_t code = 0;
-  char bytes[2] = {0, 0};
+  char bytes[4] = {0, 0, 0, 0};
   bool wide = false;              // two bytes: drawn and encoded as a Hangul cell
+  bool byCode = false;            // a code point text: drawn and encoded as a Latin glyph
   SharedGlyph* shared = nullptr;  // set when other items of the font draw the same glyph
 
   static GlyphItem Narrow(int32_t code, uint8_t byte);
   static GlyphItem Wide(int32_t code, uint8_t lead, uint8_t trail);
-  std::string_view Text() const { return {bytes, wide ? size_t{2} : size_t{1}}; }
+  static GlyphItem ByCode(char32_t code);
+  std::string_view Text() const { return {bytes, byCode ? size_t{4} : wide ? size_t{2} : size_t{1}}; }
 };
 
 // The glyphs of a font that draw the same face glyph as another item, found by glyph index.

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bdf/Coverage.h"
 #include "bdf/FontWriter.h"
 #include "cli/CharacterList.h"
 #include "cli/CliReady.h"
@@ -67,6 +68,7 @@ LogicalFont RequestedFont(const Options& o) {
   font.Bold = o.bold;
   font.Italic = o.italic;
   font.Hinting = o.hinting;
+  font.EmbeddedBitmaps = o.embeddedBitmaps;
   // The window's fonts carry the Hangul character set, and so does the default face here.
   // A Latin family named on the command line goes without it: with it, the matcher would
   // trade the family for a face that covers Korean.
@@ -81,9 +83,25 @@ LogicalFont LatinFont(const Options& o) {
   LogicalFont font;
   font.Name = *o.latinFace;
   font.Hinting = o.hinting;
+  font.EmbeddedBitmaps = o.embeddedBitmaps;
   const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
   font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
   return font;
+}
+
+// The fallback faces of a cell font, at no size yet, as the Latin face is.
+std::vector<LogicalFont> FallbackFonts(const Options& o) {
+  std::vector<LogicalFont> fonts;
+  for (const std::string& name : o.fallbackFaces) {
+    LogicalFont font;
+    font.Name = name;
+    font.Hinting = o.hinting;
+    font.EmbeddedBitmaps = o.embeddedBitmaps;
+    const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
+    font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
+    fonts.push_back(font);
+  }
+  return fonts;
 }
 
 // The installed face for the font; a family that would be replaced by another is refused.
@@ -211,6 +229,7 @@ class Generation {
     r.Font.Ambiguous = o_.ambiguous;
     r.Font.LineGlyphs = o_.boxDrawing;
     if (o_.latinFace) r.LatinFace = LatinFont(o_);
+    r.FallbackFaces = FallbackFonts(o_);
     r.Threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
     if (const RequestFault fault = CheckRequest(r); fault != RequestFault::None)
       throw RunFailure(kExitUsage, RequestFaultText(fault));
@@ -291,6 +310,22 @@ class Generation {
     out.flush();
   }
 
+  // What each face gave the Unicode fonts and what they left out: a few lines a font, or
+  // with --quiet one line for the run. Nothing when the run made no Unicode font.
+  void ReportCoverage(std::ostream& out, bool quiet) const {
+    std::vector<Coverage> all;
+    for (const FontFiles& font : run_->FinishedFonts()) {
+      if (!font.UnicodeCoverage) continue;
+      all.push_back(*font.UnicodeCoverage);
+      if (quiet) continue;
+      for (const std::string& line :
+           CoverageLines(BareFileName(font.Font), *font.UnicodeCoverage, ReportLanguage::English))
+        out << line << '\n';
+    }
+    if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all, ReportLanguage::English) << '\n';
+    out.flush();
+  }
+
   // The output family name, once the face is found.
   const std::string& Family() const { return face_.family; }
 
@@ -362,6 +397,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     return failure ? failure->Status() : kExitFailure;
   }
   run.ListFonts(out);
+  run.ReportCoverage(err, o.quiet);
   if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err);
   return kExitOk;
 }

@@ -68,6 +68,7 @@ enum class Id {
   Unicode,
   Chars,
   LatinFace,
+  FallbackFace,
   Ambiguous,
   BoxDrawing,
   ControlCodes,
@@ -76,6 +77,7 @@ enum class Id {
   Output,
   Dpi,
   Hinting,
+  EmbeddedBitmaps,
   Jobs,
   Quiet,
   Help,
@@ -107,6 +109,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Unicode, 0, "unicode", false},
     {Id::Chars, 0, "chars", true},
     {Id::LatinFace, 0, "latin-face", true},
+    {Id::FallbackFace, 0, "fallback-face", true},
     {Id::Ambiguous, 0, "ambiguous", true},
     {Id::BoxDrawing, 0, "box-drawing", true},
     {Id::ControlCodes, 0, "control-codes", false},
@@ -115,6 +118,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Output, 'o', "output", true},
     {Id::Dpi, 0, "dpi", true},
     {Id::Hinting, 0, "hinting", true},
+    {Id::EmbeddedBitmaps, 0, "embedded-bitmaps", true},
     {Id::Jobs, 'j', "jobs", true},
     {Id::Quiet, 'q', "quiet", false},
     {Id::Help, 'h', "help", false},
@@ -268,6 +272,10 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       if (value.empty()) return Fail("--latin-face needs a family name or a font file");
       o.latinFace = value;
       break;
+    case Id::FallbackFace:
+      if (value.empty()) return Fail("--fallback-face needs a family name or a font file");
+      o.fallbackFaces.push_back(value);
+      break;
     case Id::Ambiguous:
       if (value != "narrow" && value != "wide")
         return Fail("--ambiguous takes narrow or wide, not '" + value + "'");
@@ -309,6 +317,11 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       o.jobs = *jobs;
       break;
     }
+    case Id::EmbeddedBitmaps:
+      if (value != "use" && value != "ignore")
+        return Fail("--embedded-bitmaps takes use or ignore, not '" + value + "'");
+      o.embeddedBitmaps = value == "use";
+      break;
     case Id::Hinting:
       if (const auto mode = HintingModeFromName(value)) {
         o.hinting = *mode;
@@ -420,6 +433,8 @@ bool Parser::CheckSomethingToWrite() {
     return Fail("nothing to write: --no-latin needs --hangul or --unicode");
   if (!o.chars.empty() && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
   if (o.latinFace && !o.unicode) return Fail("--latin-face draws the Unicode cell font: it needs --unicode");
+  if (!o.fallbackFaces.empty() && !o.unicode)
+    return Fail("--fallback-face draws the Unicode cell font: it needs --unicode");
   return true;
 }
 
@@ -459,7 +474,7 @@ std::string UsageText() {
   std::string text = R"(Usage: tarvik-cli [OPTIONS]
 Makes X11 BDF bitmap fonts from an installed outline font: for every point size, a Latin
 font (ISO 8859-1), a Hangul font over the whole KS X 1001 table (9024 glyphs) and/or a
-Unicode font (ISO 10646-1) with every Hangul syllable the face has.
+Unicode font (ISO 10646-1) with every character the face has.
 
   -f, --face FACE        family name, or a path to a font file (default: the window's default face, 굴림)
   -b, --bold             bold style
@@ -475,8 +490,9 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --latin            write the Latin font (on by default)
       --no-latin         do not write the Latin font
       --hangul           also write the Hangul font
-      --unicode          also write the Unicode font: Latin-1, the compatibility jamo, all 11,172
-                         syllables and the rest of KS X 1001, each character the face has
+      --unicode          also write the Unicode font: every character the face maps, all planes
+                         (not the controls, surrogates and noncharacters), the characters of
+                         KS X 1001 as the Hangul font draws them
                          (with --no-latin and no --hangul, the only kind)
       --chars FILE|SET   the Unicode font holds only these characters (and the space), for
                          devices with little memory: those of a UTF-8 text file, or a named set
@@ -484,6 +500,10 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --latin-face FACE  make the Unicode font a cell font for terminals (as it is for a fixed-pitch
                          face) whose one-column characters FACE draws (family name or font file),
                          the face itself the two-column ones (below)
+      --fallback-face FACE
+                         a face the cell font takes a character from when neither the face nor
+                         the Latin face has a design that fits its cells (symbols, Powerline and
+                         Nerd Font icons); repeatable, asked in the order given
       --ambiguous narrow|wide
                          a cell font's East Asian Ambiguous characters (‘ ’ … → ° × Greek,
                          Cyrillic, box drawing) take one column (narrow, default, as wcwidth()) or
@@ -500,6 +520,10 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --dpi N            screen resolution in pixels per inch (default 96)
       --hinting MODE     how outlines meet the pixel grid: font (the face's own hints, default),
                          auto (FreeType's auto-hinter) or none (unhinted outlines)
+      --embedded-bitmaps use|ignore
+                         an outline face's embedded bitmap strikes: drawn at the sizes they
+                         serve (use, the default, as the system draws them) or left aside for
+                         the outlines at every size (ignore)
   -j, --jobs N           threads that draw glyphs (default: one per core available)
   -q, --quiet            no progress
       --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)

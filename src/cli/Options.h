@@ -35,6 +35,7 @@ struct Options {
   // A cell font's Latin face (family name, or a font file when it holds a '/'), how many
   // columns its ambiguous characters take, and where its line glyphs come from.
   std::optional<std::string> latinFace;
+  std::vector<std::string> fallbackFaces;  // --fallback-face, in the order given
   AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
   LineGlyphSource boxDrawing = LineGlyphSource::Drawn;
   bool controlCodes = false;
@@ -43,7 +44,8 @@ struct Options {
   std::string outputDir = ".";
   int32_t dpi = 96;
   HintingMode hinting = HintingMode::Font;
-  int32_t jobs = 0;  // threads drawing glyphs; 0: one per core available
+  bool embeddedBitmaps = true;  // --embedded-bitmaps use|ignore
+  int32_t jobs = 0;             // threads drawing glyphs; 0: one per core available
   bool quiet = false;
   // What to make of the finished fonts: PCF with fonts.dir, one OpenType bitmap font from the
   // Unicode fonts (it turns them on), and both installed for the user (which turns on both).

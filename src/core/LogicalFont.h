@@ -30,6 +30,10 @@ struct LogicalFont {
   uint8_t CharSet = kDefaultCharset;
   uint32_t Color = 0;                       // 0x00BBGGRR; never reaches the canvas, whose ink is always black
   HintingMode Hinting = HintingMode::Font;  // part of the font: sizes of other modes never mix
+  // Whether an outline face's embedded bitmap strikes are drawn at the sizes they serve (as
+  // the system's text engine draws them), or its outlines at every size. A face of bitmaps
+  // only is always drawn from its strikes.
+  bool EmbeddedBitmaps = true;
 
   bool operator==(const LogicalFont&) const = default;
 };

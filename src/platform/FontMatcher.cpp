@@ -3,9 +3,14 @@
 #include <fontconfig/fontconfig.h>
 
 #include <strings.h>
+#include <sys/stat.h>
+
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "core/FamilyName.h"
 
@@ -75,14 +80,40 @@ void ReadSynthesis(FcPattern* prepared, FaceMatch& m) {
   }
 }
 
+// A font file named with the index of one of its faces, FILE:N (a collection, .ttc or .otc):
+// the file and the index, when FILE exists and the name itself names no file.
+std::optional<std::pair<std::string, int>> FileAndIndex(const std::string& name) {
+  struct stat st {};
+  if (stat(name.c_str(), &st) == 0) return std::nullopt;
+  const size_t colon = name.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= name.size() || name.size() - colon > 6) return std::nullopt;
+  int index = 0;
+  for (size_t i = colon + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
+    index = index * 10 + (name[i] - '0');
+  }
+  const std::string file = name.substr(0, colon);
+  if (stat(file.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(file, index);
+}
+
 FaceMatch MatchFile(const LogicalFont& font) {
   FaceMatch m;
+  std::string file = font.Name;
+  int index = 0;
+  if (const auto indexed = FileAndIndex(font.Name)) std::tie(file, index) = *indexed;
   int count = 0;
-  FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(font.Name.c_str()), 0, nullptr, &count);
+  FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);
+  if (p && index > 0) {
+    FcPatternDestroy(p);
+    p = index < count
+            ? FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &count)
+            : nullptr;
+  }
   if (!p) return m;
   m.Found = true;
-  m.File = font.Name;
-  m.Index = 0;
+  m.File = file;
+  m.Index = index;
   m.ExactFamily = true;
   m.Family = GetString(p, FC_FAMILY, 0);
   int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;

@@ -38,4 +38,13 @@ bool IsEastAsianAmbiguous(char32_t code) {
   return u_getIntPropertyValue(static_cast<UChar32>(code), UCHAR_EAST_ASIAN_WIDTH) == U_EA_AMBIGUOUS;
 }
 
+std::string UnicodeBlockName(char32_t code) {
+  const int block = u_getIntPropertyValue(static_cast<UChar32>(code), UCHAR_BLOCK);
+  const char* name = u_getPropertyValueName(UCHAR_BLOCK, static_cast<int32_t>(block), U_LONG_PROPERTY_NAME);
+  std::string text = name ? name : "No_Block";
+  for (char& c : text)
+    if (c == '_') c = ' ';
+  return text;
+}
+
 }  // namespace tarvik

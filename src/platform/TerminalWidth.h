@@ -1,6 +1,7 @@
 // How many columns a terminal gives a character: glibc's wcwidth() in a UTF-8 locale, and the
 // East Asian Width property (UAX #11) from ICU.
 #pragma once
+#include <string>
 
 namespace tarvik {
 
@@ -12,5 +13,9 @@ int TerminalWidth(char32_t code);
 // Whether the character's East Asian Width is Ambiguous: one column by default, two where a
 // terminal is set to the East Asian width (xterm's -cjk_width).
 bool IsEastAsianAmbiguous(char32_t code);
+
+// The name of the Unicode block the character lies in ("General Punctuation"), from ICU;
+// "No Block" outside every block.
+std::string UnicodeBlockName(char32_t code);
 
 }  // namespace tarvik

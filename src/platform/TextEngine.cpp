@@ -148,6 +148,14 @@ class FontFile {
   std::vector<FT_Byte> data_;
 };
 
+// The character a text names: a code page 949 text, or a code point text.
+std::optional<char32_t> TextCharacter(std::string_view bytes) {
+  if (bytes.size() != 4) return DecodeCp949(bytes);
+  char32_t code = 0;
+  for (const char b : bytes) code = code << 8 | static_cast<unsigned char>(b);
+  return code;
+}
+
 class FreeTypeFont final : public RealizedFont {
  public:
   FreeTypeFont(const LogicalFont& font, const FaceMatch& match)
@@ -295,6 +303,16 @@ class FreeTypeFont final : public RealizedFont {
 
   bool HasCharacter(char32_t code) const override { return FT_Get_Char_Index(face_, code) != 0; }
 
+  std::vector<char32_t> Characters() const override {
+    std::vector<char32_t> chars;
+    FT_UInt index = 0;
+    for (FT_ULong c = FT_Get_First_Char(face_, &index); index != 0; c = FT_Get_Next_Char(face_, c, &index))
+      chars.push_back(static_cast<char32_t>(c));
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    return chars;
+  }
+
   const GlyphImage& CodeGlyph(char32_t code) override {
     if (codeSlot_.valid && codeSlot_.code == code) return codeSlot_.image;
     codeSlot_.valid = false;
@@ -305,7 +323,7 @@ class FreeTypeFont final : public RealizedFont {
   }
 
   uint32_t GlyphIndex(std::string_view bytes) const override {
-    const std::optional<char32_t> cp = DecodeCp949(bytes);
+    const std::optional<char32_t> cp = TextCharacter(bytes);
     return cp ? FT_Get_Char_Index(face_, *cp) : 0;
   }
 
@@ -459,7 +477,7 @@ class FreeTypeFont final : public RealizedFont {
   }
 
   void LoadGlyph(std::string_view bytes, GlyphImage& out) {
-    const std::optional<char32_t> cp = DecodeCp949(bytes);
+    const std::optional<char32_t> cp = TextCharacter(bytes);
     LoadIndex(cp ? FT_Get_Char_Index(face_, *cp) : 0, bytes, cp, out);
   }
 
@@ -502,12 +520,13 @@ class FreeTypeFont final : public RealizedFont {
 
   FT_Int32 LoadFlags() const {
     if (!FT_IS_SCALABLE(face_)) return FT_LOAD_DEFAULT;
+    const FT_Int32 bitmaps = font_.EmbeddedBitmaps ? 0 : FT_LOAD_NO_BITMAP;
     switch (font_.Hinting) {
-      case HintingMode::Auto: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
-      case HintingMode::None: return FT_LOAD_NO_HINTING;
+      case HintingMode::Auto: return bitmaps | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
+      case HintingMode::None: return bitmaps | FT_LOAD_NO_HINTING;
       case HintingMode::Font: break;
     }
-    return FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
+    return bitmaps | FT_LOAD_TARGET_MONO | FT_LOAD_RENDER;
   }
 
   // Synthetic bold: the glyph ORed with itself shifted one pixel right, one pixel wider and
@@ -537,7 +556,7 @@ class FreeTypeFont final : public RealizedFont {
   // two half-width cells, however hinting rounded the wide glyph's advance.
   bool FullWidthOfFixedPitch(std::string_view bytes) {
     if (!FT_IS_FIXED_WIDTH(face_) || !FT_IS_SCALABLE(face_)) return false;
-    const std::optional<char32_t> cp = DecodeCp949(bytes);
+    const std::optional<char32_t> cp = TextCharacter(bytes);
     const FT_UInt index = cp ? FT_Get_Char_Index(face_, *cp) : 0;
     FT_Fixed advance = 0;
     if (FT_Get_Advance(face_, index, FT_LOAD_NO_SCALE, &advance) != 0) return false;
@@ -583,12 +602,20 @@ RecentFonts& ThreadRecentFonts() {
 }
 }  // namespace
 
+std::string CodePointText(char32_t code) {
+  std::string text(4, '\0');
+  for (int i = 0; i < 4; ++i) text[static_cast<size_t>(i)] = static_cast<char>(code >> (8 * (3 - i)));
+  return text;
+}
+
 void ForgetRealizedFonts() { ThreadRecentFonts().clear(); }
 
 std::shared_ptr<RealizedFont> Realize(const LogicalFont& font) {
   // A few fonts stay open: the probe and the canvas switch between the two ends of the range.
   RecentFonts& recent = ThreadRecentFonts();
-  constexpr size_t kKeep = 8;
+  // A cell font's stack (Latin, main and fallback faces, each upright and in the run's
+  // style) is asked glyph after glyph: it stays open too.
+  constexpr size_t kKeep = 16;
   LogicalFont key = font;
   key.Color = 0;
   for (auto it = recent.begin(); it != recent.end(); ++it) {

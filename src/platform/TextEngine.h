@@ -45,6 +45,11 @@ struct DrawnArea {
   bool Clipped = false;
 };
 
+// The text that names a character by its code point, for the characters no code page
+// reaches: four bytes, the code point's, high byte first. Every call that takes a one- or
+// two-byte text takes it too.
+std::string CodePointText(char32_t code);
+
 class RealizedFont {
  public:
   virtual ~RealizedFont() = default;
@@ -75,6 +80,8 @@ class RealizedFont {
   virtual bool DrawsLines() const = 0;
   // Whether the face's character map has a glyph for the character.
   virtual bool HasCharacter(char32_t code) const = 0;
+  // Every character the face's character map gives a glyph, in code-point order.
+  virtual std::vector<char32_t> Characters() const = 0;
   // A face with bitmaps only: the pixel sizes (ems) of its strikes. Empty for an outline face.
   virtual std::vector<int> StrikeSizes() const = 0;
   // The tag of the first table of the face's file that cannot be read whole (a file cut

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace tarvik {
@@ -353,13 +354,55 @@ bool IsLineGlyph(char32_t code) {
   return (code >= 0x2500 && code <= 0x259F) || (code >= 0x2800 && code <= 0x28FF);
 }
 
+bool IsPowerlineSeparator(char32_t code) { return code >= 0xE0B0 && code <= 0xE0B3; }
+
+namespace {
+
+// A Powerline separator: the triangle whose base is the left edge (U+E0B0, U+E0B1) or the
+// right one (U+E0B2, U+E0B3), over the cell's whole height, its point in the middle of the
+// other edge; solid, or its two slanted sides as lines of the light weight.
+void DrawPowerline(CellBitmap& bitmap, char32_t code, int32_t light) {
+  const int32_t w = bitmap.Width, h = bitmap.Height;
+  const bool solid = code == 0xE0B0 || code == 0xE0B2, mirrored = code >= 0xE0B2;
+  // The columns the triangle reaches on a row: full at the middle, one at the top and bottom.
+  const auto reach = [&](int32_t row) {
+    const int64_t fromMiddle = std::abs(2 * int64_t{row} + 1 - h);  // in half rows
+    const int64_t columns = (int64_t{w} * (h - fromMiddle) + h - 1) / h;
+    return static_cast<int32_t>(std::clamp<int64_t>(columns, 1, w));
+  };
+  const auto set = [&](int32_t row, int32_t column) {
+    if (row < 0 || row >= h || column < 0 || column >= w) return;
+    const int32_t x = mirrored ? w - 1 - column : column;
+    bitmap.Ink[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 1;
+  };
+  for (int32_t row = 0; row < h; ++row) {
+    const int32_t edge = reach(row);
+    if (solid) {
+      for (int32_t c = 0; c < edge; ++c) set(row, c);
+      continue;
+    }
+    // The slanted side through this row's edge, joined to the next row's so that it is unbroken.
+    const int32_t next = row + 1 < h ? reach(row + 1) : edge;
+    const int32_t from = std::min(edge, next) - 1, to = std::max(edge, next) - 1;
+    for (int32_t c = from; c <= to; ++c)
+      for (int32_t t = 0; t < light; ++t) set(row, c - t);
+  }
+}
+
+}  // namespace
+
 CellBitmap DrawLineGlyph(char32_t code, const CellGeometry& cell, int32_t columns) {
   CellBitmap bitmap;
   bitmap.Width = cell.Width * std::max(columns, 1);
   bitmap.Height = cell.Height;
   bitmap.Ink.assign(
       static_cast<size_t>(std::max(bitmap.Width, 0)) * static_cast<size_t>(std::max(bitmap.Height, 0)), 0);
-  if (bitmap.Width <= 0 || bitmap.Height <= 0 || !IsLineGlyph(code)) return bitmap;
+  if (bitmap.Width <= 0 || bitmap.Height <= 0) return bitmap;
+  if (IsPowerlineSeparator(code)) {
+    DrawPowerline(bitmap, code, LineWeightsFor(cell).Light);
+    return bitmap;
+  }
+  if (!IsLineGlyph(code)) return bitmap;
   Painter painter(bitmap);
   if (code >= 0x2800)
     DrawBraille(painter, code);

@@ -42,7 +42,13 @@ LineWeights LineWeightsFor(const CellGeometry& cell);
 // Whether the character is one of the 416 drawn from the cell.
 bool IsLineGlyph(char32_t code);
 
-// Draws a line glyph over `columns` (1 or 2) cells. `code` must be IsLineGlyph.
+// Whether the character is one of the Powerline separators U+E0B0..U+E0B3 (a solid and a
+// thin triangle pointing right, then left), drawn from the cell so that they meet the ink
+// of the cells beside them; they are drawn only where a face maps them (private use).
+bool IsPowerlineSeparator(char32_t code);
+
+// Draws a line glyph over `columns` (1 or 2) cells. `code` must be IsLineGlyph or
+// IsPowerlineSeparator.
 CellBitmap DrawLineGlyph(char32_t code, const CellGeometry& cell, int32_t columns);
 
 }  // namespace tarvik

@@ -64,6 +64,18 @@ Glyph Rasterizer::RenderLatinGlyph(uint8_t code) {
   return glyph;
 }
 
+Glyph Rasterizer::RenderCodeGlyph(std::string_view codeText) {
+  directInk_.reset();
+  std::optional<Glyph> direct = DrawDirect(codeText);
+  outgrew_ = false;
+  if (!direct) ClearCanvas();
+  Glyph glyph = direct ? *direct : Draw(codeText);
+  if (!direct) MeasureCell(glyph);
+  BoxInk(glyph);
+  Finish(glyph);
+  return glyph;
+}
+
 Glyph Rasterizer::RenderHangulGlyph(uint8_t lead, uint8_t trail) {
   const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
   directInk_.reset();

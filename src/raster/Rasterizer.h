@@ -73,6 +73,9 @@ class Rasterizer {
   // a glyph that skipped the canvas leaves its ink in DirectInk instead.
   Glyph RenderLatinGlyph(uint8_t code);
   Glyph RenderHangulGlyph(uint8_t lead, uint8_t trail);
+  // A character no code page reaches, named by its code point text (CodePointText): drawn
+  // and boxed as a single-byte glyph is.
+  Glyph RenderCodeGlyph(std::string_view codeText);
 
   // Lets an upright glyph skip the canvas: its cell follows from the advance and its ink is
   // read straight from the bitmap the text engine drew, which gives the same glyph as a

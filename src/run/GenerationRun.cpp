@@ -1,5 +1,7 @@
 #include "run/GenerationRun.h"
 
+#include "bdf/CellFont.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "bdf/CellFont.h"
 #include "bdf/GlyphEncoder.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
@@ -135,23 +138,35 @@ std::string RequestFaultText(RequestFault fault) {
   return {};
 }
 
-void CheckLatinFace(const RunRequest& request) {
-  if (!request.LatinFace) return;
-  const std::string& name = request.LatinFace->Name;
+namespace {
+
+// A face of the stack that must be what its name says: raises FontError naming it and its
+// role (`what`, `korean`) otherwise.
+void CheckStackFace(const RunRequest& request, const LogicalFont& face, const std::string& what,
+                    const std::string& korean) {
+  const std::string& name = face.Name;
   const bool file = name.find('/') != std::string::npos;
-  const FaceMatch match = MatchFace(*request.LatinFace);
+  const FaceMatch match = MatchFace(face);
   if (!match.Found)
-    throw FontError(file ? "cannot open the Latin face's font file " + name
-                         : "no font is installed for the Latin face \"" + name + "\"",
-                    "영문 글꼴 \"" + name + "\"을(를) 찾을 수 없습니다.");
+    throw FontError(file ? "cannot open the " + what + "'s font file " + name
+                         : "no font is installed for the " + what + " \"" + name + "\"",
+                    korean + " \"" + name + "\"을(를) 찾을 수 없습니다.");
   if (!file && !match.ExactFamily)
-    throw FontError("no installed face is named \"" + name +
-                        "\" for the Latin face (it would be replaced by \"" + match.Family + "\")",
-                    "\"" + name + "\" 글꼴이 설치되어 있지 않습니다(영문 글꼴). \"" + match.Family +
+    throw FontError("no installed face is named \"" + name + "\" for the " + what +
+                        " (it would be replaced by \"" + match.Family + "\")",
+                    "\"" + name + "\" 글꼴이 설치되어 있지 않습니다(" + korean + "). \"" + match.Family +
                         "\" 글꼴로 바뀌게 됩니다.");
-  RunRequest latin = request;
-  latin.Face = *request.LatinFace;
-  (void)Realize(FaceAt(latin, request.SizeMin));
+  RunRequest at = request;
+  at.Face = face;
+  (void)Realize(FaceAt(at, request.SizeMin));
+}
+
+}  // namespace
+
+void CheckLatinFace(const RunRequest& request) {
+  if (request.LatinFace) CheckStackFace(request, *request.LatinFace, "Latin face", "영문 글꼴");
+  for (const LogicalFont& face : request.FallbackFaces)
+    CheckStackFace(request, face, "fallback face", "대체 글꼴");
 }
 
 LogicalFont FaceAt(const RunRequest& request, int32_t size) {
@@ -197,8 +212,32 @@ GenerationRun::GenerationRun(RunRequest request, ProgressSink& progress, const S
                              RasterObserver* observer)
     : request_(std::move(request)), progress_(progress), stop_(stop), observer_(observer) {}
 
+// A cell font's cell at the largest size (the cell grows with the size), planned before
+// anything is written: PlanCell refuses a cell that damaged metrics make huge.
+void CheckCell(const RunRequest& request) {
+  if (!request.Unicode || (!request.Font.FixedPitch && !request.LatinFace && request.FallbackFaces.empty()))
+    return;
+  const LogicalFont main = FaceAt(request, request.SizeMax);
+  LogicalFont latin = main;
+  if (request.LatinFace) {
+    latin.Name = request.LatinFace->Name;
+    latin.CharSet = request.LatinFace->CharSet;
+    latin.Hinting = request.LatinFace->Hinting;
+  }
+  std::vector<LogicalFont> fallbacks;
+  for (const LogicalFont& face : request.FallbackFaces) {
+    LogicalFont at = main;
+    at.Name = face.Name;
+    at.CharSet = face.CharSet;
+    at.Hinting = face.Hinting;
+    fallbacks.push_back(at);
+  }
+  (void)PlanCell(main, latin, request.Font, fallbacks);
+}
+
 void GenerationRun::WriteFonts() {
   CheckLatinFace(request_);
+  CheckCell(request_);
   try {
     if (request_.SizesAtOnce && request_.Threads > 1 && request_.SizeMax > request_.SizeMin)
       WriteSizesAtOnce();
@@ -220,6 +259,7 @@ void GenerationRun::WriteSizesInTurn() {
   Rasterizer raster(probe, extents, request_.Canvas, observer_);
   FontWriter writer(raster, probe, request_.Font);
   writer.SetLatinFace(request_.LatinFace);
+  writer.SetFallbackFaces(request_.FallbackFaces);
   writer.SetProgress(&progress_);
   writer.SetStop(stop_);
   writer.MakeWithoutCanvas(request_.Threads);
@@ -264,6 +304,8 @@ void GenerationRun::WriteSizesAtOnce() {
       SizeProgress progress(shared);
       FontWriter writer(raster, probe, request_.Font);
       writer.SetLatinFace(request_.LatinFace);
+      writer.SetFallbackFaces(request_.FallbackFaces);
+      writer.SetFallbackFaces(request_.FallbackFaces);
       writer.SetProgress(&progress);
       writer.SetStop(&sizeFailed);
       writer.MakeWithoutCanvas(1);

@@ -25,6 +25,10 @@ struct RunRequest {
   // when one is given; its style and size follow Face's. Giving it makes the Unicode font a
   // cell font even for a proportional face.
   std::optional<LogicalFont> LatinFace;
+  // The faces a cell font asks, in this order after the main and the Latin face, for a
+  // character that they have no design fitting its cells for; giving one makes the Unicode
+  // font a cell font too.
+  std::vector<LogicalFont> FallbackFaces;
   // What every font of the run shares: family name, style, Hangul encoding, control codes,
   // the face's pitch, the output directory and the Unicode font's character limit.
   FontSettings Font;

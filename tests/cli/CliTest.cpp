@@ -72,7 +72,7 @@ class CliTest : public ::testing::Test {
     const std::string command = "bdftopcf -o " + Quote((dir / "check.pcf").string()) + " " +
                                 Quote(font.string()) + " 2>" + Quote((dir / "pcf-err").string());
     EXPECT_EQ(std::system(command.c_str()), 0) << font;
-    EXPECT_EQ(ReadFile(dir / "pcf-err"), "") << font;
+    EXPECT_EQ(testsupport::BdftopcfComplaints(ReadFile(dir / "pcf-err")), "") << font;
   }
 
   // Checks the closing list against the files: each line names a finished font and the
@@ -184,6 +184,22 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
             (std::vector<std::string>{"32", "65", "66", "67", "44033", "46624", "48169", "54616"}));
   EXPECT_EQ(Property(small, "CHARS"), "8");
   ExpectBdftopcfAccepts(work / "Small12ub.bdf");
+
+  // The report on standard error: the glyphs each face gave, what was left out and why, by
+  // Unicode block; with --quiet one line.
+  EXPECT_NE(r.err.find("NanumGothicCoding12u.bdf: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" drawn from the cell"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("left out, no design that fits its column ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("General Punctuation "), std::string::npos) << r.err;
+  EXPECT_NE(limited.err.find("Small12ub.bdf: 8 glyphs (8 from \"NanumGothicCoding\")"), std::string::npos)
+      << limited.err;
+  EXPECT_NE(limited.err.find("left out, outside --chars ("), std::string::npos) << limited.err;
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const Result quiet = Run({"-f", "NanumGothicCoding", "-s", "12-13", "--no-latin", "--unicode", "-q"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(Lines(quiet.err).size(), 1u) << quiet.err;
+  EXPECT_EQ(quiet.err.rfind("tarvik-cli: 2 Unicode fonts: ", 0), 0u) << quiet.err;
 
   // A text that is not UTF-8, or a directory: nothing is written. A name that is neither a
   // file nor a set is a usage error that lists the sets.
@@ -380,6 +396,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
       {{"--unicode", "--ambiguous", "both"}, "--ambiguous takes narrow or wide, not 'both'"},
       {{"--unicode", "--box-drawing", "lines"}, "--box-drawing takes drawn or face, not 'lines'"},
       {{"--latin-face", "DejaVu Sans Mono"}, "--latin-face draws the Unicode cell font: it needs --unicode"},
+      {{"--fallback-face", "DejaVu Sans"}, "--fallback-face draws the Unicode cell font: it needs --unicode"},
       // Found only once the face is known: its name holds nothing a family name may.
       {{"-f", "나눔고딕"}, "holds no ASCII letters or digits for a family name; give one with --name"},
   };
@@ -397,6 +414,78 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
   EXPECT_FALSE(fs::exists(work / "new"));
 }
 
+// A font collection of whole TrueType files: each file's bytes laid down in turn, its table
+// offsets moved by where it lies.
+void WriteCollection(const fs::path& out, const std::vector<fs::path>& fonts) {
+  std::vector<std::string> files;
+  for (const fs::path& f : fonts) files.push_back(ReadFile(f));
+  const auto put32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  const auto get = [](const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  std::string ttc("ttcf\0\1\0\0", 8);
+  ttc.resize(12 + 4 * files.size());
+  put32(ttc, 8, static_cast<uint32_t>(files.size()));
+  for (size_t i = 0; i < files.size(); ++i) {
+    while (ttc.size() % 4 != 0) ttc += '\0';
+    const auto base = static_cast<uint32_t>(ttc.size());
+    put32(ttc, 12 + 4 * i, base);
+    std::string font = files[i];
+    const uint32_t tables = get(font, 4, 2);
+    for (uint32_t t = 0; t < tables; ++t) put32(font, 12 + 16 * t + 8, get(font, 12 + 16 * t + 8, 4) + base);
+    ttc += font;
+  }
+  std::ofstream(out, std::ios::binary) << ttc;
+}
+
+// A character above U+FFFF that --chars asks for goes into the BDF, and the report says that
+// a PCF cannot hold it.
+TEST_F(CliTest, ACharacterAboveTheBmpIsHeldAndTold) {
+  std::ofstream(dir / "chars.txt") << "A\U0001D670";  // 𝙰, MATHEMATICAL MONOSPACE CAPITAL A
+  const Result r = Run({"-f", "DejaVu Sans Mono", "-s", "12", "--no-latin", "--unicode", "--chars",
+                        (dir / "chars.txt").string(), "-n", "Mono"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string font = ReadFile(work / "Mono12u.bdf");
+  EXPECT_NE(font.find("\nENCODING 120432\n"), std::string::npos);
+  EXPECT_NE(r.err.find("; 1 above U+FFFF, which a PCF cannot hold"), std::string::npos) << r.err;
+}
+
+// FILE:N opens face N of a collection; N past its last face is refused.
+TEST_F(CliTest, AFaceOfACollectionByItsIndex) {
+  const fs::path sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                 mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!fs::exists(sans) || !fs::exists(mono)) GTEST_SKIP() << "DejaVu fonts are not installed";
+  const fs::path ttc = dir / "two.ttc";
+  WriteCollection(ttc, {sans, mono});
+  struct Case {
+    std::string face, file;
+  } cases[] = {{ttc.string(), "DejaVuSans8e.bdf"},
+               {ttc.string() + ":0", "DejaVuSans8e.bdf"},
+               {ttc.string() + ":1", "DejaVuSansMono8e.bdf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const Result r = Run({"-f", c.face, "-s", "8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ExpectListedFonts(r), std::vector<fs::path>{work / c.file});
+  }
+  const Result past = Run({"-f", ttc.string() + ":2", "-s", "8"});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_NE(past.err.find("cannot open the font file"), std::string::npos) << past.err;
+  // The Latin face of a cell font likewise.
+  fs::remove_all(work);
+  fs::create_directories(work);
+  const Result cell = Run({"-f", "NanumGothic", "--latin-face", ttc.string() + ":1", "--no-latin",
+                           "--unicode", "-s", "9", "--chars", "ascii", "-n", "Cell"});
+  ASSERT_EQ(cell.status, 0) << cell.err;
+  EXPECT_NE(cell.err.find("from \"DejaVu Sans Mono\""), std::string::npos) << cell.err;
+}
+
 TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
   std::ofstream(dir / "notafont.ttf") << "plain text";
   struct Case {
@@ -412,6 +501,8 @@ TEST_F(CliTest, FacesThatCannotBeUsedExitOne) {
        "no installed face is named \"No Such Face\" for the Latin face (it would be replaced by \""},
       {{"--unicode", "--latin-face", "/nonexistent/font.ttf"}, "cannot open the Latin face's font file"},
       {{"--unicode", "--latin-face", (dir / "notafont.ttf").string()}, "notafont.ttf"},
+      {{"--unicode", "--fallback-face", "DejaVu Sans", "--fallback-face", "No Such Face"},
+       "no installed face is named \"No Such Face\" for the fallback face (it would be replaced by \""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

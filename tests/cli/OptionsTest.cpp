@@ -75,6 +75,12 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
          return o.latinFace == "DejaVu Sans Mono" && o.ambiguous == tarvik::AmbiguousWidth::Wide &&
                 o.boxDrawing == tarvik::LineGlyphSource::Face;
        }},
+      {{"--embedded-bitmaps", "ignore"}, [](const Options& o) { return !o.embeddedBitmaps; }},
+      {{"--embedded-bitmaps=use"}, [](const Options& o) { return o.embeddedBitmaps; }},
+      {{"--unicode", "--fallback-face", "DejaVu Sans", "--fallback-face=PowerlineSymbols"},
+       [](const Options& o) {
+         return o.fallbackFaces == std::vector<std::string>{"DejaVu Sans", "PowerlineSymbols"};
+       }},
       {{"--unicode", "--ambiguous=narrow", "--box-drawing", "drawn"},
        [](const Options& o) {
          return !o.latinFace && o.ambiguous == tarvik::AmbiguousWidth::Narrow &&
@@ -137,6 +143,7 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
       {{"--pixel-sizes", "12", "--dpi", "96"}, "--pixel-sizes draws each font at exactly its pixels per em"},
       {{"--encoding", "2"}, "--encoding takes 0 (GL form) or 1 (GR form), not '2'"},
       {{"--hinting", "Auto"}, "--hinting takes font, auto or none, not 'Auto'"},
+      {{"--embedded-bitmaps", "off"}, "--embedded-bitmaps takes use or ignore, not 'off'"},
       {{"--hinting"}, "--hinting needs a value"},
       {{"--dpi", "0"}, "--dpi takes a resolution from 24 to 480"},
       {{"--dpi", "96x"}, "--dpi takes a resolution"},

@@ -191,7 +191,7 @@ class SafeOutputTest : public ::testing::Test {
   bool BdftopcfAccepts(const fs::path& font) {
     const auto r = testsupport::RunCommand("bdftopcf -o " + Quote((dir / "check.pcf").string()) + " " +
                                            Quote(font.string()));
-    return r.status == 0 && r.output.empty();
+    return r.status == 0 && testsupport::BdftopcfComplaints(r.output).empty();
   }
 
   // Every font of the earlier run is still there, as it was or as a complete new font,
@@ -444,6 +444,61 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string& name : Listing(out)) EXPECT_TRUE(BdftopcfAccepts(out / name)) << name;
+  }
+}
+
+// Damages a TrueType face's metrics in place: an em of `unitsPerEm` units and every advance
+// `advance` units (head.unitsPerEm, each long metric of hmtx).
+void DamageMetrics(const fs::path& font, uint16_t unitsPerEm, uint16_t advance) {
+  std::fstream f(font, std::ios::in | std::ios::out | std::ios::binary);
+  const auto u16 = [&](std::streamoff at) {
+    f.seekg(at);
+    const int hi = f.get();
+    return static_cast<uint32_t>(hi << 8 | f.get());
+  };
+  const auto u32 = [&](std::streamoff at) { return u16(at) << 16 | u16(at + 2); };
+  const auto put16 = [&](std::streamoff at, uint16_t v) {
+    f.seekp(at);
+    f.put(static_cast<char>(v >> 8));
+    f.put(static_cast<char>(v & 0xFF));
+  };
+  std::map<std::string, std::streamoff> offsets;
+  const uint32_t tables = u16(4);
+  for (uint32_t i = 0; i < tables; ++i) {
+    char tag[4];
+    f.seekg(12 + 16 * static_cast<std::streamoff>(i));
+    f.read(tag, 4);
+    offsets[std::string(tag, 4)] = u32(12 + 16 * static_cast<std::streamoff>(i) + 8);
+  }
+  ASSERT_TRUE(offsets.count("head") && offsets.count("hhea") && offsets.count("hmtx"));
+  put16(offsets["head"] + 18, unitsPerEm);
+  const uint32_t metrics = u16(offsets["hhea"] + 34);
+  for (uint32_t i = 0; i < metrics; ++i) put16(offsets["hmtx"] + 4 * static_cast<std::streamoff>(i), advance);
+  put16(offsets["hhea"] + 10, advance);  // advanceWidthMax
+}
+
+// A face whose damaged metrics would make a cell font's cell thousands of pixels wide and
+// high is refused before anything is written, as the one face and as the Latin face.
+TEST_F(SafeOutputTest, ADamagedFaceThatWouldGiveAHugeCellIsRefused) {
+  const fs::path mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!fs::exists(mono)) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+  const fs::path damaged = dir / "damaged-mono.ttf";
+  fs::copy_file(mono, damaged);
+  DamageMetrics(damaged, 16, 8000);
+  const std::vector<std::vector<std::string>> cases = {
+      {"-f", damaged.string(), "--no-latin", "--unicode"},
+      {"-f", "DejaVu Sans", "--latin-face", damaged.string(), "--unicode"},
+  };
+  for (const std::vector<std::string>& c : cases) {
+    SCOPED_TRACE(c[1] + " " + c[3]);
+    fs::remove_all(out);
+    std::vector<std::string> args{"-n", "Damaged", "-s", "12", "-q", "-o", out.string()};
+    args.insert(args.end(), c.begin(), c.end());
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("would give a cell of"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the metrics are damaged"), std::string::npos) << r.err;
+    for (const std::string& name : Listing(out)) ADD_FAILURE() << "left behind: " << name;
   }
 }
 

@@ -295,7 +295,7 @@ TEST_F(SpreadTest, TheXToolsTakeEveryFont) {
       if (e.path().extension() != ".bdf") continue;
       const auto r = testsupport::RunCommand("bdftopcf -o /dev/null '" + e.path().string() + "'");
       EXPECT_EQ(r.status, 0) << e.path() << r.output;
-      EXPECT_EQ(r.output, "") << e.path();
+      EXPECT_EQ(testsupport::BdftopcfComplaints(r.output), "") << e.path();
     }
 #endif
   }

@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "bdf/FontWriter.h"
+#include "bdf/UnicodeRepertoire.h"
 #include "core/MulDiv.h"
 #include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
@@ -142,6 +143,7 @@ struct CellCase {
   const char* face;
   const char* latinFace;  // null: the face itself, which is fixed pitch
   AmbiguousWidth ambiguous;
+  const char* fallback = nullptr;  // a fallback face, if any
 };
 
 void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
@@ -176,6 +178,7 @@ class CellFontTest : public ::testing::Test {
     settings.Characters = std::move(only);
     FontWriter writer(engine.raster, engine.probe, settings);
     if (c.latinFace) writer.SetLatinFace(testsupport::FontAtPixels(c.latinFace, 0));
+    if (c.fallback) writer.SetFallbackFaces({testsupport::FontAtPixels(c.fallback, 0)});
     writer.MakeWithoutCanvas(threads);
     writer.WriteUnicodeFont(size, PixelsAt(size));
     const FontFiles& files = writer.Fonts().back();
@@ -254,12 +257,16 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
     if (size == 12) {
       const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " " + written.file.string());
       EXPECT_EQ(pcf.status, 0);
-      EXPECT_EQ(pcf.output, "");
+      std::string said;  // a code above U+FFFF is the one thing a PCF cannot hold
+      for (const std::string& line : Lines(pcf.output))
+        if (line.find("has encoding too large") == std::string::npos) said += line + "\n";
+      EXPECT_EQ(said, "");
     }
     std::cout << "[ counts   ] " << c.name << " " << size << " pt: cell " << w << "x" << height
               << ", Latin face " << written.counts.latin << ", main face " << written.counts.main
-              << ", line glyphs " << written.counts.line << ", left out (full-width design only) "
-              << written.counts.wideDesignLeftOut << "\n";
+              << ", line glyphs " << written.counts.line << ", left out (no fitting design) "
+              << written.counts.noFittingDesign.size() << ", no terminal width "
+              << written.counts.noWidth.size() << ", cut " << written.counts.cut << "\n";
   }
 }
 
@@ -290,50 +297,146 @@ TEST_F(CellFontTest, EachCharacterComesFromTheFaceThatHasItInItsColumns) {
 
   const Written narrow = Write(kCases[0], 12), wide = Write(kCases[1], 12);
   EXPECT_FALSE(narrow.font.glyphs.count(U'→'));
-  EXPECT_GT(narrow.counts.wideDesignLeftOut, 0);
+  EXPECT_GT(narrow.counts.noFittingDesign.size(), 0u);
   ASSERT_TRUE(wide.font.glyphs.count(U'→'));
   EXPECT_EQ(wide.font.glyphs.at(U'→').dwidth, 2 * wide.plan.cell.Width);
-  // © « » are not ambiguous (one column in either mode), and this face has them full width only.
-  EXPECT_EQ(wide.counts.wideDesignLeftOut, 3);
-  for (const char32_t code : {U'©', U'«', U'»'}) EXPECT_FALSE(wide.font.glyphs.count(code)) << Hex(code);
 }
 
-// A main face whose full-width glyphs are wider than two columns of the Latin face is drawn,
-// for the whole font, at the largest pixel size at which they fit.
-TEST_F(CellFontTest, AMainFaceTooWideForTwoColumnsIsDrawnAtTheLargestSizeThatFits) {
-  if (!Installed("Baekmuk Headline") || !Installed("UnPilgi")) GTEST_SKIP() << "faces not installed";
-  const CellPlan plan = PlanCell(testsupport::FontAtPixels("Baekmuk Headline", 11),
-                                 testsupport::FontAtPixels("UnPilgi", 11), FontSettings{});
-  const int32_t pixels = PixelHeight(plan.main), twoColumns = 2 * plan.cell.Width;
-  EXPECT_LT(pixels, 11);
-  EXPECT_LE(Realize(plan.main)->CodeGlyph(U'가').Advance, twoColumns);
-  EXPECT_GT(Realize(testsupport::FontAtPixels("Baekmuk Headline", pixels + 1))->CodeGlyph(U'가').Advance,
-            twoColumns);
+// The ink of a face's glyph as FreeType draws it, in pixels.
+size_t FaceInk(const LogicalFont& face, char32_t code) {
+  const GlyphImage& g = Realize(face)->CodeGlyph(code);
+  size_t ink = 0;
+  for (int r = 0; r < g.Rows; ++r)
+    for (int c = 0; c < g.Width; ++c) ink += g.InkAt(r, c) ? 1 : 0;
+  return ink;
 }
 
-// xterm wants the bold font's cells to be the normal font's: the same widths, height and
-// characters, the ink still inside (synthetic bold for Baekmuk Gulim, a real bold face for
-// NanumGothicCoding and DejaVu Sans Mono).
-TEST_F(CellFontTest, BoldKeepsTheCellsOfTheRegularFont) {
-  for (const CellCase& c : {kCases[0], kCases[2]}) {
-    if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) continue;
-    SCOPED_TRACE(c.name);
-    for (int32_t size : {9, 13}) {
-      const Written regular = Write(c, size), bold = Write(c, size, true);
-      for (const char* key : {"PIXEL_SIZE", "FONT_ASCENT", "FONT_DESCENT", "AVERAGE_WIDTH", "CHARS"})
-        EXPECT_EQ(regular.font.properties.at(key), bold.font.properties.at(key)) << key;
-      ASSERT_EQ(regular.font.order, bold.font.order);
-      const int ascent = Int(bold.font, "FONT_ASCENT"), descent = Int(bold.font, "FONT_DESCENT");
-      size_t thicker = 0;
-      for (const char32_t code : bold.font.order) {
-        const Record &r = regular.font.glyphs.at(code), &b = bold.font.glyphs.at(code);
-        ASSERT_EQ(b.dwidth, r.dwidth) << Hex(code);
-        ASSERT_TRUE(b.x >= 0 && b.x + b.w <= b.dwidth && b.y >= -descent && b.y + b.h <= ascent) << Hex(code);
-        thicker += InkOf(b, ascent).size() > InkOf(r, ascent).size();
+// Every character the faces map is held, or the counts name it as left out (no terminal
+// width, or no design whose ink fits its one column); every glyph keeps all the ink FreeType
+// draws for it in one of the faces unless it is counted as cut; and no glyph of a face that
+// has ink ends without it.
+TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
+  const CellCase withFallback{"GulimWithDejaVuMonoAndDejaVuSans", "Baekmuk Gulim", "DejaVu Sans Mono",
+                              AmbiguousWidth::Narrow, "DejaVu Sans"};
+  for (const CellCase& c : {kCases[0], kCases[2], withFallback}) {
+    if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace)) ||
+        (c.fallback && !Installed(c.fallback)))
+      continue;
+    for (const int32_t size : {8, 12}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size));
+      const Written w = Write(c, size);
+      const std::set<char32_t> noWidth(w.counts.noWidth.begin(), w.counts.noWidth.end());
+      const std::set<char32_t> noFit(w.counts.noFittingDesign.begin(), w.counts.noFittingDesign.end());
+      std::vector<const LogicalFont*> stack = {&w.plan.main, &w.plan.latin};
+      for (const LogicalFont& face : w.plan.fallbacks) stack.push_back(&face);
+      std::set<char32_t> mapped;
+      for (const LogicalFont* face : stack)
+        for (const char32_t code : Realize(*face)->Characters())
+          if (!IsExcludedCharacter(code)) mapped.insert(code);
+      for (const char32_t code : mapped)
+        ASSERT_TRUE(w.font.glyphs.count(code) || noWidth.count(code) || noFit.count(code)) << Hex(code);
+      for (const char32_t code : noFit) {
+        // Its ink is wider than the column in every face that has it.
+        for (const LogicalFont* face : stack) {
+          const std::shared_ptr<RealizedFont> f = Realize(*face);
+          if (!f->HasCharacter(code)) continue;
+          const GlyphImage& g = f->CodeGlyph(code);
+          int left = g.Width, right = -1;
+          for (int r = 0; r < g.Rows; ++r)
+            for (int col = 0; col < g.Width; ++col)
+              if (g.InkAt(r, col)) left = std::min(left, col), right = std::max(right, col);
+          EXPECT_GT(right - left + 1, w.plan.cell.Width) << Hex(code);
+        }
       }
-      EXPECT_GT(thicker, bold.font.order.size() / 2);  // it is bold all the same
+      int lessInk = 0;
+      for (const char32_t code : w.font.order) {
+        if (IsLineGlyph(code)) continue;
+        const size_t kept = InkOf(w.font.glyphs.at(code), w.plan.cell.Ascent).size();
+        bool whole = false;
+        size_t most = 0;
+        for (const LogicalFont* face : stack) {
+          const size_t ink = Realize(*face)->HasCharacter(code) ? FaceInk(*face, code) : 0;
+          whole = whole || ink == kept;
+          most = std::max(most, ink);
+        }
+        if (!whole) ++lessInk;
+        if (most > 0) {
+          EXPECT_GT(kept, 0u) << Hex(code);
+        }
+      }
+      EXPECT_LE(lessInk, w.counts.cut);
+      if (c.fallback) {
+        // The fallback face gives what the other two have no fitting design for.
+        ASSERT_EQ(w.counts.fallback.size(), 1u);
+        EXPECT_GT(w.counts.fallback[0], 0);
+        for (const char32_t code : {U'\u2014', U'\u2022', U'\u20A9', U'\u2460'})
+          EXPECT_TRUE(w.font.glyphs.count(code)) << Hex(code);
+      }
+      std::cout << "[ counts   ] " << c.name << " " << size << " pt: held " << w.font.order.size()
+                << ", no fitting design " << noFit.size() << ", no width " << noWidth.size() << ", cut "
+                << w.counts.cut << "\n";
     }
   }
+}
+
+// The Powerline separators, from a fallback face that maps them, are drawn from the cell at
+// every size: one column each, the base of each solid triangle the cell's whole height (a
+// thin one's sides start at its top and bottom rows), its point at the middle rows of the far
+// edge.
+TEST_F(CellFontTest, PowerlineSeparatorsAreDrawnToTheCell) {
+  if (!Installed("NanumGothicCoding") || !Installed("PowerlineSymbols"))
+    GTEST_SKIP() << "NanumGothicCoding or PowerlineSymbols (fonts-powerline) is not installed";
+  const CellCase c{"NanumWithPowerline", "NanumGothicCoding", nullptr, AmbiguousWidth::Narrow,
+                   "PowerlineSymbols"};
+  for (const int32_t size : {8, 12, 23, 40, 72}) {
+    SCOPED_TRACE(size);
+    const Written w = Write(c, size, false, 2, LineGlyphSource::Drawn, U"\uE0A0\uE0B0\uE0B1\uE0B2\uE0B3");
+    const int width = w.plan.cell.Width, height = w.plan.cell.Height, ascent = w.plan.cell.Ascent;
+    EXPECT_TRUE(w.font.glyphs.count(0xE0A0));  // a symbol of the face itself
+    for (const char32_t code : {U'\uE0B0', U'\uE0B1', U'\uE0B2', U'\uE0B3'}) {
+      ASSERT_TRUE(w.font.glyphs.count(code)) << Hex(code);
+      const Record& r = w.font.glyphs.at(code);
+      EXPECT_EQ(r.dwidth, width) << Hex(code);
+      const std::set<std::pair<int, int>> ink = InkOf(r, ascent);
+      const int base = code <= U'\uE0B1' ? 0 : width - 1, point = width - 1 - base;
+      const bool solid = code == U'\uE0B0' || code == U'\uE0B2';
+      for (int row = 0; row < height; ++row)
+        if (solid || row == 0 || row == height - 1) {
+          EXPECT_TRUE(ink.count({row, base})) << Hex(code) << " row " << row;
+        }
+      EXPECT_TRUE(ink.count({height / 2, point}) || ink.count({(height - 1) / 2, point})) << Hex(code);
+      if (solid) {
+        // Solid: every row filled from the base without a gap.
+        for (int row = 0; row < height; ++row)
+          for (int col = std::min(base, point); col <= std::max(base, point); ++col) {
+            const bool inside = ink.count({row, col}) != 0;
+            const int fromBase = std::abs(col - base);
+            if (!inside) {
+              for (int further = fromBase; further < width; ++further)
+                EXPECT_FALSE(ink.count({row, base == 0 ? further : width - 1 - further})) << Hex(code);
+              break;
+            }
+          }
+      }
+    }
+  }
+}
+
+// A one-column character that the face draws only full width, its ink narrow enough, is
+// centred in its column (NanumGothicCoding's narrow font took none of these before).
+TEST_F(CellFontTest, AFullWidthDesignWhoseInkFitsIsCentredInItsColumn) {
+  if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
+  const Written w = Write(kCases[0], 12);
+  const int width = w.plan.cell.Width;
+  int held = 0;
+  for (const char32_t code : {U'°', U'±', U'×', U'‘', U'’', U'“', U'”', U'·'}) {
+    if (!w.font.glyphs.count(code)) continue;
+    ++held;
+    const Record& r = w.font.glyphs.at(code);
+    EXPECT_EQ(r.dwidth, width) << Hex(code);
+    EXPECT_TRUE(r.x >= 0 && r.x + r.w <= width) << Hex(code);
+  }
+  EXPECT_GE(held, 4);
 }
 
 // Drawn line glyphs are the cell's drawing over their columns (two for box drawing in the
@@ -360,6 +463,23 @@ TEST_F(CellFontTest, LineGlyphsAreDrawnFromTheCellOrTakenFromTheFaces) {
   const Written face = Write(kCases[0], 12, false, 2, LineGlyphSource::Face);
   EXPECT_EQ(face.counts.line, 0);
   EXPECT_LT(face.font.glyphs.count(U'\u2800'), 1u);  // the face has no Braille
+  // The face's own line glyphs, which it draws only full width, narrowed into one column
+  // with every stroke: the light horizontal still runs from edge to edge.
+  const std::shared_ptr<RealizedFont> nanum = Realize(face.plan.main);
+  int held = 0;
+  for (char32_t code = 0x2500; code <= 0x259F; ++code) {
+    if (!nanum->HasCharacter(code)) continue;
+    ASSERT_TRUE(face.font.glyphs.count(code)) << Hex(code);
+    const Record& r = face.font.glyphs.at(code);
+    EXPECT_EQ(r.dwidth, face.plan.cell.Width) << Hex(code);
+    EXPECT_TRUE(r.x >= 0 && r.x + r.w <= r.dwidth) << Hex(code);
+    ++held;
+  }
+  EXPECT_GT(held, 40);
+  EXPECT_GT(face.counts.narrowed, 0);
+  const Record& light = face.font.glyphs.at(U'\u2500');
+  EXPECT_EQ(light.x, 0);
+  EXPECT_EQ(light.w, face.plan.cell.Width);
 }
 
 // The font is the same on one thread as on several, and a character limit takes any

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -139,6 +141,22 @@ TEST(TextEngine, AVdmxRowGivesAscentDescentAndTheLeadingAboveTheEm) {
     EXPECT_EQ(tm.Height, c.ascent + c.descent) << c.ppem;
     EXPECT_EQ(tm.InternalLeading, c.internalLeading) << c.ppem;
   }
+}
+
+// An outline face's embedded strike draws its glyph at the strike's size unless the font
+// asks for the outlines; at other sizes the outline draws either way.
+TEST(TextEngine, EmbeddedBitmapsAreUsedOrIgnoredAsTheFontAsks) {
+  const auto glyph = [](int ppem, bool bitmaps) {
+    LogicalFont font = Font(TARVIK_STRIKE_FACE, ppem);
+    font.EmbeddedBitmaps = bitmaps;
+    const GlyphImage& g = Realize(font)->Glyph("A");
+    return std::make_tuple(g.Width, g.Rows, g.Bits, g.Advance);
+  };
+  const std::vector<uint8_t> square = {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF};
+  EXPECT_EQ(glyph(16, true), std::make_tuple(8, 8, square, 9));
+  EXPECT_NE(std::get<2>(glyph(16, false)), square);
+  EXPECT_EQ(glyph(16, false), glyph(16, false));
+  EXPECT_EQ(glyph(15, true), glyph(15, false));
 }
 
 // A font file cut short in place while its faces are open: drawing from them and opening it

@@ -83,8 +83,8 @@ std::set<int32_t> KsX1001Characters() {
   return chars;
 }
 
-// Which of `codes` the installed face's character map has, read by FreeType.
-std::set<int32_t> MappedBy(const std::string& family, const std::set<int32_t>& codes) {
+// Every character the installed face's character map has, read by FreeType.
+std::set<int32_t> MappedBy(const std::string& family) {
   LogicalFont font;
   font.Name = family;
   const FaceMatch match = MatchFace(font);
@@ -93,8 +93,9 @@ std::set<int32_t> MappedBy(const std::string& family, const std::set<int32_t>& c
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&lib) != 0) return mapped;
   if (FT_New_Face(lib, match.File.c_str(), match.Index, &face) == 0) {
-    for (const int32_t code : codes)
-      if (FT_Get_Char_Index(face, static_cast<FT_ULong>(code)) != 0) mapped.insert(code);
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0; code = FT_Get_Next_Char(face, code, &index))
+      mapped.insert(static_cast<int32_t>(code));
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);
@@ -126,10 +127,15 @@ class UnicodeFontTest : public ::testing::Test {
     std::ofstream(joined, std::ios::binary) << ReadFile(files.Header) << ReadFile(files.Body);
     return joined;
   }
+  // bdftopcf takes the font whole; a PCF holds no code above U+FFFF, and the one line it
+  // prints for each of those is all it may say.
   void ExpectBdftopcfClean(const fs::path& font) {
     const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " '" + font.string() + "'");
     EXPECT_EQ(pcf.status, 0);
-    EXPECT_EQ(pcf.output, "") << font;
+    std::string said;
+    for (const std::string& line : Lines(pcf.output))
+      if (line.find("has encoding too large") == std::string::npos) said += line + "\n";
+    EXPECT_EQ(said, "") << font;
   }
 };
 
@@ -156,15 +162,17 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   for (int32_t code = 0xAC00; code <= 0xD7A3; ++code) ASSERT_TRUE(unicode.bodies.count(code)) << code;
   EXPECT_TRUE(unicode.bodies.count(46624));  // 똠, outside KS X 1001
   EXPECT_EQ(unicode.properties.at("CHARS"), std::to_string(unicode.order.size()));
-  // Latin-1, the compatibility jamo, the syllables and the rest of KS X 1001, each that the
-  // face's character map has (this one has no Hanja), the space always.
+  // Every character the face's character map has but the controls, surrogates and
+  // noncharacters, and the space always.
   const std::set<int32_t> ksx = KsX1001Characters();
   ASSERT_TRUE(ksx.count(0xAC00) && ksx.count(0x3131) && !ksx.count(0xB620)) << "iconv's EUC-KR";
-  std::set<int32_t> candidates = ksx;
-  for (const auto& [first, last] : {std::pair{0x20, 0x7E}, {0xA0, 0xFF}, {0x3131, 0x318E}, {0xAC00, 0xD7A3}})
-    for (int32_t code = first; code <= last; ++code) candidates.insert(code);
-  std::set<int32_t> expected = MappedBy("NanumGothicCoding", candidates);
-  expected.insert(0x20);
+  std::set<int32_t> expected{0x20};
+  for (const int32_t code : MappedBy("NanumGothicCoding")) {
+    const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool nonCharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+    if (!control && !surrogate && !nonCharacter) expected.insert(code);
+  }
   EXPECT_EQ(std::set<int32_t>(unicode.order.begin(), unicode.order.end()), expected);
   for (size_t i = 1; i < unicode.order.size(); ++i) ASSERT_LT(unicode.order[i - 1], unicode.order[i]);
 
@@ -176,7 +184,7 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
       ++sharedWithLatin;
     } else if (code > 0xFF) {
       const std::optional<std::string> pair = EncodeCp949Pair(static_cast<char32_t>(code));
-      ASSERT_TRUE(pair.has_value()) << code;
+      if (!pair) continue;  // drawn by its code point
       const auto lead = static_cast<unsigned char>((*pair)[0]),
                  trail = static_cast<unsigned char>((*pair)[1]);
       if (lead < 0xA1 || trail < 0xA1) continue;  // a syllable the Hangul font cannot hold

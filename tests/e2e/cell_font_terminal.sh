@@ -14,9 +14,12 @@
 #                           for ambiguous widths: narrow only)
 # Environment: CELL_MODE narrow (default) or wide; CELL_FACE, CELL_LATIN_FACE ("" for none),
 #   CELL_CLI_ARGS (more tarvik-cli options, default "-s 12"), CELL_TEXT (the text, lines
-#   separated by line feeds), CELL_KEEP (keep the scratch folder and say where it is).
+#   separated by line feeds), CELL_MORE_TEXT (a line added to the text), CELL_FALLBACK_FACE (a
+#   fallback face for the font), CELL_KEEP (keep the scratch folder and say where it is).
 # Exit 0 passed, 1 failed, 77 skipped (a tool or a face missing here).
 set -euo pipefail
+# What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
+complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 terminal=$1
 cli=$2
 checker=$3
@@ -24,6 +27,7 @@ screenshot=${4:-}
 mode=${CELL_MODE:-narrow}
 face=${CELL_FACE:-Baekmuk Gulim}
 latin_face=${CELL_LATIN_FACE-DejaVu Sans Mono}
+fallback_face=${CELL_FALLBACK_FACE:-}
 read -r -a cli_args <<<"${CELL_CLI_ARGS:--s 12}"
 family=Cell
 
@@ -50,7 +54,7 @@ esac
 for tool in "${tools[@]}" Xvfb xset bdftopcf mkfontdir fc-list; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-for f in "$face" ${latin_face:+"$latin_face"}; do
+for f in "$face" ${latin_face:+"$latin_face"} ${fallback_face:+"$fallback_face"}; do
   fc-list "$f" family | grep -q . || skip "$f is not installed"
 done
 locale -a 2>/dev/null | grep -qix 'C.utf-\?8' || skip "no C.UTF-8 locale"
@@ -58,6 +62,7 @@ locale -a 2>/dev/null | grep -qix 'C.utf-\?8' || skip "no C.UTF-8 locale"
 checks=(--cell-font)
 make_args=(-f "$face" -n "$family" "${cli_args[@]}" --no-latin --unicode --ambiguous "$mode" -q)
 [ -n "$latin_face" ] && make_args+=(--latin-face "$latin_face")
+[ -n "$fallback_face" ] && make_args+=(--fallback-face "$fallback_face")
 [ "$mode" = wide ] && checks+=(--wide)
 
 if [ "$mode" = wide ]; then
@@ -68,6 +73,7 @@ fi
 text=${CELL_TEXT:-"한글 ABC é ü ñ ‘a’ “b” … → 10° a·b 2×3
 αβγ Ωω ЖЯж 「가」、。Ａ 漢字
 $frame"}
+[ -n "${CELL_MORE_TEXT:-}" ] && text+=$'\n'"$CELL_MORE_TEXT"
 
 work=$(mktemp -d)
 pids=()
@@ -97,7 +103,7 @@ mkdir "$work/fonts"
 add_to_fonts() {
   local pcf
   pcf="$work/fonts/$(basename "$1" .bdf)$2.pcf"
-  if ! err=$(bdftopcf -o "$pcf" "$1" 2>&1) || [ -n "$err" ]; then
+  if ! err=$(bdftopcf -o "$pcf" "$1" 2>&1) || [ -n "$(complaints "$err")" ]; then
     echo "bdftopcf: $err"
     exit 1
   fi

@@ -3,6 +3,8 @@
 # folder on its font path, and every font opened by its XLFD name and drawn with.
 # Usage: check_fonts_in_x.sh FONT_DIR XDRAW
 set -euo pipefail
+# What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
+complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 dir=$1
 xdraw=$2
 work=$(mktemp -d)
@@ -18,7 +20,7 @@ fonts=("$dir"/*.bdf)
 [ ${#fonts[@]} -gt 0 ] || { echo "no fonts in $dir"; exit 1; }
 for f in "${fonts[@]}"; do
   out="$work/$(basename "$f" .bdf).pcf"
-  if ! err=$(bdftopcf -o "$out" "$f" 2>&1) || [ -n "$err" ]; then
+  if ! err=$(bdftopcf -o "$out" "$f" 2>&1) || [ -n "$(complaints "$err")" ]; then
     echo "bdftopcf on $f: $err"
     exit 1
   fi

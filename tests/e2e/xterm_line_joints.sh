@@ -11,6 +11,8 @@
 # Usage: xterm_line_joints.sh TARVIK_CLI CHECKER TEXT-FILE [SCREENSHOT.png]
 # Exit 0 passed, 1 failed, 77 skipped (no xterm, Xvfb or face here).
 set -euo pipefail
+# What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
+complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 cli=$1
 checker=$2
 text=$3
@@ -49,7 +51,7 @@ fi
 bdf=$(ls "$work"/out/lines*"$suffix".bdf 2>/dev/null | head -n1)
 [ -n "$bdf" ] && [ -f "$bdf" ] || { echo "tarvik-cli wrote no Unicode font ($suffix)"; exit 1; }
 mkdir "$work/fonts"
-if ! err=$(bdftopcf -o "$work/fonts/$(basename "$bdf" .bdf).pcf" "$bdf" 2>&1) || [ -n "$err" ]; then
+if ! err=$(bdftopcf -o "$work/fonts/$(basename "$bdf" .bdf).pcf" "$bdf" 2>&1) || [ -n "$(complaints "$err")" ]; then
   echo "bdftopcf: $err"
   exit 1
 fi

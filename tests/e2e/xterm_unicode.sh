@@ -11,6 +11,8 @@
 # Usage: xterm_unicode.sh TARVIK_CLI XTERM_CELL_CHECK [SCREENSHOT.png]
 # Exit 0 passed, 1 failed, 77 skipped (no xterm, Xvfb or the face here).
 set -euo pipefail
+# What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
+complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 cli=$1
 checker=$2
 screenshot=${3:-}
@@ -43,13 +45,14 @@ if [ -n "${XTERM_NEEDS:-}" ] && ! grep -qx "$XTERM_NEEDS" "$bdf"; then
   exit 1
 fi
 mkdir "$work/fonts"
-if ! err=$(bdftopcf -o "$work/fonts/$(basename "$bdf" .bdf).pcf" "$bdf" 2>&1) || [ -n "$err" ]; then
+if ! err=$(bdftopcf -o "$work/fonts/$(basename "$bdf" .bdf).pcf" "$bdf" 2>&1) || [ -n "$(complaints "$err")" ]; then
   echo "bdftopcf: $err"
   exit 1
 fi
 mkfontdir "$work/fonts"
 name=$(sed -n 's/^FONT //p' "$bdf" | head -n1)
-chars=$(sed -n 's/^CHARS //p' "$bdf" | head -n1)
+# The glyphs a PCF can hold: those of the BMP.
+chars=$(awk '$1 == "ENCODING" && $2 < 65536 {n++} END {print n + 0}' "$bdf")
 
 # -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x200x24 3>"$work/display" 2>"$work/xvfb.log" &

@@ -63,6 +63,15 @@ inline CommandResult RunCommand(const std::string& command) {
 
 // A font at a pixel height. The default character set asks for the named family itself; the
 // Hangul set would trade a family without Hangul for one that has it.
+// What bdftopcf said of a font but the one line it prints for each character above U+FFFF,
+// which no PCF can hold: a Unicode font holds every character of its face, all planes.
+inline std::string BdftopcfComplaints(const std::string& said) {
+  std::string rest;
+  for (const std::string& line : Lines(said))
+    if (line.find("has encoding too large") == std::string::npos) rest += line + "\n";
+  return rest;
+}
+
 inline tarvik::LogicalFont FontAtPixels(const std::string& face, int pixels, bool italic = false) {
   tarvik::LogicalFont font;
   font.Name = face;

@@ -443,10 +443,16 @@ TEST_F(FontChoiceTest, TheHintingChoiceReachesEveryFontAndStaysWithTheNextChoice
   TMainForm& f = *form;
   FontSetupPage& page = *Find<FontSetupPage>(f, "TabSheet1");
   EXPECT_EQ(page.lb_Hinting->text(), "힌팅:");
-  ASSERT_EQ(page.cb_Hinting->count(), 3);
+  ASSERT_EQ(page.cb_Hinting->count(), 6);
   EXPECT_EQ(page.cb_Hinting->itemText(0), "글꼴");
   EXPECT_EQ(page.cb_Hinting->itemText(1), "자동");
   EXPECT_EQ(page.cb_Hinting->itemText(2), "없음");
+  EXPECT_EQ(page.cb_Hinting->itemText(5), "없음,윤곽");
+  EXPECT_TRUE(page.EmbeddedBitmaps());
+  page.cb_Hinting->setCurrentIndex(4);
+  EXPECT_FALSE(page.EmbeddedBitmaps());
+  EXPECT_EQ(page.Hinting(), tarvik::HintingMode::Auto);
+  page.cb_Hinting->setCurrentIndex(0);
   EXPECT_EQ(page.cb_Hinting->currentIndex(), 0);
   tarvik::LogicalFont gulim;  // the canvas font at start
   gulim.Name = "굴림";

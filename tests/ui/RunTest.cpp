@@ -270,6 +270,11 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   EXPECT_TRUE(names[1].endsWith("-ksc5601.1987-0"));
   EXPECT_TRUE(names[2].endsWith("-iso10646-1"));
   EXPECT_TRUE(progress->Label1->text().startsWith("모두 3개의 BDF를 생성하였습니다."));
+  // The notice says what the Unicode font holds, in Korean: a line for the run, then the font.
+  const QStringList notice = progress->Label1->text().split('\n');
+  ASSERT_GE(notice.size(), 4);
+  EXPECT_TRUE(notice[2].startsWith("유니코드 글꼴 1개: 글자 ")) << notice[2].toStdString();
+  EXPECT_TRUE(notice[3].startsWith("gulim9u.bdf: 글자 ")) << notice[3].toStdString();
   const std::string script = ReadFile(dir / "a.bat");
   const size_t latin = script.find("gulim9e"), hangul = script.find("gulim9h"),
                unicode = script.find("gulim9u");
@@ -491,10 +496,10 @@ TEST_F(RunTest, TheWindowAndTheCommandLineWriteTheSameFontsInTheSameOrder) {
   const std::vector<std::string> script = ScriptLines(dir / "a.bat");
 
   const fs::path cliDir = dir / "cli";
-  const auto cli = testsupport::RunCommand(std::string(TARVIK_CLI_PATH) +
+  const auto cli = testsupport::RunCommand("{ " + std::string(TARVIK_CLI_PATH) +
                                            " -q -f 굴림 -b --hangul --unicode -s 9-11 -j 2 -o " +
-                                           cliDir.string() + " 2>&1");
-  ASSERT_EQ(cli.status, 0) << cli.output;
+                                           cliDir.string() + " 2>" + (dir / "cli-err").string() + "; }");
+  ASSERT_EQ(cli.status, 0) << ReadFile(dir / "cli-err");
   // The command line lists its fonts in the order written; the window's script joins them in it.
   std::vector<std::string> expected = {"cd " + dir.string()};
   std::istringstream list(cli.output);

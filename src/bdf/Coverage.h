@@ -1,0 +1,40 @@
+// What each face gave a Unicode or cell font, and which characters of the faces it left
+// out and why: told after the run, on the command line and in the window.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+struct FaceGlyphs {
+  std::string face;  // the face's name; empty: drawn from the cell (line glyphs)
+  int32_t glyphs = 0;
+};
+
+struct Coverage {
+  std::vector<FaceGlyphs> faces;          // in the order the faces are asked
+  int32_t glyphs = 0;                     // the font's glyphs
+  int32_t aboveBmp = 0;                   // of them, those above U+FFFF (no PCF holds them)
+  int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
+  int32_t narrowed = 0;                   // a face's full-width line glyphs narrowed to one column
+  std::vector<char32_t> noFittingDesign;  // left out: no face's design fits the column
+  std::vector<char32_t> noWidth;          // left out: no terminal width (combining marks)
+  std::vector<char32_t> outsideChars;     // left out: not among the characters asked for
+  int32_t LeftOut() const {
+    return static_cast<int32_t>(noFittingDesign.size() + noWidth.size() + outsideChars.size());
+  }
+};
+
+enum class ReportLanguage { English, Korean };
+
+// The report of one font (`font`, its file name): a line of what each face gave, then for
+// each reason a line of the characters left out, grouped by Unicode block.
+std::vector<std::string> CoverageLines(const std::string& font, const Coverage& coverage,
+                                       ReportLanguage language);
+
+// One line for all the fonts of a run: their glyphs, from how many faces, and how many
+// characters they left out and cut.
+std::string CoverageSummary(const std::vector<Coverage>& fonts, ReportLanguage language);
+
+}  // namespace tarvik
