@@ -94,7 +94,8 @@ std::set<int32_t> MappedBy(const std::string& family) {
   if (FT_Init_FreeType(&lib) != 0) return mapped;
   if (FT_New_Face(lib, match.File.c_str(), match.Index, &face) == 0) {
     FT_UInt index = 0;
-    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0; code = FT_Get_Next_Char(face, code, &index))
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
+         code = FT_Get_Next_Char(face, code, &index))
       mapped.insert(static_cast<int32_t>(code));
     FT_Done_Face(face);
   }

@@ -18,6 +18,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# bdftopcf's words but the one line for each character above U+FFFF, which a PCF cannot hold.
+complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 
 check() {  # FAMILY DIR CLI-ARGS...
   local family=$1 dir=$2
@@ -57,7 +59,7 @@ check() {  # FAMILY DIR CLI-ARGS...
   for f in "$dir"/*.bdf; do
     local err
     err=$(bdftopcf -o "$dir/pcf/$(basename "$f" .bdf).pcf" "$f" 2>&1) || fail "bdftopcf $f: $err"
-    [ -z "$err" ] || fail "bdftopcf $f said: $err"
+    [ -z "$(complaints "$err")" ] || fail "bdftopcf $f said: $(complaints "$err")"
   done
   mkfontdir "$dir/pcf"
   [ "$(head -n1 "$dir/pcf/fonts.dir")" = 66 ] || fail "fonts.dir lists $(head -n1 "$dir/pcf/fonts.dir") fonts"
