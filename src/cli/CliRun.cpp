@@ -313,6 +313,19 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   CliProgress progress(progressLine ? &err : nullptr, {});
   const StopSignals stopSignals;
   Generation run(o, progress, err);
+  {
+    // A named face needs fontconfig's configuration, the longest step of the start: it is
+    // read on a thread of its own while this one decodes the KS X 1001 table that drawing
+    // the Hangul glyphs needs. A font file needs no configuration at all.
+    std::jthread fontconfig;
+    try {
+      if (!IsFontFile(o.face) || (o.latinFace && !IsFontFile(*o.latinFace)))
+        fontconfig = std::jthread(PrepareFontconfig);
+    } catch (const std::system_error&) {
+      // No thread to be had: the face's match reads the configuration itself.
+    }
+    if (o.hangul || o.unicode) DecodeKsX1001Now();
+  }
   try {
     run.FindFace();
     run.ReadCharacters();

@@ -506,6 +506,19 @@ TEST_F(CliTest, TheFontsNeedNoInterpreter) {
             (std::vector<std::string>{"gulim8e.bdf", "gulim8h.bdf", "gulim9e.bdf", "gulim9h.bdf"}));
 }
 
+// fontconfig's configuration is read only for a named face: with none to be had, a font file
+// still makes its fonts without a word from fontconfig, while a named face makes it speak.
+TEST_F(CliTest, AFontFileNeedsNoFontconfigConfiguration) {
+  const std::string noConfig = "FONTCONFIG_FILE=" + (dir / "missing.conf").string();
+  Result r = Run(
+      {noConfig, kCli, "-q", "-f", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "-s", "9", "--unicode"},
+      "env");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("Fontconfig"), std::string::npos) << r.err;
+  r = Run({noConfig, kCli, "-q", "-f", "DejaVu Sans", "-s", "9"}, "env");
+  EXPECT_NE(r.err.find("Fontconfig"), std::string::npos) << r.err;
+}
+
 // On a terminal the progress line is drawn on standard error, unless --quiet.
 TEST_F(CliTest, ProgressLineOnlyOnATerminal) {
   if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) to fake a terminal";
