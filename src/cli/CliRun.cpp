@@ -336,6 +336,9 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     run.PrepareDirectory();
     run.LockDirectory();
     run.WriteFonts();
+    // A stop that came while the fonts were renamed into place ends the run as a stop; the
+    // fonts stay, each whole.
+    StopSignals::ThrowIfCaught();
   } catch (const std::exception& error) {
     progress.Finish();
     const std::string reason = run.Explain(error);
