@@ -6,6 +6,8 @@
 #   bash bench/run.sh            full run (TARVIK_BENCH_RUNS rounds, default 20; whole jobs
 #                                TARVIK_BENCH_JOB_RUNS rounds, default 5)
 #   bash bench/run.sh --quick    3 rounds and 1 round: checks that everything works
+#   bash bench/run.sh --scaling  only the scaling over --jobs and the instructions against the
+#                                floor at 12-96 px (below), TARVIK_BENCH_JOB_RUNS rounds
 #
 # What it measures:
 # - every timed command starts after a sync (untimed), so that none waits for the writes of
@@ -20,7 +22,12 @@
 #   the default face with DejaVu Sans Mono as its Latin face (9-16 pt) against the Unicode font
 #   of the default face alone.
 # - instructions: callgrind's total Ir of one Hangul font at 16 and 48 px, over every thread
-#   and process of a run (tarvik-cli starts tarvik-batch to join), for each of them.
+#   and process of a run, for each of them.
+# - scaling: the 8-72 pt job (Latin + Hangul, 130 fonts) with --jobs 1, 2, 4, 8 and one a
+#   core (nproc), interleaved; the speed-up of each over --jobs 1 against 0.75 x its threads.
+#   TARVIK_BENCH_BEFORE names an older tarvik-cli whose runs are interleaved with them.
+# - instructions against the floor: callgrind's Ir of one Hangul font with --jobs 1 and of
+#   the floor at 12, 16, 24, 32, 48, 64 and 96 px.
 # - peak memory (maximum resident set size) of tarvik-cli, both kinds: 12, 19 and 72 pt alone,
 #   9-19 and 8-72. A glyph's record grows with its size, so "flat in the number of sizes" compares
 #   a range with its largest size alone: 9-19 with 19, 8-72 with 72.
@@ -36,11 +43,12 @@
 # measures another tarvik-cli instead of the one built there (tarvik-batch beside it).
 set -euo pipefail
 
-usage() { echo "usage: bash bench/run.sh [--quick]"; }
-quick=0
+usage() { echo "usage: bash bench/run.sh [--quick | --scaling]"; }
+quick=0 scaling_only=0
 case "${1:-}" in
   "") ;;
   --quick) quick=1 ;;
+  --scaling) scaling_only=1 ;;
   -h | --help) usage; exit 0 ;;
   *) usage >&2; exit 2 ;;
 esac
@@ -205,7 +213,7 @@ default_file=$(font_file "$default_face")
 codes=$(($(wc -l <"$work/ksx1001.map") - 2))
 jobs_note="no --jobs option: one thread"
 jobs1=()
-if "$cli" --help 2>&1 | grep -q -- '--jobs'; then
+if "$cli" --help 2>&1 | grep -- '--jobs' >/dev/null; then
   jobs_note="--jobs: default ($(nproc) cores here) and --jobs 1"
   jobs1=(--jobs 1)
 fi
@@ -231,6 +239,59 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 busy0=$(machine_busy_ticks)
 own0=$(own_ticks)
 t_start=$SECONDS
+
+# --- scaling over --jobs, and instructions against the floor at 12-96 px ---------------------
+# The same 130 fonts with 1, 2, 4, 8 and nproc threads (those the machine has), interleaved;
+# each speed-up over --jobs 1 against 0.75 x its threads.
+scaling() {
+  local n list=() before=${TARVIK_BENCH_BEFORE:-} name args
+  for n in 1 2 4 8 "$(nproc)"; do
+    [ "$n" -le "$(nproc)" ] || continue
+    [[ " ${list[*]} " == *" $n "* ]] || list+=("$n")
+  done
+  args=()
+  for n in "${list[@]}"; do
+    mkdir -p "$work/scale$n" "$work/scale-before$n"
+    args+=("scale -j $n" "$(q "$cli" -q -f "$face" --hangul -s 8-72 -j "$n" -o "$work/scale$n")")
+    [ -z "$before" ] || args+=("scale before -j $n" "$(q "$before" -q -f "$face" --hangul -s 8-72 -j "$n" -o "$work/scale-before$n")")
+  done
+  echo "Scaling, 8-72 pt Latin + Hangul (130 fonts), --jobs ${list[*]}: $job_runs rounds"
+  interleave "$work/scaling.log" "$job_runs" 0 "${args[@]}"
+  [ "$(count_bdf "$work/scale1")" = 130 ] || die "the scaling job made $(count_bdf "$work/scale1") fonts, not 130"
+  medians "$work/scaling.log" >"$work/scaling.medians"
+  printf '  %-10s %9s %9s %9s %8s\n' "--jobs" "wall" "user+sys" "speed-up" "target"
+  for n in "${list[@]}"; do
+    for name in "scale -j $n" ${before:+"scale before -j $n"}; do
+      awk -F'\t' -v name="$name" -v n="$n" -v label="${name#scale }" '
+        $1 == name { w = $2; c = $3 } $1 == (name ~ /before/ ? "scale before -j 1" : "scale -j 1") { one = $2 }
+        END { s = one / w; t = 0.75 * n
+              printf "  %-10s %7.3f s %7.3f s %8.2fx %7.2fx  %s\n", label, w, c, s, t, (n == 1 ? "" : s >= t ? "met" : "MISSED") }' \
+        "$work/scaling.medians"
+    done
+  done
+  echo
+}
+# callgrind's Ir of one Hangul font (--jobs 1, every process) and of the floor, per size.
+floor_instructions() {
+  local px
+  echo "Instructions against the floor, one Hangul font, --jobs 1 (callgrind)"
+  printf '  %6s %12s %12s %7s\n' "pixels" "tarvik-cli" "floor" "ratio"
+  for px in 12 16 24 32 48 64 96; do
+    mkdir -p "$work/irf$px"
+    instructions "irf $px cli" 0 "$cli" -q -f "$face" --no-latin --hangul -p "$px" -j 1 -o "$work/irf$px"
+    instructions "irf $px floor" 0 "$floor" "$file" "$px"
+    awk -v px="$px" -v a="${ir[irf $px cli]}" -v b="${ir[irf $px floor]}" \
+      'BEGIN { printf "  %6d %10.1f M %10.1f M %7.3f%s\n", px, a / 1e6, b / 1e6, a / b, px == 96 ? (a / b <= 1.15 ? "  (target 1.15: met)" : "  (target 1.15: MISSED)") : "" }'
+  done
+  echo
+}
+if [ "$scaling_only" = 1 ]; then
+  echo "Machine: $(nproc) cores ($cpu_model), load $(cut -d' ' -f1-3 /proc/loadavg) at $(date -u '+%Y-%m-%d %H:%M UTC')"
+  scaling
+  floor_instructions
+  echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 
 # --- one Hangul font: time, interleaved ----------------------------------------------------
 # otf2bdf takes points at a resolution; at 72 dpi its points are pixels. It exits with 8 when
@@ -304,11 +365,14 @@ fi
 echo "  same pixel sizes on both sides: 8-72 pt = $(pixels 8)-$(pixels 72) px, 9-19 pt = $(pixels 9)-$(pixels 19) px"
 echo
 
+scaling
+floor_instructions
+
 # --- cell font with a Latin face against the Unicode font of the face alone -----------------
 # The same sizes of one proportional face: its Unicode font as it is, and the cell font that
 # DejaVu Sans Mono's one-column characters make of it (tarvik-cli with --latin-face only).
 cell_face="DejaVu Sans Mono"
-if "$cli" --help 2>&1 | grep -q -- '--latin-face' && [ "$(fc-match -f '%{family[0]}' "$cell_face")" = "$cell_face" ]; then
+if "$cli" --help 2>&1 | grep -- '--latin-face' >/dev/null && [ "$(fc-match -f '%{family[0]}' "$cell_face")" = "$cell_face" ]; then
   mkdir -p "$work/unicode-alone" "$work/cell-latin"
   echo "Cell font ($default_face with $cell_face, 9-16 pt) and the Unicode font of $default_face: $job_runs rounds"
   interleave "$work/cell.log" "$job_runs" 1 \

@@ -1,6 +1,8 @@
 #include "bdf/FontWriter.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
@@ -42,6 +44,35 @@ struct FontWriter::Header {
   int32_t size = 0;
   int32_t pixelHeight = 0;
   FontKind kind = FontKind::Latin;
+};
+
+// Where the lines of a font's header or body go: the half's file under its working name,
+// or, for a font written whole, the text the writer holds until the font is done.
+class FontWriter::Lines {
+ public:
+  // `path` names the half; `field` is set to it once the file is made.
+  Lines(bool whole, const std::string& path, std::string& field, std::string& text) : text_(text) {
+    text_.clear();
+    if (whole) return;
+    file_.emplace(path);
+    field = path;
+  }
+  void WriteLine(std::string_view line) {
+    if (file_) return file_->WriteLine(line);
+    text_.append(line);
+    text_ += '\n';
+  }
+  // Room for about `bytes` more, once the size of what comes is known.
+  void Reserve(size_t bytes) {
+    if (!file_ && text_.capacity() < text_.size() + bytes) text_.reserve(text_.size() + bytes);
+  }
+  void Close() {
+    if (file_) file_->Close();
+  }
+
+ private:
+  std::optional<TextFileWriter> file_;
+  std::string& text_;
 };
 
 void FontWriter::GlyphBoxUnion::Add(const Glyph& g) {
@@ -165,7 +196,7 @@ void FontWriter::WriteCellFont(const Header& h) {
   coverage.noWidth = cellCounts_.noWidth;
   coverage.outsideChars = cellCounts_.outsideChars;
   fonts_.back().UnicodeCoverage = std::move(coverage);
-  AddBatchLines();
+  FinishFont(h);
 }
 
 int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
@@ -173,8 +204,7 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
   fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width, h.size);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(chars.size()));
-  TextFileWriter body(path);
-  fonts_.back().Body = path;
+  Lines body(whole_, path, fonts_.back().Body, body_);
   int32_t written = 0;
   aboveBmp_ = 0;
   cellCounts_.fallback.assign(cellPlan_.fallbacks.size(), 0);
@@ -215,8 +245,7 @@ void FontWriter::WriteCellHeader(const Header& h, int32_t chars) {
   const CellGeometry& cell = cellPlan_.cell;
   const std::string height = std::to_string(cell.Height);
   const std::string path = FileStem(h) + kHeaderSuffix;
-  TextFileWriter file(path);
-  fonts_.back().Header = path;
+  Lines file(whole_, path, fonts_.back().Header, head_);
   fonts_.back().Name = CellFontName(settings_, cell.Height, cell.Width, h.size);
   fontBoxWidth_ = box_.empty ? cell.Width : box_.right - box_.left;
   const std::string box =
@@ -261,7 +290,7 @@ void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {
   if (h.kind == FontKind::Unicode) fonts_.back().UnicodeCoverage = unicodeCoverage_;
   WriteBody(h, items);
   WriteHeader(h);
-  AddBatchLines();
+  FinishFont(h);
 }
 
 void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
@@ -269,13 +298,16 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
   fonts_.back().Name = FontName(h);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(items.size()));
-  TextFileWriter body(path);
-  fonts_.back().Body = path;
+  Lines body(whole_, path, fonts_.back().Body, body_);
   // Each record goes to the file as soon as it is made; a stop is looked at in between.
+  bool first = true;
   MakeGlyphs(items, [&](MadeGlyph& made) {
     box_.Add(made.glyph);
     widths_.Add(made.glyph, probe_.MinMetrics.Ascent, probe_.MinMetrics.Descent);
     glyphRecord_ = std::move(made.record);
+    // The records of a font are of about one size: room for all of them at once.
+    if (first) body.Reserve(items.size() * (glyphRecord_.size() + 1) + 16);
+    first = false;
     body.WriteLine(glyphRecord_);
     progress_->GlyphWritten();
     if (stop_) stop_->ThrowIfAsked();
@@ -367,8 +399,7 @@ void FontWriter::WriteHeader(const Header& h) {
   const std::string spacingLine = std::string("SPACING \"") + spacing.spacing + "\"";
   const std::string averageLine = "AVERAGE_WIDTH " + std::to_string(spacing.averageWidth);
   const std::string path = FileStem(h) + kHeaderSuffix;
-  TextFileWriter file(path);
-  fonts_.back().Header = path;
+  Lines file(whole_, path, fonts_.back().Header, head_);
   file.WriteLine("STARTFONT 2.1");
   fonts_.back().Name = WrittenName(h);
   file.WriteLine("FONT " + fonts_.back().Name);
@@ -435,6 +466,21 @@ std::string FontWriter::BoundingBoxLine(const Header& h) {
   fontBoxWidth_ = BoundingBoxWidth();
   return std::to_string(fontBoxWidth_) + " " + std::to_string(h.pixelHeight) + " 0 " +
          std::to_string(-probe_.MinMetrics.Descent);
+}
+
+// Halves get their script lines; a font written whole goes to its working file, header and
+// body in one write, synced, so that the run only has to rename it.
+void FontWriter::FinishFont(const Header& h) {
+  if (!whole_) return AddBatchLines();
+  const std::string path = FileStem(h) + kWholeSuffix;
+  TextFileWriter file(path);
+  fonts_.back().Whole = path;
+  file.Write(head_);
+  file.Write(body_);
+  file.Sync();
+  file.Close();
+  head_.clear();
+  std::string().swap(body_);  // the next font may be much smaller
 }
 
 // The script changes into the output directory first, so its lines name bare files.

@@ -1,6 +1,7 @@
 // Writes one point size as a Latin, Hangul or Unicode BDF font: the body (glyph records
 // and ENDFONT) first, then the header, whose bounding box needs the extents that drawing
-// the glyphs gathered; then the script lines that join them into the finished font.
+// the glyphs gathered; then the script lines that join them into the finished font, or,
+// for a font written whole, header and body in one working file.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,10 @@ inline constexpr const char* kBodySuffix = "_body.part";
 inline constexpr const char* kFontSuffix = ".bdf";
 // What follows the size in a file name: nothing for a point size, "px" for a pixel size.
 inline constexpr const char* SizeUnitInName(bool pixelSizes) { return pixelSizes ? "px" : ""; }
+// A font written whole instead (WriteWhole): the body is held in memory while its glyphs
+// are drawn, then header and body go to this working name at once and are synced; the run
+// renames it to the finished name. As long as the halves' names, for the file-name check.
+inline constexpr const char* kWholeSuffix = "_font.part";
 
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them.
@@ -36,10 +41,13 @@ struct FontFiles {
   std::string Body;    // working half: the glyph records and ENDFONT
   std::string Header;  // working half: STARTFONT to CHARS
   std::string Font;    // the finished font that the script's join makes
+  std::string Whole;   // a font written whole: its working file, header and body, synced
   // The XLFD name: announced to the progress sink before the glyphs are drawn, then the one
   // in its FONT line, once the header is written, which says what the glyphs hold.
   std::string Name;
-  bool Finished = false;  // both halves closed and their script lines added
+  // Both halves closed and their script lines added; for a font written whole, renamed to
+  // its finished name (by the run, GenerationRun).
+  bool Finished = false;
   // A Unicode or cell font: what each face gave it and what it left out.
   std::optional<Coverage> UnicodeCoverage;
 };
@@ -52,6 +60,9 @@ class FontWriter {
   // Where progress goes (nowhere: null), and the stop request checked between two glyphs.
   void SetProgress(ProgressSink* progress) { progress_ = progress ? progress : &null_; }
   void SetStop(const StopRequest* stop) { stop_ = stop; }
+  // Each font is written whole, under the working name kWholeSuffix, instead of as halves
+  // and script lines; the bytes are the same.
+  void WriteWhole(bool whole) { whole_ = whole; }
   const FontSettings& Settings() const { return settings_; }
 
   // The face that draws a cell font's one-column characters (its name, character set and
@@ -102,6 +113,7 @@ class FontWriter {
 
  private:
   struct Header;
+  class Lines;
   // The union of the glyph boxes of a font, as BDF's FONTBOUNDINGBOX gives it.
   struct GlyphBoxUnion {
     bool empty = true;
@@ -121,6 +133,7 @@ class FontWriter {
   std::string BoundingBoxLine(const Header& header);
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
+  void FinishFont(const Header& header);
   void WriteCellFont(const Header& header);
   int32_t WriteCellBody(const Header& header, const std::vector<CellChar>& chars);
   void WriteCellHeader(const Header& header, int32_t chars);
@@ -145,6 +158,8 @@ class FontWriter {
   std::optional<LogicalFont> latinFace_;
   std::vector<LogicalFont> fallbackFaces_;
   int threads_ = 1;
+  bool whole_ = false;
+  std::string head_, body_;  // a font written whole: its header and body until they are written
   CellPlan cellPlan_;
   CellCounts cellCounts_;
   // The font being written: the union of its glyphs' boxes and their widths.

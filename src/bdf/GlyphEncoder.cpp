@@ -1,6 +1,8 @@
 #include "bdf/GlyphEncoder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -172,25 +174,105 @@ std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas) {
   return out;
 }
 
-std::string HangulBitmap(const Glyph& glyph, const PlacedInk& ink) {
-  std::string out;
+namespace {
+
+// The two hexadecimal digits of every byte value.
+constexpr auto kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int v = 0; v < 256; ++v) {
+    pairs[static_cast<size_t>(v) * 2] = kHex[v >> 4];
+    pairs[static_cast<size_t>(v) * 2 + 1] = kHex[v & 0x0F];
+  }
+  return pairs;
+}();
+
+// Eight bytes as they lie in memory, the first the most significant, and back.
+uint64_t LoadBigEndian(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+void StoreBigEndian(char* p, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+// The bitmap rows and ENDCHAR of a two-byte glyph, appended to `out`. The rows start as
+// paper ("00..."); only the rows and bytes that the bitmap reaches are read, a byte of eight
+// pixels at a time, as PlacedInk::RowBytes reads them.
+void AppendHangulBitmap(std::string& out, const Glyph& glyph, const PlacedInk& ink) {
   const int32_t w = SpanLength(glyph.InkLeft, glyph.InkRight);
-  const int32_t rows = SpanLength(glyph.InkTop, glyph.InkBottom);
+  const int32_t rows = std::max(SpanLength(glyph.InkTop, glyph.InkBottom), 0);
   const int32_t bytesPerRow = w > 0 ? (w + 7) / 8 : 0;
   const size_t rowChars = static_cast<size_t>(bytesPerRow) * 2 + 1;
-  out.resize(rowChars * static_cast<size_t>(std::max(rows, 0)) + 7);
-  std::vector<uint8_t> bytes(static_cast<size_t>(bytesPerRow));
-  char* dst = out.data();
-  for (int32_t r = glyph.InkTop; r <= glyph.InkBottom; ++r) {
-    ink.RowBytes(r, glyph.InkLeft, bytesPerRow, bytes.data());
-    if (bytesPerRow > 0) bytes.back() = Masked(bytes.back(), w - (bytesPerRow - 1) * 8);
-    for (const uint8_t b : bytes) {
-      *dst++ = kHex[b >> 4];
-      *dst++ = kHex[b & 0x0F];
-    }
-    *dst++ = '\n';
+  const size_t start = out.size();
+  out.resize(start + rowChars * static_cast<size_t>(rows) + 7, '0');
+  char* const rowsAt = out.data() + start;
+  for (int32_t r = 0; r < rows; ++r) rowsAt[rowChars * static_cast<size_t>(r) + rowChars - 1] = '\n';
+  std::memcpy(rowsAt + rowChars * static_cast<size_t>(rows), "ENDCHAR", 7);
+  const GlyphImage& image = *ink.Image;
+  const int32_t first = std::max(glyph.InkTop, ink.Top);
+  const int32_t last = std::min(glyph.InkBottom, ink.Top + image.Rows - 1);
+  if (bytesPerRow == 0 || first > last) return;
+  // Byte k of a row holds bitmap columns c + 8k on: the low bits of bitmap byte at + k and
+  // the high bits of the next one. Bytes outside the bitmap are paper, and so are the pixels
+  // past the glyph's width in its last byte.
+  const int32_t pitch = image.Pitch;
+  const int32_t c = glyph.InkLeft - ink.Left;
+  const int32_t at = c >> 3, shift = c & 7;
+  // Each row is copied into a window of zeros, window[j] being bitmap byte at + j, so that
+  // the row's bytes are made eight at a time.
+  const int32_t windowSize = bytesPerRow + 16;
+  const int32_t from = std::clamp(-at, 0, windowSize), to = std::clamp(pitch - at, from, windowSize);
+  if (from == to) return;  // the bitmap lies beside the box
+  constexpr int32_t kOnStack = 256;
+  uint8_t onStack[kOnStack];
+  std::vector<uint8_t> onHeap;
+  uint8_t* window = onStack;
+  if (windowSize > kOnStack) {
+    onHeap.resize(static_cast<size_t>(windowSize));
+    window = onHeap.data();
   }
-  std::memcpy(dst, "ENDCHAR", 7);
+  std::memset(window, 0, static_cast<size_t>(windowSize));
+  const auto lastMask = static_cast<uint8_t>(0xFF00 >> (w - (bytesPerRow - 1) * 8));
+  uint8_t rowOnStack[kOnStack];
+  std::vector<uint8_t> rowOnHeap;
+  uint8_t* row = rowOnStack;
+  if (windowSize > kOnStack) {
+    rowOnHeap.resize(static_cast<size_t>(windowSize));
+    row = rowOnHeap.data();
+  }
+  for (int32_t r = first; r <= last; ++r) {
+    const uint8_t* bits = image.Row(r - ink.Top);
+    const uint8_t* bytes = nullptr;
+    if (shift == 0 && from == 0 && to >= bytesPerRow) {
+      bytes = bits + at;  // the row's bytes in place: they lie inside the bitmap
+    } else {
+      std::memcpy(window + from, bits + (at + from), static_cast<size_t>(to - from));
+      if (shift == 0) {
+        bytes = window;
+      } else {
+        for (int32_t k = 0; k < bytesPerRow; k += 8) {
+          const uint64_t v = LoadBigEndian(window + k) << shift | window[k + 8] >> (8 - shift);
+          StoreBigEndian(reinterpret_cast<char*>(row + k), v);
+        }
+        bytes = row;
+      }
+    }
+    char* dst = rowsAt + rowChars * static_cast<size_t>(r - glyph.InkTop);
+    for (int32_t k = 0; k + 1 < bytesPerRow; ++k)
+      std::memcpy(dst + 2 * k, &kHexPairs[size_t{bytes[k]} * 2], 2);
+    const auto v = static_cast<uint8_t>(bytes[bytesPerRow - 1] & lastMask);
+    std::memcpy(dst + 2 * (bytesPerRow - 1), &kHexPairs[size_t{v} * 2], 2);
+  }
+}
+
+}  // namespace
+
+std::string HangulBitmap(const Glyph& glyph, const PlacedInk& ink) {
+  std::string out;
+  AppendHangulBitmap(out, glyph, ink);
   return out;
 }
 
@@ -199,7 +281,9 @@ std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t 
 }
 
 std::string EncodeHangulGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code) {
-  return HangulRecordHead(glyph, code) + HangulBitmap(glyph, ink);
+  std::string out = HangulRecordHead(glyph, code);
+  AppendHangulBitmap(out, glyph, ink);
+  return out;
 }
 
 }  // namespace tarvik

@@ -25,13 +25,11 @@
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
 #include "core/StopRequest.h"
-#include "platform/BatchInterpreter.h"
 #include "platform/CodePage.h"
 #include "platform/FontMatcher.h"
 #include "platform/Process.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
-#include "run/BatchScript.h"
 #include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
 
@@ -231,6 +229,7 @@ class Generation {
     if (o_.latinFace) r.LatinFace = LatinFont(o_);
     r.FallbackFaces = FallbackFonts(o_);
     r.Threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
+    r.WholeFonts = true;  // each font whole under a working name, renamed into place: no join
     if (const RequestFault fault = CheckRequest(r); fault != RequestFault::None)
       throw RunFailure(kExitUsage, RequestFaultText(fault));
     try {
@@ -253,7 +252,7 @@ class Generation {
 
   void PrepareDirectory() { tarvik::cli::PrepareDirectory(request_.Font.Directory); }
 
-  // One run into a directory at a time, from its first file to the end of its join.
+  // One run into a directory at a time, from its first file to its last rename.
   void LockDirectory() {
     lock_.emplace(request_.Font.Directory);
     if (!lock_->Held())
@@ -261,47 +260,22 @@ class Generation {
                        "another run is writing into " + request_.Font.Directory + "; nothing was written");
   }
 
-  // Writes every font and saves the script. A failure raises IoError, FontError or
-  // RunCancelled (a stop signal), the run's files taken back.
+  // Writes every font: each whole on the thread that drew it, synced, then all renamed into
+  // place. A failure raises IoError, FontError or RunCancelled (a stop signal), the run's
+  // working files taken back.
   void WriteFonts() {
     writing_ = true;
     // The pitch is decided once for the run, at the largest size.
     request_.Font.FixedPitch = FaceIsFixedPitch(request_);
     run_.emplace(request_, progress_, &stop_);
     run_->WriteFonts();
-    try {
-      script_ = JoinPath(request_.Font.Directory, kScriptName);
-      run_->SaveScript();
-    } catch (...) {
-      // A partial script goes with the fonts; an earlier script of the same name stays
-      // when the fonts were not even written.
-      RemoveWorkingFiles();
-      throw;
-    }
     writing_ = false;
     progress_.Finish();
   }
 
-  // Runs the script in this process, as the interpreter program would: the same lines, the
-  // same joins through a temporary file and a rename, under the lock this run holds. A stop
-  // signal abandons the join under way.
-  void JoinFiles() {
-    BatchOptions options;
-    options.inheritedLock = lock_->Descriptor();
-    options.stop = StopSignals::Flag();
-    const int failures = RunBatchScript(script_, err_, options);
-    err_.flush();
-    StopSignals::ThrowIfCaught();
-    if (failures != 0)
-      throw RunFailure(kExitFailure,
-                       "not every file could be joined; what failed stays in " + request_.Font.Directory);
-  }
-
-  // After a stop: the halves not yet joined and the script go too.
+  // After a stop: the working files go.
   void RemoveWorkingFiles() const {
-    if (!run_) return;
-    run_->RemoveWorkingFiles();
-    if (!script_.empty()) unlink(script_.c_str());
+    if (run_) run_->RemoveWorkingFiles();
   }
 
   // The fonts written, one a line: the file, a tab and its XLFD name.
@@ -345,11 +319,18 @@ class Generation {
     } catch (const RunCancelled&) {
       return "stopped by signal " + std::to_string(StopSignals::Caught()) + "; the working files are removed";
     } catch (const IoError& io) {
-      return "cannot write " + io.Path() + ": " + io.Reason() + "; no font was made";
+      return "cannot write " + io.Path() + ": " + io.Reason() + "; " + MadeSoFar();
     } catch (const std::exception&) {
       if (!writing_) return face_.file + ": " + error.what();  // the face could not be opened
-      return std::string(error.what()) + "; no font was made";
+      return std::string(error.what()) + "; " + MadeSoFar();
     }
+  }
+
+  // The fonts a failed run put in place: none, unless a rename failed after others.
+  std::string MadeSoFar() const {
+    const size_t made = run_ ? run_->FinishedFonts().size() : 0;
+    if (made == 0) return "no font was made";
+    return std::to_string(made) + (made == 1 ? " font was" : " fonts were") + " made before it";
   }
 
  private:
@@ -362,7 +343,6 @@ class Generation {
   RunRequest request_;
   std::optional<DirectoryLock> lock_;
   std::optional<GenerationRun> run_;
-  std::string script_;
   bool writing_ = false;
 };
 
@@ -372,6 +352,19 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   CliProgress progress(progressLine ? &err : nullptr, {});
   const StopSignals stopSignals;
   Generation run(o, progress, err);
+  {
+    // A named face needs fontconfig's configuration, the longest step of the start: it is
+    // read on a thread of its own while this one decodes the KS X 1001 table that drawing
+    // the Hangul glyphs needs. A font file needs no configuration at all.
+    std::jthread fontconfig;
+    try {
+      if (!IsFontFile(o.face) || (o.latinFace && !IsFontFile(*o.latinFace)))
+        fontconfig = std::jthread(PrepareFontconfig);
+    } catch (const std::system_error&) {
+      // No thread to be had: the face's match reads the configuration itself.
+    }
+    if (o.hangul || o.unicode) DecodeKsX1001Now();
+  }
   try {
     run.FindFace();
     run.ReadCharacters();
@@ -382,7 +375,9 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     run.PrepareDirectory();
     run.LockDirectory();
     run.WriteFonts();
-    run.JoinFiles();
+    // A stop that came while the fonts were renamed into place ends the run as a stop; the
+    // fonts stay, each whole.
+    StopSignals::ThrowIfCaught();
   } catch (const std::exception& error) {
     progress.Finish();
     const std::string reason = run.Explain(error);

@@ -551,8 +551,8 @@ one column the width of the Latin face's "0", its ink inside them; PIXEL_SIZE is
 height, which holds both faces. Its bold (-b) keeps the regular font's cells, for xterm -fb.
 xterm -u8 -fn NAME uses it as its normal and its wide font, Hangul in two cells.
 
-Exit status: 0 when every font was written and joined (and made ready or installed when
-asked), 1 when the work failed (the fonts written so far stay), 2 for a usage error.
+Exit status: 0 when every font was written (and made ready or installed when asked), 1 when
+the work failed (the fonts written so far stay), 2 for a usage error.
 )";
   text.replace(text.find("@SETS@\n"), 7, sets);
   return text;

@@ -1,4 +1,5 @@
 // tarvik-cli: the generation run, driven by options.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -11,6 +12,10 @@
 
 int main(int argc, char** argv) {
   using namespace tarvik::cli;
+  // A font's body is held in memory until it is written, one at a time on each thread: every
+  // large block is mapped on its own and given back when the font is written, so that the
+  // run's memory is that of the fonts being written, not the sum of what the heap kept.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) {
     std::cerr << "tarvik-cli: " << parsed.error << "\nTry 'tarvik-cli --help' for more information.\n";

@@ -138,6 +138,10 @@ uint32_t PairCharacter(unsigned char lead, unsigned char trail) {
 
 }  // namespace
 
+void DecodeKsX1001Now() {
+  for (unsigned lead = 0xA1; lead <= 0xFE; ++lead) PairCharacter(static_cast<unsigned char>(lead), 0xA1);
+}
+
 std::optional<char32_t> DecodeCp949(std::string_view bytes) {
   if (bytes.size() == 1) return static_cast<unsigned char>(bytes[0]);
   if (bytes.size() != 2) return std::nullopt;

@@ -13,6 +13,10 @@ namespace tarvik {
 // no character (an unassigned KS X 1001 cell, a lone lead byte).
 std::optional<char32_t> DecodeCp949(std::string_view bytes);
 
+// Decodes the whole KS X 1001 table now, once for the process, so that the threads that
+// draw the Hangul glyphs find every pair decoded.
+void DecodeKsX1001Now();
+
 // The two bytes of code page 949 for a character from U+0080 up: the GR pair of a
 // KS X 1001 character, the extension pair of any other Hangul syllable; nothing when
 // the code page has no such character.

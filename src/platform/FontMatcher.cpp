@@ -233,6 +233,8 @@ bool FamilyCoversKorean(const std::string& family) {
   return FamilyInstalled(family.c_str(), /*korean=*/true);
 }
 
+void PrepareFontconfig() { EnsureFontconfig(); }
+
 FaceMatch MatchFace(const LogicalFont& font) {
   using Key = std::tuple<std::string, bool, bool, uint8_t>;
   static std::mutex mutex;

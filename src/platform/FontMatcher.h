@@ -23,6 +23,10 @@ struct FaceMatch {
 // counterparts when those are installed.
 FaceMatch MatchFace(const LogicalFont& font);
 
+// Loads fontconfig's configuration now, once for the process, as MatchFace does the first
+// time it is asked for a named face; a font file needs none. Safe from any thread.
+void PrepareFontconfig();
+
 // Whether a family's installed faces cover Korean (fontconfig's language tags); the
 // Windows Korean family names count, since they stand for an installed Korean face.
 bool FamilyCoversKorean(const std::string& family);

@@ -41,27 +41,39 @@ TextFileWriter::~TextFileWriter() {
 void TextFileWriter::Write(std::string_view text) {
   if (fd_ < 0) throw IoError(path_, "the file is not open");
   if (buffer_.size() + text.size() > kBufferSize) Flush();
-  if (text.size() > kBufferSize) {
-    buffer_.assign(text);
-    Flush();
-    return;
-  }
+  // A text larger than the buffer goes to the file as it is, not through a copy.
+  if (text.size() > kBufferSize) return WriteAll(text);
   buffer_.append(text);
 }
 
 void TextFileWriter::Flush() {
+  const std::string_view pending(buffer_);
+  try {
+    WriteAll(pending);
+  } catch (const IoError&) {
+    buffer_.clear();
+    throw;
+  }
+  buffer_.clear();
+}
+
+void TextFileWriter::WriteAll(std::string_view text) {
   size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      buffer_.clear();
-      Fail(err);
+      Fail(errno);
     }
     done += static_cast<size_t>(n);
   }
-  buffer_.clear();
+}
+
+void TextFileWriter::Sync() {
+  if (fd_ < 0) throw IoError(path_, "the file is not open");
+  Flush();
+  while (::fsync(fd_) != 0)
+    if (errno != EINTR) Fail(errno);
 }
 
 void TextFileWriter::Close() {

@@ -35,11 +35,14 @@ class TextFileWriter {
     Write(text);
     Write("\n");
   }
+  // What is written reaches the disk before Sync returns (fsync).
+  void Sync();
   void Close();
   const std::string& Path() const { return path_; }
 
  private:
   void Flush();
+  void WriteAll(std::string_view text);
   [[noreturn]] void Fail(int err);
 
   std::string path_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <vector>
 
 namespace tarvik {
 
@@ -25,52 +27,71 @@ bool PlacedInk::At(int32_t row, int32_t column) const {
 }
 
 bool PlacedInk::Extent(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const {
-  bool found = false;
+  const int32_t width = Image->Width;
+  // The bits past a row's width are paper: only the bytes that hold its pixels count, the
+  // last one masked to them.
+  const int32_t bytes = std::min(Image->Pitch, (width + 7) / 8);
+  if (Image->Rows <= 0 || bytes <= 0) return false;
+  const auto lastMask = static_cast<uint8_t>(0xFF00 >> std::min(8, width - (bytes - 1) * 8));
+  // One pass of whole bytes: the rows that hold ink, and every column byte's ink over them.
+  constexpr int32_t kOnStack = 64;
+  uint8_t onStack[kOnStack] = {};
+  std::vector<uint8_t> onHeap;
+  uint8_t* columns = onStack;
+  if (bytes > kOnStack) {
+    onHeap.assign(static_cast<size_t>(bytes), 0);
+    columns = onHeap.data();
+  }
+  int32_t first = -1, last = -1;
   for (int32_t r = 0; r < Image->Rows; ++r) {
     const uint8_t* bits = Image->Row(r);
-    int32_t first = -1, last = -1;
-    for (int32_t b = 0; b < Image->Pitch; ++b) {
-      if (bits[b] == 0) continue;
-      if (first < 0) first = b * 8 + std::countl_zero(bits[b]);
-      last = b * 8 + 7 - std::countr_zero(bits[b]);
+    uint64_t any = bits[bytes - 1] & lastMask;
+    columns[bytes - 1] |= static_cast<uint8_t>(any);
+    int32_t b = 0;
+    for (; b + 8 < bytes; b += 8) {  // eight bytes a word
+      uint64_t word, seen;
+      std::memcpy(&word, bits + b, 8);
+      std::memcpy(&seen, columns + b, 8);
+      seen |= word;
+      std::memcpy(columns + b, &seen, 8);
+      any |= word;
     }
-    // The bits past a row's width are paper.
-    if (first < 0 || first >= Image->Width) continue;
-    last = std::min(last, Image->Width - 1);
-    if (!found) {
-      left = first, right = last, top = r;
-      found = true;
+    for (; b + 1 < bytes; ++b) {
+      columns[b] |= bits[b];
+      any |= bits[b];
     }
-    left = std::min(left, first);
-    right = std::max(right, last);
-    bottom = r;
+    if (any == 0) continue;
+    if (first < 0) first = r;
+    last = r;
   }
-  if (!found) return false;
-  left += Left, right += Left, top += Top, bottom += Top;
+  if (first < 0) return false;
+  int32_t lo = 0, hi = bytes - 1;
+  while (columns[lo] == 0) ++lo;
+  while (columns[hi] == 0) --hi;
+  left = Left + lo * 8 + std::countl_zero(columns[lo]);
+  right = Left + hi * 8 + 7 - std::countr_zero(columns[hi]);
+  top = Top + first;
+  bottom = Top + last;
   return true;
 }
 
 void PlacedInk::RowBytes(int32_t row, int32_t column, int32_t count, uint8_t* out) const {
+  std::fill(out, out + count, uint8_t{0});
   const int32_t r = row - Top;
-  if (r < 0 || r >= Image->Rows) {
-    std::fill(out, out + count, uint8_t{0});
-    return;
-  }
+  if (r < 0 || r >= Image->Rows) return;
   const uint8_t* bits = Image->Row(r);
-  const int32_t pitch = Image->Pitch, width = Image->Width;
-  int32_t c = column - Left;
-  // Every byte of a row is offset from the bitmap's bytes by the same number of pixels.
-  const int32_t shift = c & 7;
-  for (int32_t k = 0; k < count; ++k, c += 8) {
-    if (c <= -8 || c >= width) {
-      out[k] = 0;
-    } else if (c < 0) {
-      out[k] = static_cast<uint8_t>(bits[0] >> -c);
-    } else {
-      const int32_t at = c >> 3;
-      const uint32_t next = at + 1 < pitch ? bits[at + 1] : 0u;
-      out[k] = static_cast<uint8_t>((static_cast<uint32_t>(bits[at]) << shift | next >> (8 - shift)) & 0xFF);
-    }
+  const int32_t pitch = Image->Pitch;
+  // Out byte k holds the pixels from bitmap column c + 8k on: the low bits of bitmap byte
+  // at + k and the high bits of the one after it (shift pixels in). Bytes outside the bitmap,
+  // and the bits past its width, are paper.
+  const int32_t c = column - Left;
+  const int32_t at = c >> 3, shift = c & 7;
+  const int32_t begin = std::clamp(-at - 1, 0, count), end = std::clamp(pitch - at, 0, count);
+  for (int32_t k = begin; k < end; ++k) {
+    const int32_t i = at + k;
+    const uint32_t high = i >= 0 ? bits[i] : 0u;
+    const uint32_t low = i + 1 < pitch ? bits[i + 1] : 0u;
+    out[k] = static_cast<uint8_t>((high << shift | low >> (8 - shift)) & 0xFF);
   }
 }
 

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -243,6 +246,7 @@ void GenerationRun::WriteFonts() {
       WriteSizesAtOnce();
     else
       WriteSizesInTurn();
+    if (request_.WholeFonts) RenameWholeFonts();
   } catch (const RunCancelled&) {
     RemoveHalves(/*finishedToo=*/false);
     throw;
@@ -262,6 +266,7 @@ void GenerationRun::WriteSizesInTurn() {
   writer.SetFallbackFaces(request_.FallbackFaces);
   writer.SetProgress(&progress_);
   writer.SetStop(stop_);
+  writer.WriteWhole(request_.WholeFonts);
   writer.MakeWithoutCanvas(request_.Threads);
   const int32_t total = PlannedTotal(request_);
   int32_t file = 0;
@@ -308,6 +313,7 @@ void GenerationRun::WriteSizesAtOnce() {
       writer.SetFallbackFaces(request_.FallbackFaces);
       writer.SetProgress(&progress);
       writer.SetStop(&sizeFailed);
+      writer.WriteWhole(request_.WholeFonts);
       writer.MakeWithoutCanvas(1);
       try {
         int32_t file = 0;
@@ -347,6 +353,19 @@ void GenerationRun::WriteSizesAtOnce() {
   if (failure) std::rethrow_exception(failure);
 }
 
+// Every font is whole and synced under its working name: each now takes its finished name,
+// in size order. A rename that fails stops there; the fonts renamed before it are finished.
+void GenerationRun::RenameWholeFonts() {
+  if (stop_) stop_->ThrowIfAsked();
+  for (FontFiles& font : fonts_) {
+    if (font.Whole.empty()) continue;
+    if (std::rename(font.Whole.c_str(), font.Font.c_str()) != 0)
+      throw IoError(font.Font, std::strerror(errno));
+    font.Whole.clear();
+    font.Finished = true;
+  }
+}
+
 std::vector<FontFiles> GenerationRun::FinishedFonts() const {
   std::vector<FontFiles> finished;
   for (const FontFiles& font : fonts_)
@@ -372,7 +391,7 @@ void GenerationRun::RemoveWorkingFiles() const { RemoveHalves(/*finishedToo=*/tr
 void GenerationRun::RemoveHalves(bool finishedToo) const {
   for (const FontFiles& font : fonts_)
     if (finishedToo || !font.Finished)
-      for (const std::string& path : {font.Body, font.Header})
+      for (const std::string& path : {font.Body, font.Header, font.Whole})
         if (!path.empty()) unlink(path.c_str());  // never a directory
 }
 

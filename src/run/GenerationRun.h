@@ -47,6 +47,10 @@ struct RunRequest {
   // each drawn on glyph workers. The fonts are the same either way.
   int Threads = 1;
   bool SizesAtOnce = true;
+  // Every font written whole (FontWriter::WriteWhole) and renamed to its finished name once
+  // every font of the run is whole, instead of halves that a script joins. The bytes are
+  // the same either way.
+  bool WholeFonts = false;
 };
 
 // What is wrong with a request, in the order the checks are made.
@@ -116,7 +120,9 @@ class GenerationRun {
   // the Latin, the Hangul, then the Unicode font. Raises the first failure in size order:
   // IoError, FontError, or RunCancelled when a stop was asked for. A failed
   // run has taken away every file it wrote; a stopped one only the halves of the fonts it
-  // had not finished, so that the finished ones can still be joined.
+  // had not finished, so that the finished ones can still be joined. With WholeFonts a stopped
+  // or failed run takes away every working file; the fonts are renamed into place only after
+  // the last one is whole and synced, so that until then the earlier fonts stay as they were.
   void WriteFonts();
 
   // Every font begun, in size order; a font not Finished is one a failure or stop cut short.
@@ -129,7 +135,8 @@ class GenerationRun {
   // Saves ScriptLines() as the script in the output directory and returns its path. Raises
   // IoError.
   std::string SaveScript() const;
-  // Takes away the halves of every font begun (after a stop that joins nothing).
+  // Takes away the halves (or working files) of every font begun (after a stop that joins
+  // nothing).
   void RemoveWorkingFiles() const;
 
   const RunRequest& Request() const { return request_; }
@@ -137,6 +144,7 @@ class GenerationRun {
  private:
   void WriteSizesInTurn();
   void WriteSizesAtOnce();
+  void RenameWholeFonts();
   void RemoveHalves(bool finishedToo) const;
 
   RunRequest request_;

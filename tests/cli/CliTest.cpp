@@ -557,47 +557,57 @@ TEST_F(CliTest, UnwritableOutputDirectoryLeavesNoFont) {
   EXPECT_EQ(Listing(work), std::vector<std::string>{"file.txt"});
 }
 
-// A write that fails halfway takes back what the run had written, so that no unjoined
-// header or body is left: here a file's name is taken by a directory, the Hangul header's
-// or the script's.
+// A write that fails takes back every working file of the run. The fonts are renamed into
+// place only once all are whole: a failed write leaves no font of the run, and a rename that
+// fails (a directory where the font goes) leaves the fonts renamed before it, whole, and
+// says so.
 TEST_F(CliTest, FailureMidRunRemovesTheFilesOfTheRun) {
-  for (const std::string blocker : {"gulim8h_head.part", "a.bat"}) {
-    SCOPED_TRACE(blocker);
+  struct Case {
+    std::string blocker;
+    std::vector<std::string> listing;
+    std::string made;
+  };
+  for (const Case& c : {Case{"gulim8h_font.part", {"gulim8h_font.part"}, "no font was made"},
+                        Case{"gulim8h.bdf", {"gulim8e.bdf", "gulim8h.bdf"}, "1 font was made before it"}}) {
+    SCOPED_TRACE(c.blocker);
     fs::remove_all(work);
-    fs::create_directories(work / blocker);
+    fs::create_directories(work / c.blocker);
     const Result r = Run({"--hangul", "-s", "8"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write " + (work / blocker).string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write " + (work / c.blocker).string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.made), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Listing(work), std::vector<std::string>{blocker});
-    EXPECT_TRUE(fs::is_directory(work / blocker));
+    EXPECT_EQ(Listing(work), c.listing);
+    EXPECT_TRUE(fs::is_directory(work / c.blocker));
+    if (fs::is_regular_file(work / "gulim8e.bdf")) {
+      EXPECT_TRUE(ReadFile(work / "gulim8e.bdf").ends_with("ENDFONT\n"));
+    }
   }
 }
 
-// The join runs in the program itself: a copy of it alone in a directory joins its fonts,
-// and a join that fails (a directory where the font goes) is a working failure that keeps
-// the halves.
-TEST_F(CliTest, TheJoinNeedsNoInterpreterAndAFailedJoinExitsOne) {
+// Each font is written whole by the program itself: a copy of it alone in a directory
+// makes its fonts, with no interpreter beside it and no script left.
+TEST_F(CliTest, TheFontsNeedNoInterpreter) {
   const fs::path bin = dir / "bin";
   fs::create_directories(bin);
   fs::copy_file(kCli, bin / "tarvik-cli");
-  const std::string copy = (bin / "tarvik-cli").string();
-
-  Result r = Run({"-s", "8"}, copy);
+  const Result r = Run({"-s", "8-9", "--hangul"}, (bin / "tarvik-cli").string());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Listing(work), std::vector<std::string>{"gulim8e.bdf"});
-
-  fs::remove_all(work);
-  fs::create_directories(work / "gulim8e.bdf");
-  r = Run({"-s", "8"}, copy);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("a.bat:"), std::string::npos) << r.err;  // the line that failed
-  EXPECT_NE(r.err.find("tarvik-cli: not every file could be joined"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
-  // What failed stays, the script too, so that it can be run again.
   EXPECT_EQ(Listing(work),
-            (std::vector<std::string>{"a.bat", "gulim8e.bdf", "gulim8e_body.part", "gulim8e_head.part"}));
-  EXPECT_TRUE(fs::is_directory(work / "gulim8e.bdf"));
+            (std::vector<std::string>{"gulim8e.bdf", "gulim8h.bdf", "gulim9e.bdf", "gulim9h.bdf"}));
+}
+
+// fontconfig's configuration is read only for a named face: with none to be had, a font file
+// still makes its fonts without a word from fontconfig, while a named face makes it speak.
+TEST_F(CliTest, AFontFileNeedsNoFontconfigConfiguration) {
+  const std::string noConfig = "FONTCONFIG_FILE=" + (dir / "missing.conf").string();
+  Result r = Run(
+      {noConfig, kCli, "-q", "-f", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "-s", "9", "--unicode"},
+      "env");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("Fontconfig"), std::string::npos) << r.err;
+  r = Run({noConfig, kCli, "-q", "-f", "DejaVu Sans", "-s", "9"}, "env");
+  EXPECT_NE(r.err.find("Fontconfig"), std::string::npos) << r.err;
 }
 
 // On a terminal the progress line is drawn on standard error, unless --quiet.

@@ -331,7 +331,7 @@ TEST_F(SafeOutputTest, ControlCharactersInTheDirectoryNameAreAUsageError) {
 // Links planted at every name the run uses are replaced, their targets left alone.
 TEST_F(SafeOutputTest, PlantedLinksAreReplacedNeverWrittenThrough) {
   fs::create_directories(out);
-  const std::vector<std::string> names{"gulim9e_head.part", "gulim9e_body.part", "gulim9e.bdf", "a.bat"};
+  const std::vector<std::string> names{"gulim9e_font.part", "gulim9e.bdf"};
   for (const std::string& name : names) {
     std::ofstream(dir / (name + ".target")) << "untouched";
     fs::create_symlink(dir / (name + ".target"), out / name);

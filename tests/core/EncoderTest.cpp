@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "TestSupport.h"
@@ -211,4 +212,55 @@ TEST(FontName, SpacingAndAverageWidthComeFromTheWidthsAndTheInk) {
     EXPECT_EQ(spacing.spacing, c.spacing);
     EXPECT_EQ(spacing.averageWidth, c.average);
   }
+}
+
+// The ink read straight from a glyph's bitmap gives the records and the ink box that the
+// same ink painted on the canvas gives, pixel by pixel: bitmaps of every width around the
+// byte and word edges, with and without padding bytes, inside the cell, across each of its
+// edges and beside it.
+TEST(PlacedInk, RowsAndExtentAreThoseOfTheSameInkOnTheCanvas) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, static_cast<uint8_t>(seed >> 16); };
+  Canvas canvas(CanvasSettings::kWidth, CanvasSettings::kHeight);
+  int cases = 0;
+  for (const int boxWidth : {1, 7, 8, 9, 16, 23, 64, 65, 96}) {
+    for (const int width : {1, 5, 8, 9, 15, 17, 63, 64, 65, 70}) {
+      for (const int padding : {0, 1}) {
+        GlyphImage image;
+        image.Width = width;
+        image.Rows = 9;
+        image.Pitch = (width + 7) / 8 + padding;
+        image.Bits.assign(static_cast<size_t>(image.Pitch * image.Rows), 0);
+        for (int r = 0; r < image.Rows; ++r)
+          for (int b = 0; b < (width + 7) / 8; ++b) {
+            const int pixels = std::min(8, width - b * 8);
+            image.Bits[static_cast<size_t>(r * image.Pitch + b)] =
+                static_cast<uint8_t>(next() & (0xFF00 >> pixels));
+          }
+        for (const int dx : {-20, -9, -8, -3, 0, 1, 7, 8, 13, boxWidth - 2, boxWidth + 3}) {
+          for (const int dy : {-12, -4, 0, 3, 11}) {
+            Glyph glyph;
+            glyph.InkLeft = 60, glyph.InkRight = 60 + boxWidth - 1, glyph.InkTop = 50, glyph.InkBottom = 61;
+            const PlacedInk ink{&image, glyph.InkLeft + dx, glyph.InkTop + dy};
+            canvas.Fill(0, 0, canvas.Width(), canvas.Height(), Canvas::OutsideIndex);
+            for (int r = 0; r < image.Rows; ++r)
+              for (int c = 0; c < image.Width; ++c)
+                if (image.InkAt(r, c)) canvas.Row(ink.Top + r)[ink.Left + c] = Canvas::InkIndex;
+            SCOPED_TRACE(testing::Message() << "box " << boxWidth << ", bitmap " << width << " + " << padding
+                                            << ", at " << dx << "," << dy);
+            EXPECT_EQ(EncodeHangulGlyph(glyph, ink, 0x3021), EncodeHangulGlyph(glyph, canvas, 0x3021));
+            int l = 0, t = 0, r = 0, b = 0;
+            int32_t pl = 0, pt = 0, pr = 0, pb = 0;
+            const bool onCanvas = canvas.Extent(Canvas::InkIndex, l, t, r, b);
+            ASSERT_EQ(ink.Extent(pl, pt, pr, pb), onCanvas);
+            if (onCanvas) {
+              EXPECT_EQ((std::vector<int>{pl, pt, pr, pb}), (std::vector<int>{l, t, r, b}));
+            }
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 9 * 10 * 2 * 11 * 5);
 }

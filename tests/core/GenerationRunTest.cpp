@@ -243,6 +243,52 @@ TEST_F(GenerationRunTest, PixelSizesAreDrawnAtExactlyTheirEm) {
   }
 }
 
+// Fonts written whole are the halves joined, byte for byte, under the finished names alone;
+// a stop before the last font is whole leaves an earlier font of the same name as it was and
+// no working file.
+TEST_F(GenerationRunTest, WholeFontsAreTheJoinedHalvesAndAStopLeavesEarlierFontsAsTheyWere) {
+  const fs::path halvesDir = dir / "halves";
+  fs::create_directories(halvesDir);
+  RunRequest halves = Request(halvesDir);
+  halves.Threads = 3;
+  const Outcome joined = RunAndRead(halves);
+  for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce);
+    const fs::path out = dir / (atOnce ? "once" : "turn");
+    fs::create_directories(out);
+    RunRequest r = Request(out);
+    r.Threads = 3;
+    r.SizesAtOnce = atOnce;
+    r.WholeFonts = true;
+    const Outcome whole = RunAndRead(r);
+    EXPECT_EQ(whole.fonts, joined.fonts);
+    ASSERT_EQ(whole.files.size(), 12u) << "the fonts alone";
+    for (const auto& [name, bytes] : whole.files) {
+      const std::string stem = name.substr(0, name.size() - 4);
+      EXPECT_EQ(bytes, joined.files.at(stem + "_head.part") + joined.files.at(stem + "_body.part")) << name;
+    }
+
+    struct StopAfter : ProgressSink {
+      StopRequest& stop;
+      int32_t left;
+      StopAfter(StopRequest& s, int32_t n) : stop(s), left(n) {}
+      void GlyphWritten() override {
+        if (--left == 0) stop.Ask();
+      }
+    };
+    const auto earlier = whole.files;
+    r.Font.Encoding = HangulEncoding::GR;  // fonts that differ from the earlier ones
+    StopRequest stop;
+    StopAfter sink(stop, 9400);  // past the first fonts, short of the last
+    GenerationRun run(r, sink, &stop);
+    EXPECT_THROW(run.WriteFonts(), RunCancelled);
+    EXPECT_TRUE(run.FinishedFonts().empty());
+    std::map<std::string, std::string> now;
+    for (const std::string& name : testsupport::Listing(out)) now[name] = testsupport::ReadFile(out / name);
+    EXPECT_EQ(now, earlier);
+  }
+}
+
 TEST(RunRequest, FaultsInTheOrderTheyAreChecked) {
   struct Case {
     const char* what;
