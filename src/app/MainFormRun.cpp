@@ -433,6 +433,7 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   if (!HoldFinishedRun(fonts, bodies, lock)) return;
   tarvik::ReadyRequest request;
   request.install = true;
+  request.ttfTool = TrueTypeToolPath;  // the install holds a TrueType font of each size
   tarvik::ReadyFonts ready;
   {
     // The install takes seconds: a busy pointer, and the button says what goes on.
@@ -473,6 +474,13 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   else
     text += QString::fromUtf8("와 GTK·Qt 프로그램용 OTB 글꼴 %1개(크기마다 하나)를 설치하였습니다.")
                 .arg(ready.installedOtb.size());
+  if (!ready.installedTtf.empty())
+    text += QString::fromUtf8(
+                "\n윤곽선만 쓰는 프로그램(kitty, alacritty 등)용 TrueType 글꼴 %1개도 설치하였습니다.")
+                .arg(ready.installedTtf.size());
+  if (!ready.keptFonts.empty())
+    text += QString::fromUtf8("\n전에 설치한 다른 스타일·너비·크기의 글꼴 파일 %1개는 그대로 두었습니다.")
+                .arg(ready.keptFonts.size());
   text += QString::fromUtf8("\n글꼴 이름: %1").arg(QString::fromStdString(ready.installedFamily));
   text += QString::fromUtf8("\n실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash").arg(directory);
   dialogs_.ShowMessage(this, text);

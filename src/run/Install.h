@@ -5,6 +5,7 @@
 // that uninstalling removes exactly that.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,14 @@ class InstallError : public EngineError {
 struct Installation {
   std::string directory;           // where the fonts are (absolute)
   std::string rule;                // the fontconfig rule file (absolute)
-  std::vector<std::string> fonts;  // the font files, bare names in `directory`
+  std::vector<std::string> fonts;  // the font files installed (or removed), bare names in `directory`
+  std::vector<std::string> kept;   // the installed font files left as they were
+};
+
+// One style of a family's fonts.
+struct FontStyle {
+  bool bold = false;
+  bool italic = false;
 };
 
 // The family's install directory under the user's data directory. Raises InstallError for
@@ -45,15 +53,19 @@ std::string FontconfigRule(const std::string& family);
 // into place without being synced again.
 using MakeInstallFiles = std::function<std::vector<std::string>(const std::string& stage)>;
 
-// Copies the font files (bare names in `sourceDirectory`: PCF and OTB fonts) into the
-// family's install directory, replacing an earlier installation of the family whole;
-// writes fonts.dir there (when PCF fonts are among them), the fontconfig rule and the
-// manifest, and writes fontconfig's cache of the directory. The directory is locked for the install:
-// another install or uninstall of the family is refused (InstallError). Only names the
-// family's files have are used, and a file at one of them (or at the rule's path) that no
-// earlier install made stops it before anything is written. Every new file is made whole
-// in a private directory first, so a failure before they all are (a full disk) leaves the
-// earlier installation as it was. Raises InstallError, IoError or ProcessError.
+// Copies the font files (bare names in `sourceDirectory`: PCF, OTB and TrueType fonts,
+// each named as the BDF font it was made from: NAME12e.pcf.gz, NAME16uw.otb, NAME16ub.ttf)
+// into the family's install directory, adding them to what earlier installs put there and
+// replacing only the files at the same names (another style, width or size stays); writes
+// fonts.dir there for every PCF font installed, the fontconfig rule and the manifest, and
+// fontconfig's cache of the directory. All or nothing: every new file is made whole in a
+// private directory first, and the switch-over either completes or puts the earlier
+// installation back whole (a killed one is undone by the next install or uninstall). The
+// directory is locked for the install: another install or uninstall of the family is refused
+// (InstallError). Only names the family's files have are used, and a file at one of them (or
+// at the rule's path, or the manifest's) that no earlier install made stops it before
+// anything is written; so does an installed family that fontconfig would merge with this one
+// (the same name in another case). Raises InstallError, IoError or ProcessError.
 Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
                           const std::vector<std::string>& fontFiles);
 
@@ -65,8 +77,11 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
 
 // Removes what InstallFonts put in place for the family (the manifest's entries that are
 // names an install gives the family's files, and the rule at the family's own path), the
-// directory when it is left empty, and the family's entries from fontconfig's cache. Raises InstallError when
-// nothing is installed under the name, IoError or ProcessError. Returns what was removed.
-Installation UninstallFonts(const std::string& family);
+// directory when it is left empty, and the family's entries from fontconfig's cache; with a
+// style, only that style's fonts (every width and size), fonts.dir and the manifest then
+// rewritten for the rest. All or nothing, as an install is; a killed install's or
+// uninstall's leftovers go first. Raises InstallError when nothing (of the style) is
+// installed under the name, IoError or ProcessError. Returns what was removed.
+Installation UninstallFonts(const std::string& family, std::optional<FontStyle> style = std::nullopt);
 
 }  // namespace tarvik

@@ -136,6 +136,8 @@ StrikeWidths StrikeOf(const std::string& path) {
 
 std::string InstalledFamilyName(const std::string& name) { return "Tarvik " + name; }
 
+std::string WideFamilyName(const std::string& installedFamily) { return installedFamily + " Wide"; }
+
 RenamedBdf RenameBdfFamily(std::string_view bdf, const std::string& family) {
   RenamedBdf renamed;
   if (!family.empty()) renamed.text.reserve(bdf.size() + 64);
@@ -235,14 +237,32 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
   return name;
 }
 
-std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage) {
+std::string InstalledFontFamily(const RunFonts& fonts, const std::string& bdfName) {
   const std::string family = InstalledFamilyName(fonts.family);
-  // The renamed BDF fonts that the tools read, in a directory of their own inside the stage.
-  const PrivateDirectory work(stage);
-  std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size());
+  // NAME, the size, the kind, then w for the wide cell font (and the style's letters).
+  size_t at = fonts.family.size();
+  while (at < bdfName.size() && bdfName[at] >= '0' && bdfName[at] <= '9') ++at;
+  const bool wide = bdfName.compare(at, 2, "uw") == 0;
+  return wide ? WideFamilyName(family) : family;
+}
+
+std::string InstalledTrueTypeFileName(const std::string& bdfName) {
+  const std::string otb = SizeOtbFileName(bdfName);
+  return otb.substr(0, otb.size() - 4) + ".ttf";
+}
+
+std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
+                                            const std::string& trueTypeTool) {
+  // The renamed BDF fonts that the tools read, each in a directory of its own beside the stage
+  // (the install directory, whose lock the caller holds: a killed install's are removed there).
+  const std::string beside = std::filesystem::path(stage).parent_path().string();
+  const std::string tool = trueTypeTool.empty() ? TrueTypeToolBesideProgram() : trueTypeTool;
+  std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size()), ttf(fonts.bdf.size());
   ForEachAtOnce(fonts.directory, fonts.bdf, [&](size_t i) {
     const std::string& bdf = fonts.bdf[i];
     const std::string source = JoinPath(fonts.directory, bdf);
+    const std::string family = InstalledFontFamily(fonts, bdf);
+    const PrivateDirectory work(beside);
     RenamedBdf renamed = RenameBdfFamily(ReadWholeFile(source), family);
     WriteScratchFile(work.File(bdf), renamed.text);
     renamed.text = {};
@@ -256,10 +276,17 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
     WriteWholeFile(
         JoinPath(stage, otb[i]),
         WrappedOtb(work.Path(), {bdf}, {{renamed.pixels, std::move(renamed.widths)}}, work, otb[i]));
+    // And its pixel-outline TrueType font, for the programs that take outline fonts only.
+    const std::vector<std::string> made =
+        MakeTrueTypeFonts(work.Path(), family, fonts.bold, fonts.italic, {bdf}, tool);
+    ttf[i] = InstalledTrueTypeFileName(bdf);
+    CommitSyncedFile(work.File(made.at(0)), JoinPath(stage, ttf[i]));
   });
   std::vector<std::string> made = pcf;
   MakeFontsDir(stage, pcf);
   for (const std::string& name : otb)
+    if (!name.empty()) made.push_back(name);
+  for (const std::string& name : ttf)
     if (!name.empty()) made.push_back(name);
   return made;
 }
@@ -293,16 +320,22 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
   if (request.install) {
     std::vector<std::string> planned;
     for (const std::string& bdf : fonts.bdf) planned.push_back(PcfFileName(bdf));
-    for (size_t i = 0; i < fonts.bdf.size(); ++i)
-      if (IsUnicodeFont(JoinPath(fonts.directory, fonts.bdf[i])))
-        planned.push_back(SizeOtbFileName(fonts.bdf[i]));
-    const Installation done = InstallFonts(
-        fonts.family, planned, [&](const std::string& stage) { return MakeInstalledFonts(fonts, stage); });
+    for (const std::string& bdf : unicode) planned.push_back(SizeOtbFileName(bdf));
+    for (const std::string& bdf : unicode) planned.push_back(InstalledTrueTypeFileName(bdf));
+    const Installation done = InstallFonts(fonts.family, planned, [&](const std::string& stage) {
+      return MakeInstalledFonts(fonts, stage, request.ttfTool);
+    });
     ready.installDirectory = done.directory;
     ready.rule = done.rule;
-    ready.installedFamily = InstalledFamilyName(fonts.family);
+    // The family a program asks for: the Unicode fonts' (the wide cell font's family of its own).
+    ready.installedFamily =
+        unicode.empty() ? InstalledFamilyName(fonts.family) : InstalledFontFamily(fonts, unicode.front());
     for (const std::string& f : done.fonts)
-      (EndsWith(f, ".otb") ? ready.installedOtb : ready.installedPcf).push_back(f);
+      (EndsWith(f, ".otb")   ? ready.installedOtb
+       : EndsWith(f, ".ttf") ? ready.installedTtf
+                             : ready.installedPcf)
+          .push_back(f);
+    ready.keptFonts = done.kept;
   }
   return ready;
 }

@@ -33,6 +33,7 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   FakeDialogService dialogs;
   auto form = std::make_unique<TMainForm>(dialogs);
   form->UseBatchInterpreter(TARVIK_BATCH_PATH);
+  form->UseTrueTypeTool(TARVIK_TTF_PATH);
   ChooseOutputDirectory(*form, dialogs, out.string());
   Find<QLineEdit>(*form, "ed_FontName")->setText("Tvkwin");
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
@@ -87,11 +88,12 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
       << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK·Qt 프로그램용 OTB 글꼴 2개")))
       << said.toStdString();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("TrueType 글꼴 2개도 설치하였습니다"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromUtf8("글꼴 이름: Tarvik Tvkwin"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string())))
       << said.toStdString();
   for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz",
-                           "Tvkwin9u.otb", "Tvkwin10u.otb", "fonts.dir"})
+                           "Tvkwin9u.otb", "Tvkwin10u.otb", "Tvkwin9u.ttf", "Tvkwin10u.ttf", "fonts.dir"})
     EXPECT_TRUE(fs::exists(target / file)) << file;
   EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
   // fontconfig sees the OTB of each size, and none of the PCF fonts (they are for the X server).
