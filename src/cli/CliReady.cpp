@@ -41,7 +41,8 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
   if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
   for (const std::string& ttf : ready.ttf) out << JoinPath(fonts.directory, ttf) << "\tTrueType\n";
   if (!ready.installDirectory.empty()) {
-    for (const std::string& f : ready.installedPcf) out << JoinPath(ready.installDirectory, f) << "\tPCF\n";
+    for (const std::string& f : ready.installedPcf)
+      out << JoinPath(ready.installX11Directory, f) << "\tPCF\n";
     for (const std::string& f : ready.installedOtb)
       out << JoinPath(ready.installDirectory, f) << "\tOpenType bitmap\n";
     for (const std::string& f : ready.installedTtf)
@@ -52,7 +53,7 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
     out << "Installed into " << ready.installDirectory << " (fontconfig rule " << ready.rule << ").\n"
         << "Family name: \"" << ready.installedFamily << "\" (for example \"" << ready.installedFamily
         << " 16px\" in GTK)\n"
-        << "To use the fonts in a running X server: xset +fp " << ready.installDirectory
+        << "To use the fonts in a running X server: xset +fp " << ready.installX11Directory
         << "; xset fp rehash\n";
   }
   out.flush();
@@ -93,7 +94,7 @@ int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
         << removed.directory;
     if (!removed.rule.empty()) out << " and the fontconfig rule " << removed.rule;
     if (!removed.kept.empty()) out << "; " << removed.kept.size() << " font files of other styles stay";
-    out << ".\nIf the directory is on a running X server's font path: xset -fp " << removed.directory
+    out << ".\nIf their directory is on a running X server's font path: xset -fp " << removed.x11Directory
         << "; xset fp rehash\n";
   } catch (const std::exception& error) {
     err << "tarvik-cli: " << Explain(error) << '\n';

@@ -71,48 +71,6 @@ bool EndsWith(const std::string& text, std::string_view ending) {
 
 std::string RuleFileName(const std::string& family) { return "75-tarvik-" + family + ".conf"; }
 
-// True for text that XML 1.0 can carry: valid UTF-8 without control characters (which no
-// character reference may stand for either).
-bool IsXmlText(const std::string& text) {
-  for (size_t at = 0; at < text.size();) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c < 0x20 || c == 0x7f) return false;
-    if (c < 0x80) {
-      ++at;
-      continue;
-    }
-    const size_t length = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-    if (length == 0 || (c >= 0xe0 && c > 0xf4) || at + length > text.size()) return false;
-    uint32_t code = c & (0xff >> (length + 1));
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[at + k]);
-      if ((next & 0xc0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3f);
-    }
-    const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code == 0xfffe ||
-        code == 0xffff || (code >= 0x80 && code <= 0x9f))
-      return false;
-    at += length;
-  }
-  return true;
-}
-
-std::string XmlEscaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 struct Manifest {
   std::vector<std::string> files;  // bare names in the install directory
   bool rule = false;               // the family's rule is the install's
@@ -209,6 +167,17 @@ bool Exists(const std::string& path) {
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+// The files for the X server (the PCF fonts and their fonts.dir), which live apart.
+bool IsX11File(const std::string& name) { return name == "fonts.dir" || EndsWith(name, ".pcf.gz"); }
+
+// Where an installation's files are: its fonts for fontconfig, manifest, journal and stage in
+// one directory, the X server's in another.
+struct Places {
+  std::string fonts;
+  std::string x11;
+  std::string Of(const std::string& name) const { return (IsX11File(name) ? x11 : fonts) + "/" + name; }
+};
 
 // The install directory, locked: one install or uninstall of a family at a time. Raises
 // InstallError when another holds it. An uninstall may remove the directory while this
@@ -329,6 +298,17 @@ std::vector<std::string> PcfAmong(const std::vector<std::string>& files) {
   return pcf;
 }
 
+// Installs of earlier versions kept the X server's files beside the others, where fontconfig
+// read them when it made its cache: they go once the change is made (what is left the next
+// install or uninstall removes).
+void RemoveEarlierLayout(const std::string& directory, const std::vector<std::string>& files) {
+  for (const std::string& f : files)
+    if (IsX11File(f)) {
+      std::error_code ec;
+      fs::remove(directory + "/" + f, ec);
+    }
+}
+
 // One install's or uninstall's change of the installed files, made all or nothing.
 //
 // Everything new (fonts, fonts.dir, manifest) is first made whole and synced in a private
@@ -368,14 +348,15 @@ void PutBack(const std::string& earlier, const std::string& target) {
   RemoveFileIfPresent(working);  // still there when both names were one file already
 }
 
-void RollBack(const std::string& directory, const std::string& rulePath, const std::string& stage,
+void RollBack(const Places& places, const std::string& rulePath, const std::string& stage,
               const std::vector<std::string>& touched, bool ruleTouched) {
+  const std::string& directory = places.fonts;
   for (const std::string& f : touched) {
     const std::string earlier = stage + "/" + kEarlierPrefix + f;
     if (Exists(earlier))
-      PutBack(earlier, directory + "/" + f);
+      PutBack(earlier, places.Of(f));
     else
-      RemoveFileIfPresent(directory + "/" + f);
+      RemoveFileIfPresent(places.Of(f));
   }
   if (ruleTouched) {
     const std::string earlier = stage + "/" + kEarlierRule;
@@ -393,8 +374,8 @@ void RollBack(const std::string& directory, const std::string& rulePath, const s
 }
 
 // Undoes a change that a killed install or uninstall left (see Change).
-void UndoInterruptedChange(const std::string& family, const std::string& directory,
-                           const std::string& rulePath) {
+void UndoInterruptedChange(const std::string& family, const Places& places, const std::string& rulePath) {
+  const std::string& directory = places.fonts;
   const std::string journalPath = directory + "/" + kJournalName;
   if (!Exists(journalPath)) return;
   std::istringstream text(ReadWholeFile(journalPath));
@@ -420,21 +401,22 @@ void UndoInterruptedChange(const std::string& family, const std::string& directo
                        journalPath +
                            ": 중단된 설치의 작업 폴더가 없어 되돌릴 수 없습니다. 파일을 그대로 두려면 " +
                            "이 파일을 지우십시오.");
-  RollBack(directory, rulePath, stagePath, touched, ruleTouched);
+  RollBack(places, rulePath, stagePath, touched, ruleTouched);
 }
 
 // Makes `change` (staged in `stage`) or, failing, puts everything back and raises the failure.
-void SwitchOver(const std::string& directory, const std::string& rulePath, PrivateDirectory& stage,
+void SwitchOver(const Places& places, const std::string& rulePath, PrivateDirectory& stage,
                 const Change& change, const std::function<void()>& cache) {
+  const std::string& directory = places.fonts;
   std::vector<std::string> touched = change.puts;
   touched.insert(touched.end(), change.removes.begin(), change.removes.end());
   const bool ruleTouched = change.rule != RuleChange::Keep;
   // The earlier files under second names: a failure here has changed nothing.
   for (const std::string& f : touched) {
-    if (!Exists(directory + "/" + f)) continue;
+    if (!Exists(places.Of(f))) continue;
     std::error_code ec;
-    fs::create_hard_link(directory + "/" + f, stage.File(kEarlierPrefix + f), ec);
-    if (ec) throw IoError(directory + "/" + f, ec.message());
+    fs::create_hard_link(places.Of(f), stage.File(kEarlierPrefix + f), ec);
+    if (ec) throw IoError(places.Of(f), ec.message());
   }
   if (ruleTouched && Exists(rulePath)) WriteWholeFile(stage.File(kEarlierRule), ReadWholeFile(rulePath));
   std::string journal =
@@ -443,8 +425,9 @@ void SwitchOver(const std::string& directory, const std::string& rulePath, Priva
   if (ruleTouched) journal += "rule\n";
   try {
     WriteWholeFile(directory + "/" + kJournalName, journal);
-    for (const std::string& f : change.puts) CommitSyncedFile(stage.File(f), directory + "/" + f);
-    for (const std::string& f : change.removes) RemoveFileIfPresent(directory + "/" + f);
+    if (std::any_of(change.puts.begin(), change.puts.end(), IsX11File)) MakeDirectories(places.x11);
+    for (const std::string& f : change.puts) CommitSyncedFile(stage.File(f), places.Of(f));
+    for (const std::string& f : change.removes) RemoveFileIfPresent(places.Of(f));
     if (change.rule == RuleChange::Write) {
       MakeDirectories(fs::path(rulePath).parent_path().string());
       WriteWholeFile(rulePath, change.ruleText);
@@ -455,7 +438,7 @@ void SwitchOver(const std::string& directory, const std::string& rulePath, Priva
     RemoveFileIfPresent(directory + "/" + kJournalName);  // the change is made
   } catch (...) {
     try {
-      RollBack(directory, rulePath, stage.Path(), touched, ruleTouched);
+      RollBack(places, rulePath, stage.Path(), touched, ruleTouched);
     } catch (...) {
       stage.Keep();  // for the next install or uninstall to finish putting back
     }
@@ -472,6 +455,11 @@ std::string InstallDirectory(const std::string& family) {
   return data + "/fonts/tarvik/" + family;
 }
 
+std::string X11FontDirectory(const std::string& family) {
+  return fs::path(InstallDirectory(family)).parent_path().parent_path().parent_path().string() +
+         "/tarvik/x11-fonts/" + family;
+}
+
 std::string FontconfigRulePath(const std::string& family) {
   CheckFamily(family);
   const std::string config = UserConfigHome();
@@ -483,14 +471,6 @@ std::string FontconfigRule(const std::string& family) {
   CheckFamily(family);  // letters and digits only: nothing in it needs escaping
   const std::string installed = InstalledFamilyName(family);
   const std::string wide = WideFamilyName(installed);
-  // The PCF fonts of the install directory, by name: fontconfig then does not even read them
-  // when it makes its cache. Only where the directory's name holds none of the glob's
-  // wildcards and is text XML can hold (UTF-8 without control characters); the patterns
-  // below hide them in any case.
-  const std::string directory = InstallDirectory(family);
-  const std::string glob = directory.find_first_of("*?") == std::string::npos && IsXmlText(directory)
-                               ? "      <glob>" + XmlEscaped(directory) + "/*.pcf.gz</glob>\n"
-                               : "";
   auto pattern = [&](const std::string& name, const char* format) {
     return "      <pattern>\n"
            "        <patelt name=\"family\"><string>" +
@@ -519,7 +499,7 @@ std::string FontconfigRule(const std::string& family) {
          pattern(installed, "TrueType") + pattern(wide, "TrueType") +
          "    </acceptfont>\n"
          "    <rejectfont>\n" +
-         glob + pattern(installed, "PCF") + pattern(wide, "PCF") +
+         pattern(installed, "PCF") + pattern(wide, "PCF") +
          "    </rejectfont>\n"
          "  </selectfont>\n"
          "</fontconfig>\n";
@@ -542,7 +522,9 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
                           const MakeInstallFiles& make) {
   Installation done;
   done.directory = InstallDirectory(family);
+  done.x11Directory = X11FontDirectory(family);
   done.rule = FontconfigRulePath(family);
+  const Places places{done.directory, done.x11Directory};
   for (const std::string& f : fontFiles)
     if (!IsBareName(f) || !ParseFontName(family, f))
       throw InstallError("cannot install \"" + f + "\": not a name of the family's fonts",
@@ -555,18 +537,17 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   std::vector<std::string> kept;  // the earlier installation's fonts that this one leaves as they are
   std::optional<PrivateDirectory> stage;
   try {
-    UndoInterruptedChange(family, done.directory, done.rule);
+    UndoInterruptedChange(family, places, done.rule);
     RemoveStalePrivateDirectories(done.directory);  // of installs that were killed
     earlier = ReadEarlier(family, manifestPath, true);
     for (const std::string& f : earlier.files)
-      if (f != "fonts.dir" && !Contains(fontFiles, f) && Exists(done.directory + "/" + f)) kept.push_back(f);
+      if (f != "fonts.dir" && !Contains(fontFiles, f) && Exists(places.Of(f))) kept.push_back(f);
     // Only what an earlier install made is replaced: a file of the user's at one of the names
     // stays, and nothing is installed.
     std::vector<std::string> names = fontFiles;
     names.push_back("fonts.dir");
     for (const std::string& f : names)
-      if (Exists(done.directory + "/" + f) && !Contains(earlier.files, f))
-        throw InTheWay(done.directory + "/" + f);
+      if (Exists(places.Of(f)) && !Contains(earlier.files, f)) throw InTheWay(places.Of(f));
     if (Exists(done.rule) && !earlier.rule) throw InTheWay(done.rule);
 
     stage.emplace(done.directory);
@@ -591,7 +572,7 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   change.puts = fontFiles;
   const std::vector<std::string> newPcf = PcfAmong(fontFiles), keptPcf = PcfAmong(kept);
   if (!newPcf.empty() || !keptPcf.empty()) {
-    std::vector<std::string> listing = FontsDirLines(done.directory + "/fonts.dir", keptPcf);
+    std::vector<std::string> listing = FontsDirLines(places.Of("fonts.dir"), keptPcf);
     for (const std::string& line : FontsDirLines(stage->File("fonts.dir"), newPcf)) listing.push_back(line);
     WriteWholeFile(stage->File("fonts.dir"), FontsDirText(listing));
     manifest.files.push_back("fonts.dir");
@@ -603,9 +584,10 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   change.puts.push_back(kManifestName);
   change.rule = RuleChange::Write;
   change.ruleText = FontconfigRule(family);
-  SwitchOver(done.directory, done.rule, *stage, change, [&] { RefreshFontCache(done.directory); });
+  SwitchOver(places, done.rule, *stage, change, [&] { RefreshFontCache(done.directory); });
   stage.reset();
   RemoveStalePrivateDirectories(done.directory);  // the stage, where removing it failed
+  RemoveEarlierLayout(done.directory, earlier.files);
   done.fonts = fontFiles;
   done.kept = kept;
   return done;
@@ -614,6 +596,8 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
 Installation UninstallFonts(const std::string& family, std::optional<FontStyle> style) {
   Installation removed;
   removed.directory = InstallDirectory(family);
+  removed.x11Directory = X11FontDirectory(family);
+  const Places places{removed.directory, removed.x11Directory};
   const std::string rulePath = FontconfigRulePath(family);
   const std::string manifestPath = removed.directory + "/" + kManifestName;
   auto nothing = [&] {
@@ -624,7 +608,7 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
   // Locked through a link too: an install of the family locks the directory the link leads to.
   if (!fs::is_directory(fs::status(removed.directory, ec))) throw nothing();
   const auto lock = LockInstallDirectory(family, removed.directory, false);
-  UndoInterruptedChange(family, removed.directory, rulePath);
+  UndoInterruptedChange(family, places, rulePath);
   RemoveStalePrivateDirectories(removed.directory);  // of installs and uninstalls that were killed
   if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec))) {
     RemoveDirectoryIfEmpty(removed.directory);
@@ -652,16 +636,14 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
     if (Contains(manifest.files, "fonts.dir")) change.removes.push_back("fonts.dir");
     change.removes.push_back(kManifestName);
     if (manifest.rule) change.rule = RuleChange::Remove;
-    SwitchOver(removed.directory, rulePath, *stage, change,
-               [&] { ForgetFontDirectoryCache(removed.directory); });
+    SwitchOver(places, rulePath, *stage, change, [&] { ForgetFontDirectoryCache(removed.directory); });
   } else {
     Manifest rest;
     rest.files = left;
     rest.rule = manifest.rule;
     const std::vector<std::string> pcf = PcfAmong(left);
     if (!pcf.empty()) {
-      WriteWholeFile(stage->File("fonts.dir"),
-                     FontsDirText(FontsDirLines(removed.directory + "/fonts.dir", pcf)));
+      WriteWholeFile(stage->File("fonts.dir"), FontsDirText(FontsDirLines(places.Of("fonts.dir"), pcf)));
       rest.files.push_back("fonts.dir");
       change.puts.push_back("fonts.dir");
     } else if (Contains(manifest.files, "fonts.dir")) {
@@ -669,16 +651,20 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
     }
     WriteWholeFile(stage->File(kManifestName), ManifestText(family, rest));
     change.puts.push_back(kManifestName);
-    SwitchOver(removed.directory, rulePath, *stage, change, [&] { RefreshFontCache(removed.directory); });
+    SwitchOver(places, rulePath, *stage, change, [&] { RefreshFontCache(removed.directory); });
   }
   for (const std::string& f : gone) removed.fonts.push_back(f);
   removed.kept = left;
   if (change.rule == RuleChange::Remove) removed.rule = rulePath;
   stage.reset();
+  RemoveEarlierLayout(removed.directory, manifest.files);
   if (left.empty()) {
     RemoveStalePrivateDirectories(removed.directory);  // the stage, where removing it failed
     RemoveDirectoryIfEmpty(removed.directory);
     RemoveDirectoryIfEmpty(fs::path(removed.directory).parent_path().string());  // .../fonts/tarvik
+    RemoveDirectoryIfEmpty(removed.x11Directory);
+    RemoveDirectoryIfEmpty(fs::path(removed.x11Directory).parent_path().string());  // .../tarvik/x11-fonts
+    RemoveDirectoryIfEmpty(fs::path(removed.x11Directory).parent_path().parent_path().string());
     RefreshFontCache(removed.directory);
   }
   return removed;

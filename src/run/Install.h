@@ -1,5 +1,6 @@
 // Installing ready fonts for the current user: into $XDG_DATA_HOME/fonts/tarvik/FAMILY/
-// (by default ~/.local/share/fonts/tarvik/FAMILY/), with a fontconfig rule that lets the
+// (by default ~/.local/share/fonts/tarvik/FAMILY/) the fonts for fontconfig, into
+// $XDG_DATA_HOME/tarvik/x11-fonts/FAMILY/ the X server's, with a fontconfig rule that lets the
 // family's bitmap fonts through where bitmap fonts are otherwise rejected, and fontconfig's
 // cache brought up to date. A manifest in the directory records what was put in place, so
 // that uninstalling removes exactly that.
@@ -21,7 +22,8 @@ class InstallError : public EngineError {
 };
 
 struct Installation {
-  std::string directory;           // where the fonts are (absolute)
+  std::string directory;           // where the fonts for fontconfig are (absolute)
+  std::string x11Directory;        // where the X server's are: the PCF fonts and fonts.dir
   std::string rule;                // the fontconfig rule file (absolute)
   std::vector<std::string> fonts;  // the font files installed (or removed), bare names in `directory`
   std::vector<std::string> kept;   // the installed font files left as they were
@@ -39,13 +41,18 @@ struct FontStyle {
 // an absolute directory.
 std::string InstallDirectory(const std::string& family);
 
+// The directory of the family's fonts for the X server (PCF and fonts.dir), outside the font
+// directories fontconfig scans, so that making its cache reads none of them:
+// $XDG_DATA_HOME/tarvik/x11-fonts/FAMILY. Raises InstallError as InstallDirectory does.
+std::string X11FontDirectory(const std::string& family);
+
 // The fontconfig rule file of a family: 75-tarvik-FAMILY.conf in the user's conf.d.
 std::string FontconfigRulePath(const std::string& family);
 
 // The rule's text: accepts the OpenType bitmap fonts of the installed family ("Tarvik
-// FAMILY") even where bitmap fonts are rejected, and keeps its PCF fonts (which are for the
-// X server) out of fontconfig's sight, so that the family and a pixel size reach the font of
-// that size with every character.
+// FAMILY", "Tarvik FAMILY Wide") even where bitmap fonts are rejected, and keeps PCF fonts of
+// the family (which are for the X server) out of fontconfig's sight, so that the family and a pixel size
+// reach the font of that size with every character.
 std::string FontconfigRule(const std::string& family);
 
 // Makes the files of an installation in `stage` (a private directory), each synced to the

@@ -326,6 +326,7 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
       return MakeInstalledFonts(fonts, stage, request.ttfTool);
     });
     ready.installDirectory = done.directory;
+    ready.installX11Directory = done.x11Directory;
     ready.rule = done.rule;
     // The family a program asks for: the Unicode fonts' (the wide cell font's family of its own).
     ready.installedFamily =

@@ -90,9 +90,10 @@ struct ReadyFonts {
   std::string otb;                        // bare name, or empty when the run made no Unicode font
   std::vector<std::string> ttf;           // bare names, one for each Unicode font
   std::string installDirectory;           // where they were installed, or empty
+  std::string installX11Directory;        // where the installed PCF fonts and fonts.dir are
   std::string rule;                       // the fontconfig rule written, or empty
   std::string installedFamily;            // the family name the installed fonts carry
-  std::vector<std::string> installedPcf;  // bare names in installDirectory
+  std::vector<std::string> installedPcf;  // bare names in installX11Directory
   std::vector<std::string> installedOtb;  // one for each Unicode font
   std::vector<std::string> installedTtf;  // one for each Unicode font
   std::vector<std::string> keptFonts;     // earlier installed fonts this run left as they were

@@ -129,6 +129,7 @@ TEST_F(WholeFamilyTest, EveryStyleWidthAndSizeOfSeveralRunsIsInstalledAndDrawn) 
   ASSERT_EQ(Cli({"--uninstall", "NanumGothicCoding"}, env).status, 0);
   ASSERT_EQ(Cli({"--uninstall", "BaekmukGulim"}, env).status, 0);
   EXPECT_FALSE(fs::exists(dir / "home/.local/share/fonts/tarvik"));
+  EXPECT_FALSE(fs::exists(dir / "home/.local/share/tarvik"));  // the X server's fonts
   EXPECT_TRUE(fs::is_empty(dir / "home/.config/fontconfig/conf.d"));
 }
 

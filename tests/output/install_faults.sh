@@ -125,7 +125,7 @@ for style in "" bold; do
       elif [ "$status" = 0 ]; then
         find "$home/data" -name '.tarvik-work-*' -exec rm -rf {} +
         if [ -z "$style" ]; then
-          [ ! -e "$home/data/$target" ] && [ -z "$(ls -A "$home/config/fontconfig/conf.d")" ] ||
+          [ ! -e "$home/data/$target" ] && [ ! -e "$home/data/tarvik" ] && [ -z "$(ls -A "$home/config/fontconfig/conf.d")" ] ||
             { ubroken=$((ubroken + 1)); problem "uninstall $kind $at: exit 0 and something left"; }
         else
           is_state "$new" || { ubroken=$((ubroken + 1)); problem "uninstall --style $kind $at: exit 0 and not the rest whole"; }
@@ -149,7 +149,7 @@ for kind in rename link unlink fsync; do
       TARVIK_FAULT_PROGRAM=tarvik-cli LD_PRELOAD=$lib reinstall) 2>/dev/null || true
     if ((at % 2)); then
       uninstall || { kbroken=$((kbroken + 1)); problem "kill $kind $at: the uninstall after it failed: $(cat "$work/err")"; continue; }
-      [ ! -e "$home/data/$target" ] && [ -z "$(ls -A "$home/config/fontconfig/conf.d")" ] ||
+      [ ! -e "$home/data/$target" ] && [ ! -e "$home/data/tarvik" ] && [ -z "$(ls -A "$home/config/fontconfig/conf.d")" ] ||
         { kbroken=$((kbroken + 1)); problem "kill $kind $at: the uninstall after it left $(ls -A "$home/data/$target")"; }
     else
       reinstall || { kbroken=$((kbroken + 1)); problem "kill $kind $at: the install after it failed: $(cat "$work/err")"; continue; }

@@ -90,11 +90,14 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
       << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromUtf8("TrueType 글꼴 2개도 설치하였습니다"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromUtf8("글꼴 이름: Tarvik Tvkwin"))) << said.toStdString();
-  EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string())))
+  const fs::path x11 = home / ".local/share/tarvik/x11-fonts/Tvkwin";
+  EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(x11.string())))
       << said.toStdString();
-  for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz",
-                           "Tvkwin9u.otb", "Tvkwin10u.otb", "Tvkwin9u.ttf", "Tvkwin10u.ttf", "fonts.dir"})
+  for (const char* file : {"Tvkwin9u.otb", "Tvkwin10u.otb", "Tvkwin9u.ttf", "Tvkwin10u.ttf"})
     EXPECT_TRUE(fs::exists(target / file)) << file;
+  for (const char* file :
+       {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz", "fonts.dir"})
+    EXPECT_TRUE(fs::exists(x11 / file)) << file;
   EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
   // fontconfig sees the OTB of each size, and none of the PCF fonts (they are for the X server).
   const auto listed = testsupport::RunCommand("fc-list -f '%{family}|%{pixelsize}\\n' 'Tarvik Tvkwin'");
