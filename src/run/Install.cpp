@@ -298,6 +298,15 @@ std::vector<std::string> PcfAmong(const std::vector<std::string>& files) {
   return pcf;
 }
 
+// The family's directories and the ones above them that hold only them, where left empty.
+void RemoveDirectoriesIfEmpty(const Places& places) {
+  RemoveDirectoryIfEmpty(places.fonts);
+  RemoveDirectoryIfEmpty(fs::path(places.fonts).parent_path().string());  // .../fonts/tarvik
+  RemoveDirectoryIfEmpty(places.x11);
+  RemoveDirectoryIfEmpty(fs::path(places.x11).parent_path().string());                // .../tarvik/x11-fonts
+  RemoveDirectoryIfEmpty(fs::path(places.x11).parent_path().parent_path().string());  // .../tarvik
+}
+
 // Installs of earlier versions kept the X server's files beside the others, where fontconfig
 // read them when it made its cache: they go once the change is made (what is left the next
 // install or uninstall removes).
@@ -558,7 +567,7 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
       throw InstallError("the fonts made for " + done.directory + " are not the ones planned");
   } catch (...) {
     stage.reset();
-    RemoveDirectoryIfEmpty(done.directory);
+    RemoveDirectoriesIfEmpty(places);
     throw;
   }
 
@@ -584,7 +593,14 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   change.puts.push_back(kManifestName);
   change.rule = RuleChange::Write;
   change.ruleText = FontconfigRule(family);
-  SwitchOver(places, done.rule, *stage, change, [&] { RefreshFontCache(done.directory); });
+  try {
+    SwitchOver(places, done.rule, *stage, change, [&] { RefreshFontCache(done.directory); });
+  } catch (...) {
+    // Put back as it was: a first install leaves no directory behind either.
+    stage.reset();
+    RemoveDirectoriesIfEmpty(places);
+    throw;
+  }
   stage.reset();
   RemoveStalePrivateDirectories(done.directory);  // the stage, where removing it failed
   RemoveEarlierLayout(done.directory, earlier.files);
@@ -660,11 +676,7 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
   RemoveEarlierLayout(removed.directory, manifest.files);
   if (left.empty()) {
     RemoveStalePrivateDirectories(removed.directory);  // the stage, where removing it failed
-    RemoveDirectoryIfEmpty(removed.directory);
-    RemoveDirectoryIfEmpty(fs::path(removed.directory).parent_path().string());  // .../fonts/tarvik
-    RemoveDirectoryIfEmpty(removed.x11Directory);
-    RemoveDirectoryIfEmpty(fs::path(removed.x11Directory).parent_path().string());  // .../tarvik/x11-fonts
-    RemoveDirectoryIfEmpty(fs::path(removed.x11Directory).parent_path().parent_path().string());
+    RemoveDirectoriesIfEmpty(places);
     RefreshFontCache(removed.directory);
   }
   return removed;
