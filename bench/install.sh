@@ -11,7 +11,8 @@
 # NanumGothicCoding) at TARVIK_BENCH_SIZES points (default 10-16), Latin and Unicode (the
 # kinds --install makes). The steps are measured as commands of their own: the BDF fonts
 # alone, with --pcf (bdftopcf, gzip, mkfontdir), with --pcf --otb (fonttosfnt and the
-# advances), with --pcf --otb --ttf (the pixel-outline TrueType fonts), and --install (its own PCF and OTB fonts under the installed family, the copy,
+# advances), with --pcf --otb --ttf (the pixel-outline TrueType fonts), and --install (its
+# own PCF, OTB and TrueType fonts under the installed family, the staging and switch-over,
 # the rule and fontconfig's cache). TARVIK_BENCH_BEFORE names another tarvik-cli to time its
 # --install beside (an earlier build). No figure is asserted; the ratio is printed against 1.5.
 set -euo pipefail
