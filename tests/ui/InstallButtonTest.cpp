@@ -111,3 +111,52 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   form.reset();
   fs::remove_all(dir);
 }
+
+// After a run of the wide cell font ("넓게"), the button installs it, as the family of its own.
+TEST(InstallButton, InstallsTheWideCellFontAsItsOwnFamily) {
+  const fs::path dir = testsupport::MakeTempDir("tarvik-install-wide");
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const fs::path home = dir / "home";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  FakeDialogService dialogs;
+  auto form = std::make_unique<TMainForm>(dialogs);
+  form->show();  // the cell font's choices are clicked
+  Activate(*form);
+  form->UseBatchInterpreter(TARVIK_BATCH_PATH);
+  form->UseTrueTypeTool(TARVIK_TTF_PATH);
+  ChooseOutputDirectory(*form, dialogs, out.string());
+  Find<QLineEdit>(*form, "ed_FontName")->setText("Tvkwide");
+  Find<QCheckBox>(*form, "cbx_Alphabet")->setChecked(false);
+  Find<QCheckBox>(*form, "cbx_Unicode")->click();  // shows the cell font's choices
+  // A cell font: the Latin face DejaVu Sans Mono beside the Korean face.
+  FontChoice latin;
+  latin.family = QStringLiteral("DejaVu Sans Mono");
+  latin.pointSize = 12;
+  dialogs.FontAnswers.push_back(latin);
+  Click(*form, "btn_SelectLatinFace");
+  Click(*form, "rb_AmbiguousWide");
+  Find<SpinEdit>(*form, "se_SizeMin")->SetValue(9);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  TProgressForm* progress = OpenProgressWindow(*form);
+  ASSERT_TRUE(progress);
+  ASSERT_TRUE(fs::exists(out / "Tvkwide9uw.bdf"));
+  progress->btn_Install->click();
+  ASSERT_FALSE(dialogs.Messages.isEmpty());
+  const QString said = dialogs.Messages.back();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("글꼴 이름: Tarvik Tvkwide Wide"))) << said.toStdString();
+  const fs::path target = home / ".local/share/fonts/tarvik/Tvkwide";
+  EXPECT_TRUE(fs::exists(target / "Tvkwide9uw.otb"));
+  EXPECT_TRUE(fs::exists(target / "Tvkwide9uw.ttf"));
+  EXPECT_TRUE(fs::exists(home / ".local/share/tarvik/x11-fonts/Tvkwide/Tvkwide9uw.pcf.gz"));
+  tarvik::UninstallFonts("Tvkwide");
+  EXPECT_FALSE(fs::exists(target));
+  progress->btn_OK->click();
+  form.reset();
+  fs::remove_all(dir);
+}
