@@ -11,7 +11,8 @@
 # NanumGothicCoding) at TARVIK_BENCH_SIZES points (default 10-16), Latin and Unicode (the
 # kinds --install makes). The steps are measured as commands of their own: the BDF fonts
 # alone, with --pcf (bdftopcf, gzip, mkfontdir), with --pcf --otb (the OTB writer, the
-# advances), and --install (its own PCF and OTB fonts under the installed family, the copy,
+# advances), with --pcf --otb --ttf (the pixel-outline TrueType fonts), and --install (its
+# own PCF, OTB and TrueType fonts under the installed family, the staging and switch-over,
 # the rule and fontconfig's cache). TARVIK_BENCH_BEFORE names another tarvik-cli to time its
 # --install beside (an earlier build). No figure is asserted; the ratio is printed against 1.5.
 set -euo pipefail
@@ -38,8 +39,9 @@ job() {  # job NAME ARGS...
   shift
   echo "rm -rf $(q "$home" "$out") && mkdir -p $(q "$home") && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=$(q "$home") XDG_CACHE_HOME=$(q "$home/.cache") $(q "$@") -q -f $(q "$face") -s $(q "$sizes") --unicode -o $(q "$out")"
 }
-names=(bdf pcf pcf-otb install)
-cmds=("$(job bdf "$cli")" "$(job pcf "$cli" --pcf)" "$(job pcf-otb "$cli" --pcf --otb)" "$(job install "$cli" --install)")
+names=(bdf pcf pcf-otb pcf-otb-ttf install)
+cmds=("$(job bdf "$cli")" "$(job pcf "$cli" --pcf)" "$(job pcf-otb "$cli" --pcf --otb)"
+  "$(job pcf-otb-ttf "$cli" --pcf --otb --ttf)" "$(job install "$cli" --install)")
 if [ -n "$before" ]; then
   names+=(install-before)
   cmds+=("$(job install-before "$before" --install)")

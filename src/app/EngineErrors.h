@@ -5,5 +5,5 @@
 
 // A file that could not be written names the file and the system's reason; a glyph too
 // big for the canvas asks for a smaller size; anything else is `whatFailed` followed by
-// the engine's own message.
+// the engine's own message (a tool's failure names the tool in Korean).
 QString KoreanMessageFor(const std::exception& error, const QString& whatFailed);

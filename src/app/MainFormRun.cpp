@@ -504,7 +504,17 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   else
     text += QString::fromUtf8("와 GTK·Qt 프로그램용 OTB 글꼴 %1개(크기마다 하나)를 설치하였습니다.")
                 .arg(ready.installedOtb.size());
+  if (!ready.installedTtf.empty())
+    text += QString::fromUtf8(
+                "\n윤곽선만 쓰는 프로그램(kitty, alacritty 등)용 TrueType 글꼴 %1개도 설치하였습니다.")
+                .arg(ready.installedTtf.size());
+  if (!ready.keptFonts.empty())
+    text += QString::fromUtf8("\n전에 설치한 다른 스타일·너비·크기의 글꼴 파일 %1개는 그대로 두었습니다.")
+                .arg(ready.keptFonts.size());
   text += QString::fromUtf8("\n글꼴 이름: %1").arg(QString::fromStdString(ready.installedFamily));
-  text += QString::fromUtf8("\n실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash").arg(directory);
+  // The PCF fonts lie apart, where fontconfig does not read them.
+  text += QString::fromUtf8(
+              "\nX 서버용 PCF 글꼴은 %1에 있습니다. 실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash")
+              .arg(QString::fromStdString(ready.installX11Directory));
   dialogs_.ShowMessage(this, text);
 }

@@ -4,6 +4,7 @@
 #include "core/EngineError.h"
 #include "platform/TextFile.h"
 #include "run/Install.h"
+#include "run/ReadyFonts.h"
 
 namespace tarvik::cli {
 namespace {
@@ -40,13 +41,19 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
   if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
   for (const std::string& ttf : ready.ttf) out << JoinPath(fonts.directory, ttf) << "\tTrueType\n";
   if (!ready.installDirectory.empty()) {
-    for (const std::string& f : ready.installedPcf) out << JoinPath(ready.installDirectory, f) << "\tPCF\n";
+    for (const std::string& f : ready.installedPcf)
+      out << JoinPath(ready.installX11Directory, f) << "\tPCF\n";
     for (const std::string& f : ready.installedOtb)
       out << JoinPath(ready.installDirectory, f) << "\tOpenType bitmap\n";
+    for (const std::string& f : ready.installedTtf)
+      out << JoinPath(ready.installDirectory, f) << "\tTrueType\n";
+    if (!ready.keptFonts.empty())
+      out << "Kept " << ready.keptFonts.size()
+          << " font files installed before (other styles, widths or sizes).\n";
     out << "Installed into " << ready.installDirectory << " (fontconfig rule " << ready.rule << ").\n"
         << "Family name: \"" << ready.installedFamily << "\" (for example \"" << ready.installedFamily
         << " 16px\" in GTK)\n"
-        << "To use the fonts in a running X server: xset +fp " << ready.installDirectory
+        << "To use the fonts in a running X server: xset +fp " << ready.installX11Directory
         << "; xset fp rehash\n";
   }
   out.flush();
@@ -60,7 +67,11 @@ std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::strin
   // the pixel and point sizes, the resolution, spacing, average width and registry.
   // An installation's fonts carry the family with "Tarvik " before it.
   constexpr size_t kXlfdLimit = 254, kXlfdBesidesFamily = 62;
-  const size_t longest = family.size() + (o.install ? InstalledFamilyName({}).size() : 0);
+  // The wide cell font's carry " Wide" after it.
+  const std::string installed = InstalledFamilyName({});
+  const size_t added =
+      o.ambiguous == AmbiguousWidth::Wide ? WideFamilyName(installed).size() : installed.size();
+  const size_t longest = family.size() + (o.install ? added : 0);
   if ((o.install || (o.otb && o.unicode)) && longest + kXlfdBesidesFamily > kXlfdLimit)
     return {kExitUsage,
             "the family name is too long for an OpenType bitmap font: " + std::to_string(family.size()) +
@@ -79,11 +90,12 @@ std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::strin
 
 int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
   try {
-    const Installation removed = UninstallFonts(o.uninstall);
+    const Installation removed = UninstallFonts(o.uninstall, o.uninstallStyle);
     out << "Removed " << removed.fonts.size() << " font files of " << o.uninstall << " from "
         << removed.directory;
     if (!removed.rule.empty()) out << " and the fontconfig rule " << removed.rule;
-    out << ".\nIf the directory is on a running X server's font path: xset -fp " << removed.directory
+    if (!removed.kept.empty()) out << "; " << removed.kept.size() << " font files of other styles stay";
+    out << ".\nIf their directory is on a running X server's font path: xset -fp " << removed.x11Directory
         << "; xset fp rehash\n";
   } catch (const std::exception& error) {
     err << "tarvik-cli: " << Explain(error) << '\n';

@@ -86,7 +86,8 @@ enum class Id {
   Otb,
   Install,
   Ttf,
-  Uninstall
+  Uninstall,
+  Style
 };
 
 struct OptionDef {
@@ -128,6 +129,7 @@ constexpr OptionDef kOptionDefs[] = {
     {Id::Install, 0, "install", false},
     {Id::Ttf, 0, "ttf", false},
     {Id::Uninstall, 0, "uninstall", true},
+    {Id::Style, 0, "style", true},
 };
 
 const OptionDef* FindLong(std::string_view name) {
@@ -348,6 +350,18 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       o.action = Options::Action::Uninstall;
       o.uninstall = value;
       break;
+    case Id::Style:
+      if (value == "regular")
+        o.uninstallStyle = tarvik::FontStyle{false, false};
+      else if (value == "bold")
+        o.uninstallStyle = tarvik::FontStyle{true, false};
+      else if (value == "italic")
+        o.uninstallStyle = tarvik::FontStyle{false, true};
+      else if (value == "bold-italic")
+        o.uninstallStyle = tarvik::FontStyle{true, true};
+      else
+        return Fail("--style takes regular, bold, italic or bold-italic, not '" + value + "'");
+      break;
     case Id::Help: return StopFor(Options::Action::Help);
     case Id::Version: return StopFor(Options::Action::Version);
   }
@@ -363,6 +377,7 @@ bool Parser::StopFor(Options::Action action) {
 
 bool Parser::Finish() {
   if (result_.options.action == Options::Action::Uninstall) return CheckUninstallAlone();
+  if (result_.options.uninstallStyle) return Fail("--style names the fonts --uninstall removes");
   return ResolveSizes() && CheckTallestGlyph() && CheckSomethingToWrite();
 }
 
@@ -530,11 +545,15 @@ Unicode font (ISO 10646-1) with every character the face has.
       --otb              also write the Unicode font, and all its sizes as one OpenType bitmap font
                          for GTK and Pango: NAME.otb, NAME-bold.otb, NAME-wide.otb ... (family
                          "Tarvik NAME", "Tarvik NAME Wide" for the wide cell font)
-      --install          the PCF fonts and one OTB for each size, under the family "Tarvik NAME",
-                         installed for you into $XDG_DATA_HOME/fonts/tarvik/NAME
-                         (~/.local/share/fonts/tarvik/NAME) with a fontconfig rule that lets the
-                         family's OTB fonts through, and fontconfig's cache written
+      --install          the PCF fonts, one OTB and one pixel-outline TrueType font for each size,
+                         under the family "Tarvik NAME" ("Tarvik NAME Wide" for the wide cell
+                         font; the TrueType fonts "Tarvik NAME 16px Outline" ...), installed for
+                         you into $XDG_DATA_HOME/fonts/tarvik/NAME (~/.local/share/fonts/tarvik/NAME)
+                         beside the other styles, widths and sizes installed before, with a
+                         fontconfig rule that lets the family's OTB fonts through, and fontconfig's cache
       --uninstall NAME   remove exactly what --install put in place for the family NAME
+      --style STYLE      with --uninstall: only the fonts of STYLE (regular, bold, italic or
+                         bold-italic), every width and size
       --ttf              also write the Unicode font, and of each size a TrueType font whose
                          outlines are its pixels, with its bitmaps embedded: NAME-16px.ttf,
                          NAME-16px-bold.ttf ... (family "Tarvik NAME 16px Outline"), for programs

@@ -7,6 +7,7 @@
 
 #include "bdf/FontSettings.h"
 #include "core/LogicalFont.h"
+#include "run/Install.h"
 
 namespace tarvik::cli {
 
@@ -54,6 +55,7 @@ struct Options {
   bool install = false;
   bool ttf = false;       // a pixel-outline TrueType font of each size (it turns on the Unicode fonts)
   std::string uninstall;  // the family to uninstall (Action::Uninstall)
+  std::optional<FontStyle> uninstallStyle;  // only that style's fonts (--style)
 };
 
 struct ParseResult {

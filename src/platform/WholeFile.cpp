@@ -99,7 +99,8 @@ PrivateDirectory::PrivateDirectory(const std::string& parent) {
 
 namespace {
 
-// Removes a directory with the plain files in it (private directories hold no others).
+// Removes a directory with the plain files in it, and the private directories in it (a tool's
+// inside a killed install's stage) with theirs.
 void RemoveFlatDirectory(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
@@ -108,7 +109,10 @@ void RemoveFlatDirectory(const std::string& path) {
       while (const dirent* entry = ::readdir(dir))
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
           names.emplace_back(entry->d_name);
-      for (const std::string& n : names) ::unlinkat(::dirfd(dir), n.c_str(), 0);
+      for (const std::string& n : names)
+        if (::unlinkat(::dirfd(dir), n.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM) &&
+            n.compare(0, sizeof kPrivatePrefix - 1, kPrivatePrefix) == 0)
+          RemoveFlatDirectory(path + "/" + n);
       ::closedir(dir);
     } else {
       ::close(fd);
@@ -119,7 +123,9 @@ void RemoveFlatDirectory(const std::string& path) {
 
 }  // namespace
 
-PrivateDirectory::~PrivateDirectory() { RemoveFlatDirectory(path_); }
+PrivateDirectory::~PrivateDirectory() {
+  if (!kept_) RemoveFlatDirectory(path_);
+}
 
 void RemoveStalePrivateDirectories(const std::string& directory) {
   DIR* dir = ::opendir(directory.c_str());

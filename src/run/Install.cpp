@@ -22,9 +22,20 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kManifestName[] = ".tarvik-installed";
+constexpr char kJournalName[] = ".tarvik-journal";
 constexpr char kManifestHeading[] =
     "# Installed by Tarvik: the files below, removed by tarvik-cli --uninstall ";
+constexpr char kManifestMark[] = "# Installed by Tarvik";
+constexpr char kJournalHeading[] =
+    "# A Tarvik install or uninstall under way: undone by the next install or uninstall\n";
 constexpr char kRuleKey[] = "rule ";
+constexpr char kStageKey[] = "stage ";
+constexpr char kFileKey[] = "file ";
+// A staged copy of an installed file as it was before the switch-over: a hard link to it in
+// the stage, named so that no installed name can be mistaken for one (those hold no '-'
+// after letters, digits and dots).
+constexpr char kEarlierPrefix[] = "earlier-";
+constexpr char kEarlierRule[] = "earlier-rule";
 
 bool IsPlainFamily(const std::string& family) {
   if (family.empty() || family.size() > 200) return false;
@@ -37,11 +48,14 @@ bool IsPlainFamily(const std::string& family) {
 
 void CheckFamily(const std::string& family) {
   if (family.size() > 200)
-    throw InstallError("the family name is too long to install: " + std::to_string(family.size()) +
-                       " characters, at most 200");
+    throw InstallError(
+        "the family name is too long to install: " + std::to_string(family.size()) +
+            " characters, at most 200",
+        "글꼴 이름이 너무 길어 설치할 수 없습니다: " + std::to_string(family.size()) + "자 (200자까지)");
   if (!IsPlainFamily(family))
-    throw InstallError("\"" + family +
-                       "\" cannot be installed: a family name holds ASCII letters and digits only");
+    throw InstallError(
+        "\"" + family + "\" cannot be installed: a family name holds ASCII letters and digits only",
+        "\"" + family + "\"(으)로는 설치할 수 없습니다: 글꼴 이름에는 영문자와 숫자만 쓸 수 있습니다.");
 }
 
 // A name the manifest may list: a file of the install directory itself, nothing else.
@@ -57,60 +71,68 @@ bool EndsWith(const std::string& text, std::string_view ending) {
 
 std::string RuleFileName(const std::string& family) { return "75-tarvik-" + family + ".conf"; }
 
-std::string XmlEscaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 struct Manifest {
   std::vector<std::string> files;  // bare names in the install directory
-  std::string rule;                // absolute path of the rule file, or empty
+  bool rule = false;               // the family's rule is the install's
 };
 
+// The manifest names the rule by its file name alone: it is always the family's rule in the
+// user's own conf.d, wherever the home is now.
 std::string ManifestText(const std::string& family, const Manifest& manifest) {
   std::string text = kManifestHeading + family + "\n";
   for (const std::string& f : manifest.files) text += f + "\n";
-  if (!manifest.rule.empty()) text += kRuleKey + manifest.rule + "\n";
+  if (manifest.rule) text += kRuleKey + RuleFileName(family) + "\n";
   return text;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// True for a name an installation of `family` gives a file: fonts.dir, the PCF or OTB of one
-// of its fonts (FAMILY, the size, the kind and the style's letters), or the one OTB of all
-// sizes that earlier installations made.
-bool IsDerivedName(const std::string& family, const std::string& name) {
-  if (name == "fonts.dir") return true;
+// What the name of one of an installation's fonts says of it.
+struct FontNameParts {
+  bool bold = false;
+  bool italic = false;
+};
+
+// The parts of a name an installation of `family` gives a font: the PCF, OTB or TrueType
+// font of one BDF font (FAMILY, the size, the kind, w for the wide cell font and the style's
+// letters, as the BDF font's own name has them), or the one OTB of all sizes that earlier
+// installations made. Nothing for any other name.
+std::optional<FontNameParts> ParseFontName(const std::string& family, const std::string& name) {
   for (const bool bold : {false, true})
     for (const bool italic : {false, true})
-      if (name == OtbFileName(family, bold, italic)) return true;
+      if (name == OtbFileName(family, bold, italic)) return FontNameParts{bold, italic};
   const std::string_view ending = EndsWith(name, ".pcf.gz") ? ".pcf.gz"
                                   : EndsWith(name, ".otb")  ? ".otb"
+                                  : EndsWith(name, ".ttf")  ? ".ttf"
                                                             : "";
-  if (name.rfind(family, 0) != 0 || ending.empty()) return false;
+  if (name.rfind(family, 0) != 0 || ending.empty() || name.size() < family.size() + ending.size())
+    return std::nullopt;
   const std::string rest = name.substr(family.size(), name.size() - family.size() - ending.size());
   size_t at = 0;
   while (at < rest.size() && IsDigit(rest[at])) ++at;
-  if (at == 0 || at > 2 || at == rest.size()) return false;
+  if (at == 0 || at > 3 || at == rest.size()) return std::nullopt;
   if (rest.compare(at, 2, "px") == 0) at += 2;  // a pixel size's font
-  if (at == rest.size()) return false;
-  const std::string letters = rest.substr(at);
-  return letters.size() <= 3 && (letters[0] == 'e' || letters[0] == 'h' || letters[0] == 'u') &&
-         (letters.size() < 2 || letters.substr(1) == "b" || letters.substr(1) == "i" ||
-          letters.substr(1) == "bi");
+  if (at == rest.size()) return std::nullopt;
+  const char kind = rest[at++];
+  if (kind != 'e' && kind != 'h' && kind != 'u') return std::nullopt;
+  if (kind != 'u' && ending != ".pcf.gz") return std::nullopt;
+  if (kind == 'u' && at < rest.size() && rest[at] == 'w') ++at;
+  FontNameParts parts;
+  if (at < rest.size() && rest[at] == 'b') parts.bold = true, ++at;
+  if (at < rest.size() && rest[at] == 'i') parts.italic = true, ++at;
+  if (at != rest.size()) return std::nullopt;
+  return parts;
+}
+
+// True for a name an installation of `family` gives a file: fonts.dir or one of its fonts.
+bool IsDerivedName(const std::string& family, const std::string& name) {
+  return name == "fonts.dir" || ParseFontName(family, name).has_value();
 }
 
 // Reads a manifest, keeping only the entries that an installation of `family` can have
-// written: the names it derives for its files, and the family's own rule file where this
-// user's configuration puts it. Anything else is not the program's to remove.
+// written: the names it derives for its files, and the family's own rule. Anything else is
+// not the program's to remove. A rule written as an absolute path (by earlier versions, or
+// under a home that has moved since) stands for the family's rule where it is now.
 Manifest ReadManifest(const std::string& path, const std::string& family) {
   std::istringstream text(ReadWholeFile(path));
   Manifest manifest;
@@ -119,8 +141,9 @@ Manifest ReadManifest(const std::string& path, const std::string& family) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind(kRuleKey, 0) == 0) {
       const std::string rule = line.substr(sizeof kRuleKey - 1);
-      if (rule == FontconfigRulePath(family)) manifest.rule = rule;
-    } else if (IsBareName(line) && IsDerivedName(family, line)) {
+      manifest.rule = manifest.rule || fs::path(rule).filename().string() == RuleFileName(family);
+    } else if (IsBareName(line) && IsDerivedName(family, line) &&
+               std::find(manifest.files.begin(), manifest.files.end(), line) == manifest.files.end()) {
       manifest.files.push_back(line);
     }
   }
@@ -142,6 +165,21 @@ bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
 }
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The files for the X server (the PCF fonts and their fonts.dir), which live apart.
+bool IsX11File(const std::string& name) { return name == "fonts.dir" || EndsWith(name, ".pcf.gz"); }
+
+// Where an installation's files are: its fonts for fontconfig, manifest, journal and stage in
+// one directory, the X server's in another.
+struct Places {
+  std::string fonts;
+  std::string x11;
+  std::string Of(const std::string& name) const { return (IsX11File(name) ? x11 : fonts) + "/" + name; }
+};
 
 // The install directory, locked: one install or uninstall of a family at a time. Raises
 // InstallError when another holds it. An uninstall may remove the directory while this
@@ -177,6 +215,248 @@ void RefreshFontCache(const std::string& installDirectory) {
                             fs::path(installDirectory).parent_path().parent_path().string());  // .../fonts
 }
 
+// fontconfig takes family names without regard to case (or spaces): "Tarvik Foo" and "Tarvik
+// foo" would be one family made of two installs, and "Tarvik FooWide" the wide fonts of Foo.
+// An install whose family another installed family would merge with is refused.
+void CheckNoKindredFamily(const std::string& family, const std::string& directory) {
+  auto folded = [](std::string name) {
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+  };
+  const std::string mine = folded(family);
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(fs::path(directory).parent_path(), ec);
+       !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string other = it->path().filename().string();
+    if (other == family || !IsPlainFamily(other) || !Exists(it->path().string() + "/" + kManifestName))
+      continue;
+    const std::string theirs = folded(other);
+    if (mine == theirs || mine == theirs + "wide" || theirs == mine + "wide")
+      throw InstallError(
+          "\"" + InstalledFamilyName(family) + "\" would be one family with the installed \"" +
+              InstalledFamilyName(other) +
+              "\" (fontconfig ignores case and spaces in family names): uninstall " + other +
+              " first or use its name; nothing was installed",
+          "설치된 \"" + InstalledFamilyName(other) + "\"와(과) \"" + InstalledFamilyName(family) +
+              "\"은(는) fontconfig에서 한 글꼴로 합쳐집니다(대소문자와 빈칸을 가리지 않음). " + other +
+              "을(를) 먼저 제거하거나 그 이름을 쓰십시오. 아무것도 설치하지 않았습니다.");
+  }
+}
+
+std::string StyleWord(const FontStyle& style) {
+  return style.bold && style.italic ? "bold italic"
+         : style.bold               ? "bold"
+         : style.italic             ? "italic"
+                                    : "regular";
+}
+
+std::string StyleWordKorean(const FontStyle& style) {
+  return style.bold && style.italic ? "굵은 기울임" : style.bold ? "굵은" : style.italic ? "기울임" : "보통";
+}
+
+InstallError InTheWay(const std::string& path) {
+  return InstallError(
+      path + " is in the way: Tarvik did not install it, so it is left alone; nothing was installed",
+      path + " 파일은 Tarvik이 설치한 것이 아니어서 그대로 두었습니다. 아무것도 설치하지 않았습니다.");
+}
+
+// The earlier installation's manifest; a file at its name that is not one (the user's own)
+// is in the way.
+Manifest ReadEarlier(const std::string& family, const std::string& manifestPath, bool installing) {
+  if (!Exists(manifestPath)) return {};
+  if (ReadWholeFile(manifestPath).rfind(kManifestMark, 0) != 0) {
+    if (installing) throw InTheWay(manifestPath);
+    throw InstallError("nothing is installed for \"" + family + "\": " + manifestPath +
+                           " is not a manifest of Tarvik's and stays as it is",
+                       "\"" + family + "\"(으)로 설치된 글꼴이 없습니다: " + manifestPath +
+                           "은(는) Tarvik의 목록이 아니어서 그대로 두었습니다.");
+  }
+  return ReadManifest(manifestPath, family);
+}
+
+// The lines of a fonts.dir (the count aside) that name one of `files`.
+std::vector<std::string> FontsDirLines(const std::string& path, const std::vector<std::string>& files) {
+  std::vector<std::string> lines;
+  if (!Exists(path)) return lines;
+  std::istringstream text(ReadWholeFile(path));
+  std::string line;
+  std::getline(text, line);
+  while (std::getline(text, line))
+    if (Contains(files, line.substr(0, line.find(' ')))) lines.push_back(line);
+  return lines;
+}
+
+std::string FontsDirText(const std::vector<std::string>& lines) {
+  std::string text = std::to_string(lines.size()) + "\n";
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::vector<std::string> PcfAmong(const std::vector<std::string>& files) {
+  std::vector<std::string> pcf;
+  for (const std::string& f : files)
+    if (EndsWith(f, ".pcf.gz")) pcf.push_back(f);
+  return pcf;
+}
+
+// The family's directories and the ones above them that hold only them, where left empty.
+void RemoveDirectoriesIfEmpty(const Places& places) {
+  RemoveDirectoryIfEmpty(places.fonts);
+  RemoveDirectoryIfEmpty(fs::path(places.fonts).parent_path().string());  // .../fonts/tarvik
+  RemoveDirectoryIfEmpty(places.x11);
+  RemoveDirectoryIfEmpty(fs::path(places.x11).parent_path().string());                // .../tarvik/x11-fonts
+  RemoveDirectoryIfEmpty(fs::path(places.x11).parent_path().parent_path().string());  // .../tarvik
+}
+
+// Installs of earlier versions kept the X server's files beside the others, where fontconfig
+// read them when it made its cache: they go once the change is made (what is left the next
+// install or uninstall removes).
+void RemoveEarlierLayout(const std::string& directory, const std::vector<std::string>& files) {
+  for (const std::string& f : files)
+    if (IsX11File(f)) {
+      std::error_code ec;
+      fs::remove(directory + "/" + f, ec);
+    }
+}
+
+// One install's or uninstall's change of the installed files, made all or nothing.
+//
+// Everything new (fonts, fonts.dir, manifest) is first made whole and synced in a private
+// stage directory inside the install directory. Then the installed files the change
+// replaces or removes get a second name in the stage (a hard link, "earlier-NAME"; the rule,
+// which may lie on another file system, a synced copy), and a journal (.tarvik-journal,
+// synced) names the stage and every file the change touches. Only then are the staged files
+// renamed into place, the removed ones unlinked, the rule written or removed and fontconfig's
+// cache brought up to date; removing the journal completes the change. A failure on the way
+// puts back every touched file from its earlier name (or removes it where there was none)
+// and the earlier rule, and removes the journal. A change that was killed leaves its journal
+// and stage, and the next install or uninstall of the family (under the directory's lock)
+// undoes it the same way before anything else; putting back is done with links from the
+// stage, so it can itself be interrupted and done again.
+enum class RuleChange { Keep, Write, Remove };
+struct Change {
+  std::vector<std::string> puts;     // staged files renamed into the directory
+  std::vector<std::string> removes;  // installed files removed
+  RuleChange rule = RuleChange::Keep;
+  std::string ruleText;
+};
+
+void Rename(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) throw IoError(to, ec.message());
+}
+
+// Makes `target` the file `earlier` is, leaving `earlier` where it is.
+void PutBack(const std::string& earlier, const std::string& target) {
+  const std::string working = target + kWorkingSuffix;
+  RemoveFileIfPresent(working);
+  std::error_code ec;
+  fs::create_hard_link(earlier, working, ec);
+  if (ec) throw IoError(target, ec.message());
+  Rename(working, target);
+  RemoveFileIfPresent(working);  // still there when both names were one file already
+}
+
+void RollBack(const Places& places, const std::string& rulePath, const std::string& stage,
+              const std::vector<std::string>& touched, bool ruleTouched) {
+  const std::string& directory = places.fonts;
+  for (const std::string& f : touched) {
+    const std::string earlier = stage + "/" + kEarlierPrefix + f;
+    if (Exists(earlier))
+      PutBack(earlier, places.Of(f));
+    else
+      RemoveFileIfPresent(places.Of(f));
+  }
+  if (ruleTouched) {
+    const std::string earlier = stage + "/" + kEarlierRule;
+    if (Exists(earlier))
+      WriteWholeFile(rulePath, ReadWholeFile(earlier));
+    else
+      RemoveFileIfPresent(rulePath);
+  }
+  try {
+    RefreshFontCache(directory);
+  } catch (const EngineError&) {
+    // fontconfig scans a directory again when it is newer than its cache.
+  }
+  RemoveFileIfPresent(directory + "/" + kJournalName);
+}
+
+// Undoes a change that a killed install or uninstall left (see Change).
+void UndoInterruptedChange(const std::string& family, const Places& places, const std::string& rulePath) {
+  const std::string& directory = places.fonts;
+  const std::string journalPath = directory + "/" + kJournalName;
+  if (!Exists(journalPath)) return;
+  std::istringstream text(ReadWholeFile(journalPath));
+  std::string line, stage;
+  std::vector<std::string> touched;
+  bool ruleTouched = false;
+  while (std::getline(text, line)) {
+    if (line.rfind(kStageKey, 0) == 0) {
+      stage = line.substr(sizeof kStageKey - 1);
+    } else if (line.rfind(kFileKey, 0) == 0) {
+      const std::string f = line.substr(sizeof kFileKey - 1);
+      if (IsBareName(f) && (f == kManifestName || IsDerivedName(family, f))) touched.push_back(f);
+    } else if (line == "rule") {
+      ruleTouched = true;
+    }
+  }
+  const std::string stagePath = directory + "/" + stage;
+  if (!IsBareName(stage) || stage.rfind(kPrivatePrefix, 0) != 0 ||
+      !fs::is_directory(fs::symlink_status(stagePath)))
+    throw InstallError(journalPath +
+                           " tells of an interrupted install whose private directory is gone, so it "
+                           "cannot be undone; remove the journal to keep the files as they are",
+                       journalPath +
+                           ": 중단된 설치의 작업 폴더가 없어 되돌릴 수 없습니다. 파일을 그대로 두려면 " +
+                           "이 파일을 지우십시오.");
+  RollBack(places, rulePath, stagePath, touched, ruleTouched);
+}
+
+// Makes `change` (staged in `stage`) or, failing, puts everything back and raises the failure.
+void SwitchOver(const Places& places, const std::string& rulePath, PrivateDirectory& stage,
+                const Change& change, const std::function<void()>& cache) {
+  const std::string& directory = places.fonts;
+  std::vector<std::string> touched = change.puts;
+  touched.insert(touched.end(), change.removes.begin(), change.removes.end());
+  const bool ruleTouched = change.rule != RuleChange::Keep;
+  // The earlier files under second names: a failure here has changed nothing.
+  for (const std::string& f : touched) {
+    if (!Exists(places.Of(f))) continue;
+    std::error_code ec;
+    fs::create_hard_link(places.Of(f), stage.File(kEarlierPrefix + f), ec);
+    if (ec) throw IoError(places.Of(f), ec.message());
+  }
+  if (ruleTouched && Exists(rulePath)) WriteWholeFile(stage.File(kEarlierRule), ReadWholeFile(rulePath));
+  std::string journal =
+      std::string(kJournalHeading) + kStageKey + fs::path(stage.Path()).filename().string() + "\n";
+  for (const std::string& f : touched) journal += kFileKey + f + "\n";
+  if (ruleTouched) journal += "rule\n";
+  try {
+    WriteWholeFile(directory + "/" + kJournalName, journal);
+    if (std::any_of(change.puts.begin(), change.puts.end(), IsX11File)) MakeDirectories(places.x11);
+    for (const std::string& f : change.puts) CommitSyncedFile(stage.File(f), places.Of(f));
+    for (const std::string& f : change.removes) RemoveFileIfPresent(places.Of(f));
+    if (change.rule == RuleChange::Write) {
+      MakeDirectories(fs::path(rulePath).parent_path().string());
+      WriteWholeFile(rulePath, change.ruleText);
+    } else if (change.rule == RuleChange::Remove) {
+      RemoveFileIfPresent(rulePath);
+    }
+    cache();
+    RemoveFileIfPresent(directory + "/" + kJournalName);  // the change is made
+  } catch (...) {
+    try {
+      RollBack(places, rulePath, stage.Path(), touched, ruleTouched);
+    } catch (...) {
+      stage.Keep();  // for the next install or uninstall to finish putting back
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 std::string InstallDirectory(const std::string& family) {
@@ -184,6 +464,11 @@ std::string InstallDirectory(const std::string& family) {
   const std::string data = UserDataHome();
   if (data.empty()) throw InstallError("no directory to install into: neither XDG_DATA_HOME nor HOME is set");
   return data + "/fonts/tarvik/" + family;
+}
+
+std::string X11FontDirectory(const std::string& family) {
+  return fs::path(InstallDirectory(family)).parent_path().parent_path().parent_path().string() +
+         "/tarvik/x11-fonts/" + family;
 }
 
 std::string FontconfigRulePath(const std::string& family) {
@@ -196,17 +481,11 @@ std::string FontconfigRulePath(const std::string& family) {
 std::string FontconfigRule(const std::string& family) {
   CheckFamily(family);  // letters and digits only: nothing in it needs escaping
   const std::string installed = InstalledFamilyName(family);
-  // The PCF fonts of the install directory, by name: fontconfig then does not even read them
-  // when it makes its cache. Only where the directory's name holds none of the glob's
-  // wildcards; the pattern below hides them in any case.
-  const std::string directory = InstallDirectory(family);
-  const std::string glob = directory.find_first_of("*?") == std::string::npos
-                               ? "      <glob>" + XmlEscaped(directory) + "/*.pcf.gz</glob>\n"
-                               : "";
-  auto pattern = [&](const char* format) {
+  const std::string wide = WideFamilyName(installed);
+  auto pattern = [&](const std::string& name, const char* format) {
     return "      <pattern>\n"
            "        <patelt name=\"family\"><string>" +
-           installed +
+           name +
            "</string></patelt>\n"
            "        <patelt name=\"fontformat\"><string>" +
            format +
@@ -220,21 +499,22 @@ std::string FontconfigRule(const std::string& family) {
          ";\n"
          "     removed when Tarvik uninstalls it. It lets the OpenType bitmap fonts of\n"
          "     \"" +
-         installed +
-         "\" through even where a rule rejects bitmap fonts, and keeps\n"
-         "     the family's PCF fonts, which are for the X server, out of sight: the\n"
-         "     family and a pixel size then reach the font of that size with every\n"
-         "     character, never the Latin or Hangul one. -->\n"
+         installed + "\" and \"" + wide +
+         "\" through even where a rule rejects bitmap\n"
+         "     fonts, and keeps the family's PCF fonts, which are for the X server, out of\n"
+         "     sight: the family and a pixel size then reach the font of that size with every\n"
+         "     character, never the Latin or Hangul one; its cell fonts are marked\n"
+         "     monospaced. -->\n"
          "<fontconfig>\n"
          "  <selectfont>\n"
          "    <acceptfont>\n" +
-         pattern("TrueType") +
+         pattern(installed, "TrueType") + pattern(wide, "TrueType") +
          "    </acceptfont>\n"
          "    <rejectfont>\n" +
-         glob + pattern("PCF") +
+         pattern(installed, "PCF") + pattern(wide, "PCF") +
          "    </rejectfont>\n"
-         "  </selectfont>\n"
-         "</fontconfig>\n";
+         "  </selectfont>\n" +
+         CellFontSpacingRule(installed) + CellFontSpacingRule(wide) + "</fontconfig>\n";
 }
 
 Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
@@ -254,45 +534,34 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
                           const MakeInstallFiles& make) {
   Installation done;
   done.directory = InstallDirectory(family);
+  done.x11Directory = X11FontDirectory(family);
   done.rule = FontconfigRulePath(family);
+  const Places places{done.directory, done.x11Directory};
   for (const std::string& f : fontFiles)
-    if (!IsBareName(f) || f == kManifestName)
-      throw InstallError("cannot install \"" + f + "\": not a font file name");
+    if (!IsBareName(f) || !ParseFontName(family, f))
+      throw InstallError("cannot install \"" + f + "\": not a name of the family's fonts",
+                         "\"" + f + "\"은(는) 이 글꼴의 파일 이름이 아니어서 설치할 수 없습니다.");
+  CheckNoKindredFamily(family, done.directory);
 
   const auto lock = LockInstallDirectory(family, done.directory, true);
-  RemoveStalePrivateDirectories(done.directory);  // of installs that were killed
   const std::string manifestPath = done.directory + "/" + kManifestName;
   Manifest earlier;
-  if (Exists(manifestPath)) earlier = ReadManifest(manifestPath, family);
-
-  std::vector<std::string> pcf;
-  Manifest manifest;
-  manifest.files = fontFiles;
-  for (const std::string& f : fontFiles)
-    if (EndsWith(f, ".pcf.gz")) pcf.push_back(f);
-  if (!pcf.empty()) manifest.files.push_back("fonts.dir");
-  manifest.rule = done.rule;
-  // Nothing of the earlier installation is touched until every new file is whole; a failure
-  // before that leaves it as it was (and no directory where there was none).
+  std::vector<std::string> kept;  // the earlier installation's fonts that this one leaves as they are
   std::optional<PrivateDirectory> stage;
   try {
+    UndoInterruptedChange(family, places, done.rule);
+    RemoveStalePrivateDirectories(done.directory);  // of installs that were killed
+    earlier = ReadEarlier(family, manifestPath, true);
+    for (const std::string& f : earlier.files)
+      if (f != "fonts.dir" && !Contains(fontFiles, f) && Exists(places.Of(f))) kept.push_back(f);
     // Only what an earlier install made is replaced: a file of the user's at one of the names
     // stays, and nothing is installed.
-    auto inTheWay = [&](const std::string& path) {
-      return InstallError(
-          path + " is in the way: Tarvik did not install it, so it is left alone; nothing was installed");
-    };
-    for (const std::string& f : manifest.files) {
-      if (!IsDerivedName(family, f))
-        throw InstallError("cannot install \"" + f + "\": not a name of the family's fonts");
-      if (Exists(done.directory + "/" + f) &&
-          std::find(earlier.files.begin(), earlier.files.end(), f) == earlier.files.end())
-        throw inTheWay(done.directory + "/" + f);
-    }
-    if (Exists(done.rule) && earlier.rule != done.rule) throw inTheWay(done.rule);
+    std::vector<std::string> names = fontFiles;
+    names.push_back("fonts.dir");
+    for (const std::string& f : names)
+      if (Exists(places.Of(f)) && !Contains(earlier.files, f)) throw InTheWay(places.Of(f));
+    if (Exists(done.rule) && !earlier.rule) throw InTheWay(done.rule);
 
-    // Every new file is made whole in a directory of its own first; an earlier installation is
-    // touched only once they all are (on a full disk it stays as it was).
     stage.emplace(done.directory);
     std::vector<std::string> made = make(stage->Path()), wanted = fontFiles;
     std::sort(made.begin(), made.end());
@@ -301,54 +570,118 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
       throw InstallError("the fonts made for " + done.directory + " are not the ones planned");
   } catch (...) {
     stage.reset();
-    RemoveDirectoryIfEmpty(done.directory);
+    RemoveDirectoriesIfEmpty(places);
     throw;
   }
 
-  // Everything of both installations is listed until the earlier one's leftovers are gone,
-  // so that an interrupted install can still be uninstalled whole.
-  Manifest both = manifest;
-  for (const std::string& f : earlier.files)
-    if (std::find(both.files.begin(), both.files.end(), f) == both.files.end()) both.files.push_back(f);
-  WriteWholeFile(manifestPath, ManifestText(family, both));
-  // The stage's files were synced as they were made (on the worker threads): each is only
-  // renamed into place.
-  for (const std::string& f : manifest.files) CommitSyncedFile(stage->File(f), done.directory + "/" + f);
+  // What the installation holds afterwards: this run's fonts, and the earlier ones it does not
+  // make again (other styles, widths and sizes).
+  Manifest manifest;
+  manifest.files = fontFiles;
+  manifest.files.insert(manifest.files.end(), kept.begin(), kept.end());
+  manifest.rule = true;
+  Change change;
+  change.puts = fontFiles;
+  const std::vector<std::string> newPcf = PcfAmong(fontFiles), keptPcf = PcfAmong(kept);
+  if (!newPcf.empty() || !keptPcf.empty()) {
+    std::vector<std::string> listing = FontsDirLines(places.Of("fonts.dir"), keptPcf);
+    for (const std::string& line : FontsDirLines(stage->File("fonts.dir"), newPcf)) listing.push_back(line);
+    WriteWholeFile(stage->File("fonts.dir"), FontsDirText(listing));
+    manifest.files.push_back("fonts.dir");
+    change.puts.push_back("fonts.dir");
+  } else if (Contains(earlier.files, "fonts.dir")) {
+    change.removes.push_back("fonts.dir");
+  }
+  WriteWholeFile(stage->File(kManifestName), ManifestText(family, manifest));
+  change.puts.push_back(kManifestName);
+  change.rule = RuleChange::Write;
+  change.ruleText = FontconfigRule(family);
+  try {
+    SwitchOver(places, done.rule, *stage, change, [&] { RefreshFontCache(done.directory); });
+  } catch (...) {
+    // Put back as it was: a first install leaves no directory behind either.
+    stage.reset();
+    RemoveDirectoriesIfEmpty(places);
+    throw;
+  }
+  stage.reset();
+  RemoveStalePrivateDirectories(done.directory);  // the stage, where removing it failed
+  RemoveEarlierLayout(done.directory, earlier.files);
   done.fonts = fontFiles;
-  for (const std::string& f : earlier.files)
-    if (std::find(manifest.files.begin(), manifest.files.end(), f) == manifest.files.end())
-      RemoveFileIfPresent(done.directory + "/" + f);
-  MakeDirectories(fs::path(done.rule).parent_path().string());
-  WriteWholeFile(done.rule, FontconfigRule(family));
-  WriteWholeFile(manifestPath, ManifestText(family, manifest));
-  RefreshFontCache(done.directory);
+  done.kept = kept;
   return done;
 }
 
-Installation UninstallFonts(const std::string& family) {
+Installation UninstallFonts(const std::string& family, std::optional<FontStyle> style) {
   Installation removed;
   removed.directory = InstallDirectory(family);
+  removed.x11Directory = X11FontDirectory(family);
+  const Places places{removed.directory, removed.x11Directory};
+  const std::string rulePath = FontconfigRulePath(family);
   const std::string manifestPath = removed.directory + "/" + kManifestName;
+  auto nothing = [&] {
+    return InstallError("nothing is installed for \"" + family + "\" (no " + manifestPath + ")",
+                        "\"" + family + "\"(으)로 설치된 글꼴이 없습니다 (" + manifestPath + " 없음).");
+  };
   std::error_code ec;
-  std::unique_ptr<DirectoryLock> lock;
-  if (fs::is_directory(fs::symlink_status(removed.directory, ec)))
-    lock = LockInstallDirectory(family, removed.directory, false);
-  if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec)))
-    throw InstallError("nothing is installed for \"" + family + "\" (no " + manifestPath + ")");
-  const Manifest manifest = ReadManifest(manifestPath, family);
-  ForgetFontDirectoryCache(removed.directory);
+  // Locked through a link too: an install of the family locks the directory the link leads to.
+  if (!fs::is_directory(fs::status(removed.directory, ec))) throw nothing();
+  const auto lock = LockInstallDirectory(family, removed.directory, false);
+  UndoInterruptedChange(family, places, rulePath);
+  RemoveStalePrivateDirectories(removed.directory);  // of installs and uninstalls that were killed
+  if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec))) {
+    RemoveDirectoryIfEmpty(removed.directory);
+    throw nothing();
+  }
+  const Manifest manifest = ReadEarlier(family, manifestPath, false);
+
+  std::vector<std::string> gone, left;  // font files
   for (const std::string& f : manifest.files) {
-    RemoveFileIfPresent(removed.directory + "/" + f);
-    if (f != "fonts.dir") removed.fonts.push_back(f);
+    if (f == "fonts.dir") continue;
+    const std::optional<FontNameParts> parts = ParseFontName(family, f);
+    const bool chosen = !style || (parts && parts->bold == style->bold && parts->italic == style->italic);
+    (chosen ? gone : left).push_back(f);
   }
-  if (!manifest.rule.empty()) {
-    RemoveFileIfPresent(manifest.rule);
-    removed.rule = manifest.rule;
+  if (style && gone.empty())
+    throw InstallError(
+        "no " + StyleWord(*style) + " fonts of \"" + family + "\" are installed; nothing was removed",
+        "\"" + family + "\"의 " + StyleWordKorean(*style) +
+            " 글꼴은 설치되어 있지 않습니다. 아무것도 제거하지 않았습니다.");
+  std::optional<PrivateDirectory> stage;
+  stage.emplace(removed.directory);
+  Change change;
+  change.removes = gone;
+  if (left.empty()) {
+    if (Contains(manifest.files, "fonts.dir")) change.removes.push_back("fonts.dir");
+    change.removes.push_back(kManifestName);
+    if (manifest.rule) change.rule = RuleChange::Remove;
+    SwitchOver(places, rulePath, *stage, change, [&] { ForgetFontDirectoryCache(removed.directory); });
+  } else {
+    Manifest rest;
+    rest.files = left;
+    rest.rule = manifest.rule;
+    const std::vector<std::string> pcf = PcfAmong(left);
+    if (!pcf.empty()) {
+      WriteWholeFile(stage->File("fonts.dir"), FontsDirText(FontsDirLines(places.Of("fonts.dir"), pcf)));
+      rest.files.push_back("fonts.dir");
+      change.puts.push_back("fonts.dir");
+    } else if (Contains(manifest.files, "fonts.dir")) {
+      change.removes.push_back("fonts.dir");
+    }
+    WriteWholeFile(stage->File(kManifestName), ManifestText(family, rest));
+    change.puts.push_back(kManifestName);
+    SwitchOver(places, rulePath, *stage, change, [&] { RefreshFontCache(removed.directory); });
   }
-  RemoveFileIfPresent(manifestPath);
-  RemoveDirectoryIfEmpty(removed.directory);
-  RemoveDirectoryIfEmpty(fs::path(removed.directory).parent_path().string());  // .../fonts/tarvik
-  RefreshFontCache(removed.directory);
+  for (const std::string& f : gone) removed.fonts.push_back(f);
+  removed.kept = left;
+  if (change.rule == RuleChange::Remove) removed.rule = rulePath;
+  stage.reset();
+  RemoveEarlierLayout(removed.directory, manifest.files);
+  if (left.empty()) {
+    RemoveStalePrivateDirectories(removed.directory);  // the stage, where removing it failed
+    RemoveDirectoriesIfEmpty(places);
+    RefreshFontCache(removed.directory);
+  }
   return removed;
 }
 

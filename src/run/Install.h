@@ -1,10 +1,12 @@
 // Installing ready fonts for the current user: into $XDG_DATA_HOME/fonts/tarvik/FAMILY/
-// (by default ~/.local/share/fonts/tarvik/FAMILY/), with a fontconfig rule that lets the
+// (by default ~/.local/share/fonts/tarvik/FAMILY/) the fonts for fontconfig, into
+// $XDG_DATA_HOME/tarvik/x11-fonts/FAMILY/ the X server's, with a fontconfig rule that lets the
 // family's bitmap fonts through where bitmap fonts are otherwise rejected, and fontconfig's
 // cache brought up to date. A manifest in the directory records what was put in place, so
 // that uninstalling removes exactly that.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,17 @@ class InstallError : public EngineError {
 };
 
 struct Installation {
-  std::string directory;           // where the fonts are (absolute)
+  std::string directory;           // where the fonts for fontconfig are (absolute)
+  std::string x11Directory;        // where the X server's are: the PCF fonts and fonts.dir
   std::string rule;                // the fontconfig rule file (absolute)
-  std::vector<std::string> fonts;  // the font files, bare names in `directory`
+  std::vector<std::string> fonts;  // the font files installed (or removed), bare names in `directory`
+  std::vector<std::string> kept;   // the installed font files left as they were
+};
+
+// One style of a family's fonts.
+struct FontStyle {
+  bool bold = false;
+  bool italic = false;
 };
 
 // The family's install directory under the user's data directory. Raises InstallError for
@@ -31,13 +41,18 @@ struct Installation {
 // an absolute directory.
 std::string InstallDirectory(const std::string& family);
 
+// The directory of the family's fonts for the X server (PCF and fonts.dir), outside the font
+// directories fontconfig scans, so that making its cache reads none of them:
+// $XDG_DATA_HOME/tarvik/x11-fonts/FAMILY. Raises InstallError as InstallDirectory does.
+std::string X11FontDirectory(const std::string& family);
+
 // The fontconfig rule file of a family: 75-tarvik-FAMILY.conf in the user's conf.d.
 std::string FontconfigRulePath(const std::string& family);
 
 // The rule's text: accepts the OpenType bitmap fonts of the installed family ("Tarvik
-// FAMILY") even where bitmap fonts are rejected, and keeps its PCF fonts (which are for the
-// X server) out of fontconfig's sight, so that the family and a pixel size reach the font of
-// that size with every character.
+// FAMILY", "Tarvik FAMILY Wide") even where bitmap fonts are rejected, and keeps PCF fonts of
+// the family (which are for the X server) out of fontconfig's sight, so that the family and a pixel size
+// reach the font of that size with every character.
 std::string FontconfigRule(const std::string& family);
 
 // Makes the files of an installation in `stage` (a private directory), each synced to the
@@ -45,15 +60,19 @@ std::string FontconfigRule(const std::string& family);
 // into place without being synced again.
 using MakeInstallFiles = std::function<std::vector<std::string>(const std::string& stage)>;
 
-// Copies the font files (bare names in `sourceDirectory`: PCF and OTB fonts) into the
-// family's install directory, replacing an earlier installation of the family whole;
-// writes fonts.dir there (when PCF fonts are among them), the fontconfig rule and the
-// manifest, and writes fontconfig's cache of the directory. The directory is locked for the install:
-// another install or uninstall of the family is refused (InstallError). Only names the
-// family's files have are used, and a file at one of them (or at the rule's path) that no
-// earlier install made stops it before anything is written. Every new file is made whole
-// in a private directory first, so a failure before they all are (a full disk) leaves the
-// earlier installation as it was. Raises InstallError, IoError or ProcessError.
+// Copies the font files (bare names in `sourceDirectory`: PCF, OTB and TrueType fonts,
+// each named as the BDF font it was made from: NAME12e.pcf.gz, NAME16uw.otb, NAME16ub.ttf)
+// into the family's install directory, adding them to what earlier installs put there and
+// replacing only the files at the same names (another style, width or size stays); writes
+// fonts.dir there for every PCF font installed, the fontconfig rule and the manifest, and
+// fontconfig's cache of the directory. All or nothing: every new file is made whole in a
+// private directory first, and the switch-over either completes or puts the earlier
+// installation back whole (a killed one is undone by the next install or uninstall). The
+// directory is locked for the install: another install or uninstall of the family is refused
+// (InstallError). Only names the family's files have are used, and a file at one of them (or
+// at the rule's path, or the manifest's) that no earlier install made stops it before
+// anything is written; so does an installed family that fontconfig would merge with this one
+// (the same name in another case). Raises InstallError, IoError or ProcessError.
 Installation InstallFonts(const std::string& family, const std::string& sourceDirectory,
                           const std::vector<std::string>& fontFiles);
 
@@ -65,8 +84,11 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
 
 // Removes what InstallFonts put in place for the family (the manifest's entries that are
 // names an install gives the family's files, and the rule at the family's own path), the
-// directory when it is left empty, and the family's entries from fontconfig's cache. Raises InstallError when
-// nothing is installed under the name, IoError or ProcessError. Returns what was removed.
-Installation UninstallFonts(const std::string& family);
+// directory when it is left empty, and the family's entries from fontconfig's cache; with a
+// style, only that style's fonts (every width and size), fonts.dir and the manifest then
+// rewritten for the rest. All or nothing, as an install is; a killed install's or
+// uninstall's leftovers go first. Raises InstallError when nothing (of the style) is
+// installed under the name, IoError or ProcessError. Returns what was removed.
+Installation UninstallFonts(const std::string& family, std::optional<FontStyle> style = std::nullopt);
 
 }  // namespace tarvik

@@ -110,9 +110,12 @@ std::string CellFontSpacingRule(const std::string& otbFamily) {
          otbFamily +
          "</string></test>\n"
          "    <test name=\"fontformat\"><string>TrueType</string></test>\n"
+         "    <test name=\"spacing\"><const>dual</const></test>\n"
          "    <edit name=\"spacing\" mode=\"assign\"><const>mono</const></edit>\n"
          "  </match>\n";
 }
+
+std::string WideFamilyName(const std::string& installedFamily) { return installedFamily + " Wide"; }
 
 std::string RenameBdfFamily(std::string_view bdf, const std::string& family) {
   std::string renamed;
@@ -203,16 +206,33 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
   return name;
 }
 
-std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage) {
+std::string InstalledFontFamily(const RunFonts& fonts, const std::string& bdfName) {
   const std::string family = InstalledFamilyName(fonts.family);
-  // The renamed BDF fonts that bdftopcf reads, in a directory of their own inside the stage.
-  const PrivateDirectory work(stage);
-  std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size());
+  // NAME, the size (and "px" for a pixel size), the kind, then w for the wide cell font (and
+  // the style's letters).
+  size_t at = fonts.family.size();
+  while (at < bdfName.size() && bdfName[at] >= '0' && bdfName[at] <= '9') ++at;
+  if (bdfName.compare(at, 2, "px") == 0) at += 2;
+  const bool wide = bdfName.compare(at, 2, "uw") == 0;
+  return wide ? WideFamilyName(family) : family;
+}
+
+std::string InstalledTrueTypeFileName(const std::string& bdfName) {
+  const std::string otb = SizeOtbFileName(bdfName);
+  return otb.substr(0, otb.size() - 4) + ".ttf";
+}
+
+std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage) {
+  // The renamed BDF fonts that bdftopcf reads, each in a directory of its own beside the stage
+  // (the install directory, whose lock the caller holds: a killed install's are removed there).
+  const std::string beside = std::filesystem::path(stage).parent_path().string();
+  std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size()), ttf(fonts.bdf.size());
   ForEachAtOnce(fonts.directory, fonts.bdf, [&](size_t i) {
     const std::string& bdf = fonts.bdf[i];
     const std::string source = JoinPath(fonts.directory, bdf);
+    const PrivateDirectory work(beside);
     const std::string text = ReadWholeFile(source);
-    WriteScratchFile(work.File(bdf), RenameBdfFamily(text, family));
+    WriteScratchFile(work.File(bdf), RenameBdfFamily(text, InstalledFontFamily(fonts, bdf)));
     pcf[i] = PcfFileName(bdf);
     WriteWholeFile(JoinPath(stage, pcf[i]), CompressedPcf(work.Path(), bdf));
     const BdfFont font = ParseBdfFont(text, source);
@@ -222,10 +242,15 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
     // pixel size from each font file, finds every size.
     otb[i] = SizeOtbFileName(bdf);
     WriteWholeFile(JoinPath(stage, otb[i]), BitmapOpenType({&font}, fonts.family, fonts.bold, fonts.italic));
+    // And its pixel-outline TrueType font, for the programs that take outline fonts only.
+    ttf[i] = InstalledTrueTypeFileName(bdf);
+    WriteWholeFile(JoinPath(stage, ttf[i]), PixelTrueType(font, fonts.family, fonts.bold, fonts.italic));
   });
   std::vector<std::string> made = pcf;
   MakeFontsDir(stage, pcf);
   for (const std::string& name : otb)
+    if (!name.empty()) made.push_back(name);
+  for (const std::string& name : ttf)
     if (!name.empty()) made.push_back(name);
   return made;
 }
@@ -256,16 +281,22 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
   if (request.install) {
     std::vector<std::string> planned;
     for (const std::string& bdf : fonts.bdf) planned.push_back(PcfFileName(bdf));
-    for (size_t i = 0; i < fonts.bdf.size(); ++i)
-      if (IsUnicodeFont(JoinPath(fonts.directory, fonts.bdf[i])))
-        planned.push_back(SizeOtbFileName(fonts.bdf[i]));
+    for (const std::string& bdf : unicode) planned.push_back(SizeOtbFileName(bdf));
+    for (const std::string& bdf : unicode) planned.push_back(InstalledTrueTypeFileName(bdf));
     const Installation done = InstallFonts(
         fonts.family, planned, [&](const std::string& stage) { return MakeInstalledFonts(fonts, stage); });
     ready.installDirectory = done.directory;
+    ready.installX11Directory = done.x11Directory;
     ready.rule = done.rule;
-    ready.installedFamily = InstalledFamilyName(fonts.family);
+    // The family a program asks for: the Unicode fonts' (the wide cell font's family of its own).
+    ready.installedFamily =
+        unicode.empty() ? InstalledFamilyName(fonts.family) : InstalledFontFamily(fonts, unicode.front());
     for (const std::string& f : done.fonts)
-      (EndsWith(f, ".otb") ? ready.installedOtb : ready.installedPcf).push_back(f);
+      (EndsWith(f, ".otb")   ? ready.installedOtb
+       : EndsWith(f, ".ttf") ? ready.installedTtf
+                             : ready.installedPcf)
+          .push_back(f);
+    ready.keptFonts = done.kept;
   }
   return ready;
 }

@@ -69,8 +69,15 @@ std::string OpenTypeFamilyName(const std::string& name, bool wide);
 // OTB fonts of a cell font's family `otbFamily` monospaced when fontconfig scans them. The
 // OTB says fixed pitch (post.isFixedPitch, PANOSE), but fontconfig judges by the advances
 // alone, and a cell font's two-column characters make it "dual": Qt, and the pickers that
-// list fixed-pitch fonts only, then pass it over.
+// list fixed-pitch fonts only, then pass it over. Only a font fontconfig calls dual is marked:
+// a proportional font of the family stays as it is.
 std::string CellFontSpacingRule(const std::string& otbFamily);
+
+// The family of the installed wide cell fonts (NAME12uw.bdf): "Tarvik NAME Wide" for the
+// installed family "Tarvik NAME". A family of its own rather than a width of the family:
+// terminals ask for a family and a size, never a width, and fontconfig would otherwise offer
+// the narrow and the wide font of a size and style for one request.
+std::string WideFamilyName(const std::string& installedFamily);
 
 // A BDF font as an installation carries it: the family in its FONT name and FAMILY_NAME
 // property replaced, everything else as it was. Raises EngineError for text that is not a BDF
@@ -99,24 +106,34 @@ struct ReadyFonts {
   std::string otb;                        // bare name, or empty when the run made no Unicode font
   std::vector<std::string> ttf;           // bare names, one for each Unicode font
   std::string installDirectory;           // where they were installed, or empty
+  std::string installX11Directory;        // where the installed PCF fonts and fonts.dir are
   std::string rule;                       // the fontconfig rule written, or empty
   std::string installedFamily;            // the family name the installed fonts carry
-  std::vector<std::string> installedPcf;  // bare names in installDirectory
+  std::vector<std::string> installedPcf;  // bare names in installX11Directory
   std::vector<std::string> installedOtb;  // one for each Unicode font
+  std::vector<std::string> installedTtf;  // one for each Unicode font
+  std::vector<std::string> keptFonts;     // earlier installed fonts this run left as they were
 };
 
 // True when the BDF font's header names the ISO 10646 registry.
 bool IsUnicodeFont(const std::string& path);
 
-// Makes every installed file of a run's fonts in `stage` (a private directory): the PCF of
-// each font and an OTB of each Unicode font, all under the installed family name, and a
-// fonts.dir. The fonts are worked on at once, one a thread. Returns the names made, PCF
-// first, in the fonts' order.
+// The installed family of one of a run's BDF fonts: "Tarvik NAME", or "Tarvik NAME Wide" for
+// the wide cell font.
+std::string InstalledFontFamily(const RunFonts& fonts, const std::string& bdfName);
+
+// The installed TrueType font of a Unicode font: NAME16u.ttf for NAME16u.bdf.
+std::string InstalledTrueTypeFileName(const std::string& bdfName);
+
+// Makes every installed file of a run's fonts in `stage` (a private directory of the install
+// directory): the PCF of each font, an OTB and a pixel-outline TrueType font of each Unicode
+// font, all under the installed family name (InstalledFontFamily), and a fonts.dir. The fonts are worked on
+// at once, one a thread. Returns the names made, PCF first, then OTB, then TrueType, in the fonts' order.
 std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage);
 
 // Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
-// OTB, the TrueType fonts, the installation (which takes no TrueType font; it makes its
-// own PCF and OTB fonts under the installed family name, one OTB for each size). The caller holds
+// OTB, the TrueType fonts, the installation (it makes its own PCF, OTB and TrueType fonts
+// under the installed family name, one OTB and one TrueType font for each size). The caller holds
 // the output directory's lock (DirectoryLock): the private directories of the tools that a
 // killed run left there are removed first. Raises ProcessError, IoError or InstallError at the
 // first failure; what was made before it stays.

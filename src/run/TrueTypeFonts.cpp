@@ -18,18 +18,22 @@ std::string TrueTypeFamilyName(const std::string& family, int pixels, bool wide)
   return OpenTypeFamilyName(family, wide) + " " + std::to_string(pixels) + "px Outline";
 }
 
+std::string PixelTrueType(const BdfFont& font, const std::string& family, bool bold, bool italic) {
+  OpenTypeNames names;
+  names.family = TrueTypeFamilyName(family, font.pixelSize, font.IsWide());
+  names.bold = bold;
+  names.italic = italic;
+  names.version = TARVIK_VERSION;
+  return MakePixelTrueType(font, names);
+}
+
 std::vector<std::string> MakeTrueTypeFonts(const std::string& directory, const std::string& family, bool bold,
                                            bool italic, const std::vector<std::string>& unicodeBdfNames) {
   std::vector<std::string> made(unicodeBdfNames.size());
   ForEachAtOnce(directory, unicodeBdfNames, [&](size_t i) {
     const BdfFont font = ReadBdfFont(JoinPath(directory, unicodeBdfNames[i]));
-    OpenTypeNames names;
-    names.family = TrueTypeFamilyName(family, font.pixelSize, font.IsWide());
-    names.bold = bold;
-    names.italic = italic;
-    names.version = TARVIK_VERSION;
     const std::string name = TrueTypeFileName(family, font.pixelSize, bold, italic, font.IsWide());
-    WriteWholeFile(JoinPath(directory, name), MakePixelTrueType(font, names));
+    WriteWholeFile(JoinPath(directory, name), PixelTrueType(font, family, bold, italic));
     made[i] = name;
   });
   return made;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bdf/BdfFont.h"
+
 namespace tarvik {
 
 // The TrueType file of a family, pixel size and style: NAME-16px.ttf, NAME-16px-bold.ttf,
@@ -20,6 +22,9 @@ std::string TrueTypeFileName(const std::string& family, int pixels, bool bold, b
 // so it never stands in for them. It does not end in a size, a style or a weight, so that a
 // GTK or Pango font description ("Tarvik NAME 16px Outline 12") reads it whole.
 std::string TrueTypeFamilyName(const std::string& family, int pixels, bool wide = false);
+
+// The TrueType font of one Unicode BDF font of the family `family` (its output family name).
+std::string PixelTrueType(const BdfFont& font, const std::string& family, bool bold, bool italic);
 
 // Makes the TrueType font of each of the Unicode BDF fonts (bare names in `directory`), each
 // written whole under a working name and renamed into place, so that an earlier file is only

@@ -133,17 +133,40 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
   }
 }
 
+// The wide cell font (NAMEsizeuw.bdf) is installed beside the narrow one, as a family of its own.
+TEST_F(CliReadyTest, TheWideCellFontInstallsAsAFamilyOfItsOwn) {
+  const std::string env = ScratchHome();
+  const fs::path target = dir / "home/.local/share/fonts/tarvik/Tvkwide";
+  for (const char* ambiguous : {"narrow", "wide"}) {
+    const auto r = Cli({"-f", "DejaVu Sans Mono", "-n", "Tvkwide", "-s", "10", "--ambiguous", ambiguous,
+                        "--install", "-o", (dir / "out").string()},
+                       env);
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  EXPECT_TRUE(fs::exists(target / "Tvkwide10u.otb"));
+  EXPECT_TRUE(fs::exists(target / "Tvkwide10uw.otb"));
+  EXPECT_TRUE(fs::exists(target / "Tvkwide10uw.ttf"));
+  EXPECT_EQ(testsupport::RunCommand(env + " fc-list -f '%{family}|%{file}\\n' 'Tarvik Tvkwide Wide'").output,
+            "Tarvik Tvkwide Wide|" + (target / "Tvkwide10uw.otb").string() + "\n");
+  EXPECT_EQ(Lines(testsupport::RunCommand(env + " fc-list 'Tarvik Tvkwide'").output).size(), 1u);
+  const auto bad = Cli({"--uninstall", "Tvkwide", "--style", "heavy"}, env);
+  EXPECT_EQ(bad.status, 2) << bad.output;
+  EXPECT_EQ(Cli({"-f", "DejaVu Sans", "--style", "bold"}, env).status, 2);
+  EXPECT_EQ(Cli({"--uninstall", "Tvkwide", "--style", "regular"}, env).status, 0);
+  EXPECT_FALSE(fs::exists(target));
+}
+
 TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
   const std::string env = ScratchHome();
   const fs::path target = dir / "home/.local/share/fonts/tarvik/Tvkcli";
+  const fs::path x11 = dir / "home/.local/share/tarvik/x11-fonts/Tvkcli";  // where fontconfig does not look
   const auto r =
       Cli({"-f", "DejaVu Sans", "-n", "Tvkcli", "-s", "10", "--install", "-o", (dir / "out").string()}, env);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("Installed into " + target.string()), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("xset +fp " + target.string() + "; xset fp rehash\n"), std::string::npos)
-      << r.output;
-  EXPECT_TRUE(fs::exists(target / "Tvkcli10e.pcf.gz"));
-  EXPECT_TRUE(fs::exists(target / "fonts.dir"));
+  EXPECT_NE(r.output.find("xset +fp " + x11.string() + "; xset fp rehash\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(x11 / "Tvkcli10e.pcf.gz"));
+  EXPECT_TRUE(fs::exists(x11 / "fonts.dir"));
   EXPECT_TRUE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
   // --install writes the Unicode font too: its PCF and the OTB made of it are installed, and
   // fontconfig sees the OTB alone, under the installed family. The output directory holds
@@ -159,8 +182,9 @@ TEST_F(CliReadyTest, InstallThenUninstallInAScratchHome) {
 
   const auto u = Cli({"--uninstall", "Tvkcli"}, env);
   EXPECT_EQ(u.status, 0) << u.output;
-  EXPECT_NE(u.output.find("xset -fp " + target.string()), std::string::npos) << u.output;
+  EXPECT_NE(u.output.find("xset -fp " + x11.string()), std::string::npos) << u.output;
   EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(dir / "home/.local/share/tarvik"));
   EXPECT_FALSE(fs::exists(target.parent_path()));
   EXPECT_FALSE(fs::exists(dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkcli.conf"));
   EXPECT_EQ(testsupport::RunCommand(env + " fc-list 'Tarvik Tvkcli'").output, "");

@@ -77,6 +77,19 @@ class InstallTest : public ScratchTest {
     return false;
   }
 
+  // The installed files of the family: the fonts for fontconfig and the X server's, apart.
+  fs::path Dir() const { return home / "data/fonts/tarvik/Tvkinst"; }
+  fs::path X11() const { return home / "data/tarvik/x11-fonts/Tvkinst"; }
+  fs::path PathOf(const std::string& name) const {
+    return (name == "fonts.dir" || name.find(".pcf.gz") != std::string::npos ? X11() : Dir()) / name;
+  }
+  std::vector<std::string> Installed() const {
+    std::vector<std::string> names = Tree(Dir()), x11 = Tree(X11());
+    names.insert(names.end(), x11.begin(), x11.end());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   EnvironmentGuard env;
   fs::path home, fonts;
   std::vector<std::string> ready;
@@ -85,18 +98,20 @@ class InstallTest : public ScratchTest {
 TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeavesNothing) {
   ASSERT_EQ(FcList("Tarvik Tvkinst"), "");
   EXPECT_EQ(ready, (std::vector<std::string>{"Tvkinst10e.pcf.gz", "Tvkinst11e.pcf.gz", "Tvkinst10u.pcf.gz",
-                                             "Tvkinst11u.pcf.gz", "Tvkinst10u.otb", "Tvkinst11u.otb"}));
+                                             "Tvkinst11u.pcf.gz", "Tvkinst10u.otb", "Tvkinst11u.otb",
+                                             "Tvkinst10u.ttf", "Tvkinst11u.ttf"}));
   const tarvik::Installation done = InstallFonts("Tvkinst", fonts.string(), ready);
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
   EXPECT_EQ(done.directory, target.string());
   EXPECT_EQ(done.rule, (home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf").string());
   EXPECT_EQ(done.fonts, ready);
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{
-                              ".tarvik-installed", "Tvkinst10e.pcf.gz", "Tvkinst10u.otb", "Tvkinst10u.pcf.gz",
-                              "Tvkinst11e.pcf.gz", "Tvkinst11u.otb", "Tvkinst11u.pcf.gz", "fonts.dir"}));
+  EXPECT_EQ(Installed(),
+            (std::vector<std::string>{".tarvik-installed", "Tvkinst10e.pcf.gz", "Tvkinst10u.otb",
+                                      "Tvkinst10u.pcf.gz", "Tvkinst10u.ttf", "Tvkinst11e.pcf.gz",
+                                      "Tvkinst11u.otb", "Tvkinst11u.pcf.gz", "Tvkinst11u.ttf", "fonts.dir"}));
   EXPECT_TRUE(ReadFile(target / "Tvkinst10u.otb") == ReadFile(fonts / "Tvkinst10u.otb"));
   // The X server's index names each PCF font by the installed family.
-  const std::vector<std::string> listed = Lines(ReadFile(target / "fonts.dir"));
+  const std::vector<std::string> listed = Lines(ReadFile(X11() / "fonts.dir"));
   ASSERT_EQ(listed.size(), 5u);
   for (size_t i = 1; i < listed.size(); ++i)
     EXPECT_NE(listed[i].find(" -ms windows-tarvik tvkinst-medium-r-normal--"), std::string::npos)
@@ -106,6 +121,7 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
   const auto cached = testsupport::RunCommand("fc-cat " + Quote(target.string()));
   EXPECT_NE(cached.output.find("\"Tvkinst10u.otb\""), std::string::npos) << cached.output;
   EXPECT_TRUE(CachedAnywhere("Tvkinst10u.otb"));
+  EXPECT_FALSE(CachedAnywhere("Tvkinst10e.pcf.gz")) << "fontconfig read the X server's fonts";
 
   // Through the user's conf.d and font directory alone: the OTB fonts, and none of the PCF
   // fonts (they are for the X server).
@@ -117,20 +133,52 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
   const tarvik::Installation removed = UninstallFonts("Tvkinst");
   EXPECT_EQ(removed.fonts, ready);
   EXPECT_EQ(removed.rule, done.rule);
-  EXPECT_EQ(Tree(home / "data"), (std::vector<std::string>{"fonts"}));
+  EXPECT_EQ(Tree(home / "data"), (std::vector<std::string>{"fonts"}));  // and no tarvik/x11-fonts
   EXPECT_EQ(Tree(home / "config"), (std::vector<std::string>{"fontconfig", "fontconfig/conf.d"}));
   EXPECT_EQ(FcList("Tarvik Tvkinst"), "");
   EXPECT_FALSE(CachedAnywhere("Tvkinst10u.otb")) << "the directory's cache is gone";
   EXPECT_THROW(UninstallFonts("Tvkinst"), InstallError);
 }
 
-TEST_F(InstallTest, InstallingAgainReplacesTheEarlierInstallationWhole) {
-  InstallFonts("Tvkinst", fonts.string(), ready);
-  InstallFonts("Tvkinst", fonts.string(), {"Tvkinst11e.pcf.gz"});
+// An install adds to the family: another run's style, width or size stays, a file of the same
+// name is replaced, and fonts.dir lists every PCF font installed. --uninstall with a style
+// removes that style's fonts alone.
+TEST_F(InstallTest, EachInstallAddsToTheFamilyAndReplacesOnlyWhatItMakes) {
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{".tarvik-installed", "Tvkinst11e.pcf.gz", "fonts.dir"}));
-  UninstallFonts("Tvkinst");
+  InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz", "Tvkinst10u.otb"});
+  for (const char* name : {"Tvkinst10eb.pcf.gz", "Tvkinst10ub.otb", "Tvkinst10uw.otb", "Tvkinst10uwbi.ttf"})
+    fs::copy_file(
+        fonts / (std::string(name).find("pcf") != std::string::npos ? "Tvkinst10e.pcf.gz" : "Tvkinst10u.otb"),
+        fonts / name);
+  std::ofstream(fonts / "Tvkinst10u.otb", std::ios::app) << "again";
+  const tarvik::Installation again = InstallFonts(
+      "Tvkinst", fonts.string(),
+      {"Tvkinst10eb.pcf.gz", "Tvkinst10ub.otb", "Tvkinst10uw.otb", "Tvkinst10uwbi.ttf", "Tvkinst10u.otb"});
+  EXPECT_EQ(again.kept, std::vector<std::string>{"Tvkinst10e.pcf.gz"});
+  EXPECT_EQ(Installed(), (std::vector<std::string>{".tarvik-installed", "Tvkinst10e.pcf.gz",
+                                                   "Tvkinst10eb.pcf.gz", "Tvkinst10u.otb", "Tvkinst10ub.otb",
+                                                   "Tvkinst10uw.otb", "Tvkinst10uwbi.ttf", "fonts.dir"}));
+  EXPECT_TRUE(ReadFile(target / "Tvkinst10u.otb") == ReadFile(fonts / "Tvkinst10u.otb"));
+  std::vector<std::string> listed = Lines(ReadFile(X11() / "fonts.dir"));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0], "2");
+  EXPECT_EQ(listed[1].substr(0, listed[1].find(' ')), "Tvkinst10e.pcf.gz");
+  EXPECT_EQ(listed[2].substr(0, listed[2].find(' ')), "Tvkinst10eb.pcf.gz");
+
+  const tarvik::Installation bold = UninstallFonts("Tvkinst", tarvik::FontStyle{true, false});
+  EXPECT_EQ(bold.fonts, (std::vector<std::string>{"Tvkinst10eb.pcf.gz", "Tvkinst10ub.otb"}));
+  EXPECT_EQ(bold.rule, "");
+  EXPECT_EQ(Installed(), (std::vector<std::string>{".tarvik-installed", "Tvkinst10e.pcf.gz", "Tvkinst10u.otb",
+                                                   "Tvkinst10uw.otb", "Tvkinst10uwbi.ttf", "fonts.dir"}));
+  listed = Lines(ReadFile(X11() / "fonts.dir"));
+  EXPECT_EQ(listed.size(), 2u);
+  EXPECT_THROW(UninstallFonts("Tvkinst", tarvik::FontStyle{true, false}), InstallError);
+  UninstallFonts("Tvkinst", tarvik::FontStyle{false, false});
+  EXPECT_EQ(Installed(), (std::vector<std::string>{".tarvik-installed", "Tvkinst10uwbi.ttf"}));
+  EXPECT_TRUE(fs::exists(home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf"));
+  UninstallFonts("Tvkinst", tarvik::FontStyle{true, true});  // the last style: all of it goes
   EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf"));
 }
 
 // Uninstalling removes only what an installation can have put there, whatever the manifest says.
@@ -146,8 +194,8 @@ TEST_F(InstallTest, PixelSizeFontsAreInstalledAndUninstalled) {
   ASSERT_EQ(made, (std::vector<std::string>{"Tvkinst14pxe.pcf.gz"}));
   InstallFonts("Tvkinst", pixels.string(), made);
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
-  EXPECT_EQ(Tree(target),
-            (std::vector<std::string>{".tarvik-installed", "Tvkinst14pxe.pcf.gz", "fonts.dir"}));
+  EXPECT_EQ(Tree(target), (std::vector<std::string>{".tarvik-installed"}));
+  EXPECT_EQ(Tree(X11()), (std::vector<std::string>{"Tvkinst14pxe.pcf.gz", "fonts.dir"}));
   EXPECT_EQ(UninstallFonts("Tvkinst").fonts, made);
   EXPECT_FALSE(fs::exists(target));
 }
@@ -169,7 +217,7 @@ TEST_F(InstallTest, UninstallRemovesNothingOutsideTheInstallation) {
   UninstallFonts("Tvkinst");
   EXPECT_TRUE(fs::exists(home / "precious.txt"));
   EXPECT_TRUE(fs::exists(home / "elsewhere/75-tarvik-Tvkinst.conf"));
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{"Other9e.pcf.gz", "mine.txt"}));
+  EXPECT_EQ(Installed(), (std::vector<std::string>{"Other9e.pcf.gz", "mine.txt"}));
   EXPECT_FALSE(fs::exists(home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf"));
 }
 
@@ -203,9 +251,9 @@ TEST_F(InstallTest, XdgDirectoriesDefaultToTheHome) {
 TEST_F(InstallTest, AReinstallThatFailsHalfwayKeepsTheEarlierInstallationWhole) {
   InstallFonts("Tvkinst", fonts.string(), ready);
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
-  const std::vector<std::string> before = Tree(target);
+  const std::vector<std::string> before = Installed();
   std::map<std::string, std::string> bytes;
-  for (const std::string& name : before) bytes[name] = ReadFile(target / name);
+  for (const std::string& name : before) bytes[name] = ReadFile(PathOf(name));
   const fs::path broken = dir / "broken";
   fs::create_directories(broken);
   for (const std::string& f : ready) fs::copy_file(fonts / f, broken / f);
@@ -213,8 +261,8 @@ TEST_F(InstallTest, AReinstallThatFailsHalfwayKeepsTheEarlierInstallationWhole) 
   fs::create_directories(broken / ready.back());  // the last file cannot be read
   std::ofstream(broken / "Tvkinst10e.pcf.gz", std::ios::app) << "changed";
   EXPECT_THROW(InstallFonts("Tvkinst", broken.string(), ready), tarvik::IoError);
-  EXPECT_EQ(Tree(target), before);
-  for (const std::string& name : before) EXPECT_TRUE(ReadFile(target / name) == bytes[name]) << name;
+  EXPECT_EQ(Installed(), before);
+  for (const std::string& name : before) EXPECT_TRUE(ReadFile(PathOf(name)) == bytes[name]) << name;
   // A font missing from the request's directory: nothing is installed, nothing is left.
   UninstallFonts("Tvkinst");
   EXPECT_THROW(InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz", "Tvkinst12e.pcf.gz"}),
@@ -227,7 +275,7 @@ TEST_F(InstallTest, AReinstallThatFailsHalfwayKeepsTheEarlierInstallationWhole) 
 TEST_F(InstallTest, AUsersFileAtAnInstallNameIsNeverReplaced) {
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
   const fs::path rule = home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf";
-  for (const fs::path& mine : {target / "Tvkinst10e.pcf.gz", target / "fonts.dir", rule}) {
+  for (const fs::path& mine : {X11() / "Tvkinst10e.pcf.gz", X11() / "fonts.dir", rule}) {
     SCOPED_TRACE(mine.string());
     fs::create_directories(mine.parent_path());
     std::ofstream(mine) << "the user's own";
@@ -250,7 +298,7 @@ TEST_F(InstallTest, AUsersFileAtAnInstallNameIsNeverReplaced) {
 TEST_F(InstallTest, AnInstallUnderWayLocksOutAnother) {
   InstallFonts("Tvkinst", fonts.string(), ready);
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
-  const std::vector<std::string> before = Tree(target);
+  const std::vector<std::string> before = Installed();
   {
     tarvik::DirectoryLock held(target.string());
     ASSERT_TRUE(held.Held());
@@ -265,10 +313,24 @@ TEST_F(InstallTest, AnInstallUnderWayLocksOutAnother) {
         EXPECT_NE(std::string(e.what()).find("under way"), std::string::npos) << e.what();
       }
     }
-    EXPECT_EQ(Tree(target), before);
+    EXPECT_EQ(Installed(), before);
   }
   InstallFonts("Tvkinst", fonts.string(), {"Tvkinst11e.pcf.gz"});
-  EXPECT_EQ(Tree(target), (std::vector<std::string>{".tarvik-installed", "Tvkinst11e.pcf.gz", "fonts.dir"}));
+  EXPECT_EQ(Installed(), before);
+
+  // The family's directory a link to one elsewhere: an uninstall locks where it leads, as an
+  // install does, and is refused while an install holds it.
+  const fs::path elsewhere = home / "elsewhere";
+  fs::rename(target, elsewhere);
+  fs::create_directory_symlink(elsewhere, target);
+  {
+    tarvik::DirectoryLock held(elsewhere.string());
+    ASSERT_TRUE(held.Held());
+    EXPECT_THROW(UninstallFonts("Tvkinst"), InstallError);
+    EXPECT_EQ(Installed(), before);
+  }
+  UninstallFonts("Tvkinst");
+  EXPECT_EQ(Tree(elsewhere), std::vector<std::string>{});
 }
 
 // Links planted at every working name of an install are never written through.
@@ -276,19 +338,121 @@ TEST_F(InstallTest, PlantedLinksAtWorkingNamesAreNeverWrittenThrough) {
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
   const fs::path conf = home / "config/fontconfig/conf.d";
   fs::create_directories(target);
+  fs::create_directories(X11());
   fs::create_directories(conf);
   std::ofstream(dir / "outside") << "untouched";
   const std::vector<fs::path> links = {
-      target / "fonts.dir.part",         target / "fonts.dir",
-      target / "Tvkinst10u.otb.part",    target / "Tvkinst10e.pcf.gz.part",
+      X11() / "fonts.dir.part",          X11() / "fonts.dir",
+      target / "Tvkinst10u.otb.part",    X11() / "Tvkinst10e.pcf.gz.part",
       target / ".tarvik-installed.part", conf / "75-tarvik-Tvkinst.conf.part"};
   for (const fs::path& link : links) fs::create_symlink(dir / "outside", link);
   // A link at an install name is not the user's file: the manifest of an earlier install lists it.
   std::ofstream(target / ".tarvik-installed") << "# Installed by Tarvik\nfonts.dir\n";
   InstallFonts("Tvkinst", fonts.string(), ready);
   EXPECT_EQ(ReadFile(dir / "outside"), "untouched");
-  EXPECT_FALSE(fs::is_symlink(target / "fonts.dir"));
-  EXPECT_EQ(Lines(ReadFile(target / "fonts.dir")).size(), 5u);
+  EXPECT_FALSE(fs::is_symlink(X11() / "fonts.dir"));
+  EXPECT_EQ(Lines(ReadFile(X11() / "fonts.dir")).size(), 5u);
+}
+
+// The rule is XML that fontconfig reads whatever bytes the data directory's name holds (a
+// control character, a byte that is not UTF-8): it names no path, the PCF fonts lying outside
+// the directories fontconfig scans.
+TEST_F(InstallTest, TheRuleIsWellFormedForEveryDataDirectoryName) {
+  for (const std::string data : {"d&<>'\"ü", "d\x01x", "d\xe9x", "d\tx"}) {
+    SCOPED_TRACE(data);
+    env.Set("XDG_DATA_HOME", (home / data).string());
+    const tarvik::Installation done = InstallFonts("Tvkinst", fonts.string(), ready);
+    const std::string rule = ReadFile(done.rule);
+    EXPECT_EQ(rule.find(data), std::string::npos);
+    const auto parsed = testsupport::RunCommand("xmllint --noout " + Quote(done.rule) + " 2>&1");
+    EXPECT_EQ(parsed.output, "");
+    EXPECT_EQ(parsed.status, 0);
+    const auto listed = testsupport::RunCommand("fc-list -f '%{file}\\n' 'Tarvik Tvkinst' 2>&1");
+    EXPECT_EQ(listed.output.find("not well-formed"), std::string::npos) << listed.output;
+    EXPECT_EQ(Lines(listed.output).size(), 2u) << listed.output;  // the OTB fonts, no PCF
+    EXPECT_EQ(rule.find("<glob>"), std::string::npos) << "no path in the rule: the PCF fonts lie apart";
+    UninstallFonts("Tvkinst");
+  }
+}
+
+// The manifest is the program's own: a file of the user's at its name stops an install; the
+// rule is named by its file name, so a home that moved keeps its installation.
+TEST_F(InstallTest, TheManifestIsTheInstallsOwnAndOutlivesAMovedHome) {
+  const fs::path target = home / "data/fonts/tarvik/Tvkinst";
+  fs::create_directories(target);
+  std::ofstream(target / ".tarvik-installed") << "my own notes\n";
+  EXPECT_THROW(InstallFonts("Tvkinst", fonts.string(), ready), InstallError);
+  EXPECT_THROW(UninstallFonts("Tvkinst"), InstallError);
+  EXPECT_EQ(ReadFile(target / ".tarvik-installed"), "my own notes\n");
+  fs::remove(target / ".tarvik-installed");
+
+  InstallFonts("Tvkinst", fonts.string(), ready);
+  const fs::path moved = dir / "moved";
+  fs::rename(home, moved);
+  env.Set("HOME", moved.string());
+  env.Set("XDG_DATA_HOME", (moved / "data").string());
+  env.Set("XDG_CONFIG_HOME", (moved / "config").string());
+  InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz"});
+  UninstallFonts("Tvkinst");
+  EXPECT_EQ(Tree(moved / "config"), (std::vector<std::string>{"fontconfig", "fontconfig/conf.d"}));
+  EXPECT_FALSE(fs::exists(moved / "data/fonts/tarvik"));
+}
+
+// fontconfig takes "Tarvik Foo" and "Tarvik foo" (and "Tarvik FooWide", the wide fonts' family
+// of Foo) for one family: an install that would merge with an installed one is refused.
+TEST_F(InstallTest, FamiliesThatFontconfigWouldMergeAreRefused) {
+  InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz"});
+  for (const std::string other : {"tvkinst", "TVKINST", "TvkinstWide"}) {
+    std::vector<std::string> files;
+    for (const char* f : {"10e.pcf.gz"}) {
+      files.push_back(other + f);
+      fs::copy_file(fonts / "Tvkinst10e.pcf.gz", fonts / files.back(), fs::copy_options::overwrite_existing);
+    }
+    try {
+      InstallFonts(other, fonts.string(), files);
+      ADD_FAILURE() << other << " installed";
+    } catch (const InstallError& e) {
+      EXPECT_NE(std::string(e.what()).find("one family"), std::string::npos) << e.what();
+      EXPECT_FALSE(e.Korean().empty());
+    }
+    EXPECT_FALSE(fs::exists(home / "data/fonts/tarvik" / other));
+  }
+}
+
+// What a killed install or uninstall left is finished or removed by the next one: its journal
+// undone, its private directories removed (by an uninstall too).
+TEST_F(InstallTest, AKilledInstallsLeftoversGoWithTheNextInstallOrUninstall) {
+  InstallFonts("Tvkinst", fonts.string(), ready);
+  const fs::path target = home / "data/fonts/tarvik/Tvkinst";
+  fs::create_directories(target / ".tarvik-work-AbCdEf/.tarvik-work-GhIjKl");
+  std::ofstream(target / ".tarvik-work-AbCdEf/Tvkinst10e.pcf.gz") << "half";
+  std::ofstream(target / ".tarvik-work-AbCdEf/.tarvik-work-GhIjKl/fonts.dir") << "half";
+  UninstallFonts("Tvkinst");
+  EXPECT_FALSE(fs::exists(target));
+
+  // A switch-over killed after its first rename: the journal names the stage and what it touched.
+  InstallFonts("Tvkinst", fonts.string(), {"Tvkinst10e.pcf.gz"});
+  const std::string before = ReadFile(X11() / "Tvkinst10e.pcf.gz");
+  const fs::path stage = target / ".tarvik-work-XyZxYz";
+  fs::create_directories(stage);
+  fs::create_hard_link(X11() / "Tvkinst10e.pcf.gz", stage / "earlier-Tvkinst10e.pcf.gz");
+  fs::create_hard_link(target / ".tarvik-installed", stage / "earlier-.tarvik-installed");
+  fs::remove(X11() / "Tvkinst10e.pcf.gz");
+  fs::copy_file(fonts / "Tvkinst11e.pcf.gz", X11() / "Tvkinst10e.pcf.gz");
+  fs::copy_file(fonts / "Tvkinst11u.otb", target / "Tvkinst11u.otb");
+  const fs::path rule = home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf";
+  const std::string ruleBefore = ReadFile(rule);
+  fs::copy_file(rule, stage / "earlier-rule");
+  std::ofstream(rule) << "half a rule";
+  std::ofstream(target / ".tarvik-journal")
+      << "# under way\nstage .tarvik-work-XyZxYz\nfile Tvkinst10e.pcf.gz\nfile Tvkinst11u.otb\nfile "
+         ".tarvik-installed\nrule\n";
+  const std::vector<std::string> earlier = {".tarvik-installed", "Tvkinst10e.pcf.gz", "fonts.dir"};
+  EXPECT_THROW(UninstallFonts("Tvkinst", tarvik::FontStyle{true, false}), InstallError);  // no bold fonts
+  EXPECT_EQ(Installed(), earlier);
+  EXPECT_TRUE(ReadFile(X11() / "Tvkinst10e.pcf.gz") == before);
+  EXPECT_EQ(ReadFile(rule), ruleBefore);
+  EXPECT_FALSE(fs::exists(stage));
 }
 
 }  // namespace

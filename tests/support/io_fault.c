@@ -15,11 +15,14 @@
  *                        program starts inherit LD_PRELOAD and are left alone)
  *   TARVIK_FAULT_COUNT   a file to which the number of counted calls is appended at exit, so a
  *                        test can count a run's calls once and then fail each of them in turn
+ *   TARVIK_FAULT_KILL    1: the process is killed (SIGKILL) at that call instead, as a crash or
+ *                        a power cut would stop it, with nothing done of the call
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdatomic.h>
 #include <stdio.h>
@@ -35,6 +38,7 @@ static long fail_at;
 static int fail_errno = EIO;
 static char calls[256];
 static const char* path_filter;
+static int kill_instead;
 
 static void read_settings(void) {
   const char* c = getenv("TARVIK_FAULT_CALLS");
@@ -50,6 +54,8 @@ static void read_settings(void) {
   if (e && strcmp(e, "ENOSPC") == 0) fail_errno = ENOSPC;
   if (e && strcmp(e, "EACCES") == 0) fail_errno = EACCES;
   if (e && strcmp(e, "EROFS") == 0) fail_errno = EROFS;
+  const char* k = getenv("TARVIK_FAULT_KILL");
+  kill_instead = k && strcmp(k, "1") == 0;
   path_filter = getenv("TARVIK_FAULT_PATH");
   if (path_filter && !*path_filter) path_filter = NULL;
   active = 1;
@@ -91,6 +97,7 @@ static int fails(const char* kind, int matches) {
   if (!strstr(calls, key)) return 0;
   long n = atomic_fetch_add(&counted, 1) + 1;
   if (fail_at > 0 && n == fail_at) {
+    if (kill_instead) raise(SIGKILL);
     errno = fail_errno;
     return 1;
   }

@@ -87,12 +87,16 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
       << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromUtf8("PCF 글꼴 4개와 GTK·Qt 프로그램용 OTB 글꼴 2개")))
       << said.toStdString();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("TrueType 글꼴 2개도 설치하였습니다"))) << said.toStdString();
   EXPECT_TRUE(said.contains(QString::fromUtf8("글꼴 이름: Tarvik Tvkwin"))) << said.toStdString();
-  EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(target.string())))
+  const fs::path x11 = home / ".local/share/tarvik/x11-fonts/Tvkwin";
+  EXPECT_TRUE(said.contains(QStringLiteral("xset +fp ") + QString::fromStdString(x11.string())))
       << said.toStdString();
-  for (const char* file : {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz",
-                           "Tvkwin9u.otb", "Tvkwin10u.otb", "fonts.dir"})
+  for (const char* file : {"Tvkwin9u.otb", "Tvkwin10u.otb", "Tvkwin9u.ttf", "Tvkwin10u.ttf"})
     EXPECT_TRUE(fs::exists(target / file)) << file;
+  for (const char* file :
+       {"Tvkwin9e.pcf.gz", "Tvkwin10e.pcf.gz", "Tvkwin9u.pcf.gz", "Tvkwin10u.pcf.gz", "fonts.dir"})
+    EXPECT_TRUE(fs::exists(x11 / file)) << file;
   EXPECT_TRUE(fs::exists(home / ".config/fontconfig/conf.d/75-tarvik-Tvkwin.conf"));
   // fontconfig sees the OTB of each size, and none of the PCF fonts (they are for the X server).
   const auto listed = testsupport::RunCommand("fc-list -f '%{family}|%{pixelsize}\\n' 'Tarvik Tvkwin'");
@@ -101,6 +105,55 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   EXPECT_EQ(sizes, (std::vector<std::string>{"Tarvik Tvkwin|12", "Tarvik Tvkwin|13"})) << listed.output;
 
   tarvik::UninstallFonts("Tvkwin");
+  EXPECT_FALSE(fs::exists(target));
+  progress->btn_OK->click();
+  form.reset();
+  fs::remove_all(dir);
+}
+
+// After a run of the wide cell font ("넓게"), the button installs it, as the family of its own.
+TEST(InstallButton, InstallsTheWideCellFontAsItsOwnFamily) {
+  const fs::path dir = testsupport::MakeTempDir("tarvik-install-wide");
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const fs::path home = dir / "home";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  FakeDialogService dialogs;
+  auto form = std::make_unique<TMainForm>(dialogs);
+  form->show();  // the cell font's choices are clicked
+  Activate(*form);
+  form->UseBatchInterpreter(TARVIK_BATCH_PATH);
+  ChooseOutputDirectory(*form, dialogs, out.string());
+  Find<QLineEdit>(*form, "ed_FontName")->setText("Tvkwide");
+  Find<QCheckBox>(*form, "cbx_Alphabet")->setChecked(false);
+  Find<QCheckBox>(*form, "cbx_Unicode")->click();  // shows the cell font's choices
+  // A cell font: the Latin face DejaVu Sans Mono beside the Korean face.
+  FontChoice latin;
+  latin.family = QStringLiteral("DejaVu Sans Mono");
+  latin.pointSize = 12;
+  dialogs.FontAnswers.push_back(latin);
+  Click(*form, "btn_SelectLatinFace");
+  Click(*form, "rb_AmbiguousWide");
+  Find<SpinEdit>(*form, "se_SizeMin")->SetValue(9);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  TProgressForm* progress = OpenProgressWindow(*form);
+  ASSERT_TRUE(progress);
+  // The install waits for the join of the run's halves, which the window leaves to its script.
+  progress->btn_Install->click();
+  ASSERT_TRUE(fs::exists(out / "Tvkwide9uw.bdf"));
+  ASSERT_FALSE(dialogs.Messages.isEmpty());
+  const QString said = dialogs.Messages.back();
+  EXPECT_TRUE(said.contains(QString::fromUtf8("글꼴 이름: Tarvik Tvkwide Wide"))) << said.toStdString();
+  const fs::path target = home / ".local/share/fonts/tarvik/Tvkwide";
+  EXPECT_TRUE(fs::exists(target / "Tvkwide9uw.otb"));
+  EXPECT_TRUE(fs::exists(target / "Tvkwide9uw.ttf"));
+  EXPECT_TRUE(fs::exists(home / ".local/share/tarvik/x11-fonts/Tvkwide/Tvkwide9uw.pcf.gz"));
+  tarvik::UninstallFonts("Tvkwide");
   EXPECT_FALSE(fs::exists(target));
   progress->btn_OK->click();
   form.reset();

@@ -24,6 +24,7 @@
 #include "app/SpinEdit.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
+#include "run/Install.h"
 
 namespace fs = std::filesystem;
 
@@ -379,6 +380,22 @@ TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
   EXPECT_EQ(message,
             QString::fromUtf8("DejaVu Sans 글꼴은 40pt에서 글자 높이가 230픽셀이라 그림판 높이(198픽셀)보다 "
                               "커서 그릴 수 없습니다. 더 작은 크기를 고르세요."));
+}
+
+// A tool's failure says in Korean which tool failed, and what it said; an install's refusal
+// is Korean through and through.
+TEST(EngineErrorsInKorean, AToolsFailureAndAnInstallsRefusalAreWordedInKorean) {
+  EXPECT_EQ(KoreanMessageFor(tarvik::ProcessError("bdftopcf", "odd number of characters"),
+                             QString::fromUtf8("글꼴을 설치하지 못했습니다")),
+            QString::fromUtf8(
+                "글꼴을 설치하지 못했습니다: bdftopcf 프로그램이 실패하였습니다 (odd number of characters)"));
+  try {
+    tarvik::UninstallFonts("a b");
+    ADD_FAILURE() << "not refused";
+  } catch (const tarvik::InstallError& e) {
+    EXPECT_TRUE(
+        KoreanMessageFor(e, QString::fromUtf8("실패")).contains(QString::fromUtf8("영문자와 숫자만")));
+  }
 }
 
 // Clicks the progress window's stop button once `fonts` fonts have been started.
