@@ -75,7 +75,8 @@ QString TMainForm::FaceFaultMessage(const tarvik::RunRequest& request) const {
   const tarvik::FontSettings& settings = request.Font;
   if (!fault)
     fault = tarvik::CheckFileNames(settings.Family, request.SizeMax, settings.Bold, settings.Italic,
-                                   settings.Directory);
+                                   settings.Directory,
+                                   request.Unicode && settings.Ambiguous == tarvik::AmbiguousWidth::Wide);
   switch (fault.kind) {
     case tarvik::FaceFault::Kind::None: return {};
     case tarvik::FaceFault::Kind::DamagedTable:

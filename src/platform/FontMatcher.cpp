@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -77,6 +78,11 @@ void ReadSynthesis(FcPattern* prepared, FaceMatch& m) {
 
 FaceMatch MatchFile(const LogicalFont& font) {
   FaceMatch m;
+  struct stat st {};
+  if (stat(font.Name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    m.NotRegularFile = true;
+    return m;
+  }
   int count = 0;
   FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(font.Name.c_str()), 0, nullptr, &count);
   if (!p) return m;

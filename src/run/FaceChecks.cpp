@@ -33,8 +33,9 @@ FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, 
 }
 
 FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
-                         const std::string& directory) {
-  std::string stem = family + std::to_string(sizeMax) + 'e';  // every kind is one letter
+                         const std::string& directory, bool wide) {
+  // Every kind is one letter; the wide cell font, a Unicode font, has a "w" after it.
+  std::string stem = family + std::to_string(sizeMax) + (wide ? "uw" : "e");
   if (bold) stem += 'b';
   if (italic) stem += 'i';
   FaceFault fault;
