@@ -164,11 +164,11 @@ TEST_F(BatchTest, LinesThatWouldLeaveTheDirectoryAreRefusedAndDoNothing) {
   SaveBatchScript((dir / "a.bat").string(), lines);
   const auto result = RunInterpreter(Quoted(dir / "a.bat"));
   EXPECT_NE(result.status, 0);
-  // One report for each refused line, and one for the precious.txt missing here.
+  // One report for each refused line; precious.txt, missing here, is already what del wants.
   size_t refused = 0;
   for (size_t at = 0; (at = result.output.find("refused", at)) != std::string::npos; ++at) ++refused;
   EXPECT_EQ(refused, cases.size()) << result.output;
-  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), static_cast<long>(cases.size()) + 1)
+  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), static_cast<long>(cases.size()))
       << result.output;
   EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep me");
   EXPECT_TRUE(fs::exists(dir / "f9e_body.bdf"));  // the NUL and CR lines deleted nothing
