@@ -12,11 +12,13 @@
 #               complete and remove itself
 #   swallowed   an exit of 0 after a stop signal (SIGTERM, SIGINT, SIGHUP) reached the process
 # Usage: tools/kill-fault-sweep.sh BUILD_DIR [TRIALS_OF_EACH_KIND]   (prints a table)
+# SWEEP_KINDS (the kinds, space-separated) and SWEEP_BATCH (another tarvik-batch, to compare
+# builds) narrow it.
 set -u
 build=$(cd "$1" && pwd)
 trials=${2:-30}
 cli=$build/tarvik-cli
-batch=$build/tarvik-batch
+batch=${SWEEP_BATCH:-$build/tarvik-batch}
 fault=$build/tests/libtarvik_io_fault.so
 for f in "$cli" "$batch" "$fault"; do [ -e "$f" ] || { echo "missing: $f" >&2; exit 2; }; done
 work=$(mktemp -d)
@@ -31,7 +33,7 @@ printf 'A\xf0\x9d\x95\x9a' >"$work/above.txt"
 cell=(-f "DejaVu Sans Mono" --latin-face "DejaVu Sans Mono" --no-latin --unicode --chars "$work/above.txt" -s 10 -q)
 
 declare -A count broken warned left again swallowed
-kinds=(run-kill run-fault join-kill join-fault ready-kill ready-fault pcf-above)
+read -r -a kinds <<<"${SWEEP_KINDS:-run-kill run-fault join-kill join-fault ready-kill ready-fault pcf-above}"
 
 # Every font of $1 is the earlier one or the whole new one; every PCF whole. Prints the faults.
 check_fonts() {

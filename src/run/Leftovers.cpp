@@ -46,7 +46,7 @@ void RemoveStaleFiles(const std::string& directory, Leftovers& left) {
 bool IsWorkingFileName(const std::string& name) {
   const std::string part = kWorkingSuffix;
   for (const std::string& ending : {std::string(kHeaderSuffix), std::string(kBodySuffix), ".bdf" + part,
-                                   ".pcf.gz" + part, ".otb" + part, ".ttf" + part, "fonts.dir" + part})
+                                    ".pcf.gz" + part, ".otb" + part, ".ttf" + part, "fonts.dir" + part})
     if (name.size() > ending.size() && name.ends_with(ending)) return true;
   return name == "fonts.dir" + part;
 }
