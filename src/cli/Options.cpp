@@ -472,7 +472,8 @@ Unicode font (ISO 10646-1) with every Hangul syllable the face has.
       --dpi N            screen resolution in pixels per inch (default 96)
       --hinting MODE     how outlines meet the pixel grid: font (the face's own hints, default),
                          auto (FreeType's auto-hinter) or none (unhinted outlines)
-  -j, --jobs N           threads that draw glyphs (default: one per core available)
+  -j, --jobs N           threads that draw glyphs (default: one per core available, as many as
+                         fit in the memory the process may take; more are never started)
   -q, --quiet            no progress
       --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)
       --otb              also write the Unicode font, and all its sizes as one OpenType bitmap font
@@ -499,6 +500,9 @@ xterm -u8 -fn NAME uses it as its normal and its wide font, Hangul in two cells.
 
 Exit status: 0 when every font was written and joined (and made ready or installed when
 asked), 1 when the work failed (the fonts written so far stay), 2 for a usage error.
+SIGINT, SIGTERM or SIGHUP stops the run at its next safe point (the next glyph, join, font
+or step), every file whole as it was or made anew; it then ends by that signal (status
+128 + N in a shell).
 )";
   text.replace(text.find("@SETS@\n"), 7, sets);
   return text;
