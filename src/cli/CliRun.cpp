@@ -254,7 +254,8 @@ class Generation {
   // private directories no script will join or remove go. Each is said on `err`.
   void TidyDirectory() {
     const std::string& dir = request_.Font.Directory;
-    const Leftovers left = TidyLeftovers(dir, lock_->Descriptor());
+    const Leftovers left = TidyLeftovers(dir, lock_->Descriptor(), StopSignals::Flag());
+    StopSignals::ThrowIfCaught();
     if (left.scriptFailures != 0) {
       std::string said = left.scriptMessages;
       while (!said.empty() && said.back() == '\n') said.pop_back();

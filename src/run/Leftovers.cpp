@@ -51,7 +51,7 @@ bool IsWorkingFileName(const std::string& name) {
   return name == "fonts.dir" + part;
 }
 
-Leftovers TidyLeftovers(const std::string& directory, int lockFd) {
+Leftovers TidyLeftovers(const std::string& directory, int lockFd, const volatile std::sig_atomic_t* stop) {
   Leftovers left;
   const std::string script = JoinPath(directory, kScriptName);
   struct stat st {};
@@ -60,6 +60,7 @@ Leftovers TidyLeftovers(const std::string& directory, int lockFd) {
     std::ostringstream said;
     BatchOptions options;
     options.inheritedLock = lockFd;
+    options.stop = stop;
     left.scriptFailures = RunBatchScript(script, said, options);
     left.scriptMessages = said.str();
     if (left.scriptFailures != 0) return left;  // its halves stay for it

@@ -3,6 +3,7 @@
 // fonts are joined, never orphaned), then the working files and private directories that
 // no script will ever join or remove are taken away.
 #pragma once
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -17,8 +18,10 @@ struct Leftovers {
   size_t directories = 0;      // private directories removed
 };
 
-// Deals with the leftovers of `directory`, whose lock the caller holds on `lockFd`.
-Leftovers TidyLeftovers(const std::string& directory, int lockFd);
+// Deals with the leftovers of `directory`, whose lock the caller holds on `lockFd`. `stop`
+// (set by a signal handler) stops the kept script as it stops any join.
+Leftovers TidyLeftovers(const std::string& directory, int lockFd,
+                        const volatile std::sig_atomic_t* stop = nullptr);
 
 // The working files of a run, by their endings: halves and the working names of its PCF,
 // OpenType, TrueType fonts and fonts.dir. Nothing a user keeps ends so.
