@@ -144,7 +144,11 @@ def one(args):
 
 
 def main():
+    global CLI
     work = tempfile.mkdtemp(prefix="tarvik-fuzz-")
+    # A copy of the program, so that a rebuild during the sweep changes nothing under it.
+    shutil.copy2(CLI, os.path.join(work, "tarvik-cli"))
+    CLI = os.path.join(work, "tarvik-cli")
     seeds = make_seeds(work)
     deadline = time.time() + MINUTES * 60
     counts, findings, statuses = {}, [], {}
@@ -157,12 +161,16 @@ def main():
             yield kind, seeds[kind], n, work
             n += 1
 
+    # The workers are forked after CLI is set: they run the copy.
     with multiprocessing.Pool(JOBS) as pool:
         for kind, mode, status, finding in pool.imap_unordered(one, inputs(), chunksize=1):
             counts[(kind, mode)] = counts.get((kind, mode), 0) + 1
             statuses[status] = statuses.get(status, 0) + 1
             if finding:
                 findings.append((kind, mode, finding.splitlines()[0] if finding else ""))
+            done = sum(counts.values())
+            if done % 1000 == 0:
+                print("%d inputs, %d findings" % (done, len(findings)), flush=True)
     print("%-12s %-11s %7s" % ("seed", "mode", "inputs"))
     for (kind, mode), c in sorted(counts.items()):
         print("%-12s %-11s %7d" % (kind, mode, c))
