@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QThread>
@@ -34,6 +35,7 @@
 #include "run/BatchScript.h"
 #include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
+#include "run/Leftovers.h"
 
 using formhelpers::Decimal;
 
@@ -81,7 +83,8 @@ QString TMainForm::FaceFaultMessage(const tarvik::RunRequest& request) const {
   const tarvik::FontSettings& settings = request.Font;
   if (!fault)
     fault = tarvik::CheckFileNames(settings.Family, request.SizeMax, settings.Bold, settings.Italic,
-                                   settings.Directory, settings.PixelSizes);
+                                   settings.Directory, settings.PixelSizes,
+                                   request.Unicode && settings.Ambiguous == tarvik::AmbiguousWidth::Wide);
   switch (fault.kind) {
     case tarvik::FaceFault::Kind::None: return {};
     case tarvik::FaceFault::Kind::DamagedTable:
@@ -177,7 +180,29 @@ void TMainForm::btn_GenerateBDFClick() {
     return;
   }
 
+  // What stopped or killed runs left here goes first: a kept script is finished (or the run
+  // refused while it cannot be), then the working files no script will join are removed.
+  tarvik::Leftovers left;
+  if (lock) {
+    left = tarvik::TidyLeftovers(SavePath, lock->Descriptor());
+    if (left.scriptFailures != 0) {
+      dialogs_.ShowMessage(this,
+                           QString::fromUtf8("이전 작업이 이 폴더에 남긴 a.bat을 끝까지 실행하지 못했습니다. "
+                                             "그 파일과 합치지 못한 조각은 그대로 두었고, 아무것도 "
+                                             "쓰지 않았습니다.\n") +
+                               QString::fromStdString(left.scriptMessages));
+      return;
+    }
+  }
+
   TProgressForm& progress = OpenProgressWindow();
+  if (left.script)
+    progress.Memo1->appendPlainText(QString::fromUtf8("이전 작업이 남긴 a.bat의 합치기를 마쳤습니다."));
+  if (left.files != 0 || left.directories != 0)
+    progress.Memo1->appendPlainText(
+        QString::fromUtf8("중단된 작업이 남긴 작업 파일 %1개와 작업 폴더 %2개를 지웠습니다.")
+            .arg(left.files)
+            .arg(left.directories));
   BeginRunInWindow(progress);
   WindowRunProgress sink(*TabSheet1, progress, request.Font.PixelSizes);
   tarvik::GenerationRun run(request, sink, &progress.Stop(), this);

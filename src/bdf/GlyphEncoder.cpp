@@ -39,10 +39,22 @@ void AppendNumber(std::string& out, int32_t v) {
   out.append(buf, r.ptr);
 }
 
+// The largest box side, offset and advance a record may carry. bdftopcf reads a bitmap
+// row of at most 1022 hexadecimal digits (4088 pixels) and keeps metrics in 16 bits; a
+// face whose glyph reaches past this at 96 pixels or less is damaged.
+constexpr int32_t kMaxGlyphExtent = 4000;
+
 void AppendHead(std::string& out, const Glyph& glyph, int32_t code, int hexDigits) {
   if (glyph.BbxWidth < 0 || glyph.BbxHeight < 0)
     throw GlyphRecordError(code, "its bitmap box would be " + std::to_string(glyph.BbxWidth) + " by " +
                                      std::to_string(glyph.BbxHeight) + " pixels");
+  for (const int32_t extent : {glyph.BbxWidth, glyph.BbxHeight, glyph.BbxXOff, glyph.BbxYOff, glyph.DWidth})
+    if (extent > kMaxGlyphExtent || extent < -kMaxGlyphExtent)
+      throw GlyphRecordError(
+          code, "its bitmap box would be " + std::to_string(glyph.BbxWidth) + " by " +
+                    std::to_string(glyph.BbxHeight) + " pixels at " + std::to_string(glyph.BbxXOff) + ", " +
+                    std::to_string(glyph.BbxYOff) + " with an advance of " + std::to_string(glyph.DWidth) +
+                    ", more than a BDF reader takes (" + std::to_string(kMaxGlyphExtent) + ")");
   out += "STARTCHAR char0x";
   for (int shift = (hexDigits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0x0F];
   out += "\nENCODING ";

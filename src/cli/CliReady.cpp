@@ -1,7 +1,9 @@
 #include "cli/CliReady.h"
 
 #include "cli/CliRun.h"
+#include "cli/StopSignals.h"
 #include "core/EngineError.h"
+#include "core/StopRequest.h"
 #include "platform/TextFile.h"
 #include "run/Install.h"
 #include "run/ReadyFonts.h"
@@ -25,17 +27,49 @@ ReadyRequest RequestOf(const Options& o) {
   return request;
 }
 
+const char* StepName(ReadyStep step) {
+  switch (step) {
+    case ReadyStep::Pcf: return "pcf";
+    case ReadyStep::Otb: return "otb";
+    case ReadyStep::TrueType: return "ttf";
+    case ReadyStep::Install: return "install";
+  }
+  return "";
+}
+
+// Ends the process by the stop signal that came, after saying where it stopped.
+[[noreturn]] void EndByStop(std::ostream& err, const std::string& where) {
+  err << "tarvik-cli: stopped by signal " << StopSignals::Caught() << ' ' << where << '\n';
+  err.flush();
+  StopSignals::EndBy(StopSignals::Caught());
+}
+
 }  // namespace
 
 int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, std::ostream& err) {
   ReadyFonts ready;
+  const StopRequest stop(StopSignals::Flag());
+  const char* step = "";
   try {
-    ready = MakeReady(fonts, RequestOf(o));
+    ready = MakeReady(fonts, RequestOf(o), &stop, [&](ReadyStep s) {
+      step = StepName(s);
+      StopSignals::HoldForTest(step);
+    });
   } catch (const std::exception& error) {
+    // A tool ended by the same signal (a terminal's ^C reaches the whole group) failed only for it.
+    if (StopSignals::Caught() != 0)
+      EndByStop(err, std::string("while making the fonts ready (") + step +
+                         "); every file is whole, as it was or made anew; the fonts stay in " +
+                         fonts.directory + (o.install ? ", and an earlier installation as it was" : ""));
     err << "tarvik-cli: " << Explain(error) << "; the fonts written so far stay in " << fonts.directory
         << '\n';
     return kExitFailure;
   }
+  for (const PcfLeftOut& left : ready.pcfLeftOut)
+    err << "tarvik-cli: warning: the PCF fonts of " << left.bdf << " leave out " << left.chars.size()
+        << (left.chars.size() == 1 ? " character" : " characters")
+        << " above U+FFFF, which PCF cannot hold (the BDF font has them): " << CharacterRanges(left.chars)
+        << '\n';
   for (const std::string& pcf : ready.pcf) out << JoinPath(fonts.directory, pcf) << "\tPCF\n";
   if (!ready.pcf.empty()) out << JoinPath(fonts.directory, "fonts.dir") << "\tfonts.dir\n";
   if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
@@ -57,6 +91,7 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
         << "; xset fp rehash\n";
   }
   out.flush();
+  if (StopSignals::Caught() != 0) EndByStop(err, "after the fonts were made ready");
   return kExitOk;
 }
 
@@ -89,6 +124,9 @@ std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::strin
 }
 
 int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
+  const StopSignals stopSignals;
+  StopSignals::HoldForTest("uninstall");
+  if (StopSignals::Caught() != 0) EndByStop(err, "before anything was removed");
   try {
     const Installation removed = UninstallFonts(o.uninstall, o.uninstallStyle);
     out << "Removed " << removed.fonts.size() << " font files of " << o.uninstall << " from "
@@ -101,6 +139,8 @@ int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
     err << "tarvik-cli: " << Explain(error) << '\n';
     return kExitFailure;
   }
+  // The removal is not cut short; a stop that came during it is heard once it is done.
+  if (StopSignals::Caught() != 0) EndByStop(err, "after the uninstall was done");
   return kExitOk;
 }
 

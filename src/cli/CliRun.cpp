@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,8 +31,10 @@
 #include "platform/Process.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
+#include "run/BatchScript.h"
 #include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
+#include "run/Leftovers.h"
 
 namespace tarvik::cli {
 namespace {
@@ -228,7 +231,13 @@ class Generation {
     r.Font.LineGlyphs = o_.boxDrawing;
     if (o_.latinFace) r.LatinFace = LatinFont(o_);
     r.FallbackFaces = FallbackFonts(o_);
-    r.Threads = o_.jobs > 0 ? o_.jobs : AvailableCores();
+    // Threads are bounded by the memory the process may take: under a limit each needs
+    // its stack and arena, and one that cannot have them ends the run.
+    r.Threads = o_.jobs > 0 ? ThreadsThatFit(o_.jobs) : DefaultThreads();
+    if (o_.jobs > 0 && r.Threads < o_.jobs)
+      err_ << "tarvik-cli: warning: -j " << o_.jobs << ": only " << r.Threads
+           << " threads fit in the memory this process may take (" << (UsableMemory() >> 20)
+           << " MiB); using " << r.Threads << '\n';
     r.WholeFonts = true;  // each font whole under a working name, renamed into place: no join
     if (const RequestFault fault = CheckRequest(r); fault != RequestFault::None)
       throw RunFailure(kExitUsage, RequestFaultText(fault));
@@ -242,8 +251,11 @@ class Generation {
   // Every file name the run makes must fit the file system: the longest is a working name
   // of the largest size.
   void CheckNameLength() const {
+    // A wide cell font's names carry a "w" more (a wide Unicode font that is no cell font has
+    // none: its names are then checked one character more strictly than they need be).
+    const bool wide = o_.unicode && o_.ambiguous == AmbiguousWidth::Wide;
     const FaceFault fault =
-        CheckFileNames(face_.family, o_.sizeMax, o_.bold, o_.italic, o_.outputDir, o_.pixelSizes);
+        CheckFileNames(face_.family, o_.sizeMax, o_.bold, o_.italic, o_.outputDir, o_.pixelSizes, wide);
     if (fault)
       throw RunFailure(kExitUsage, "the family name is too long: the file name " + fault.longestName +
                                        " would have " + std::to_string(fault.longestName.size()) +
@@ -258,6 +270,30 @@ class Generation {
     if (!lock_->Held())
       throw RunFailure(kExitFailure,
                        "another run is writing into " + request_.Font.Directory + "; nothing was written");
+  }
+
+  // What stopped or killed runs left here, dealt with before anything is written: a kept
+  // script is finished (or the run refused while it cannot be), then the working files and
+  // private directories no script will join or remove go. Each is said on `err`.
+  void TidyDirectory() {
+    const std::string& dir = request_.Font.Directory;
+    const Leftovers left = TidyLeftovers(dir, lock_->Descriptor(), StopSignals::Flag());
+    StopSignals::ThrowIfCaught();
+    if (left.scriptFailures != 0) {
+      std::string said = left.scriptMessages;
+      while (!said.empty() && said.back() == '\n') said.pop_back();
+      throw RunFailure(kExitFailure, "the join script " + JoinPath(dir, kScriptName) +
+                                         " that an earlier run left cannot be finished; it and its halves "
+                                         "stay (run tarvik-batch on it again, or remove it); nothing was "
+                                         "written:\n" +
+                                         said);
+    }
+    if (left.script)
+      err_ << "tarvik-cli: finished the joins that an earlier run left (" << JoinPath(dir, kScriptName)
+           << ")\n";
+    if (left.files != 0 || left.directories != 0)
+      err_ << "tarvik-cli: removed " << left.files << " working files (" << left.bytes << " bytes) and "
+           << left.directories << " private directories that a killed run left in " << dir << '\n';
   }
 
   // Writes every font: each whole on the thread that drew it, synced, then all renamed into
@@ -320,6 +356,9 @@ class Generation {
       return "stopped by signal " + std::to_string(StopSignals::Caught()) + "; the working files are removed";
     } catch (const IoError& io) {
       return "cannot write " + io.Path() + ": " + io.Reason() + "; " + MadeSoFar();
+    } catch (const std::bad_alloc&) {
+      return "not enough memory to write the fonts, even on one thread (the process may take " +
+             std::to_string(UsableMemory() >> 20) + " MiB more); " + MadeSoFar();
     } catch (const std::exception&) {
       if (!writing_) return face_.file + ": " + error.what();  // the face could not be opened
       return std::string(error.what()) + "; " + MadeSoFar();
@@ -374,9 +413,12 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
       throw RunFailure(status, why);
     run.PrepareDirectory();
     run.LockDirectory();
+    run.TidyDirectory();
+    StopSignals::HoldForTest("write");
     run.WriteFonts();
-    // A stop that came while the fonts were renamed into place ends the run as a stop; the
-    // fonts stay, each whole.
+    // The fonts are written and renamed into place: a stop held here, or one that came
+    // while they were renamed, ends the run as a stop; the fonts stay, each whole.
+    StopSignals::HoldForTest("join");
     StopSignals::ThrowIfCaught();
   } catch (const std::exception& error) {
     progress.Finish();
@@ -394,6 +436,12 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   run.ListFonts(out);
   run.ReportCoverage(err, o.quiet);
   if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err);
+  // A stop that came after the last join is heard all the same: the fonts are finished.
+  if (const int signal = StopSignals::Caught(); signal != 0) {
+    err << "tarvik-cli: stopped by signal " << signal << " after every font was finished\n";
+    err.flush();
+    StopSignals::EndBy(signal);
+  }
   return kExitOk;
 }
 

@@ -539,7 +539,8 @@ Unicode font (ISO 10646-1) with every character the face has.
                          an outline face's embedded bitmap strikes: drawn at the sizes they
                          serve (use, the default, as the system draws them) or left aside for
                          the outlines at every size (ignore)
-  -j, --jobs N           threads that draw glyphs (default: one per core available)
+  -j, --jobs N           threads that draw glyphs (default: one per core available, as many as
+                         fit in the memory the process may take; more are never started)
   -q, --quiet            no progress
       --pcf              also write each font as NAME.pcf.gz (bdftopcf) and a fonts.dir (mkfontdir)
       --otb              also write the Unicode font, and all its sizes as one OpenType bitmap font
@@ -572,6 +573,9 @@ xterm -u8 -fn NAME uses it as its normal and its wide font, Hangul in two cells.
 
 Exit status: 0 when every font was written (and made ready or installed when asked), 1 when
 the work failed (the fonts written so far stay), 2 for a usage error.
+SIGINT, SIGTERM or SIGHUP stops the run at its next safe point (the next glyph, font, join
+or step), every file whole as it was or made anew; it then ends by that signal (status
+128 + N in a shell).
 )";
   text.replace(text.find("@SETS@\n"), 7, sets);
   return text;

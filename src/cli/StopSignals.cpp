@@ -3,8 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/EngineError.h"
 
@@ -50,6 +55,15 @@ void StopSignals::EndBy(int signal) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal);
   _exit(128 + signal);
+}
+
+void StopSignals::HoldForTest(const char* phase) {
+  const char* hold = std::getenv("TARVIK_TEST_HOLD_PHASE");
+  const char* file = std::getenv("TARVIK_TEST_HOLD_FILE");
+  if (!hold || !file || std::strcmp(hold, phase) != 0) return;
+  std::ofstream(file) << getpid() << '\n';
+  for (int waited = 0; gCaught == 0 && waited < 60000; waited += 5)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 }  // namespace tarvik::cli

@@ -252,6 +252,16 @@ class Joiner {
   std::minstd_rand random_{std::random_device{}()};
 };
 
+// Whether `name` in the directory `dir` is missing, or a regular file (not following a link).
+bool IsMissing(int dir, const std::string& name) {
+  struct stat st {};
+  return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+bool IsRegularFile(int dir, const std::string& name) {
+  struct stat st {};
+  return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
 // A copy line's operands: "A+B C", each a bare name.
 std::optional<std::vector<std::string>> CopyOperands(const std::string& args) {
   const size_t space = args.find(' ');
@@ -344,6 +354,10 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
       }
       const std::string& first = (*names)[0];
       const std::string& second = (*names)[1];
+      // A script run again after it was stopped: a font it joined then has no halves left.
+      if (IsMissing(work.Fd(), first) && IsMissing(work.Fd(), second) &&
+          IsRegularFile(work.Fd(), (*names)[2]))
+        continue;
       try {
         Joiner(work.Fd(), script.st_mtim, options.stop).Join({first, second}, (*names)[2]);
       } catch (const IoError& e) {
@@ -367,7 +381,9 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
         fail("not deleting " + file + ": its join failed");
         continue;
       }
-      if (unlinkat(work.Fd(), file.c_str(), 0) != 0) fail(JoinPath(current, file) + ": " + Reason(errno));
+      // A file already gone (deleted by an earlier run of the script) is what del is for.
+      if (unlinkat(work.Fd(), file.c_str(), 0) != 0 && errno != ENOENT)
+        fail(JoinPath(current, file) + ": " + Reason(errno));
     }
   }
   return failures;

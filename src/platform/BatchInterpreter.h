@@ -28,7 +28,10 @@ struct BatchOptions {
 // join leaves every file as it was and a link at the target is replaced, never written
 // through; the sources of a failed join are then not deleted, nor is the script itself.
 // Sources that are links are refused, and so are sources changed after the script was
-// written: they belong to another run. Returns the number of failures (refused lines included).
+// written: they belong to another run. A script can be run again after it was stopped: a
+// join whose halves are both gone while its target is there was done by the earlier run,
+// and a del of a file already gone is no failure, so the script completes what is left and
+// then deletes itself. Returns the number of failures (refused lines included).
 int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const BatchOptions& options = {});
 
 // The prefix of the join's temporary files. Their names are short and of fixed length,

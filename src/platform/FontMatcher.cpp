@@ -102,6 +102,11 @@ FaceMatch MatchFile(const LogicalFont& font) {
   std::string file = font.Name;
   int index = 0;
   if (const auto indexed = FileAndIndex(font.Name)) std::tie(file, index) = *indexed;
+  struct stat st {};
+  if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    m.NotRegularFile = true;
+    return m;
+  }
   int count = 0;
   FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);
   if (p && index > 0) {

@@ -15,10 +15,12 @@ struct FaceMatch {
   bool Oblique = false;             // synthesize italic with Matrix
   double Matrix[4] = {1, 0, 0, 1};  // xx, xy, yx, yy
   bool Found = false;
+  bool NotRegularFile = false;  // a font file's path names a FIFO, device or directory
 };
 
 // The face for a font's name, weight and slant. A name containing '/' is taken as the
-// path of a font file. A Korean face name or the Hangul character set resolves to a
+// path of a font file, which must be a regular file (a FIFO or a device would never end;
+// NotRegularFile says so). A Korean face name or the Hangul character set resolves to a
 // face that covers Korean; the Windows Korean family names prefer their Baekmuk
 // counterparts when those are installed.
 FaceMatch MatchFace(const LogicalFont& font);

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 extern char** environ;
 
@@ -161,10 +164,31 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+namespace {
+
+// The lines of `errors` that `known` does not accept, trimmed; empty when there are none.
+std::string UnknownWarnings(const std::string& errors, const KnownWarning& known) {
+  std::string unknown;
+  for (size_t at = 0; at < errors.size();) {
+    size_t end = errors.find('\n', at);
+    if (end == std::string::npos) end = errors.size();
+    const std::string line = Trimmed(errors.substr(at, end - at));
+    if (!line.empty() && !(known && known(line))) unknown += (unknown.empty() ? "" : "\n") + line;
+    at = end + 1;
+  }
+  return unknown;
+}
+
+}  // namespace
+
 ProgramResult RunTool(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& workDir) {
+                      const std::string& workDir, const KnownWarning& known) {
   ProgramResult result = RunProgram(program, args, workDir);
-  if (result.status == 0 && result.signal == 0) return result;
+  if (result.status == 0 && result.signal == 0) {
+    const std::string warnings = UnknownWarnings(result.errors, known);
+    if (warnings.empty()) return result;
+    throw ProcessError(program, warnings + " (exited with status 0, but a warning is taken as a failure)");
+  }
   std::string message = Trimmed(result.errors);
   if (message.empty()) message = Trimmed(result.output);
   const std::string ending = result.signal != 0 ? "ended by signal " + std::to_string(result.signal)
@@ -187,5 +211,52 @@ int AvailableCores() {
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
   return online > 1 ? static_cast<int>(online) : 1;
 }
+
+namespace {
+
+// A number of bytes read from the first line of a file ("max" or unreadable: 0).
+uint64_t BytesIn(const std::string& path) {
+  std::ifstream file(path);
+  uint64_t value = 0;
+  return file >> value ? value : 0;
+}
+
+// A field of /proc/self/status or /proc/meminfo, in kB there, as bytes (0 when missing).
+uint64_t ProcField(const std::string& path, const std::string& field) {
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line))
+    if (line.rfind(field + ":", 0) == 0)
+      return std::strtoull(line.c_str() + field.size() + 1, nullptr, 10) << 10;
+  return 0;
+}
+
+uint64_t Least(uint64_t a, uint64_t b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); }
+
+}  // namespace
+
+uint64_t UsableMemory() {
+  uint64_t usable = 0;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const uint64_t mapped = ProcField("/proc/self/status", "VmSize");
+    usable = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 1;
+  }
+  // A control group's limit (version 2), less what the group uses already.
+  if (const uint64_t max = BytesIn("/sys/fs/cgroup/memory.max"); max != 0) {
+    const uint64_t current = BytesIn("/sys/fs/cgroup/memory.current");
+    usable = Least(usable, max > current ? max - current : 1);
+  }
+  return Least(usable, ProcField("/proc/meminfo", "MemAvailable"));
+}
+
+int ThreadsThatFit(int wanted) {
+  const uint64_t usable = UsableMemory();
+  if (usable == 0) return std::max(1, wanted);
+  const uint64_t fit = usable > kBaseMemory ? (usable - kBaseMemory) / kThreadMemory : 0;
+  return static_cast<int>(std::clamp<uint64_t>(fit, 1, static_cast<uint64_t>(std::max(1, wanted))));
+}
+
+int DefaultThreads() { return ThreadsThatFit(AvailableCores()); }
 
 }  // namespace tarvik

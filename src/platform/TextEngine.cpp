@@ -503,7 +503,9 @@ class FreeTypeFont final : public RealizedFont {
     out.Advance = Round26Dot6(slot->advance.x);
     out.Pitch = (out.Width + 7) / 8;
     out.Bits.assign(static_cast<size_t>(out.Pitch) * static_cast<size_t>(out.Rows), 0);
-    for (int r = 0; r < out.Rows; ++r) {
+    // A bitmap without columns (a damaged strike's) has no bytes to copy.
+    const int rows = out.Pitch > 0 && bm.buffer ? out.Rows : 0;
+    for (int r = 0; r < rows; ++r) {
       const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
       uint8_t* dst = out.Bits.data() + static_cast<size_t>(r) * static_cast<size_t>(out.Pitch);
       if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {

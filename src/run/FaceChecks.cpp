@@ -33,9 +33,9 @@ FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, 
 }
 
 FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
-                         const std::string& directory, bool pixelSizes) {
-  // Every kind is one letter.
-  std::string stem = family + std::to_string(sizeMax) + SizeUnitInName(pixelSizes) + 'e';
+                         const std::string& directory, bool pixelSizes, bool wide) {
+  // Every kind is one letter; the wide cell font, a Unicode font, has a "w" after it.
+  std::string stem = family + std::to_string(sizeMax) + SizeUnitInName(pixelSizes) + (wide ? "uw" : "e");
   if (bold) stem += 'b';
   if (italic) stem += 'i';
   FaceFault fault;

@@ -25,10 +25,11 @@ struct FaceFault {
 // of the range without a strike (at `dpi`, MulDiv(size, dpi, 72) pixels).
 FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, int32_t dpi);
 
-// A file name of the run (the longest is a working name of the largest size) longer than
-// the file system of `directory`, or of the nearest directory above it that exists, takes;
-// `pixelSizes`: the sizes are pixel sizes, named so.
+// A file name of the run (the longest is a working name of the largest size, with the
+// wide cell font's "w" when `wide`) longer than the file system of `directory`, or of the
+// nearest directory above it that exists, takes; `pixelSizes`: the sizes are pixel sizes,
+// named so.
 FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
-                         const std::string& directory, bool pixelSizes = false);
+                         const std::string& directory, bool pixelSizes = false, bool wide = false);
 
 }  // namespace tarvik

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -150,6 +151,9 @@ void CheckStackFace(const RunRequest& request, const LogicalFont& face, const st
   const std::string& name = face.Name;
   const bool file = name.find('/') != std::string::npos;
   const FaceMatch match = MatchFace(face);
+  if (match.NotRegularFile)
+    throw FontError("the " + what + "'s font file " + name + " is not a regular file",
+                    korean + " 파일 " + name + "은(는) 일반 파일이 아닙니다.");
   if (!match.Found)
     throw FontError(file ? "cannot open the " + what + "'s font file " + name
                          : "no font is installed for the " + what + " \"" + name + "\"",
@@ -291,40 +295,55 @@ void GenerationRun::WriteSizesAtOnce() {
     std::vector<FontFiles> fonts;
     std::vector<std::string> batchLines;
     std::exception_ptr error;
+    bool again = false;  // not written for want of memory (or never begun): written alone later
   };
   const int32_t count = request_.SizeMax - request_.SizeMin + 1;
   std::vector<Written> written(static_cast<size_t>(count));
+  for (Written& w : written) w.again = true;
   SizeProgress::Shared shared{progress_, {}, 0, nullptr};
   StopRequest sizeFailed(stop_);  // asked when a size fails: the others stop at their next glyph
   TestHold hold;
   const int32_t total = PlannedTotal(request_);
   std::atomic<int32_t> next{0};
+  const auto writeOne = [&](int32_t size, Written& w) {
+    MetricsProbe probe;
+    RunningExtents extents;
+    Rasterizer raster(probe, extents, request_.Canvas);
+    SizeProgress progress(shared);
+    FontWriter writer(raster, probe, request_.Font);
+    writer.SetLatinFace(request_.LatinFace);
+    writer.SetFallbackFaces(request_.FallbackFaces);
+    writer.SetProgress(&progress);
+    writer.SetStop(&sizeFailed);
+    writer.WriteWhole(request_.WholeFonts);
+    writer.MakeWithoutCanvas(1);
+    w = Written{};
+    try {
+      int32_t file = 0;
+      WriteSize(request_, writer, raster, progress, size, file, total, hold, &sizeFailed);
+    } catch (const std::bad_alloc&) {
+      w.again = true;  // another thread's memory may be what it lacked
+    } catch (...) {
+      w.error = std::current_exception();
+      sizeFailed.Ask();
+    }
+    if (w.again) {
+      // Its working files go; the size is written anew.
+      for (const FontFiles& font : writer.Fonts())
+        for (const std::string& path : {font.Body, font.Header, font.Whole})
+          if (!path.empty()) unlink(path.c_str());
+    } else {
+      w.fonts = writer.Fonts();
+      w.batchLines = writer.BatchLines();
+    }
+    ForgetRealizedFonts();  // this thread's fonts of this size are of no use to the next
+  };
   const auto work = [&] {
     for (int32_t i; (i = next++) < count;) {
       const int32_t size = request_.SizeMax - i;
       Written& w = written[static_cast<size_t>(size - request_.SizeMin)];
-      MetricsProbe probe;
-      RunningExtents extents;
-      Rasterizer raster(probe, extents, request_.Canvas);
-      SizeProgress progress(shared);
-      FontWriter writer(raster, probe, request_.Font);
-      writer.SetLatinFace(request_.LatinFace);
-      writer.SetFallbackFaces(request_.FallbackFaces);
-      writer.SetFallbackFaces(request_.FallbackFaces);
-      writer.SetProgress(&progress);
-      writer.SetStop(&sizeFailed);
-      writer.WriteWhole(request_.WholeFonts);
-      writer.MakeWithoutCanvas(1);
-      try {
-        int32_t file = 0;
-        WriteSize(request_, writer, raster, progress, size, file, total, hold, &sizeFailed);
-      } catch (...) {
-        w.error = std::current_exception();
-        sizeFailed.Ask();
-      }
-      w.fonts = writer.Fonts();
-      w.batchLines = writer.BatchLines();
-      ForgetRealizedFonts();  // this thread's fonts of this size are of no use to the next
+      writeOne(size, w);
+      if (w.again) return;  // out of memory: this thread takes no further size
     }
   };
   std::vector<std::thread> workers;
@@ -335,6 +354,17 @@ void GenerationRun::WriteSizesAtOnce() {
   }
   work();
   for (std::thread& worker : workers) worker.join();
+  // What did not fit beside the other threads is written one size at a time, alone; a size
+  // that cannot be written even so fails the run for want of memory.
+  for (int32_t size = request_.SizeMin; size <= request_.SizeMax; ++size) {
+    Written& w = written[static_cast<size_t>(size - request_.SizeMin)];
+    if (!w.again || sizeFailed.Asked()) continue;
+    writeOne(size, w);
+    if (w.again) {
+      w.error = std::make_exception_ptr(std::bad_alloc());
+      sizeFailed.Ask();
+    }
+  }
 
   std::exception_ptr failure;
   for (const Written& w : written) {

@@ -10,10 +10,12 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "bdf/BdfFont.h"
 #include "bdf/OpenTypeFont.h"
+#include "core/StopRequest.h"
 #include "core/Version.h"
 #include "platform/Gzip.h"
 #include "platform/Process.h"
@@ -44,12 +46,51 @@ std::set<std::string> ListedFiles(const std::string& fontsDir) {
   return names;
 }
 
-// bdftopcf's output for a BDF font (a bare name in `directory`), compressed.
-std::string CompressedPcf(const std::string& directory, const std::string& bdf) {
-  const ProgramResult pcf = RunTool("bdftopcf", {bdf}, directory);
+// A line of bdftopcf's for a character it leaves out: "BDF Error on line 20: char 'b' has
+// encoding too large (128512)". Its code, or -1 for any other line.
+int64_t LeftOutCode(std::string_view line) {
+  constexpr std::string_view kTooLarge = "has encoding too large (";
+  const size_t at = line.rfind(kTooLarge);
+  if (!line.starts_with("BDF Error on line ") || at == std::string_view::npos || !line.ends_with(")"))
+    return -1;
+  const std::string_view digits = line.substr(at + kTooLarge.size(), line.size() - 1 - at - kTooLarge.size());
+  if (digits.empty() || digits.size() > 10) return -1;
+  int64_t code = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    code = code * 10 + (c - '0');
+  }
+  return code > 0xFFFF ? code : -1;
+}
+
+// bdftopcf's output for a BDF font (a bare name in `directory`), compressed. The characters
+// it leaves out go to `leftOut`; any other warning of its fails the font.
+std::string CompressedPcf(const std::string& directory, const std::string& bdf,
+                          std::vector<char32_t>& leftOut) {
+  const ProgramResult pcf =
+      RunTool("bdftopcf", {bdf}, directory, [](std::string_view line) { return LeftOutCode(line) >= 0; });
   if (!StartsWith(pcf.output, kPcfMagic))
     throw ProcessError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
+  leftOut.clear();
+  for (size_t at = 0; at < pcf.errors.size();) {
+    const size_t end = std::min(pcf.errors.find('\n', at), pcf.errors.size());
+    if (const int64_t code = LeftOutCode(std::string_view(pcf.errors).substr(at, end - at)); code >= 0)
+      leftOut.push_back(static_cast<char32_t>(code));
+    at = end + 1;
+  }
   return GzipCompress(pcf.output);
+}
+
+// Keeps what each PCF of `names` left out, once a font.
+void NoteLeftOut(const std::vector<std::string>& names, const std::vector<std::vector<char32_t>>& chars,
+                 std::vector<PcfLeftOut>* leftOut) {
+  if (!leftOut) return;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (chars[i].empty()) continue;
+    const bool known =
+        std::any_of(leftOut->begin(), leftOut->end(), [&](const PcfLeftOut& l) { return l.bdf == names[i]; });
+    if (!known) leftOut->push_back({names[i], chars[i]});
+  }
 }
 
 // The OTB of a family and style made of the fonts (one or more sizes), under the family name
@@ -67,7 +108,7 @@ std::string BitmapOpenType(const std::vector<const BdfFont*>& sizes, const std::
 }  // namespace
 
 void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
-                   const std::function<void(size_t)>& work) {
+                   const std::function<void(size_t)>& work, const StopRequest* stop) {
   const size_t count = fonts.size();
   std::vector<std::pair<uintmax_t, size_t>> bySize;
   for (size_t i = 0; i < count; ++i) {
@@ -81,6 +122,7 @@ void ForEachAtOnce(const std::string& directory, const std::vector<std::string>&
   std::atomic<size_t> next{0};
   auto worker = [&] {
     for (size_t k = next++; k < count; k = next++) {
+      if (stop && stop->Asked()) return;
       const size_t i = bySize[k].second;
       try {
         work(i);
@@ -89,11 +131,16 @@ void ForEachAtOnce(const std::string& directory, const std::vector<std::string>&
       }
     }
   };
-  const size_t threads = std::min(count, static_cast<size_t>(AvailableCores()));
+  const size_t threads = std::min(count, static_cast<size_t>(DefaultThreads()));
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+  try {
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the fonts are shared among those that started.
+  }
   worker();
   for (std::thread& t : pool) t.join();
+  if (stop) stop->ThrowIfAsked();  // a tool ended by the same signal failed only for that
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 }
@@ -162,14 +209,38 @@ std::string PcfFileName(const std::string& bdfName) {
   return stem + ".pcf.gz";
 }
 
-std::vector<std::string> MakePcfFonts(const std::string& directory,
-                                      const std::vector<std::string>& bdfNames) {
+std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames,
+                                      const StopRequest* stop, std::vector<PcfLeftOut>* leftOut) {
   std::vector<std::string> made;
   for (const std::string& bdf : bdfNames) made.push_back(PcfFileName(bdf));
-  ForEachAtOnce(directory, bdfNames, [&](size_t i) {
-    WriteWholeFile(JoinPath(directory, made[i]), CompressedPcf(directory, bdfNames[i]));
-  });
+  std::vector<std::vector<char32_t>> left(bdfNames.size());
+  ForEachAtOnce(
+      directory, bdfNames,
+      [&](size_t i) {
+        WriteWholeFile(JoinPath(directory, made[i]), CompressedPcf(directory, bdfNames[i], left[i]));
+      },
+      stop);
+  NoteLeftOut(bdfNames, left, leftOut);
   return made;
+}
+
+std::string CharacterRanges(const std::vector<char32_t>& chars) {
+  std::vector<char32_t> sorted = chars;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  auto code = [](char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return std::string(text);
+  };
+  std::string text;
+  for (size_t i = 0; i < sorted.size();) {
+    size_t j = i;
+    while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1) ++j;
+    text += (text.empty() ? "" : ", ") + code(sorted[i]) + (j > i ? "-" + code(sorted[j]) : "");
+    i = j + 1;
+  }
+  return text;
 }
 
 void MakeFontsDir(const std::string& directory, const std::vector<std::string>& expected) {
@@ -222,30 +293,37 @@ std::string InstalledTrueTypeFileName(const std::string& bdfName) {
   return otb.substr(0, otb.size() - 4) + ".ttf";
 }
 
-std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage) {
+std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
+                                            const StopRequest* stop, std::vector<PcfLeftOut>* leftOut) {
   // The renamed BDF fonts that bdftopcf reads, each in a directory of its own beside the stage
   // (the install directory, whose lock the caller holds: a killed install's are removed there).
   const std::string beside = std::filesystem::path(stage).parent_path().string();
   std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size()), ttf(fonts.bdf.size());
-  ForEachAtOnce(fonts.directory, fonts.bdf, [&](size_t i) {
-    const std::string& bdf = fonts.bdf[i];
-    const std::string source = JoinPath(fonts.directory, bdf);
-    const PrivateDirectory work(beside);
-    const std::string text = ReadWholeFile(source);
-    WriteScratchFile(work.File(bdf), RenameBdfFamily(text, InstalledFontFamily(fonts, bdf)));
-    pcf[i] = PcfFileName(bdf);
-    WriteWholeFile(JoinPath(stage, pcf[i]), CompressedPcf(work.Path(), bdf));
-    const BdfFont font = ParseBdfFont(text, source);
-    if (!font.IsUnicode()) return;
-    // One OTB for each size: its advances then give that size exactly its BDF widths, which
-    // one set of advances cannot do for every size of every face, and Qt, which takes one
-    // pixel size from each font file, finds every size.
-    otb[i] = SizeOtbFileName(bdf);
-    WriteWholeFile(JoinPath(stage, otb[i]), BitmapOpenType({&font}, fonts.family, fonts.bold, fonts.italic));
-    // And its pixel-outline TrueType font, for the programs that take outline fonts only.
-    ttf[i] = InstalledTrueTypeFileName(bdf);
-    WriteWholeFile(JoinPath(stage, ttf[i]), PixelTrueType(font, fonts.family, fonts.bold, fonts.italic));
-  });
+  std::vector<std::vector<char32_t>> left(fonts.bdf.size());
+  ForEachAtOnce(
+      fonts.directory, fonts.bdf,
+      [&](size_t i) {
+        const std::string& bdf = fonts.bdf[i];
+        const std::string source = JoinPath(fonts.directory, bdf);
+        const PrivateDirectory work(beside);
+        const std::string text = ReadWholeFile(source);
+        WriteScratchFile(work.File(bdf), RenameBdfFamily(text, InstalledFontFamily(fonts, bdf)));
+        pcf[i] = PcfFileName(bdf);
+        WriteWholeFile(JoinPath(stage, pcf[i]), CompressedPcf(work.Path(), bdf, left[i]));
+        const BdfFont font = ParseBdfFont(text, source);
+        if (!font.IsUnicode()) return;
+        // One OTB for each size: its advances then give that size exactly its BDF widths, which
+        // one set of advances cannot do for every size of every face, and Qt, which takes one
+        // pixel size from each font file, finds every size.
+        otb[i] = SizeOtbFileName(bdf);
+        WriteWholeFile(JoinPath(stage, otb[i]),
+                       BitmapOpenType({&font}, fonts.family, fonts.bold, fonts.italic));
+        // And its pixel-outline TrueType font, for the programs that take outline fonts only.
+        ttf[i] = InstalledTrueTypeFileName(bdf);
+        WriteWholeFile(JoinPath(stage, ttf[i]), PixelTrueType(font, fonts.family, fonts.bold, fonts.italic));
+      },
+      stop);
+  NoteLeftOut(fonts.bdf, left, leftOut);
   std::vector<std::string> made = pcf;
   MakeFontsDir(stage, pcf);
   for (const std::string& name : otb)
@@ -263,28 +341,45 @@ bool IsUnicodeFont(const std::string& path) {
   }
 }
 
-ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
+ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const StopRequest* stop,
+                     const std::function<void(ReadyStep)>& stepBegun) {
   ReadyFonts ready;
+  // Each step begins only when no stop was asked for; a step under way stops at its next font.
+  auto begin = [&](ReadyStep step) {
+    if (stepBegun) stepBegun(step);
+    if (stop) stop->ThrowIfAsked();
+  };
   // The tools' private directories that a killed run left: the caller holds the directory.
   RemoveStalePrivateDirectories(fonts.directory);
   if (request.pcf) {
-    ready.pcf = MakePcfFonts(fonts.directory, fonts.bdf);
+    begin(ReadyStep::Pcf);
+    ready.pcf = MakePcfFonts(fonts.directory, fonts.bdf, stop, &ready.pcfLeftOut);
+    if (stop) stop->ThrowIfAsked();
     MakeFontsDir(fonts.directory, ready.pcf);
   }
   std::vector<std::string> unicode;
   for (const std::string& bdf : fonts.bdf)
     if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
-  if (request.otb && !unicode.empty())
+  if (request.otb && !unicode.empty()) {
+    begin(ReadyStep::Otb);
     ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
-  if (request.ttf)
+  }
+  if (request.ttf) {
+    begin(ReadyStep::TrueType);
     ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
+  }
   if (request.install) {
+    begin(ReadyStep::Install);
     std::vector<std::string> planned;
     for (const std::string& bdf : fonts.bdf) planned.push_back(PcfFileName(bdf));
     for (const std::string& bdf : unicode) planned.push_back(SizeOtbFileName(bdf));
     for (const std::string& bdf : unicode) planned.push_back(InstalledTrueTypeFileName(bdf));
-    const Installation done = InstallFonts(
-        fonts.family, planned, [&](const std::string& stage) { return MakeInstalledFonts(fonts, stage); });
+    // A stop while the new files are made leaves the earlier installation as it was.
+    const Installation done = InstallFonts(fonts.family, planned, [&](const std::string& stage) {
+      std::vector<std::string> made = MakeInstalledFonts(fonts, stage, stop, &ready.pcfLeftOut);
+      if (stop) stop->ThrowIfAsked();
+      return made;
+    });
     ready.installDirectory = done.directory;
     ready.installX11Directory = done.x11Directory;
     ready.rule = done.rule;

@@ -14,12 +14,15 @@
 
 namespace tarvik {
 
+class StopRequest;
+
 // Runs work(0) ... work(count - 1) for the fonts (bare names in `directory`) on as many threads
 // as there are cores (the tools each one starts are processes of their own), the largest of
 // the fonts first, so that no large one is left to run alone at the end. Every item is worked
 // on even after one fails; then the failure of the first item in order that failed is raised.
+// A stop asked for (`stop`) begins no further item and raises RunCancelled.
 void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
-                   const std::function<void(size_t)>& work);
+                   const std::function<void(size_t)>& work, const StopRequest* stop = nullptr);
 
 // The OTB file of a family and style: NAME.otb, NAME-bold.otb, NAME-italic.otb or
 // NAME-bolditalic.otb; of the wide cell fonts NAME-wide.otb, NAME-wide-bold.otb ...
@@ -28,12 +31,26 @@ std::string OtbFileName(const std::string& family, bool bold, bool italic, bool 
 // The PCF file of a BDF font: NAME.pcf.gz for NAME.bdf.
 std::string PcfFileName(const std::string& bdfName);
 
+// The characters above U+FFFF of one BDF font, which its PCF cannot hold: bdftopcf leaves
+// them out (and says so, one line each, exiting 0).
+struct PcfLeftOut {
+  std::string bdf;              // bare name
+  std::vector<char32_t> chars;  // in the font's order
+};
+
 // Makes NAME.pcf.gz beside each BDF font (bare names in `directory`) with bdftopcf,
 // compressed, each under a working name first so that an earlier PCF is only ever
 // replaced by a complete one; the fonts are converted at once, one a thread. Returns the
-// names made. Raises ProcessError for a tool's failure and IoError for a file (the first in
-// the fonts' order); every other font is made.
-std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames);
+// names made; what each PCF leaves out goes to `leftOut` when given. Raises ProcessError
+// for a tool's failure or warning (any but the characters it leaves out) and IoError for a
+// file (the first in the fonts' order); every other font is made. A stop asked for
+// (`stop`) raises RunCancelled before the next font is begun.
+std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames,
+                                      const StopRequest* stop = nullptr,
+                                      std::vector<PcfLeftOut>* leftOut = nullptr);
+
+// The characters a PCF leaves out, as a message names them: "U+1F600-U+1F64F, U+1F680".
+std::string CharacterRanges(const std::vector<char32_t>& chars);
 
 // Writes fonts.dir for the PCF fonts of `directory` with mkfontdir, and checks that it
 // lists every one of `expected`. BDF and OTB files are left out of it, so that each font
@@ -113,6 +130,7 @@ struct ReadyFonts {
   std::vector<std::string> installedOtb;  // one for each Unicode font
   std::vector<std::string> installedTtf;  // one for each Unicode font
   std::vector<std::string> keptFonts;     // earlier installed fonts this run left as they were
+  std::vector<PcfLeftOut> pcfLeftOut;     // each font whose PCF leaves characters out, once
 };
 
 // True when the BDF font's header names the ISO 10646 registry.
@@ -129,14 +147,24 @@ std::string InstalledTrueTypeFileName(const std::string& bdfName);
 // directory): the PCF of each font, an OTB and a pixel-outline TrueType font of each Unicode
 // font, all under the installed family name (InstalledFontFamily), and a fonts.dir. The fonts are worked on
 // at once, one a thread. Returns the names made, PCF first, then OTB, then TrueType, in the fonts' order.
-std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage);
+// `stop` and `leftOut` as for MakePcfFonts.
+std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
+                                            const StopRequest* stop = nullptr,
+                                            std::vector<PcfLeftOut>* leftOut = nullptr);
+
+// The steps of MakeReady, in their order, as `stepBegun` hears them.
+enum class ReadyStep { Pcf, Otb, TrueType, Install };
 
 // Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
 // OTB, the TrueType fonts, the installation (it makes its own PCF, OTB and TrueType fonts
 // under the installed family name, one OTB and one TrueType font for each size). The caller holds
 // the output directory's lock (DirectoryLock): the private directories of the tools that a
 // killed run left there are removed first. Raises ProcessError, IoError or InstallError at the
-// first failure; what was made before it stays.
-ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request);
+// first failure; what was made before it stays. A stop asked for (`stop`) is looked at
+// before each step and each font and raises RunCancelled there: every file is then whole,
+// each as it was or wholly new, and an installation is left to its own switch-over.
+// `stepBegun`, when given, hears each step as it begins.
+ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const StopRequest* stop = nullptr,
+                     const std::function<void(ReadyStep)>& stepBegun = {});
 
 }  // namespace tarvik

@@ -20,6 +20,7 @@
 
 #include "TestSupport.h"
 #include "platform/TextFile.h"
+#include "run/GenerationRun.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -416,6 +417,10 @@ TEST_F(SafeOutputTest, BrokenFacesExitOneWithAMessage) {
       {truncated, {"--hangul"}, "truncated.ttf is damaged"},
       {damaged, {"--hangul"}, "damaged.ttf"},
       {fifo, {}, "not a regular file"},
+      // A Latin face that is a FIFO would hang the font matcher: refused before it is opened.
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+       {"--unicode", "--latin-face", fifo.string()},
+       "the Latin face's font file " + fifo.string() + " is not a regular file"},
       {spoiled, {"--jobs", "1"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
       {spoiled, {"--jobs", "3", "--unicode"}, "in the font face \"DejaVu Sans\" cannot be loaded"},
       {spoiled,
@@ -526,6 +531,14 @@ TEST_F(SafeOutputTest, ANameTooLongForTheFileSystemIsAUsageError) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("too long"), std::string::npos) << r.err;
   EXPECT_TRUE(Listing(out).empty());
+  // The wide cell font's names carry a "w" more.
+  const Result wide = Run({"-f", "DejaVu Sans Mono", "--unicode", "--ambiguous", "wide", "-n",
+                           std::string(242, 'a'), "-s", "72", "-q", "-o", out.string()});
+  EXPECT_EQ(wide.status, 2) << wide.err;
+  EXPECT_NE(wide.err.find(std::string(242, 'a') + "72uw_head.part would have 256 characters"),
+            std::string::npos)
+      << wide.err;
+  EXPECT_TRUE(Listing(out).empty());
   const std::string fits(240, 'a');
   EXPECT_EQ(Run({"-n", fits, "-s", "9", "-q", "-o", out.string()}).status, 0);
   EXPECT_EQ(Listing(out), std::vector<std::string>{fits + "9e.bdf"});
@@ -538,4 +551,77 @@ TEST_F(SafeOutputTest, HangulAskedOfAFaceWithoutHangulIsWarnedAbout) {
   EXPECT_NE(r.err.find("warning: DejaVu Sans has no Hangul"), std::string::npos) << r.err;
   const Result latin = Run({"-f", "DejaVu Sans", "-s", "9", "-q", "-o", out.string()});
   EXPECT_EQ(latin.err, "");
+}
+
+// Under an address-space limit, threads asked for beyond what fits are not started: the run
+// says how many it uses and makes every font (a thread that cannot have its arena and stack
+// would end the run with nothing made).
+TEST_F(SafeOutputTest, ThreadsAreBoundedByTheMemoryTheProcessMayTake) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  const auto r = testsupport::RunCommand("(ulimit -v 524288 && " + Quote(kCli) +
+                                         " -s 57-72 --hangul --unicode -j 16 -q -o " + Quote(out.string()) +
+                                         " >/dev/null)");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("warning: -j 16: only "), std::string::npos) << r.output;
+  EXPECT_EQ(Fonts(out).size(), 3u * 16u);
+}
+
+// What a killed run left (its halves, the working names of its tools, a private directory)
+// is removed by the next run into the directory, which says so; a user's own file with a
+// like name stays.
+TEST_F(SafeOutputTest, TheNextRunRemovesWhatAKilledRunLeftAndSaysSo) {
+  ASSERT_EQ(Run({"-s", "9", "-q", "-o", out.string()}).status, 0);
+  for (const std::string name : {"gulim9e_head.part", "gulim30h_body.part", "gulim9e.pcf.gz.part",
+                                 "gulim-16px.ttf.part", "notes.part", "gulim9u_head.part.txt"})
+    std::ofstream(out / name) << "12345";
+  fs::create_directories(out / ".tarvik-work-Ab12Cd");
+  std::ofstream(out / ".tarvik-work-Ab12Cd" / "gulim9u.bdf") << "x";
+  const Result r = Run({"-s", "9", "-q", "-o", out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(
+      r.err.find("removed 4 working files (20 bytes) and 1 private directories that a killed run left in " +
+                 out.string()),
+      std::string::npos)
+      << r.err;
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"gulim9e.bdf", "gulim9u_head.part.txt", "notes.part"}));
+  // Nothing left: the next run says nothing.
+  EXPECT_EQ(Run({"-s", "9", "-q", "-o", out.string()}).err, "");
+}
+
+// A join that failed (an I/O error at its rename) keeps its halves and script; the next run
+// joins them first and says so, instead of replacing the script and orphaning them.
+TEST_F(SafeOutputTest, AFailedJoinsHalvesAreJoinedByTheNextRun) {
+  // A run of the window's kind: halves and a script, whose join of gulim9e fails.
+  tarvik::RunRequest r;
+  r.Face.Name = "Baekmuk Gulim";
+  r.Face.CharSet = tarvik::kHangeulCharset;
+  r.Font.Family = "gulim";
+  r.Font.Directory = out.string();
+  r.SizeMin = 9;
+  r.SizeMax = 10;
+  fs::create_directories(out);
+  tarvik::ProgressSink quiet;
+  tarvik::GenerationRun halves(r, quiet);
+  halves.WriteFonts();
+  const std::string script = halves.SaveScript();
+  const char* asan = getenv("ASAN_OPTIONS");
+  const std::string asanOptions =
+      std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+  const auto join = testsupport::RunCommand(
+      "TARVIK_FAULT_CALLS=rename TARVIK_FAULT_PATH=gulim9e.bdf TARVIK_FAULT_AT=1 LD_PRELOAD=" +
+      Quote(TARVIK_IO_FAULT) + " ASAN_OPTIONS=" + Quote(asanOptions) + " " + Quote(TARVIK_BATCH_PATH) + " " +
+      Quote(script) + " 2>&1");
+  ASSERT_NE(join.status, 0) << join.output;
+  ASSERT_EQ(Listing(out),
+            (std::vector<std::string>{"a.bat", "gulim10e.bdf", "gulim9e_body.part", "gulim9e_head.part"}));
+
+  const Result next = Run({"-s", "11", "-q", "-o", out.string()});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_NE(next.err.find("finished the joins that an earlier run left (" + (out / "a.bat").string() + ")"),
+            std::string::npos)
+      << next.err;
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"gulim10e.bdf", "gulim11e.bdf", "gulim9e.bdf"}));
+  EXPECT_TRUE(BdftopcfAccepts(out / "gulim9e.bdf"));
 }

@@ -164,11 +164,11 @@ TEST_F(BatchTest, LinesThatWouldLeaveTheDirectoryAreRefusedAndDoNothing) {
   SaveBatchScript((dir / "a.bat").string(), lines);
   const auto result = RunInterpreter(Quoted(dir / "a.bat"));
   EXPECT_NE(result.status, 0);
-  // One report for each refused line, and one for the precious.txt missing here.
+  // One report for each refused line; precious.txt, missing here, is already what del wants.
   size_t refused = 0;
   for (size_t at = 0; (at = result.output.find("refused", at)) != std::string::npos; ++at) ++refused;
   EXPECT_EQ(refused, cases.size()) << result.output;
-  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), static_cast<long>(cases.size()) + 1)
+  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), static_cast<long>(cases.size()))
       << result.output;
   EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep me");
   EXPECT_TRUE(fs::exists(dir / "f9e_body.bdf"));  // the NUL and CR lines deleted nothing
@@ -366,4 +366,40 @@ TEST(PosixPaths, OnlyTheSlashSeparates) {
   EXPECT_TRUE(HoldsControlCharacter(std::string("a\0b", 3)));
   EXPECT_TRUE(HoldsControlCharacter("tab\there"));
   EXPECT_FALSE(HoldsControlCharacter("글꼴 fonts/ok\\"));
+}
+
+// A script stopped part-way (its first font joined, its halves deleted) and run again
+// completes what is left and deletes itself; a join with only one half gone is still a
+// failure, and keeps the script.
+TEST_F(BatchTest, AStoppedScriptRunAgainCompletesWhatIsLeftAndRemovesItself) {
+  auto pair = [&](const std::string& stem) {
+    WriteFile(root / (stem + "_head.part"), "STARTFONT 2.1\nCHARS 1\n");
+    WriteFile(root / (stem + "_body.part"), "STARTCHAR x\nENDCHAR\nENDFONT\n");
+  };
+  auto lines = [&](const std::vector<std::string>& stems) {
+    std::vector<std::string> l = BatchScriptHead(root.string());
+    for (const std::string& s : stems) {
+      l.push_back("copy " + s + "_head.part+" + s + "_body.part " + s + ".bdf");
+      l.push_back("del " + s + "_head.part");
+      l.push_back("del " + s + "_body.part");
+    }
+    l.push_back("del a.bat");
+    return l;
+  };
+  const std::string whole = "STARTFONT 2.1\nCHARS 1\nSTARTCHAR x\nENDCHAR\nENDFONT\n";
+  // The state a stop after the first font leaves: f9e joined, f10e's halves and the script kept.
+  WriteFile(root / "f9e.bdf", whole);
+  pair("f10e");
+  EXPECT_EQ(RunScript(root, lines({"f9e", "f10e"})), 0);
+  EXPECT_EQ(testsupport::Listing(root), (std::vector<std::string>{"f10e.bdf", "f9e.bdf"}));
+  EXPECT_EQ(ReadFile(root / "f10e.bdf"), whole);
+  EXPECT_EQ(ReadFile(root / "f9e.bdf"), whole);
+
+  // Only the body of f11e is there: its join fails, the body and the script stay.
+  WriteFile(root / "f11e.bdf", "old");
+  WriteFile(root / "f11e_body.part", "STARTCHAR x\nENDCHAR\nENDFONT\n");
+  EXPECT_NE(RunScript(root, lines({"f11e"})), 0);
+  EXPECT_EQ(ReadFile(root / "f11e.bdf"), "old");
+  EXPECT_TRUE(fs::exists(root / "f11e_body.part"));
+  EXPECT_TRUE(fs::exists(root / "a.bat"));
 }

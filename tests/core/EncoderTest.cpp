@@ -68,6 +68,28 @@ TEST_F(EncoderTest, HeadCarriesTheGlyphsNumbers) {
   EXPECT_EQ(Lines(Latin('g')), expected);
 }
 
+// A box, offset or advance that no BDF reader would take (a damaged face's) is refused
+// before a record is made; the largest that is taken still is.
+TEST_F(EncoderTest, ExtentsPastWhatBdfReadersTakeAreRefused) {
+  InkBox(41, 0, 40, -1);  // no rows
+  struct Case {
+    int32_t w, h, x, y, dwidth;
+    bool refused;
+  } cases[] = {{4000, 1, -4000, 4000, 4000, false}, {4001, 1, 0, 0, 8, true}, {8, 4001, 0, 0, 8, true},
+               {8, 8, -4001, 0, 8, true},           {8, 8, 0, 4001, 8, true}, {8, 8, 0, 0, 4001, true}};
+  for (const Case& c : cases) {
+    glyph.BbxWidth = c.w, glyph.BbxHeight = c.h, glyph.BbxXOff = c.x, glyph.BbxYOff = c.y;
+    glyph.DWidth = c.dwidth;
+    SCOPED_TRACE(c.w * 10000 + c.h);
+    if (c.refused) {
+      EXPECT_THROW(Latin('g'), GlyphRecordError);
+      EXPECT_THROW(HangulRecordHead(glyph, 0x3021), GlyphRecordError);
+    } else {
+      EXPECT_NO_THROW(HangulRecordHead(glyph, 0x3021));
+    }
+  }
+}
+
 TEST_F(EncoderTest, LatinRowsFollowTheInkBoxWidth) {
   struct Case {
     int left, right;

@@ -268,18 +268,20 @@ TEST_F(GenerationRunTest, WholeFontsAreTheJoinedHalvesAndAStopLeavesEarlierFonts
       EXPECT_EQ(bytes, joined.files.at(stem + "_head.part") + joined.files.at(stem + "_body.part")) << name;
     }
 
+    // Asks for a stop as the last font begins: the others are begun or whole by then, and
+    // none is renamed into place before the last is whole.
     struct StopAfter : ProgressSink {
       StopRequest& stop;
       int32_t left;
       StopAfter(StopRequest& s, int32_t n) : stop(s), left(n) {}
-      void GlyphWritten() override {
+      void FileBegun(int32_t, int32_t, int32_t, FontKind) override {
         if (--left == 0) stop.Ask();
       }
     };
     const auto earlier = whole.files;
     r.Font.Encoding = HangulEncoding::GR;  // fonts that differ from the earlier ones
     StopRequest stop;
-    StopAfter sink(stop, 9400);  // past the first fonts, short of the last
+    StopAfter sink(stop, static_cast<int32_t>(earlier.size()));
     GenerationRun run(r, sink, &stop);
     EXPECT_THROW(run.WriteFonts(), RunCancelled);
     EXPECT_TRUE(run.FinishedFonts().empty());

@@ -145,3 +145,29 @@ TEST(TextEngine, BitmapFacesTakeTheirSizeMetricsAndDrawTheirOwnBitmaps) {
   EXPECT_EQ(canvas.Row(8)[40], Canvas::OutsideIndex);
   std::remove(path.c_str());
 }
+
+// A bitmap face whose glyph has rows but no columns (a damaged strike's): it is drawn as
+// nothing, without touching the bitmap FreeType gives for it.
+TEST(TextEngine, AGlyphWithRowsButNoColumnsIsDrawnAsNothing) {
+  char dir[] = "/tmp/tarvik-zero-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/zero.bdf";
+  std::ofstream(path)
+      << "STARTFONT 2.1\nFONT -x-zero-medium-r-normal--8-80-75-75-c-40-iso10646-1\n"
+         "SIZE 8 75 75\nFONTBOUNDINGBOX 4 8 0 -1\nSTARTPROPERTIES 6\nFAMILY_NAME \"zero\"\n"
+         "PIXEL_SIZE 8\nFONT_ASCENT 7\nFONT_DESCENT 1\nCHARSET_REGISTRY \"iso10646\"\n"
+         "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 2\n"
+         "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 0 5 0 "
+         "0\nBITMAP\n00\n00\n00\n00\n00\nENDCHAR\n"
+         "STARTCHAR B\nENCODING 66\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 4 2 0 0\nBITMAP\nF0\n90\nENDCHAR\n"
+         "ENDFONT\n";
+  const auto font = Realize(Font(path, 8));
+  const GlyphImage& a = font->CodeGlyph(U'A');
+  EXPECT_EQ(a.Width, 0);
+  EXPECT_TRUE(a.Bits.empty());
+  const GlyphImage& b = font->CodeGlyph(U'B');
+  EXPECT_EQ(b.Width, 4);
+  EXPECT_EQ(b.Bits, (std::vector<uint8_t>{0xF0, 0x90}));
+  std::remove(path.c_str());
+  rmdir(dir);
+}

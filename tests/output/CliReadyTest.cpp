@@ -2,11 +2,16 @@
 // alone, --install and --uninstall in a scratch home, a failing tool, and the options.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <signal.h>
+
 #include <algorithm>
 
 #include "OutputSupport.h"
 #include "cli/Options.h"
 #include "run/Install.h"
+#include "run/ReadyFonts.h"
 
 namespace outputtest {
 namespace {
@@ -286,6 +291,162 @@ TEST_F(CliReadyTest, LinksAtWorkingNamesAreNeverWrittenThrough) {
   EXPECT_EQ(Lines(ReadFile(out / "fonts.dir")).size(), 3u);
   for (const auto& e : fs::directory_iterator(out))
     EXPECT_EQ(e.path().filename().string().rfind(".tarvik-work-", 0), std::string::npos) << e.path();
+}
+
+// Every character above U+FFFF that a face maps, from its character map.
+std::u32string CharactersAboveBmp(const std::string& file) {
+  std::u32string chars;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return chars;
+  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+    FT_UInt index = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+      if (c > 0xFFFF) chars += static_cast<char32_t>(c);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return chars;
+}
+
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A cell font with characters above U+FFFF: bdftopcf leaves them out of the PCF (exiting 0),
+// and the run says which, exactly those its BDF font holds there. Any other warning of
+// bdftopcf's fails the run.
+TEST_F(CliReadyTest, WhatAPcfLeavesOutIsSaidAndAnyOtherToolWarningFails) {
+  const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  const std::u32string above = CharactersAboveBmp(mono);
+  if (above.empty()) GTEST_SKIP() << "DejaVu Sans Mono maps nothing above U+FFFF";
+  std::ofstream(dir / "chars.txt") << Utf8(U"A" + above);
+  const fs::path out = dir / "out";
+  const auto r =
+      Cli({"-f", "DejaVu Sans Mono", "--latin-face", "DejaVu Sans Mono", "--no-latin", "--unicode", "--chars",
+           (dir / "chars.txt").string(), "-n", "Tvkwide", "-s", "10", "--pcf", "-o", out.string()});
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<char32_t> held;
+  for (const std::string& line : Lines(ReadFile(out / "Tvkwide10u.bdf")))
+    if (line.rfind("ENCODING ", 0) == 0 && std::stol(line.substr(9)) > 0xFFFF)
+      held.push_back(static_cast<char32_t>(std::stol(line.substr(9))));
+  ASSERT_FALSE(held.empty());
+  const std::string said =
+      "the PCF fonts of Tvkwide10u.bdf leave out " + std::to_string(held.size()) +
+      (held.size() == 1 ? " character" : " characters") +
+      " above U+FFFF, which PCF cannot hold (the BDF font has them): " + tarvik::CharacterRanges(held) + "\n";
+  EXPECT_NE(r.output.find("tarvik-cli: warning: " + said), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(out / "Tvkwide10u.pcf.gz"));
+
+  // bdftopcf warning of anything else, exiting 0, is a failure naming what it said.
+  fs::create_directories(dir / "bin");
+  std::ofstream(dir / "bin/bdftopcf")
+      << "#!/bin/sh\necho 'BDF Error on line 9: odd number of characters' >&2\n"
+         "exec /usr/bin/bdftopcf \"$@\" 2>/dev/null\n";
+  fs::permissions(dir / "bin/bdftopcf", fs::perms::owner_all);
+  const auto warned = Cli({"-f", "DejaVu Sans", "-n", "Tvkwarn", "-s", "10", "--pcf", "-o", out.string()},
+                          "PATH=" + Quote((dir / "bin").string()) + ":\"$PATH\"");
+  EXPECT_EQ(warned.status, 1) << warned.output;
+  EXPECT_NE(
+      warned.output.find("bdftopcf: BDF Error on line 9: odd number of characters (exited with status 0, "
+                         "but a warning is taken as a failure)"),
+      std::string::npos)
+      << warned.output;
+  EXPECT_FALSE(fs::exists(out / "Tvkwarn10e.pcf.gz"));
+}
+
+// The files of a directory tree, by their paths below it, with their bytes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    files[fs::relative(e.path(), root).string()] = e.is_regular_file() ? ReadFile(e.path()) : "<dir>";
+  return files;
+}
+
+// A signal at every phase of a run (writing, joining, each ready step, the install) and of
+// an uninstall: the run stops at its next safe point, says so and ends by that signal, and the
+// earlier fonts and installation are whole: as they were, or (fonts already remade before the
+// phase) wholly new. The program's test-only hold keeps it in the phase until the signal.
+TEST_F(CliReadyTest, EverySignalAtEveryPhaseStopsTheRunAndLeavesTheEarlierStateWhole) {
+  const std::string env = ScratchHome();
+  const fs::path out = dir / "out", installed = dir / "home/.local/share/fonts/tarvik/Tvkstop";
+  const fs::path rule = dir / "home/.config/fontconfig/conf.d/75-tarvik-Tvkstop.conf";
+  const std::vector<std::string> base = {"-f",        "DejaVu Sans", "-n",        "Tvkstop", "-s",
+                                         "10-11",     "--unicode",   "--pcf",     "--otb",   "--ttf",
+                                         "--install", "-o",          out.string()};
+  std::vector<std::string> first = base;
+  first.insert(first.end(), {"--hinting", "none"});  // the fonts remade differ from these
+  ASSERT_EQ(Cli(first, env).status, 0);
+  const auto fonts = Tree(out), installation = Tree(installed);
+  const std::string ruleText = ReadFile(rule);
+  ASSERT_FALSE(installation.empty());
+
+  struct Phase {
+    std::string name;
+    bool uninstall;
+    bool fontsAsTheyWere;  // the stop comes before any BDF font is remade ("join": once the
+                           // fonts written whole are renamed into place)
+  } phases[] = {{"write", false, true},    {"join", false, false}, {"pcf", false, false},
+                {"otb", false, false},     {"ttf", false, false},  {"install", false, false},
+                {"uninstall", true, false}};
+  for (const Phase& phase : phases) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(phase.name + " " + std::to_string(sig));
+      const fs::path held = dir / "held", err = dir / "err";
+      fs::remove(held);
+      std::string command =
+          "cd " + Quote(dir.string()) + " && " + env + " TARVIK_TEST_HOLD_PHASE=" + phase.name +
+          " TARVIK_TEST_HOLD_FILE=" + Quote(held.string()) + " " + Quote(TARVIK_CLI_PATH) + " -q";
+      for (const std::string& a : phase.uninstall ? std::vector<std::string>{"--uninstall", "Tvkstop"} : base)
+        command += " " + Quote(a);
+      // Waits for the hold's file, never for a time.
+      command += " </dev/null >/dev/null 2>" + Quote(err.string()) + " & pid=$!; n=0; while [ ! -e " +
+                 Quote(held.string()) + " ] && [ $n -lt 6000 ]; do sleep 0.01; n=$((n+1)); done; kill -" +
+                 std::to_string(sig) + " $pid; wait $pid 2>/dev/null; echo status=$?";
+      const auto r = testsupport::RunCommand(command);
+      EXPECT_NE(r.output.find("status=" + std::to_string(128 + sig)), std::string::npos)
+          << r.output << ReadFile(err);
+      EXPECT_NE(ReadFile(err).find("tarvik-cli: stopped by signal " + std::to_string(sig)), std::string::npos)
+          << ReadFile(err);
+      // Compared whole, not printed: the fonts are megabytes.
+      EXPECT_TRUE(Tree(installed) == installation);
+      EXPECT_EQ(ReadFile(rule), ruleText);
+      const auto now = Tree(out);
+      if (phase.fontsAsTheyWere) {
+        EXPECT_TRUE(now == fonts);
+      } else {
+        // The same files, no working file or private directory among them; each BDF whole.
+        std::vector<std::string> names, earlier;
+        for (const auto& [name, bytes] : now) names.push_back(name);
+        for (const auto& [name, bytes] : fonts) earlier.push_back(name);
+        EXPECT_EQ(names, earlier);
+        for (const auto& [name, bytes] : now) {
+          if (!name.ends_with(".bdf")) continue;
+          EXPECT_EQ(
+              testsupport::BdftopcfComplaints(
+                  testsupport::RunCommand("bdftopcf -o /dev/null " + Quote((out / name).string())).output),
+              "")
+              << name;
+        }
+      }
+    }
+  }
 }
 
 TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {

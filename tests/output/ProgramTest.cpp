@@ -48,6 +48,10 @@ TEST(ProgramTest, ToolFailuresNameTheToolAndWhatItSaid) {
       {"/bin/sh", {"-c", "echo only here; exit 2"}, "only here (exited with status 2)"},
       {"/bin/false", {}, "exited with status 1"},
       {"/bin/sh", {"-c", "kill -9 $$"}, "ended by signal 9"},
+      // A warning with status 0 may mean less output than was asked for.
+      {"/bin/sh",
+       {"-c", "echo out; echo left out a glyph >&2"},
+       "left out a glyph (exited with status 0, but a warning is taken as a failure)"},
   };
   for (const Case& c : cases) {
     try {
@@ -60,4 +64,17 @@ TEST(ProgramTest, ToolFailuresNameTheToolAndWhatItSaid) {
     }
   }
   EXPECT_EQ(RunTool("true", {}).status, 0);
+}
+
+// Lines the caller knows (and reports itself) pass; any other line beside them fails the tool.
+TEST(ProgramTest, KnownWarningsPassAndAnyOtherLineFails) {
+  const tarvik::KnownWarning known = [](std::string_view line) { return line.starts_with("known:"); };
+  const ProgramResult r = RunTool("/bin/sh", {"-c", "echo known: a >&2; echo known: b >&2"}, {}, known);
+  EXPECT_EQ(r.errors, "known: a\nknown: b\n");
+  try {
+    RunTool("/bin/sh", {"-c", "echo known: a >&2; echo strange >&2"}, {}, known);
+    ADD_FAILURE() << "an unknown warning passed";
+  } catch (const ProcessError& e) {
+    EXPECT_EQ(e.Reason(), "strange (exited with status 0, but a warning is taken as a failure)");
+  }
 }

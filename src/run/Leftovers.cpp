@@ -1,0 +1,73 @@
+#include "run/Leftovers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "bdf/FontWriter.h"
+#include "platform/BatchInterpreter.h"
+#include "platform/TextFile.h"
+#include "platform/WholeFile.h"
+#include "run/BatchScript.h"
+
+namespace tarvik {
+namespace {
+
+// Removes the working files and private directories of `directory`, counting them in `left`.
+void RemoveStaleFiles(const std::string& directory, Leftovers& left) {
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return;
+  std::vector<std::string> files;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat st {};
+    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode) && name.starts_with(kPrivatePrefix)) {
+      ++left.directories;
+    } else if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && IsWorkingFileName(name)) {
+      files.push_back(name);
+      left.bytes += S_ISREG(st.st_mode) ? static_cast<uintmax_t>(st.st_size) : 0;
+    }
+  }
+  closedir(dir);
+  for (const std::string& name : files)
+    if (unlink(JoinPath(directory, name).c_str()) == 0) ++left.files;
+  if (left.directories != 0) RemoveStalePrivateDirectories(directory);
+}
+
+}  // namespace
+
+bool IsWorkingFileName(const std::string& name) {
+  const std::string part = kWorkingSuffix;
+  for (const std::string& ending :
+       {std::string(kHeaderSuffix), std::string(kBodySuffix), std::string(kWholeSuffix), ".bdf" + part,
+        ".pcf.gz" + part, ".otb" + part, ".ttf" + part, "fonts.dir" + part})
+    if (name.size() > ending.size() && name.ends_with(ending)) return true;
+  return name == "fonts.dir" + part;
+}
+
+Leftovers TidyLeftovers(const std::string& directory, int lockFd, const volatile std::sig_atomic_t* stop) {
+  Leftovers left;
+  const std::string script = JoinPath(directory, kScriptName);
+  struct stat st {};
+  if (lstat(script.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    left.script = true;
+    std::ostringstream said;
+    BatchOptions options;
+    options.inheritedLock = lockFd;
+    options.stop = stop;
+    left.scriptFailures = RunBatchScript(script, said, options);
+    left.scriptMessages = said.str();
+    if (left.scriptFailures != 0) return left;  // its halves stay for it
+  }
+  RemoveStaleFiles(directory, left);
+  return left;
+}
+
+}  // namespace tarvik
