@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -39,6 +41,9 @@ namespace {
 constexpr int kWindowWidth = 601;  // 587 laid out, and room for the Unicode kind box
 constexpr int kWindowHeight = 589;
 constexpr int kTitleStripHeight = 41;
+// The smallest window: below the layout's size the page scrolls.
+constexpr int kSmallestWidth = 320;
+constexpr int kSmallestHeight = 240;
 // The client size the title strip's label was laid out for; it keeps its distance to the
 // right edge of this.
 constexpr QSize kTitleStripDesignSize(579, kTitleStripHeight);
@@ -77,9 +82,17 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
   setObjectName("MainForm");
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
-  // The controls stand at fixed places: a smaller window would cut them and lay the title
-  // strip's texts over one another.
-  setMinimumSize(kWindowWidth, kWindowHeight);
+  // The controls stand at fixed places. A window smaller than their layout (a small screen,
+  // a large scale factor) scrolls them: the page is never squeezed, cut or laid over itself.
+  setMinimumSize(kSmallestWidth, kSmallestHeight);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("sa_Window");
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(false);
+  content_ = new QWidget;
+  content_->setObjectName("Content");
+  content_->resize(kWindowWidth, kWindowHeight);
+  scroll_->setWidget(content_);
   setFont(UiFont("굴림", 12));
   setAcceptDrops(true);
   ScreenDpi = qRound(screen()->logicalDotsPerInchY());
@@ -104,7 +117,7 @@ void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath =
 void TMainForm::UseTrueTypeTool(const std::string& path) { TrueTypeToolPath = path; }
 
 void TMainForm::BuildTitleStrip() {
-  pn_AppInfo = new QFrame(this);
+  pn_AppInfo = new QFrame(content_);
   pn_AppInfo->setGeometry(0, 0, kWindowWidth, kTitleStripHeight);
   pn_AppInfo->setFrameStyle(QFrame::Panel | QFrame::Raised);
   pn_AppInfo->setAutoFillBackground(true);
@@ -123,7 +136,7 @@ void TMainForm::BuildTitleStrip() {
 }
 
 void TMainForm::BuildPages() {
-  PageControl1 = new QTabWidget(this);
+  PageControl1 = new QTabWidget(content_);
   PageControl1->setGeometry(0, kTitleStripHeight, kWindowWidth, kWindowHeight - kTitleStripHeight);
   PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; height: 30px; }"));
   PageControl1->tabBar()->setCursor(Qt::PointingHandCursor);
@@ -193,18 +206,51 @@ void TMainForm::ConnectHandlers() {
   OnClick(TabSheet4->RxGIFAnimator1, [this] { RxGIFAnimator1Click(); });
   OnClick(TabSheet4->RxGIFAnimator2, [this] { RxGIFAnimator2Click(); });
   TabSheet4->RxGIFAnimator2->OnFrameChanged = [this] { RxGIFAnimator2FrameChanged(); };
+  // Return presses the focused button, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 }
 
 bool TMainForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   if (event->type() == QEvent::WindowActivate) FormActivate();
+  if (event->type() == QEvent::Show && !fittedToScreen_) {
+    fittedToScreen_ = true;
+    FitToScreen();
+  }
   return handled;
+}
+
+// A screen smaller than the layout (1024 x 600, or a scale factor of 2): the window takes
+// what the screen has, frame and title bar included, and its page scrolls.
+void TMainForm::FitToScreen() {
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect room = shown->availableGeometry();
+  // The window manager's frame, or room for a title bar before it has framed the window.
+  const QSize frame = frameGeometry().size() - size();
+  const QSize margin(qMax(frame.width(), 8), qMax(frame.height(), 32));
+  const QSize fits(qMin(width(), room.width() - margin.width()),
+                   qMin(height(), room.height() - margin.height()));
+  if (fits == size()) return;
+  resize(fits.expandedTo(minimumSize()));
+  move(room.topLeft());
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  pn_AppInfo->setGeometry(0, 0, width(), kTitleStripHeight);
-  PageControl1->setGeometry(0, kTitleStripHeight, width(), qMax(0, height() - kTitleStripHeight));
+  // The content takes the window's size, never less than its layout; the scroll bars make
+  // up the difference.
+  scroll_->setGeometry(rect());
+  const QSize room = scroll_->maximumViewportSize();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  bool across = room.width() < kWindowWidth, down = room.height() < kWindowHeight;
+  if (down && !across) across = room.width() - bar < kWindowWidth;
+  if (across && !down) down = room.height() - bar < kWindowHeight;
+  const QSize size(qMax(kWindowWidth, room.width() - (down ? bar : 0)),
+                   qMax(kWindowHeight, room.height() - (across ? bar : 0)));
+  content_->resize(size);
+  pn_AppInfo->setGeometry(0, 0, size.width(), kTitleStripHeight);
+  PageControl1->setGeometry(0, kTitleStripHeight, size.width(), qMax(0, size.height() - kTitleStripHeight));
   FormResize();
 }
 

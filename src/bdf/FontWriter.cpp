@@ -133,6 +133,7 @@ void FontWriter::WriteCellFont(const Header& h) {
   fonts_.emplace_back();
   WriteCellBody(h, chars);
   WriteCellHeader(h, static_cast<int32_t>(chars.size()));
+  progress_->FontWritten(fonts_.back().Name);
   AddBatchLines();
 }
 
@@ -209,6 +210,7 @@ void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {
   fonts_.emplace_back();
   WriteBody(h, items);
   WriteHeader(h);
+  progress_->FontWritten(fonts_.back().Name);
   AddBatchLines();
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/StopRequest.h"
 #include "platform/BitmapFontAdvances.h"
 #include "platform/Gzip.h"
 #include "platform/Process.h"
@@ -235,12 +236,14 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
   return name;
 }
 
-std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage) {
+std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
+                                            const StopRequest* stop) {
   const std::string family = InstalledFamilyName(fonts.family);
   // The renamed BDF fonts that the tools read, in a directory of their own inside the stage.
   const PrivateDirectory work(stage);
   std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size());
   ForEachAtOnce(fonts.directory, fonts.bdf, [&](size_t i) {
+    if (stop) stop->ThrowIfAsked();
     const std::string& bdf = fonts.bdf[i];
     const std::string source = JoinPath(fonts.directory, bdf);
     RenamedBdf renamed = RenameBdfFamily(ReadWholeFile(source), family);
@@ -273,7 +276,11 @@ bool IsUnicodeFont(const std::string& path) {
   return false;
 }
 
-ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
+ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const StopRequest* stop) {
+  const auto stopIfAsked = [stop] {
+    if (stop) stop->ThrowIfAsked();
+  };
+  stopIfAsked();
   ReadyFonts ready;
   // The tools' private directories that a killed run left: the caller holds the directory.
   RemoveStalePrivateDirectories(fonts.directory);
@@ -286,18 +293,23 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request) {
     if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
   if (request.otb && !unicode.empty())
     ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
+  stopIfAsked();
   if (request.ttf) {
     const std::string tool = request.ttfTool.empty() ? TrueTypeToolBesideProgram() : request.ttfTool;
     ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode, tool);
   }
+  stopIfAsked();
   if (request.install) {
     std::vector<std::string> planned;
     for (const std::string& bdf : fonts.bdf) planned.push_back(PcfFileName(bdf));
     for (size_t i = 0; i < fonts.bdf.size(); ++i)
       if (IsUnicodeFont(JoinPath(fonts.directory, fonts.bdf[i])))
         planned.push_back(SizeOtbFileName(fonts.bdf[i]));
-    const Installation done = InstallFonts(
-        fonts.family, planned, [&](const std::string& stage) { return MakeInstalledFonts(fonts, stage); });
+    const Installation done = InstallFonts(fonts.family, planned, [&](const std::string& stage) {
+      std::vector<std::string> made = MakeInstalledFonts(fonts, stage, stop);
+      stopIfAsked();  // the last moment before the new files replace the earlier ones
+      return made;
+    });
     ready.installDirectory = done.directory;
     ready.rule = done.rule;
     ready.installedFamily = InstalledFamilyName(fonts.family);

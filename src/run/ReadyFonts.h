@@ -11,6 +11,8 @@
 
 namespace tarvik {
 
+class StopRequest;
+
 // The OTB file of a family and style: NAME.otb, NAME-bold.otb, NAME-italic.otb or
 // NAME-bolditalic.otb.
 std::string OtbFileName(const std::string& family, bool bold, bool italic);
@@ -96,15 +98,17 @@ bool IsUnicodeFont(const std::string& path);
 // Makes every installed file of a run's fonts in `stage` (a private directory): the PCF of
 // each font and an OTB of each Unicode font, all under the installed family name, and a
 // fonts.dir. The fonts are worked on at once, one a thread. Returns the names made, PCF
-// first, in the fonts' order.
-std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage);
+// first, in the fonts' order. A `stop` asked for is looked at before each font (RunCancelled).
+std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
+                                            const StopRequest* stop = nullptr);
 
 // Makes what `request` asks of a run's fonts, in this order: PCF fonts and fonts.dir, the
 // OTB, the TrueType fonts, the installation (which takes no TrueType font; it makes its
 // own PCF and OTB fonts under the installed family name, one OTB for each size). The caller holds
 // the output directory's lock (DirectoryLock): the private directories of the tools that a
 // killed run left there are removed first. Raises ProcessError, IoError or InstallError at the
-// first failure; what was made before it stays.
-ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request);
+// first failure; what was made before it stays. A `stop` asked for raises RunCancelled at the
+// next step or installed font; an installation stopped so leaves the earlier one as it was.
+ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const StopRequest* stop = nullptr);
 
 }  // namespace tarvik

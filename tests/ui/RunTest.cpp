@@ -78,7 +78,7 @@ TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
     QString message;
     int questions;
   } cases[] = {
-      {false, false, "", {}, "한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!", 0},
+      {false, false, "", {}, "영문, 한글, 유니코드 글꼴 중 적어도 하나는 체크하셔야 합니다!", 0},
       {true, false, "", {}, "글꼴명을 적어야 합니다!", 0},
       {true, false, " gulim", {}, "글꼴명의 첫 문자는 공백이 아니어야 합니다!", 0},
       {true, true, "gulim", {false}, "", 1},
@@ -210,7 +210,9 @@ TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   dialogs.YesNoAnswers = {true};
   Click(*form, "btn_GenerateBDF");
   ASSERT_EQ(dialogs.Messages.size(), 1);
-  EXPECT_TRUE(dialogs.Messages[0].startsWith("파일을 쓸 수 없습니다: ")) << dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(dialogs.Messages[0].startsWith("이 폴더에는 파일을 만들 수 없습니다"))
+      << dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(dialogs.Messages[0].contains("다른 폴더")) << "it says what to do";
   ASSERT_TRUE(OpenProgressWindow(*form));
   EXPECT_EQ(OpenProgressWindow(*form)->windowTitle(), "BDF를 생성하지 못했습니다")
       << "no longer \"생성하는 중\"";
@@ -239,7 +241,7 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   page.cbx_Unicode->click();
   EXPECT_EQ(dialogs.Messages.size(), 1);  // unchecking says nothing
   Click(*form, "btn_GenerateBDF");
-  EXPECT_EQ(dialogs.Messages.back(), "한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!");
+  EXPECT_EQ(dialogs.Messages.back(), "영문, 한글, 유니코드 글꼴 중 적어도 하나는 체크하셔야 합니다!");
 
   page.cbx_Alphabet->setChecked(true);
   page.cbx_Hangul->setChecked(true);
@@ -376,8 +378,9 @@ TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
                               "커서 그릴 수 없습니다. 더 작은 크기를 고르세요."));
 }
 
-// Clicks the progress window's stop button once `fonts` fonts have been started.
-void StopOnceStarted(TMainForm& form, int fonts, std::function<void()> stop = {}) {
+// Clicks the progress window's stop button once `fonts` fonts have been finished (their
+// names listed), while the next one is being written.
+void StopOnceFinished(TMainForm& form, int fonts, std::function<void()> stop = {}) {
   auto* timer = new QTimer;
   timer->setInterval(0);
   QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop] {
@@ -399,7 +402,7 @@ TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting
   dialogs.Messages.clear();
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
   dialogs.YesNoAnswers = {true};
-  StopOnceStarted(*form, 2);  // the Latin font of 9 points is finished, the Hangul one begun
+  StopOnceFinished(*form, 1);  // the Latin font of 9 points is finished, the Hangul one begun
   Click(*form, "btn_GenerateBDF");
 
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled()) << "the run has ended";
@@ -431,13 +434,13 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
   fs::create_directory(second);
   ChooseOutputDirectory(*form, dialogs, second.string());
   dialogs.YesNoAnswers = {true};
-  StopOnceStarted(*form, 2);  // 9 points finished, 10 begun
+  StopOnceFinished(*form, 1);  // 9 points finished, 10 begun
   Click(*form, "btn_GenerateBDF");
   TProgressForm* progress = OpenProgressWindow(*form);
   ASSERT_TRUE(progress);
   EXPECT_TRUE(progress->Label1->text().contains("다 만든 1개의 BDF"))
       << progress->Label1->text().toStdString();
-  EXPECT_EQ(progress->Memo1->blockCount(), 2) << "the names of this run's fonts only";
+  EXPECT_EQ(progress->Memo1->blockCount(), 1) << "the names of this run's finished fonts only";
   EXPECT_EQ(Files(second), (std::vector<std::string>{"a.bat", "gulim9e_body.part", "gulim9e_head.part"}));
   EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
   EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->Value(), 11);
@@ -447,7 +450,7 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
 TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
   dialogs.YesNoAnswers = {true, false, true};  // run; do not stop; stop
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
-  StopOnceStarted(*form, 1, [this] {
+  StopOnceFinished(*form, 1, [this] {
     form->close();  // answered No: the run goes on
     EXPECT_TRUE(form->isVisible());
     form->close();  // answered Yes: the run stops, then the window closes
