@@ -106,6 +106,14 @@ QList<QWidget*> FontSetupPage::ReadingOrder() const {
 void FontSetupPage::SetTabOrder() {
   const QList<QWidget*> order = ReadingOrder();
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  // Tab enters the unit choice at the chosen unit, as in a dialog's radio group; the arrows
+  // move between the two.
+  const auto tabToChosenUnit = [this] {
+    for (QRadioButton* unit : {rb_Size, rb_Height})
+      unit->setFocusPolicy(unit->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  for (QRadioButton* unit : {rb_Size, rb_Height}) connect(unit, &QRadioButton::toggled, this, tabToChosenUnit);
+  tabToChosenUnit();
 }
 
 void FontSetupPage::BuildNameAndInfoPanels() {
@@ -382,7 +390,7 @@ void FontSetupPage::BuildPreviewAndFolder() {
   cb_Zoom->setGeometry(zoomLeft, 448, 57, 21);
   lb_Zoom->setBuddy(cb_Zoom);
   pv_Bitmap->SetZoom(Zoom());
-  btn_OpenFontFile = NewButton(this, QStringLiteral("글꼴 파일 열기(&O)..."), {440, 446, 121, 25});
+  btn_OpenFontFile = NewButton(this, QStringLiteral("글꼴 파일 열기(&O)"), {440, 446, 121, 25});
   btn_OpenFontFile->setToolTip(QStringLiteral(".ttf, .otf, .ttc 파일을 고르거나 창에 끌어다 놓으세요"));
   for (QWidget* w : std::initializer_list<QWidget*>{lb_Zoom, cb_Zoom})
     anchors_->Add(w, Anchors::Left | Anchors::Bottom);

@@ -373,9 +373,7 @@ void TMainForm::StopRun(TProgressForm& progress, const tarvik::GenerationRun& ru
   const QString directory = QString::fromStdString(run.Request().Font.Directory);
   QString notice = QString::fromUtf8("BDF 생성을 중지하였습니다. ");
   if (finished > 0) {
-    notice += QString::fromUtf8("다 만든 %1개의 BDF는 %2에 남겨 두고, 만들던 글꼴은 지웠습니다.")
-                  .arg(finished)
-                  .arg(directory);
+    notice += QString::fromUtf8("다 만든 %1개의 BDF는 남겨 두고, 만들던 글꼴은 지웠습니다.").arg(finished);
     try {
       const std::string script = run.SaveScript();
       const std::string interpreter =
@@ -387,6 +385,7 @@ void TMainForm::StopRun(TProgressForm& progress, const tarvik::GenerationRun& ru
   } else {
     notice += QString::fromUtf8("만들던 글꼴은 지웠습니다.");
   }
+  notice += QString::fromUtf8("\n저장 경로: ") + directory;
   progress.SetRunning(false);
   progress.btn_OK->setVisible(true);
   progress.btn_OK->setFocus();

@@ -219,6 +219,7 @@ TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   EXPECT_TRUE(dialogs.Questions.value(0).contains((dir / "plain").string().c_str()))
       << "the confirmation names the folder";
   EXPECT_TRUE(OpenProgressWindow(*form)->Label1->text().contains("plain/gulim9e_body.part"));
+  EXPECT_EQ(OpenProgressWindow(*form)->lb_BDFCount->text(), "") << "no \"1 / 1\" left on a failed run";
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled());
   OpenProgressWindow(*form)->close();
   EXPECT_FALSE(OpenProgressWindow(*form));
@@ -460,6 +461,10 @@ TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
   EXPECT_EQ(dialogs.Questions.value(1), QString::fromUtf8("BDF 생성을 중지하시겠습니까?"));
   QCoreApplication::processEvents();
   EXPECT_FALSE(form->isVisible()) << "closed once the run had stopped";
+  // Before it went, the window said what it kept, and where.
+  ASSERT_FALSE(dialogs.Messages.isEmpty());
+  EXPECT_TRUE(dialogs.Messages.back().contains(QString::fromStdString(dir.string())))
+      << dialogs.Messages.back().toStdString();
   for (const std::string& name : Files(dir)) EXPECT_EQ(name.find("gulim10"), std::string::npos) << name;
 }
 
@@ -515,3 +520,89 @@ TEST_F(RunTest, TheWindowAndTheCommandLineWriteTheSameFontsInTheSameOrder) {
   EXPECT_EQ(fonts, 9);
   EXPECT_EQ(script, expected);
 }
+
+namespace {
+
+// The FONT line of each header the run wrote, in the script's order.
+QStringList WrittenNames(const fs::path& dir) {
+  QStringList names;
+  std::istringstream script(ReadFile(dir / "a.bat"));
+  for (std::string line; std::getline(script, line);) {
+    if (line.rfind("copy ", 0) != 0) continue;
+    const std::string head = line.substr(5, line.find('+') - 5);
+    std::istringstream header(ReadFile(dir / head));
+    for (std::string h; std::getline(header, h);)
+      if (h.rfind("FONT ", 0) == 0) names << QString::fromStdString(h.substr(5));
+  }
+  return names;
+}
+
+// The list shows the names the fonts' headers hold, which the probe's metrics before the
+// first glyph do not give (pixel size, average width, spacing "c" of a cell font).
+TEST_F(RunTest, TheListHoldsTheNamesWrittenIntoTheFonts) {
+  const struct {
+    const char* family;
+    bool unicode;
+  } cases[] = {{"DejaVu Sans", false}, {"NanumGothicCoding", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    FontChoice choice;
+    choice.family = QString::fromUtf8(c.family);
+    choice.pointSize = 12;
+    choice.pixelHeight = 16;
+    dialogs.FontAnswers.push_back(choice);
+    Click(*form, "btn_SelectFont");
+    Find<SpinEdit>(*form, "se_SizeMin")->SetValue(12);
+    Find<SpinEdit>(*form, "se_SizeMax")->SetValue(12);
+    Find<QCheckBox>(*form, "cbx_Unicode")->setChecked(c.unicode);
+    dialogs.YesNoAnswers = {true};
+    Click(*form, "btn_GenerateBDF");
+    TProgressForm* progress = OpenProgressWindow(*form);
+    ASSERT_TRUE(progress);
+    const QStringList written = WrittenNames(dir);
+    EXPECT_EQ(written.size(), c.unicode ? 2 : 1);
+    EXPECT_EQ(progress->Memo1->toPlainText().split(u'\n'), written);
+    progress->close();
+  }
+}
+
+// A kind whose characters the face lacks is asked about before anything is written.
+TEST_F(RunTest, AFaceWithoutHangulIsAskedAboutBeforeTheRun) {
+  FontChoice choice;
+  choice.family = QStringLiteral("DejaVu Sans");
+  choice.pointSize = 9;
+  choice.pixelHeight = 12;
+  dialogs.FontAnswers.push_back(choice);
+  Click(*form, "btn_SelectFont");
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
+  dialogs.Questions.clear();
+  dialogs.YesNoAnswers = {true, false};  // run; not without Hangul
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_EQ(dialogs.Questions.size(), 2);
+  EXPECT_TRUE(
+      dialogs.Questions[1].startsWith(QString::fromUtf8("이 글꼴(DejaVu Sans)에는 한글 2,350자 중 0자가 "
+                                                        "있습니다.")))
+      << dialogs.Questions[1].toStdString();
+  EXPECT_TRUE(dialogs.Questions[1].endsWith(QString::fromUtf8("계속할까요?")));
+  EXPECT_FALSE(OpenProgressWindow(*form));
+  EXPECT_TRUE(Files(dir).empty());
+
+  dialogs.YesNoAnswers = {true, true};  // and yes: the run goes on
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  EXPECT_FALSE(Files(dir).empty());
+
+  // A face with every syllable asks nothing.
+  OpenProgressWindow(*form)->close();
+  choice.family = QStringLiteral("Baekmuk Gulim");
+  dialogs.FontAnswers.push_back(choice);
+  Click(*form, "btn_SelectFont");
+  dialogs.Questions.clear();
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  EXPECT_EQ(dialogs.Questions.size(), 1);
+}
+
+}  // namespace
