@@ -112,7 +112,8 @@ void FontSetupPage::SetTabOrder() {
     for (QRadioButton* unit : {rb_Size, rb_Height})
       unit->setFocusPolicy(unit->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
   };
-  for (QRadioButton* unit : {rb_Size, rb_Height}) connect(unit, &QRadioButton::toggled, this, tabToChosenUnit);
+  for (QRadioButton* unit : {rb_Size, rb_Height})
+    connect(unit, &QRadioButton::toggled, this, tabToChosenUnit);
   tabToChosenUnit();
 }
 
