@@ -109,6 +109,7 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
   BuildPages();
   ConnectHandlers();
   FormCreate();
+  FitToScreen();
 }
 
 TMainForm::~TMainForm() = default;
@@ -213,27 +214,20 @@ void TMainForm::ConnectHandlers() {
 bool TMainForm::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   if (event->type() == QEvent::WindowActivate) FormActivate();
-  if (event->type() == QEvent::Show && !fittedToScreen_) {
-    fittedToScreen_ = true;
-    FitToScreen();
-  }
   return handled;
 }
 
 // A screen smaller than the layout (1024 x 600, or a scale factor of 2): the window takes
-// what the screen has, frame and title bar included, and its page scrolls.
+// what the screen has, with room for the window manager's frame and title bar, and its page
+// scrolls. Done before the window is first shown, so that it is mapped at that size.
 void TMainForm::FitToScreen() {
   const QScreen* shown = screen();
   if (!shown) return;
   const QRect room = shown->availableGeometry();
-  // The window manager's frame, or room for a title bar before it has framed the window.
-  const QSize frame = frameGeometry().size() - size();
-  const QSize margin(qMax(frame.width(), 8), qMax(frame.height(), 32));
+  const QSize margin(8, 32);
   const QSize fits(qMin(width(), room.width() - margin.width()),
                    qMin(height(), room.height() - margin.height()));
-  if (fits == size()) return;
-  resize(fits.expandedTo(minimumSize()));
-  move(room.topLeft());
+  if (fits != size()) resize(fits.expandedTo(minimumSize()));
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

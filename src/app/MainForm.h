@@ -247,7 +247,7 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   bool HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
                        std::optional<tarvik::DirectoryLock>& lock);
 
-  // Fits the window to a screen smaller than its layout, once, as it is first shown.
+  // Fits the window to a screen smaller than its layout, before it is first shown.
   void FitToScreen();
 
   DialogService& dialogs_;
@@ -256,5 +256,4 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   // window is smaller than their layout.
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
-  bool fittedToScreen_ = false;
 };
