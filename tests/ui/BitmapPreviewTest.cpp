@@ -216,6 +216,12 @@ TEST_F(BitmapPreviewTest, AFontFileOpensWithTheChecksOfTheCommandLine) {
       EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), "DejaVuSans");
     }
   }
+  // The font dialog opens on the family the file holds, not on its path (which it would not
+  // find, and show another face's first style).
+  Click(*form, "btn_SelectFont");
+  ASSERT_FALSE(dialogs.FontRequests.empty());
+  EXPECT_EQ(dialogs.FontRequests.back().family, "DejaVu Sans");
+  EXPECT_FALSE(dialogs.FontRequests.back().italic);
   // The next opening starts in the file's folder; the run draws with the file.
   Click(*form, "btn_OpenFontFile");
   EXPECT_EQ(dialogs.FontFileStarts.back(), "/usr/share/fonts/truetype/dejavu");

@@ -206,6 +206,18 @@ TEST_F(LayoutTest, AtItsSmallestTheTitleStripTextsStayApart) {
   ExpectWholeAndApart(Find<FontSetupPage>(*form, "TabSheet1"));
 }
 
+// A long output folder keeps both its ends on the line; the whole of it is in the tooltip.
+TEST_F(LayoutTest, ALongOutputFolderKeepsBothEndsInSight) {
+  const QString path = "/home/user/" + QString(40, u'x') + "/fonts/made/today";
+  Find<FontSetupPage>(*form, "TabSheet1")->ShowSavePath(path);
+  auto* line = Find<QLineEdit>(*form, "ed_SavePath");
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width() - 4)
+      << line->text().toStdString();
+  EXPECT_TRUE(line->text().startsWith("/home/user/") && line->text().endsWith("today"))
+      << line->text().toStdString();
+  EXPECT_EQ(line->toolTip(), path);
+}
+
 // The about page's description wraps in its panel: every word of it in sight.
 TEST_F(LayoutTest, TheAboutPageShowsItsWholeDescription) {
   Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(2);

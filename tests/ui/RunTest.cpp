@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "app/SpinEdit.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
+#include "run/Install.h"
 
 namespace fs = std::filesystem;
 
@@ -371,6 +374,47 @@ TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {
   EXPECT_FALSE(fs::exists(dir / "a.bat"));
 }
 
+// The reasons of an install and of the tools, known ones in Korean with what to do, an
+// unknown one quoted after a Korean sentence; a folder that takes no file asks for another.
+TEST(EngineErrorsInKorean, InstallAndToolReasonsAreKoreanAndSayWhatToDo) {
+  const QString failed = QString::fromUtf8("글꼴을 설치하지 못했습니다");
+  const struct {
+    std::function<QString()> message;
+    const char* starts;
+    const char* holds;
+  } cases[] = {
+      {[&] {
+         return KoreanMessageFor(
+             tarvik::InstallError("another install or uninstall of \"X\" is under way in /d"), failed);
+       },
+       "다른 작업이 이 글꼴을", "다시 눌러"},
+      {[&] {
+         return KoreanMessageFor(
+             tarvik::InstallError("cannot install \"a.otb\": not a name of the family's fonts"), failed);
+       },
+       "이 글꼴들은 한 글꼴 이름으로", "\"cannot install"},
+      {[&] { return KoreanMessageFor(tarvik::InstallError("something new"), failed); },
+       "글꼴을 설치하지 못했습니다.", "\"something new\""},
+      {[&] {
+         return KoreanMessageFor(tarvik::ProcessError("bdftopcf", "bad font (exited with status 1)"), failed);
+       },
+       "글꼴을 설치하지 못했습니다: 프로그램 bdftopcf이(가) 실패했습니다.",
+       "\"bad font (exited with status 1)\""},
+      {[&] {
+         return KoreanMessageFor(tarvik::IoError("/proc/x9e_body.part", std::strerror(ENOENT)), failed);
+       },
+       "이 폴더에는 파일을 만들 수 없습니다", "다른 폴더"},
+      {[&] { return KoreanMessageFor(tarvik::IoError("/ro/x9e_body.part", std::strerror(EACCES)), failed); },
+       "이 폴더에 쓸 권한이 없어", "/ro/x9e_body.part"},
+  };
+  for (const auto& c : cases) {
+    const QString message = c.message();
+    SCOPED_TRACE(message.toStdString());
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.starts)));
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.holds)));
+  }
+}
+
 TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
   const QString message =
       KoreanMessageFor(tarvik::FaceTooTallError("DejaVu Sans", 40, 230, 198), QString::fromUtf8("실패"));
@@ -565,6 +609,21 @@ TEST_F(RunTest, TheListHoldsTheNamesWrittenIntoTheFonts) {
     EXPECT_EQ(progress->Memo1->toPlainText().split(u'\n'), written);
     progress->close();
   }
+}
+
+// A minimised progress window comes back when the Go button is pressed again.
+TEST_F(RunTest, TheGoButtonBringsBackAMinimisedProgressWindow) {
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  TProgressForm* progress = OpenProgressWindow(*form);
+  ASSERT_TRUE(progress);
+  progress->showMinimized();
+  ASSERT_TRUE(progress->isMinimized());
+  Click(*form, "btn_GenerateBDF");
+  EXPECT_FALSE(progress->isMinimized());
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(dialogs.Questions.size(), 1) << "no second run while the window is open";
 }
 
 // A kind whose characters the face lacks is asked about before anything is written.
