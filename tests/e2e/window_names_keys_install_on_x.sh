@@ -44,11 +44,11 @@ grab() {
   [ -n "$shots" ] && out="$shots/$name.png"
   HOME="$work/tools" "$xgrab" "$out" $window 2>/dev/null && echo "picture: $out"
 }
-# The visible windows whose title (_NET_WM_NAME, UTF-8: xdotool's own name search does not
-# match Korean titles) matches the extended regular expression $1, newest last.
+# The program's visible windows whose title (_NET_WM_NAME, UTF-8: xdotool's own name search
+# does not match Korean titles) matches the extended regular expression $1, newest last.
 windows_titled() {
   local id
-  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --class tarvik 2>/dev/null); do
     xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p' |
       grep -Eq "$1" && echo "$id"
   done
@@ -100,13 +100,20 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 HOME="$work/tools" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+# openbox takes windows only once its start-up is over (a window mapped before is lost):
+# it has then set the work area and its own pid on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && xprop -root _OPENBOX_PID 2>/dev/null | grep -q = && break
+  sleep 0.1
+done
 
 (cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
   LANG=ko_KR.UTF-8 LANGUAGE=ko HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
   TARVIK_TEST_HOLD_INSTALL="$work/hold" QT_QPA_PLATFORM=xcb "$tarvik" >"$work/app.log" 2>&1) &
-pids+=($!)
-main=$(wait_window '^Tarvik 0\.1판$' 900) || fail "the main window did not appear"
+app=$!
+pids+=($app)
+main=$(wait_window '^Tarvik 0\.1판$' 900) ||
+  fail "the main window did not appear; the program: $(command -v gdb >/dev/null && gdb -p "$app" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep '^#' | head -60); windows: $(for id in $(xdotool search --name . 2>/dev/null); do xprop -id "$id" WM_CLASS _NET_WM_NAME WM_STATE 2>&1 | tr '\n' ' '; echo; done)"
 
 for _ in $(seq 100); do [ "$(focused_title)" = "Tarvik 0.1판" ] && break; sleep 0.1; done
 

@@ -30,7 +30,7 @@ fail() {
 main_window() {
   local id
   for _ in $(seq 150); do  # a first start in an empty HOME may build fontconfig's cache
-    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --class tarvik 2>/dev/null); do
       if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '"Tarvik 0\.1판"' &&
         xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '; then
         echo "$id"
@@ -63,12 +63,17 @@ check_screen() {
   mkdir -p "$work/tools" "$work/home"
   HOME="$work/tools" openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  # openbox takes windows only once its start-up is over (a window mapped before is lost):
+  # it has then set the work area and its own pid on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && xprop -root _OPENBOX_PID 2>/dev/null | grep -q = && break
+    sleep 0.1
+  done
   (cd "$work" && exec env HOME="$work/home" LANG=ko_KR.UTF-8 QT_SCALE_FACTOR="$scale" QT_QPA_PLATFORM=xcb \
     "$tarvik" >"$work/app.log" 2>&1) &
   pids+=($!)
   local main
-  main=$(main_window) || fail "no main window on $size at scale $scale (DISPLAY $DISPLAY; $(xdotool search --name . | wc -l) windows): $(for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do xprop -id "$id" _NET_WM_NAME _NET_FRAME_EXTENTS; done; cat "$work/openbox.log")"
+  main=$(main_window) || fail "no main window on $size at scale $scale: $(for id in $(xdotool search --name . 2>/dev/null); do xprop -id "$id" _NET_WM_NAME WM_STATE _NET_WM_STATE 2>&1 | tr '\n' ' '; xwininfo -id "$id" | grep -E 'Map State|Width|Height' | tr '\n' ' '; echo; done)"
   # The window takes its size as it is shown; wait until two readings agree.
   local frame previous=
   for _ in $(seq 50); do
