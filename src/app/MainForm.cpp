@@ -225,8 +225,12 @@ void TMainForm::FitToScreen() {
   if (!shown) return;
   const QRect room = shown->availableGeometry();
   const QSize margin(8, 32);
-  const QSize fits(qMin(width(), room.width() - margin.width()),
-                   qMin(height(), room.height() - margin.height()));
+  QSize fits(qMin(width(), room.width() - margin.width()), qMin(height(), room.height() - margin.height()));
+  // A page that scrolls down takes the width of its scroll bar too, where the screen has it,
+  // so that it never scrolls across as well.
+  if (fits.height() < height())
+    fits.setWidth(qMin(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_),
+                       room.width() - margin.width()));
   if (fits != size()) resize(fits.expandedTo(minimumSize()));
 }
 
