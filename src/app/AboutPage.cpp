@@ -61,11 +61,12 @@ void AboutPage::BuildPicturePanel() {
   RxGIFAnimator1->raise();
 
   // Taller and wider than the 361 x 97 of the original layout: the installed Korean face
-  // sets lines further apart than the face it was laid out for, and all seven lines
-  // must show.
-  Memo2 = NewMemo(Panel1, {112, 24, 380, 121}, DescriptionLines());
+  // sets lines further apart than the face it was laid out for, and every line must show;
+  // the description wraps at the panel's width (up to the picture box on its right).
+  Memo2 = NewMemo(Panel1, {112, 16, 388, 133}, DescriptionLines());
   Memo2->setFrameStyle(QFrame::NoFrame);
-  Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo2->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   Memo2->document()->setDocumentMargin(0);
   Memo2->setReadOnly(true);
   Memo2->viewport()->setAutoFillBackground(false);

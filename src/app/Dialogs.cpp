@@ -126,13 +126,17 @@ QString OneNamePerFace(const QString& family, const QStringList& listed, bool pr
 
 namespace {
 
-// The choosers' icons, with the type column in Korean.
+// The choosers' icons and type column, in Korean, from the entries' names alone: asking the
+// desktop's icon theme or the MIME database about a file reads its first bytes, which blocks
+// for ever on some files (/proc/kmsg as root) and would hang the window's thread.
 class KoreanTypeIcons : public QFileIconProvider {
  public:
-  QString type(const QFileInfo& info) const override {
-    const QString korean = KoreanFileType(info.filePath());
-    return korean.isEmpty() ? QFileIconProvider::type(info) : korean;
+  QIcon icon(const QFileInfo& info) const override {
+    return QFileIconProvider::icon(info.isDir() ? QAbstractFileIconProvider::Folder
+                                                : QAbstractFileIconProvider::File);
   }
+  using QFileIconProvider::icon;
+  QString type(const QFileInfo& info) const override { return KoreanFileType(info.filePath()); }
 };
 
 KoreanTypeIcons& KoreanIcons() {
@@ -242,9 +246,10 @@ FontChoice ChoiceFromDialog(const FontChoice& initial, const QFont& start, const
 }
 
 std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* parent, const FontChoice& initial,
-                                                      bool fixedPitchOnly) {
+                                                      bool fixedPitchOnly, const QString& title) {
   const QFont start = DialogFontOf(initial);
   QFontDialog dialog(start, TopWindowFor(parent));
+  if (!title.isEmpty()) dialog.setWindowTitle(title);
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   const bool preferKorean = QLocale::system().language() == QLocale::Korean;
   const int pixelHeight = initial.pixelHeight;
@@ -267,7 +272,8 @@ std::optional<QString> QtDialogService::ChooseDirectory(QWidget* parent, const Q
   // its own (recently-used lists) that the program cannot keep it from writing.
   QFileDialog dialog(TopWindowFor(parent), caption, start);
   dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog |
+                    QFileDialog::DontUseCustomDirectoryIcons);
   dialog.setIconProvider(&KoreanIcons());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString dir = dialog.selectedFiles().constFirst();
@@ -280,7 +286,7 @@ std::optional<QString> QtDialogService::ChooseFontFile(QWidget* parent, const QS
   KeepNoSettings();
   QFileDialog dialog(TopWindowFor(parent), caption, start);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
   dialog.setNameFilters({QString::fromUtf8("글꼴 파일 (*.ttf *.otf *.ttc *.otc *.TTF *.OTF *.TTC *.OTC)"),
                          QString::fromUtf8("모든 파일 (*)")});
   dialog.setIconProvider(&KoreanIcons());
@@ -297,5 +303,6 @@ QString KoreanFileType(const QString& path) {
   if (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf") || suffix == QLatin1String("ttc") ||
       suffix == QLatin1String("otc"))
     return QString::fromUtf8("글꼴 파일");
-  return {};
+  if (suffix.isEmpty()) return QString::fromUtf8("파일");
+  return QString::fromUtf8("%1 파일").arg(suffix.toUpper());
 }

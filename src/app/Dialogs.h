@@ -62,9 +62,10 @@ class DialogService {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
   // A Yes/No box with Yes as the default; true for Yes.
   virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) = 0;
-  // The font dialog preset to `initial`; nothing when the user cancels.
+  // The font dialog preset to `initial`, titled `title` (empty: Qt's own title); nothing
+  // when the user cancels.
   virtual std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
-                                               bool fixedPitchOnly) = 0;
+                                               bool fixedPitchOnly, const QString& title = QString()) = 0;
   // A directory chooser opened at `start`; nothing when the user cancels.
   virtual std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                                  const QString& start) = 0;
@@ -79,14 +80,14 @@ class QtDialogService : public DialogService {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override;
   bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
-  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
-                                       bool fixedPitchOnly) override;
+  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial, bool fixedPitchOnly,
+                                       const QString& title = QString()) override;
   std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                          const QString& start) override;
   std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
                                         const QString& start) override;
 };
 
-// What the choosers' type column says of a folder and of a file without a known type:
-// Korean, as Qt's Korean translations leave them in English.
+// What the choosers' type column says of an entry, from its name alone (a folder, a font
+// file, "TXT 파일"): Korean, as Qt's Korean translations leave them in English.
 QString KoreanFileType(const QString& path);

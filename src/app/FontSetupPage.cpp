@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <algorithm>
 #include <initializer_list>
 
 #include "app/Anchors.h"
@@ -71,6 +72,49 @@ FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
   BuildPreviewAndFolder();
   BuildCellFontGroup();
   NameControls();
+  SetTabOrder();
+}
+
+QList<QWidget*> FontSetupPage::ReadingOrder() const {
+  QList<QWidget*> order = {ed_FontName,
+                           // The size and style column.
+                           rb_Size, se_SizeMin, se_SizeMax, rb_Height, se_HeightMin, se_HeightMax,
+                           cb_Encoding, cbx_Bold, cbx_Italic, cbx_ASCII_00_1F, cb_Hinting,
+                           // The action column.
+                           btn_SelectFont, cbx_FixedPitchOnly, cbx_Alphabet, cbx_Hangul, cbx_Unicode,
+                           btn_SelectSavePath, btn_GenerateBDF,
+                           // The rows under them.
+                           ed_FontTest, sa_Preview, btn_SelectLatinFace, btn_ClearLatinFace,
+                           rb_AmbiguousNarrow, rb_AmbiguousWide, cbx_DrawLineGlyphs, ed_SavePath, cb_Zoom,
+                           btn_OpenFontFile};
+  // Any other focusable control, top to bottom and left to right.
+  QList<QWidget*> others;
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (order.contains(w) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+    bool inside = false;  // a part of a listed control (a spin box's editor, the scroll area's view)
+    for (QWidget* listed : order) inside = inside || listed->isAncestorOf(w);
+    if (!inside) others << w;
+  }
+  const auto place = [this](const QWidget* w) { return w->mapTo(this, QPoint(0, 0)); };
+  std::stable_sort(others.begin(), others.end(), [&](const QWidget* a, const QWidget* b) {
+    const QPoint pa = place(a), pb = place(b);
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  return order + others;
+}
+
+void FontSetupPage::SetTabOrder() {
+  const QList<QWidget*> order = ReadingOrder();
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  // Tab enters the unit choice at the chosen unit, as in a dialog's radio group; the arrows
+  // move between the two.
+  const auto tabToChosenUnit = [this] {
+    for (QRadioButton* unit : {rb_Size, rb_Height})
+      unit->setFocusPolicy(unit->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  for (QRadioButton* unit : {rb_Size, rb_Height})
+    connect(unit, &QRadioButton::toggled, this, tabToChosenUnit);
+  tabToChosenUnit();
 }
 
 void FontSetupPage::BuildNameAndInfoPanels() {
@@ -118,8 +162,8 @@ void FontSetupPage::BuildNameAndInfoPanels() {
 void FontSetupPage::BuildFontSizeGroup() {
   gb_FontSize = new QGroupBox(QStringLiteral("글꼴 크기"), this);
   gb_FontSize->setGeometry(216, 8, 217, 169);
-  rb_Size = NewRadioButton(gb_FontSize, QStringLiteral("크기(Size) :"), {16, 24, 97, 21}, true);
-  rb_Height = NewRadioButton(gb_FontSize, QStringLiteral("높이(Height) :"), {16, 72, 105, 21}, false);
+  rb_Size = NewRadioButton(gb_FontSize, QStringLiteral("크기(&Size) :"), {16, 24, 97, 21}, true);
+  rb_Height = NewRadioButton(gb_FontSize, QStringLiteral("높이(&Height) :"), {16, 72, 105, 21}, false);
 
   const auto rangeLabel = [this](const char* text, int y) {
     auto* label = new QLabel(QString::fromUtf8(text), gb_FontSize);
@@ -245,7 +289,7 @@ void FontSetupPage::BuildStyleAndPreviews() {
 }
 
 void FontSetupPage::BuildActionColumn() {
-  btn_SelectFont = NewButton(this, QStringLiteral("글꼴 선택하기"), {440, 16, 121, 41});
+  btn_SelectFont = NewButton(this, QStringLiteral("글꼴 선택하기(&F)"), {440, 16, 121, 41});
   cbx_FixedPitchOnly = NewCheckBox(this, QStringLiteral("고정폭 글꼴만 보기"), {440, 64, 135, 17});
   // The three kinds of font, one under the other, between the pitch filter and the
   // output-directory button.
@@ -253,8 +297,8 @@ void FontSetupPage::BuildActionColumn() {
   cbx_Hangul = NewCheckBox(this, QStringLiteral("한글 글꼴 생성하기"), {440, 99, 135, 17});
   cbx_Unicode = NewCheckBox(this, QStringLiteral("유니코드 글꼴 생성하기"), {440, 116, 145, 17});
   cbx_Unicode->resize(cbx_Unicode->sizeHint().width(), 17);  // its caption is the longest of the column
-  btn_SelectSavePath = NewButton(this, QStringLiteral("BDF  저장 경로"), {440, 136, 121, 41});
-  btn_GenerateBDF = NewButton(this, QStringLiteral("BDF 생성(Go!)"), {440, 184, 121, 49});
+  btn_SelectSavePath = NewButton(this, QStringLiteral("BDF 저장 경로(&D)"), {440, 136, 121, 41});
+  btn_GenerateBDF = NewButton(this, QStringLiteral("BDF 생성(&Go!)"), {440, 184, 121, 49});
   btn_GenerateBDF->setFont(UiFont("굴림", 12, /*bold=*/true));
 }
 
@@ -363,7 +407,7 @@ void FontSetupPage::BuildPreviewAndFolder() {
   cb_Zoom->setGeometry(zoomLeft, 448, 57, 21);
   lb_Zoom->setBuddy(cb_Zoom);
   pv_Bitmap->SetZoom(Zoom());
-  btn_OpenFontFile = NewButton(this, QStringLiteral("글꼴 파일 열기..."), {440, 446, 121, 25});
+  btn_OpenFontFile = NewButton(this, QStringLiteral("글꼴 파일 열기(&O)"), {440, 446, 121, 25});
   btn_OpenFontFile->setToolTip(QStringLiteral(".ttf, .otf, .ttc 파일을 고르거나 창에 끌어다 놓으세요"));
   for (QWidget* w : std::initializer_list<QWidget*>{lb_Zoom, cb_Zoom})
     anchors_->Add(w, Anchors::Left | Anchors::Bottom);
@@ -373,10 +417,27 @@ void FontSetupPage::BuildPreviewAndFolder() {
 int FontSetupPage::Zoom() const { return cb_Zoom->currentIndex() + kSmallestZoom; }
 
 void FontSetupPage::ShowSavePath(const QString& path) {
-  ed_SavePath->setText(path);
-  ed_SavePath->setCursorPosition(0);
+  savePath_ = path;
+  FitSavePath();
   ed_SavePath->setToolTip(path);
   btn_SelectSavePath->setToolTip(path);
+}
+
+// A path longer than its line loses its middle ("/home/user/…/fonts"): both ends stay in
+// sight, the whole of it in the tooltip.
+void FontSetupPage::FitSavePath() {
+  const QMargins margins = ed_SavePath->textMargins();
+  const int room = ed_SavePath->width() - margins.left() - margins.right() - 10;
+  const QFontMetrics metrics(ed_SavePath->font());
+  ed_SavePath->setText(metrics.horizontalAdvance(savePath_) <= room
+                           ? savePath_
+                           : metrics.elidedText(savePath_, Qt::ElideMiddle, room));
+  ed_SavePath->setCursorPosition(0);
+}
+
+void FontSetupPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (ed_SavePath) FitSavePath();
 }
 
 void FontSetupPage::ShowPreviewText(const QString& text) {

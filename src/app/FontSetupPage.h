@@ -159,6 +159,11 @@ class FontSetupPage : public QWidget {
 
   // The zoom the combo box shows.
   int Zoom() const;
+  // The controls in the page's reading order, the order Tab visits them in: the name, the
+  // size and style column, the action column, then the rows under them from top to bottom.
+  // A control added to the page belongs in this list; any focusable one left out is visited
+  // after these, top to bottom.
+  QList<QWidget*> ReadingOrder() const;
   void ShowSavePath(const QString& path);
 
  private:
@@ -170,6 +175,10 @@ class FontSetupPage : public QWidget {
   void BuildStyleAndPreviews();
   void BuildActionColumn();
   void BuildCellFontGroup();
+  void SetTabOrder();
+  void FitSavePath();
+  void resizeEvent(QResizeEvent* event) override;
 
+  QString savePath_;  // the output folder in full
   Anchors* anchors_ = nullptr;
 };

@@ -114,7 +114,14 @@ void InspectorPage::CaptionSizeChoices(const QString& unit, const QString& minTe
   rb_FontMax->setText(QStringLiteral("최대 (") + unit + QStringLiteral(" : ") + maxText + u')');
 }
 
+void InspectorPage::ShowNote(const QString& note) {
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  Memo1->setPlainText(note);
+}
+
 void InspectorPage::ShowRecord(const QString& record) {
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setPlainText(record);
   QTextCursor start = Memo1->textCursor();
   start.setPosition(0);

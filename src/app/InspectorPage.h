@@ -38,6 +38,8 @@ class InspectorPage : public QWidget {
   // The captions of the two size choices, in the unit ("Size" or "Height") of the range.
   void CaptionSizeChoices(const QString& unit, const QString& minText, const QString& maxText);
   // The glyph record, shown from its first line.
+  // A sentence in place of a record (why the character has none), wrapped at the memo's width.
+  void ShowNote(const QString& note);
   void ShowRecord(const QString& record);
   // The labels that only the rasterizer writes stay hidden for the program's whole life.
   void HideDiagnosticLabels();

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -39,6 +41,9 @@ namespace {
 constexpr int kWindowWidth = 601;  // 587 laid out, and room for the Unicode kind box
 constexpr int kWindowHeight = 589;
 constexpr int kTitleStripHeight = 41;
+// The smallest window: below the layout's size the page scrolls.
+constexpr int kSmallestWidth = 320;
+constexpr int kSmallestHeight = 240;
 // The client size the title strip's label was laid out for; it keeps its distance to the
 // right edge of this.
 constexpr QSize kTitleStripDesignSize(579, kTitleStripHeight);
@@ -77,9 +82,17 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
   setObjectName("MainForm");
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
-  // The controls stand at fixed places: a smaller window would cut them and lay the title
-  // strip's texts over one another.
-  setMinimumSize(kWindowWidth, kWindowHeight);
+  // The controls stand at fixed places. A window smaller than their layout (a small screen,
+  // a large scale factor) scrolls them: the page is never squeezed, cut or laid over itself.
+  setMinimumSize(kSmallestWidth, kSmallestHeight);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("sa_Window");
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(false);
+  content_ = new QWidget;
+  content_->setObjectName("Content");
+  content_->resize(kWindowWidth, kWindowHeight);
+  scroll_->setWidget(content_);
   setFont(UiFont("굴림", 12));
   setAcceptDrops(true);
   ScreenDpi = qRound(screen()->logicalDotsPerInchY());
@@ -96,6 +109,7 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
   BuildPages();
   ConnectHandlers();
   FormCreate();
+  FitToScreen();
 }
 
 TMainForm::~TMainForm() = default;
@@ -103,7 +117,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
 
 void TMainForm::BuildTitleStrip() {
-  pn_AppInfo = new QFrame(this);
+  pn_AppInfo = new QFrame(content_);
   pn_AppInfo->setGeometry(0, 0, kWindowWidth, kTitleStripHeight);
   pn_AppInfo->setFrameStyle(QFrame::Panel | QFrame::Raised);
   pn_AppInfo->setAutoFillBackground(true);
@@ -122,7 +136,7 @@ void TMainForm::BuildTitleStrip() {
 }
 
 void TMainForm::BuildPages() {
-  PageControl1 = new QTabWidget(this);
+  PageControl1 = new QTabWidget(content_);
   PageControl1->setGeometry(0, kTitleStripHeight, kWindowWidth, kWindowHeight - kTitleStripHeight);
   PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; height: 30px; }"));
   PageControl1->tabBar()->setCursor(Qt::PointingHandCursor);
@@ -193,6 +207,8 @@ void TMainForm::ConnectHandlers() {
   OnClick(TabSheet4->RxGIFAnimator1, [this] { RxGIFAnimator1Click(); });
   OnClick(TabSheet4->RxGIFAnimator2, [this] { RxGIFAnimator2Click(); });
   TabSheet4->RxGIFAnimator2->OnFrameChanged = [this] { RxGIFAnimator2FrameChanged(); };
+  // Return presses the focused button, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 }
 
 bool TMainForm::event(QEvent* event) {
@@ -201,10 +217,38 @@ bool TMainForm::event(QEvent* event) {
   return handled;
 }
 
+// A screen smaller than the layout (1024 x 600, or a scale factor of 2): the window takes
+// what the screen has, with room for the window manager's frame and title bar, and its page
+// scrolls. Done before the window is first shown, so that it is mapped at that size.
+void TMainForm::FitToScreen() {
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect room = shown->availableGeometry();
+  const QSize margin(8, 32);
+  QSize fits(qMin(width(), room.width() - margin.width()), qMin(height(), room.height() - margin.height()));
+  // A page that scrolls down takes the width of its scroll bar too, where the screen has it,
+  // so that it never scrolls across as well.
+  if (fits.height() < height())
+    fits.setWidth(qMin(width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_),
+                       room.width() - margin.width()));
+  if (fits != size()) resize(fits.expandedTo(minimumSize()));
+}
+
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  pn_AppInfo->setGeometry(0, 0, width(), kTitleStripHeight);
-  PageControl1->setGeometry(0, kTitleStripHeight, width(), qMax(0, height() - kTitleStripHeight));
+  // The content takes the window's size, never less than its layout; the scroll bars make
+  // up the difference.
+  scroll_->setGeometry(rect());
+  const QSize room = scroll_->maximumViewportSize();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  bool across = room.width() < kWindowWidth, down = room.height() < kWindowHeight;
+  if (down && !across) across = room.width() - bar < kWindowWidth;
+  if (across && !down) down = room.height() - bar < kWindowHeight;
+  const QSize size(qMax(kWindowWidth, room.width() - (down ? bar : 0)),
+                   qMax(kWindowHeight, room.height() - (across ? bar : 0)));
+  content_->resize(size);
+  pn_AppInfo->setGeometry(0, 0, size.width(), kTitleStripHeight);
+  PageControl1->setGeometry(0, kTitleStripHeight, size.width(), qMax(0, size.height() - kTitleStripHeight));
   FormResize();
 }
 

@@ -23,6 +23,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QTabWidget;
 class AboutPage;
 class Anchors;
@@ -67,8 +68,9 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   bool SizeChangeArmed = false;
   bool HeightChangeArmed = false;
   bool ProgressOpen = false;
-  bool RunInProgress = false;  // between the start of a run's files and its end
-  bool CloseAfterRun = false;  // the window was asked to close while a run went on
+  bool RunInProgress = false;   // between the start of a run's files and its end
+  bool CloseAfterRun = false;   // the window was asked to close while a run went on
+  bool StepInProgress = false;  // an install or TrueType saving after the run goes on
   // The batch interpreter; empty: tarvik-batch beside the program.
   std::string InterpreterPath;
   TProgressForm* ProgressWindow = nullptr;
@@ -225,6 +227,7 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void KeepRangeShown();
   void ShowKeptRange();
   QString FaceFaultMessage(const tarvik::RunRequest& request) const;
+  QString CoverageQuestion(const tarvik::RunRequest& request) const;
   void FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted);
   void FailRun(TProgressForm& progress, const std::exception& error);
   // lock: the output directory's, handed to the join
@@ -242,6 +245,13 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   bool HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
                        std::optional<tarvik::DirectoryLock>& lock);
 
+  // Fits the window to a screen smaller than its layout, before it is first shown.
+  void FitToScreen();
+
   DialogService& dialogs_;
   Anchors* titleAnchors_ = nullptr;
+  // The title strip and the pages stand in `content_`, which scrolls in `scroll_` when the
+  // window is smaller than their layout.
+  QScrollArea* scroll_ = nullptr;
+  QWidget* content_ = nullptr;
 };

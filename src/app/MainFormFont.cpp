@@ -1,5 +1,7 @@
 // Choosing the font, its style, the output directory; the preview text.
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include "app/UiFonts.h"
 #include "core/FamilyName.h"
 #include "platform/FontMatcher.h"
+#include "platform/TextEngine.h"
 
 namespace {
 
@@ -39,6 +42,15 @@ QString WithoutTrailingSeparator(QString path) {
 FontChoice TMainForm::DialogFontChoice() const {
   FontChoice choice;
   choice.family = QString::fromStdString(DialogFont.Name);
+  // A font file opened stands in the dialog as the family it holds, not as its path, which
+  // the dialog would not find (it then showed another face's first style, "Oblique").
+  if (choice.family.contains(u'/')) {
+    try {
+      if (const std::shared_ptr<tarvik::RealizedFont> font = tarvik::Realize(DialogFont))
+        choice.family = QString::fromStdString(font->Face().Family);
+    } catch (const tarvik::EngineError&) {
+    }
+  }
   choice.pointSize = tarvik::PointSize(DialogFont, ScreenDpi);
   choice.pixelHeight = tarvik::PixelHeight(DialogFont);
   choice.bold = DialogFont.Bold;
@@ -179,15 +191,19 @@ void TMainForm::ed_FontTestChange() {
   PreviewChanged();
 }
 
+// The folder chooser opens at the output folder, or, while it is not made yet, at the
+// nearest folder above it that exists (the home folder for ~/Tarvik).
 void TMainForm::btn_SelectSavePathClick() {
+  QString start = QString::fromStdString(SavePath);
+  while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+    const QString up = QFileInfo(start).path();
+    start = up == start ? QString() : up;
+  }
+  if (start.isEmpty() || QDir::isRelativePath(start)) start = QDir::homePath();
+  dfsBrowseDirectoryDlg1.Selection = start;
   const std::optional<QString> chosen =
       dialogs_.ChooseDirectory(this, dfsBrowseDirectoryDlg1.Caption, dfsBrowseDirectoryDlg1.Selection);
-  if (!chosen) {
-    // The browser forgets its selection; the output directory stays.
-    dfsBrowseDirectoryDlg1.Selection.clear();
-    return;
-  }
-  dfsBrowseDirectoryDlg1.Selection = *chosen;
+  if (!chosen) return;  // the output directory stays
   SavePath = WithoutTrailingSeparator(*chosen).toStdString();
   ShowSavePath();
 }
@@ -208,7 +224,9 @@ void TMainForm::cbx_UnicodeClick() {
 void TMainForm::btn_SelectLatinFaceClick() {
   FontChoice initial = DialogFontChoice();
   if (!LatinFaceName.empty()) initial.family = QString::fromStdString(LatinFaceName);
-  const std::optional<FontChoice> choice = dialogs_.ChooseFont(this, initial, /*fixedPitchOnly=*/true);
+  const std::optional<FontChoice> choice =
+      dialogs_.ChooseFont(this, initial, /*fixedPitchOnly=*/true,
+                          QString::fromUtf8("터미널 글꼴의 영문 글꼴 선택 (한 칸 문자를 그릴 고정폭 글꼴)"));
   if (!choice || choice->family.isEmpty()) return;
   LatinFaceName = choice->family.toStdString();
   TabSheet1->ShowLatinFace(choice->family);

@@ -45,13 +45,34 @@ void TMainForm::ed_CharTestChange() {
   InspectorPage& page = *TabSheet3;
   QLineEdit* ed_CharTest = page.ed_CharTest;
   const QString text = ed_CharTest->text();
-  const QString key = text + QChar(0) + QString::number(ed_CharTest->cursorPosition());
+  // The character and everything its glyph is drawn with: a change of face, style, size,
+  // hinting or code form draws it again.
+  const tarvik::LogicalFont& face = Raster.CanvasFont;
+  const QString key = text + QChar(0) + QString::number(ed_CharTest->cursorPosition()) + QChar(0) +
+                      QString::fromStdString(face.Name) + QChar(0) + QString::fromStdString(LatinFaceName) +
+                      QStringLiteral("/%1/%2/%3/%4/%5/%6/%7/%8")
+                          .arg(face.Bold)
+                          .arg(face.Italic)
+                          .arg(static_cast<int>(face.Hinting))
+                          .arg(face.Height)
+                          .arg(TabSheet1->se_SizeMin->Value())
+                          .arg(TabSheet1->se_SizeMax->Value())
+                          .arg(page.rb_FontMin->isChecked())
+                          .arg(TabSheet1->cb_Encoding->currentIndex());
   if (key == InspectedKey) return;
   InspectedKey = key;
   Raster.ClearCanvas();
   page.gv_Glyph->Clear();
   const std::optional<char32_t> found = CharacterBeforeCaret(text, ed_CharTest->cursorPosition());
-  if (!found) return;
+  if (!found) {
+    // An empty field shows nothing of the character it held.
+    InspectedCode = 0;
+    InspectedText.clear();
+    HexCodeText = "(None)";
+    InspectedSample = {};
+    ShowGlyphInfo(false);
+    return;
+  }
   const char32_t code = *found;
   InspectedCode = code;
   InspectedText = QString::fromUcs4(&code, 1).toStdString();
@@ -89,7 +110,7 @@ void TMainForm::ed_CharTestChange() {
     InspectedSample = tarvik::SampleGlyphs(SampleRequest(), size, std::u32string(1, code));
   } catch (const std::exception& error) {
     InspectedSample = {};
-    page.Memo1->setPlainText(KoreanMessageFor(error, QString::fromUtf8("글자를 그리지 못했습니다")));
+    page.ShowNote(KoreanMessageFor(error, QString::fromUtf8("글자를 그리지 못했습니다")));
     ShowGlyphInfo(drawn);
     return;
   }
@@ -106,7 +127,7 @@ void TMainForm::ed_CharTestChange() {
     page.ShowRecord(record);
     page.gv_Glyph->ShowGlyph(*glyph, InspectedSample.Ascent, InspectedSample.Descent);
   } else {
-    page.Memo1->setPlainText(
+    page.ShowNote(
         QString::fromUtf8("%1 글자는 이 글꼴의 유니코드 글꼴에 들어가지 않습니다 (글꼴에 없거나 유니코드 "
                           "글꼴이 담지 않는 글자입니다).")
             .arg(UnicodeName(code)));
@@ -120,8 +141,14 @@ void TMainForm::ShowGlyphInfo(bool drawn) {
   const auto number = [glyph](int32_t tarvik::SampleGlyph::*field) {
     return glyph ? Decimal(glyph->*field) : QStringLiteral("-");
   };
-  SetCaption(page.lb_Char, QString::fromStdString(InspectedText));
-  SetCaption(page.lb_Encoding, UnicodeName(InspectedCode));
+  SetCaption(page.lb_Char,
+             InspectedText.empty() ? QStringLiteral("-") : QString::fromStdString(InspectedText));
+  SetCaption(page.lb_Encoding, InspectedText.empty() ? QStringLiteral("None") : UnicodeName(InspectedCode));
+  // The cell is measured only where the Latin or the Hangul font draws the character.
+  if (!drawn) {
+    SetCaption(page.lb_CellWidth, QStringLiteral("-"));
+    SetCaption(page.lb_CellHeight, QStringLiteral("-"));
+  }
   SetCaption(page.lb_HexCode, QString::fromStdString(HexCodeText));
   page.lb_HexCode->move(page.lb_Encoding->geometry().right() + 6, page.lb_HexCode->y());
   SetCaption(page.lb_SWidth, number(&tarvik::SampleGlyph::SWidth));
@@ -150,6 +177,8 @@ void TMainForm::TabSheet3Show() {
     tarvik::SetPixelHeight(Raster.CanvasFont, min ? range.RunSizeMin() : range.RunSizeMax());
   else
     tarvik::SetPointSize(Raster.CanvasFont, (min ? range.se_SizeMin : range.se_SizeMax)->Value(), ScreenDpi);
+  // The face, style, size or hinting may have changed since the character was drawn.
+  if (!RunInProgress) ed_CharTestChange();
 }
 
 // In the size unit the canvas font takes the point size, in the height unit the pixel

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include "app/BitmapViews.h"
 #include "app/EngineErrors.h"
 #include "app/FontSetupPage.h"
+#include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "core/MulDiv.h"
@@ -16,7 +18,14 @@
 
 tarvik::RunRequest TMainForm::SampleRequest() const { return RequestFromControls(); }
 
-void TMainForm::PreviewChanged() { TabSheet1->pv_Bitmap->Invalidate(); }
+// The bitmap preview and the inspected character follow every face, style, size and hinting
+// change.
+void TMainForm::PreviewChanged() {
+  TabSheet1->pv_Bitmap->Invalidate();
+  // The inspector draws again when it is in sight (at once, or as its page is shown): its
+  // record holds what it was drawn with.
+  if (!RunInProgress && PageControl1 && PageControl1->currentWidget() == TabSheet3) ed_CharTestChange();
+}
 
 void TMainForm::MakePreviewRows() {
   FontSetupPage& page = *TabSheet1;

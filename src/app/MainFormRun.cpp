@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -24,6 +25,7 @@
 #include "app/FormHelpers.h"
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
+#include "app/OffThread.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
 #include "bdf/Coverage.h"
@@ -57,6 +59,7 @@ class WindowRunProgress final : public tarvik::ProgressSink {
   void FontBegun(const std::string& name, int32_t glyphs) override { progress_.FontBegun(name, glyphs); }
   void GlyphWritten() override { progress_.GlyphWritten(); }
   void Held() override { QCoreApplication::processEvents(); }
+  void FontWritten(const std::string& name) override { progress_.FontWritten(name); }
 
  private:
   FontSetupPage& page_;
@@ -113,6 +116,33 @@ QString TMainForm::FaceFaultMessage(const tarvik::RunRequest& request) const {
   return {};
 }
 
+// A kind asked for whose table the face lacks most of: the question whether to go on, in
+// Korean; empty when the face has what the kinds hold.
+QString TMainForm::CoverageQuestion(const tarvik::RunRequest& request) const {
+  std::vector<tarvik::KindShortfall> lacking;
+  std::string face;
+  try {
+    const std::shared_ptr<tarvik::RealizedFont> font =
+        tarvik::Realize(tarvik::FaceAt(request, request.SizeMin));
+    lacking = tarvik::CheckCoverage(*font, request.Latin, request.Hangul);
+    face = font->Face().Family;
+  } catch (const tarvik::EngineError&) {
+    return {};  // the run says why the face cannot be opened
+  }
+  if (lacking.empty()) return {};
+  const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+  QString text;
+  for (const tarvik::KindShortfall& lack : lacking) {
+    const bool hangul = lack.kind == tarvik::KindShortfall::Kind::Hangul;
+    text += QString::fromUtf8("이 글꼴%1에는 %2 %3자 중 %4자가 있습니다. ")
+                .arg(face.empty() ? QString() : QStringLiteral("(") + QString::fromStdString(face) + u')')
+                .arg(hangul ? QString::fromUtf8("한글") : QString::fromUtf8("영문(ASCII)"))
+                .arg(korean.toString(lack.total))
+                .arg(korean.toString(lack.present));
+  }
+  return text + QString::fromUtf8("없는 글자는 모두 글꼴의 빈 상자로 그려집니다. 계속할까요?");
+}
+
 // The run the controls ask for, as they stand when the run starts (they stay still while it
 // runs).
 tarvik::RunRequest TMainForm::RequestFromControls() const {
@@ -163,6 +193,9 @@ void TMainForm::btn_GenerateBDFClick() {
     dialogs_.ShowMessage(this, why);
     return;
   }
+  if (const QString lack = CoverageQuestion(request);
+      !lack.isEmpty() && !dialogs_.AskYesNo(this, lack, QString::fromUtf8("확인")))
+    return;
   // The home folder's Tarvik is made by the first run that writes there; a folder that
   // cannot be made is left to the first write, which says why.
   if (!QFileInfo::exists(QString::fromStdString(SavePath))) QDir().mkpath(QString::fromStdString(SavePath));
@@ -230,8 +263,7 @@ void TMainForm::btn_GenerateBDFClick() {
 
 // A run's progress window is open, running or finished: it comes to the front instead.
 void TMainForm::BringProgressWindowForward() {
-  ProgressWindow->raise();
-  ProgressWindow->activateWindow();
+  ProgressWindow->ShowInFront();  // from minimised too: the window manager may offer that
   ProgressWindow->setFocus();
 }
 
@@ -242,8 +274,8 @@ bool TMainForm::RequestIsValid(tarvik::RequestFault fault) {
   QLineEdit* ed_FontName = TabSheet1->ed_FontName;
   switch (fault) {
     case RequestFault::NoKind:
-      dialogs_.ShowMessage(this,
-                           QString::fromUtf8("한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
+      dialogs_.ShowMessage(
+          this, QString::fromUtf8("영문, 한글, 유니코드 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
       return false;
     case RequestFault::FamilyEmpty:
       dialogs_.ShowMessage(this, QString::fromUtf8("글꼴명을 적어야 합니다!"));
@@ -344,6 +376,8 @@ void TMainForm::FinishRun(TProgressForm& progress, const tarvik::GenerationRun& 
   QCoreApplication::processEvents();
   progress.SetRunning(false);
   progress.btn_OK->setVisible(true);
+  progress.btn_OK->setFocus();
+  progress.ShowInFront();  // a minimised progress window shows its end
   progress.ShowNotice(QString::fromUtf8("모두 ") + Decimal(total) +
                       QString::fromUtf8("개의 BDF를 생성하였습니다. 이용해 주셔서 감사합니다!\n저장 경로: ") +
                       QString::fromStdString(run.Request().Font.Directory) + CoverageNotice(run));
@@ -374,6 +408,7 @@ void TMainForm::FailRun(TProgressForm& progress, const std::exception& error) {
   const QString message = KoreanMessageFor(error, QString::fromUtf8("BDF를 생성하지 못했습니다"));
   EndRunInWindow();
   progress.ShowFailure(message);
+  progress.ShowInFront();
   progress.setWindowTitle(QString::fromUtf8("BDF를 생성하지 못했습니다"));
   // The box stands on the progress window, which stays on top of the main window.
   dialogs_.ShowMessage(&progress, message);
@@ -391,6 +426,7 @@ void TMainForm::StopRun(TProgressForm& progress, const tarvik::GenerationRun& ru
   // The run has taken away the halves of the font it was writing.
   const auto finished = static_cast<int32_t>(run.FinishedFonts().size());
   EndRunInWindow();
+  const QString directory = QString::fromStdString(run.Request().Font.Directory);
   QString notice = QString::fromUtf8("BDF 생성을 중지하였습니다. ");
   if (finished > 0) {
     notice += QString::fromUtf8("다 만든 %1개의 BDF는 남겨 두고, 만들던 글꼴은 지웠습니다.").arg(finished);
@@ -405,11 +441,16 @@ void TMainForm::StopRun(TProgressForm& progress, const tarvik::GenerationRun& ru
   } else {
     notice += QString::fromUtf8("만들던 글꼴은 지웠습니다.");
   }
+  notice += QString::fromUtf8("\n저장 경로: ") + directory;
   progress.SetRunning(false);
   progress.btn_OK->setVisible(true);
+  progress.btn_OK->setFocus();
+  progress.ShowInFront();
   progress.ShowNotice(notice);
   progress.setWindowTitle(QString::fromUtf8("중지되었습니다"));
   progress.lb_BDFCount->setText(QString());
+  // The window is about to go: what stays is said before it does.
+  if (CloseAfterRun) dialogs_.ShowMessage(&progress, notice);
   CloseIfAskedDuringRun();
 }
 
@@ -423,7 +464,7 @@ void TMainForm::CloseIfAskedDuringRun() {
 // The window cannot go away under a run that is drawing into it; the user may stop the
 // run, and the window closes once it has ended.
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (RunInProgress) {
+  if (RunInProgress || StepInProgress) {
     event->ignore();
     if (ProgressOpen && !ProgressWindow->StopRequested() && UserConfirmsStop(ProgressWindow)) {
       CloseAfterRun = true;
@@ -486,39 +527,47 @@ bool TMainForm::HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector
 
 void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies) {
   std::optional<tarvik::DirectoryLock> lock;
-  if (!HoldFinishedRun(fonts, bodies, lock)) return;
+  if (!ProgressOpen || !HoldFinishedRun(fonts, bodies, lock)) return;
+  TProgressForm& progress = *ProgressWindow;
+  const QString titleBefore = progress.windowTitle();
+  const QString noticeBefore = progress.Label1->text();
+  // The install takes seconds: it runs off the window's thread, the progress window busy
+  // with its stop button. A stop leaves the earlier installation whole.
+  progress.BeginStep(QString::fromUtf8("글꼴을 설치하는 중..."),
+                     QString::fromUtf8("글꼴 %1개를 설치하는 중입니다. 중지하면 전에 설치한 글꼴이 그대로 "
+                                       "남습니다.")
+                         .arg(fonts.bdf.size()),
+                     0);
+  StepInProgress = true;
   tarvik::ReadyRequest request;
   request.install = true;
   tarvik::ReadyFonts ready;
-  {
-    // The install takes seconds: a busy pointer, and the button says what goes on.
-    QPushButton* button = ProgressOpen ? ProgressWindow->btn_Install : nullptr;
-    const QString caption = button ? button->text() : QString();
-    if (button) {
-      button->setEnabled(false);
-      button->setText(QString::fromUtf8("설치하는 중..."));
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
-    std::exception_ptr failure;
-    try {
-      ready = tarvik::MakeReady(fonts, request);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    QApplication::restoreOverrideCursor();
-    if (button) {
-      button->setText(caption);
-      button->setEnabled(true);
-    }
-    if (failure) {
-      try {
-        std::rethrow_exception(failure);
-      } catch (const std::exception& error) {
-        dialogs_.ShowMessage(this, KoreanMessageFor(error, QString::fromUtf8("글꼴을 설치하지 못했습니다")));
-      }
-      return;
-    }
+  const tarvik::StopRequest& stop = progress.Stop();
+  QString failure;
+  bool stopped = false;
+  try {
+    RunOffWindowThread([&] {
+      WaitWhileTestHolds([&stop] { return stop.Asked(); });
+      ready = tarvik::MakeReady(fonts, request, &stop);
+    });
+  } catch (const tarvik::RunCancelled&) {
+    stopped = true;
+  } catch (const std::exception& error) {
+    failure = KoreanMessageFor(error, QString::fromUtf8("글꼴을 설치하지 못했습니다"));
+  }
+  StepInProgress = false;
+  if (stopped) {
+    progress.EndStep(QString::fromUtf8("설치를 중지하였습니다"),
+                     QString::fromUtf8("글꼴 설치를 중지하였습니다. 전에 설치한 글꼴은 그대로 남아 있습니다. "
+                                       "다시 설치하려면 \"내 글꼴로 설치\"를 누르세요."));
+    CloseIfAskedDuringRun();
+    return;
+  }
+  if (!failure.isEmpty()) {
+    progress.EndStep(titleBefore, noticeBefore);
+    dialogs_.ShowMessage(&progress, failure);
+    CloseIfAskedDuringRun();
+    return;
   }
   const QString directory = QString::fromStdString(ready.installDirectory);
   QString text = QString::fromUtf8("글꼴을 %1에 설치하였습니다.\nPCF 글꼴 %2개")
@@ -541,5 +590,9 @@ void TMainForm::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   text += QString::fromUtf8(
               "\nX 서버용 PCF 글꼴은 %1에 있습니다. 실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash")
               .arg(QString::fromStdString(ready.installX11Directory));
-  dialogs_.ShowMessage(this, text);
+  progress.EndStep(QString::fromUtf8("설치하였습니다"),
+                   QString::fromUtf8("글꼴을 %1에 설치하였습니다. 글꼴 이름: %2")
+                       .arg(directory, QString::fromStdString(ready.installedFamily)));
+  dialogs_.ShowMessage(&progress, text);
+  CloseIfAskedDuringRun();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -123,6 +124,8 @@ TProgressForm::TProgressForm(QWidget* owner, std::function<void()> onClosed)
   lb_BDFCount->setGeometry(kClientWidth - kMargin - countWidth, 8, countWidth,
                            lb_BDFCount->sizeHint().height());
 
+  // Return presses the focused button, as in a dialog.
+  for (QPushButton* button : {btn_OK, btn_Stop, btn_Install, btn_TrueType}) button->setAutoDefault(true);
   FormCreate();
   Relayout();
 }
@@ -134,14 +137,68 @@ void TProgressForm::btn_OKClick() { close(); }
 void TProgressForm::btn_StopClick() {
   if (!running_) return;
   stopRequested_ = true;
-  stop_.Ask();
+  stop_->Ask();
   btn_Stop->setEnabled(false);
+}
+
+void TProgressForm::BeginStep(const QString& title, const QString& text, int total) {
+  stop_ = std::make_unique<tarvik::StopRequest>();
+  stopRequested_ = false;
+  offeredInstall_ = btn_Install->isVisibleTo(this);
+  for (QPushButton* button : {btn_OK, btn_Install, btn_TrueType}) button->setVisible(false);
+  setWindowTitle(title);
+  ShowNotice(text);
+  SetRunning(true);
+  StepProgress(0, total);
+  btn_Stop->setFocus();
+}
+
+void TProgressForm::StepProgress(int done, int total) {
+  ProgressBar1->setRange(0, total);  // 0 to 0: a busy bar
+  ProgressBar1->setValue(done);
+  lb_BDFCount->setText(total > 0 ? QString::number(done) + QStringLiteral(" / ") + QString::number(total)
+                                 : QString());
+}
+
+void TProgressForm::EndStep(const QString& title, const QString& text) {
+  SetRunning(false);
+  ProgressBar1->setRange(0, 1);
+  ProgressBar1->setValue(1);
+  lb_BDFCount->setText(QString());
+  setWindowTitle(title);
+  ShowNotice(text);
+  btn_OK->setVisible(true);
+  btn_Install->setVisible(offeredInstall_);
+  btn_TrueType->setVisible(offeredInstall_);
+  btn_OK->setFocus();
+}
+
+void TProgressForm::ShowInFront() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+void TProgressForm::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();  // a running window asks whether to stop instead
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !running_ && btn_OK->isVisible()) {
+    btn_OK->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TProgressForm::SetRunning(bool running) {
   running_ = running;
   btn_Stop->setVisible(running);
   btn_Stop->setEnabled(running);
+  // The notice's answer takes the focus from the stop button as it goes.
+  if (!running && btn_OK->isVisibleTo(this)) btn_OK->setFocus();
 }
 
 void TProgressForm::ShowNotice(const QString& text) {
@@ -162,7 +219,9 @@ void TProgressForm::OfferTrueType(std::function<void()> save) {
 void TProgressForm::ShowFailure(const QString& message) {
   SetRunning(false);
   ShowNotice(QString::fromUtf8("오류로 중단되었습니다: ") + message);
+  lb_BDFCount->setText(QString());  // no file is being written any more
   btn_OK->setVisible(true);
+  btn_OK->setFocus();
 }
 
 void TProgressForm::Relayout() {
@@ -210,8 +269,7 @@ void TProgressForm::FileBegun(int32_t file, int32_t total, int32_t /*size*/, tar
   lb_BDFCount->setText(QString::number(file) + QStringLiteral(" / ") + QString::number(total));
 }
 
-void TProgressForm::FontBegun(const std::string& name, int32_t glyphs) {
-  Memo1->appendPlainText(QString::fromStdString(name));
+void TProgressForm::FontBegun(const std::string& /*name*/, int32_t glyphs) {
   ProgressBar1->setRange(0, glyphs);
   ProgressBar1->setValue(0);
 }
@@ -219,4 +277,8 @@ void TProgressForm::FontBegun(const std::string& name, int32_t glyphs) {
 void TProgressForm::GlyphWritten() {
   ProgressBar1->setValue(ProgressBar1->value() + 1);
   QCoreApplication::processEvents();
+}
+
+void TProgressForm::FontWritten(const std::string& name) {
+  Memo1->appendPlainText(QString::fromStdString(name));
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "bdf/FontSettings.h"
 #include "core/StopRequest.h"
@@ -40,12 +41,21 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
 
   // While a run goes on the window refuses to close; the run says when it has ended.
   void SetRunning(bool running);
+  // A step after the run (install, TrueType saving) that works off the window's thread:
+  // the window runs again with a fresh stop request, titled `title`, saying `text`; the
+  // bar counts `total` items, or moves to and fro while `total` is 0.
+  void BeginStep(const QString& title, const QString& text, int total);
+  void StepProgress(int done, int total);
+  // The step has ended: the notice's buttons come back, 확인 with the focus.
+  void EndStep(const QString& title, const QString& text);
+  // Shown again in front, from minimised too.
+  void ShowInFront();
   bool Running() const { return running_; }
 
   // Whether the user has asked the run to stop, and the request the run looks at after
   // every glyph.
   bool StopRequested() const { return stopRequested_; }
-  const tarvik::StopRequest& Stop() const { return stop_; }
+  const tarvik::StopRequest& Stop() const { return *stop_; }
   // Asked when a close request comes during a run: true to stop the run. Without it the
   // request is refused.
   std::function<bool()> ConfirmStop;
@@ -60,9 +70,13 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   void FileBegun(int32_t file, int32_t total, int32_t size, tarvik::FontKind kind) override;
   void FontBegun(const std::string& name, int32_t glyphs) override;
   void GlyphWritten() override;
+  // The list holds the names written into the fonts' headers, one as each font ends.
+  void FontWritten(const std::string& name) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Escape closes a notice (asks to stop a run); Return presses the focused button, else 확인.
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -74,5 +88,7 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   std::function<void()> onTrueType_;
   bool running_ = false;
   bool stopRequested_ = false;
-  tarvik::StopRequest stop_;
+  std::unique_ptr<tarvik::StopRequest> stop_ = std::make_unique<tarvik::StopRequest>();
+  // What the notice showed before a step: its buttons come back after it.
+  bool offeredInstall_ = false;
 };

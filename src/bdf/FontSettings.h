@@ -56,6 +56,9 @@ class ProgressSink {
   virtual void FileBegun(int32_t /*file*/, int32_t /*total*/, int32_t /*size*/, FontKind /*kind*/) {}
   // The font's XLFD name and how many glyphs it will hold.
   virtual void FontBegun(const std::string& /*name*/, int32_t /*glyphs*/) {}
+  // The font's header is written: `name` is the XLFD name its FONT line holds (the name
+  // given to FontBegun comes from the probe, before any glyph is drawn, and may differ).
+  virtual void FontWritten(const std::string& /*name*/) {}
   virtual void GlyphWritten() {}
   // Heard again and again while a test hold keeps the run waiting (run/TestHold.h): a window
   // lets its pending events run here.

@@ -471,6 +471,7 @@ std::string FontWriter::BoundingBoxLine(const Header& h) {
 // Halves get their script lines; a font written whole goes to its working file, header and
 // body in one write, synced, so that the run only has to rename it.
 void FontWriter::FinishFont(const Header& h) {
+  progress_->FontWritten(fonts_.back().Name);  // the name its header holds
   if (!whole_) return AddBatchLines();
   const std::string path = FileStem(h) + kWholeSuffix;
   TextFileWriter file(path);

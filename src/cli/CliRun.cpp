@@ -41,9 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 가: a face without it has no Hangul to draw.
-constexpr char32_t kHangulSample = 0xAC00;
-
 // A run that cannot go on: what() is the whole reason, Status() the exit status.
 class RunFailure : public std::runtime_error {
  public:
@@ -195,9 +192,13 @@ class Generation {
     face_.family = OutputFamily(o_, match);
     progress_.SetFamily(face_.family);
     if (o_.pixelSizes) progress_.SetSizeUnit("px");
-    if (o_.hangul && !realized->HasCharacter(kHangulSample))
-      err_ << "tarvik-cli: warning: " << match.Family
-           << " has no Hangul; its Hangul fonts show the face's missing-glyph shape\n";
+    for (const KindShortfall& lack : CheckCoverage(*realized, o_.latin, o_.hangul)) {
+      const bool hangul = lack.kind == KindShortfall::Kind::Hangul;
+      err_ << "tarvik-cli: warning: " << match.Family << " has " << (lack.present == 0 ? "no" : "only")
+           << (hangul ? " Hangul" : " Latin") << " (" << lack.present << " of the " << lack.total
+           << (hangul ? " KS X 1001 Hangul syllables" : " printable ASCII characters") << "); its "
+           << (hangul ? "Hangul" : "Latin") << " fonts show the face's missing-glyph shape for the rest\n";
+    }
   }
   // The characters of --chars, read before anything is written. Raises RunFailure.
   void ReadCharacters() {

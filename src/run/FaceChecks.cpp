@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "bdf/FontWriter.h"
 #include "core/MulDiv.h"
+#include "platform/CodePage.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 
@@ -49,6 +51,33 @@ FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, 
   fault.limit = MaxFileNameLength(path.empty() ? "." : path.string());
   if (fault.longestName.size() > fault.limit) fault.kind = FaceFault::Kind::NameTooLong;
   return fault;
+}
+
+std::vector<KindShortfall> CheckCoverage(const RealizedFont& font, bool latin, bool hangul) {
+  std::vector<KindShortfall> lacking;
+  const auto note = [&](KindShortfall::Kind kind, int32_t present, int32_t total) {
+    if (present * 2 < total) lacking.push_back({kind, present, total});
+  };
+  if (latin) {
+    int32_t present = 0;
+    for (char32_t c = 0x21; c <= 0x7E; ++c) present += font.HasCharacter(c) ? 1 : 0;
+    note(KindShortfall::Kind::Latin, present, 0x7E - 0x21 + 1);
+  }
+  if (hangul) {
+    // The syllables stand in rows 0xB0 to 0xC8 of the table, 94 to a row.
+    int32_t present = 0, total = 0;
+    for (int row = 0xB0; row <= 0xC8; ++row) {
+      for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+        const char pair[2] = {static_cast<char>(row), static_cast<char>(cell)};
+        const std::optional<char32_t> code = DecodeCp949(std::string_view(pair, 2));
+        if (!code) continue;
+        ++total;
+        present += font.HasCharacter(*code) ? 1 : 0;
+      }
+    }
+    note(KindShortfall::Kind::Hangul, present, total);
+  }
+  return lacking;
 }
 
 }  // namespace tarvik

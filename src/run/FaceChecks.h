@@ -32,4 +32,18 @@ FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, 
 FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
                          const std::string& directory, bool pixelSizes = false, bool wide = false);
 
+// A kind of font whose fixed table the face covers less than half of: the Latin font's
+// printable ASCII (94 characters), the Hangul font's 2,350 KS X 1001 syllables. Every other
+// cell of such a font would hold the face's missing-glyph shape. (The Unicode font holds only
+// what the face has.)
+struct KindShortfall {
+  enum class Kind { Latin, Hangul };
+  Kind kind = Kind::Latin;
+  int32_t present = 0;  // the table's characters the face has
+  int32_t total = 0;    // the table's characters
+};
+
+// The kinds asked for that the face lacks most of, Latin before Hangul.
+std::vector<KindShortfall> CheckCoverage(const RealizedFont& font, bool latin, bool hangul);
+
 }  // namespace tarvik

@@ -91,6 +91,10 @@ class SizeProgress : public ProgressSink {
     const std::lock_guard<std::mutex> lock(shared_.mutex);
     if (shared_.showing == this) shared_.sink.GlyphWritten();
   }
+  void FontWritten(const std::string& name) override {
+    const std::lock_guard<std::mutex> lock(shared_.mutex);
+    shared_.sink.FontWritten(name);
+  }
 
  private:
   Shared& shared_;

@@ -2,14 +2,18 @@
 // script; a stop and a failure leave what they promise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/TextEngine.h"
 #include "platform/TextFile.h"
+#include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
 #include "run/TestHold.h"
 
@@ -38,7 +42,9 @@ struct Outcome {
   std::map<std::string, std::string> files;
   std::vector<std::string> fonts;
   std::vector<std::string> script;
-  std::vector<std::string> begun;  // what the sink heard: "file/total size kind"
+  std::vector<std::string> begun;    // what the sink heard: "file/total size kind"
+  std::vector<std::string> written;  // the names the sink heard as the fonts ended, sorted
+  std::vector<std::string> headers;  // the FONT lines of the headers, sorted
 };
 
 struct Recorder : ProgressSink {
@@ -49,6 +55,8 @@ struct Recorder : ProgressSink {
                     std::to_string(static_cast<int>(kind)));
   }
   void GlyphWritten() override { ++glyphs; }
+  std::vector<std::string> written;
+  void FontWritten(const std::string& name) override { written.push_back(name); }
 };
 
 Outcome RunAndRead(RunRequest request) {
@@ -62,6 +70,14 @@ Outcome RunAndRead(RunRequest request) {
     o.fonts.push_back(fs::path(font.Font).filename().string() + " " + font.Name);
   o.script = run.ScriptLines();
   o.begun = sink.begun;
+  o.written = sink.written;
+  std::sort(o.written.begin(), o.written.end());
+  for (const FontFiles& font : run.Fonts()) {
+    std::istringstream header(testsupport::ReadFile(font.Header));
+    for (std::string line; std::getline(header, line);)
+      if (line.rfind("FONT ", 0) == 0) o.headers.push_back(line.substr(5));
+  }
+  std::sort(o.headers.begin(), o.headers.end());
   return o;
 }
 
@@ -89,6 +105,9 @@ TEST_F(GenerationRunTest, SizesAtOnceAndInTurnWriteTheSameFontsInTheSameOrder) {
     outcomes.push_back(RunAndRead(r));
     EXPECT_EQ(outcomes.back().fonts.size(), 12u);
     EXPECT_EQ(outcomes.back().files.size(), 24u) << "two halves a font";
+    // The sink hears each font's name as its header holds it, once the font is written.
+    EXPECT_EQ(outcomes.back().written, outcomes.back().headers);
+    EXPECT_EQ(outcomes.back().written.size(), 12u);
   }
   const Outcome& first = outcomes.front();
   EXPECT_EQ(first.fonts.front(), "Nanum9e.bdf -MS Windows-Nanum-medium-r-normal--12-90-72-72-p-67-iso8859-1");
@@ -328,6 +347,29 @@ TEST(RunRequest, FaultsInTheOrderTheyAreChecked) {
     EXPECT_EQ(CheckRequest(r), c.fault) << c.what;
     EXPECT_EQ(RequestFaultText(c.fault).empty(), c.fault == RequestFault::None) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A kind whose table the face lacks most of is found before the run: DejaVu Sans has none of
+// the 2,350 KS X 1001 syllables; the Korean faces have them all, and every face has ASCII.
+TEST(CoverageTest, AFaceWithoutMostOfAKindsCharactersIsFound) {
+  const auto lacking = [](const char* family, uint8_t charset) {
+    LogicalFont font;
+    font.Name = family;
+    font.Height = -16;
+    font.CharSet = charset;
+    return CheckCoverage(*Realize(font), /*latin=*/true, /*hangul=*/true);
+  };
+  const std::vector<KindShortfall> dejavu = lacking("DejaVu Sans", kAnsiCharset);
+  ASSERT_EQ(dejavu.size(), 1u);
+  EXPECT_EQ(dejavu[0].kind, KindShortfall::Kind::Hangul);
+  EXPECT_EQ(dejavu[0].present, 0);
+  EXPECT_EQ(dejavu[0].total, 2350);
+  EXPECT_TRUE(lacking("Baekmuk Gulim", kHangeulCharset).empty());
+  EXPECT_TRUE(lacking("NanumGothic", kHangeulCharset).empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // What the window shows of the fonts it writes: the bitmap preview and the inspector's
 // magnified glyph against the records of the written fonts; a font file opened or dropped;
 // one name per face in the font dialog; Korean in the choosers' type column.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -214,6 +216,12 @@ TEST_F(BitmapPreviewTest, AFontFileOpensWithTheChecksOfTheCommandLine) {
       EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), "DejaVuSans");
     }
   }
+  // The font dialog opens on the family the file holds, not on its path (which it would not
+  // find, and show another face's first style).
+  Click(*form, "btn_SelectFont");
+  ASSERT_FALSE(dialogs.FontRequests.empty());
+  EXPECT_EQ(dialogs.FontRequests.back().family, "DejaVu Sans");
+  EXPECT_FALSE(dialogs.FontRequests.back().italic);
   // The next opening starts in the file's folder; the run draws with the file.
   Click(*form, "btn_OpenFontFile");
   EXPECT_EQ(dialogs.FontFileStarts.back(), "/usr/share/fonts/truetype/dejavu");
@@ -266,21 +274,32 @@ TEST(FontDialogNamesTest, AFaceListedUnderTwoNamesKeepsOne) {
 TEST(FileChooserTest, TheTypeColumnSpeaksKorean) {
   EXPECT_EQ(KoreanFileType(QStringLiteral("/tmp")), QString::fromUtf8("폴더"));
   EXPECT_EQ(KoreanFileType(QString::fromUtf8(kDejaVuSans)), QString::fromUtf8("글꼴 파일"));
-  QString typeShown;
+  QString typeShown, pipeType;
+  bool pipeIconFound = false;
+  const std::filesystem::path dir = testsupport::MakeTempDir("tarvik-chooser");
+  const std::string pipePath = (dir / "picture.png").string();
+  ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
   auto* timer = new QTimer;
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, &typeShown] {
+  QObject::connect(timer, &QTimer::timeout, [timer, &typeShown, &pipeType, &pipeIconFound, pipePath] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     timer->stop();
     timer->deleteLater();
     typeShown = dialog->iconProvider()->type(QFileInfo(QStringLiteral("/tmp")));
+    // A named pipe blocks whoever reads it: the icon and the type come from its name.
+    const QFileInfo pipe(QString::fromStdString(pipePath));
+    pipeType = dialog->iconProvider()->type(pipe);
+    pipeIconFound = !dialog->iconProvider()->icon(pipe).isNull();
     dialog->reject();
   });
   timer->start();
   QtDialogService dialogs;
-  dialogs.ChooseDirectory(nullptr, QStringLiteral("x"), QStringLiteral("/"));
+  dialogs.ChooseDirectory(nullptr, QStringLiteral("x"), QString::fromStdString(dir.string()));
   EXPECT_EQ(typeShown, QString::fromUtf8("폴더")) << "not \"Folder\"";
+  EXPECT_EQ(pipeType, QString::fromUtf8("PNG 파일"));
+  EXPECT_TRUE(pipeIconFound);
+  EXPECT_EQ(KoreanFileType(QStringLiteral("/nowhere/README")), QString::fromUtf8("파일"));
 }
 
 }  // namespace
@@ -290,9 +309,9 @@ namespace {
 // The real font dialog, the other boxes answered by the fake.
 class RealFontDialog : public FakeDialogService {
  public:
-  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
-                                       bool fixedPitchOnly) override {
-    return real.ChooseFont(parent, initial, fixedPitchOnly);
+  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial, bool fixedPitchOnly,
+                                       const QString& title = QString()) override {
+    return real.ChooseFont(parent, initial, fixedPitchOnly, title);
   }
   QtDialogService real;
 };

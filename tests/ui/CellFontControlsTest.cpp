@@ -63,6 +63,16 @@ TEST_F(CellFontControlsTest, TheControlsStandOnThePageWhileTheUnicodeFontIsAsked
   EXPECT_FALSE(group->isVisible());
 }
 
+// The Latin face's dialog says what it chooses.
+TEST_F(CellFontControlsTest, TheLatinFaceDialogIsTitledForWhatItChooses) {
+  ChooseLatinFace(std::nullopt);
+  ASSERT_FALSE(dialogs.FontTitles.isEmpty());
+  EXPECT_TRUE(dialogs.FontTitles.back().contains(QString::fromUtf8("영문 글꼴")))
+      << dialogs.FontTitles.back().toStdString();
+  Click(*form, "btn_SelectFont");
+  EXPECT_TRUE(dialogs.FontTitles.back().isEmpty()) << "the face's own dialog keeps Qt's title";
+}
+
 TEST_F(CellFontControlsTest, TheDefaultsAreTheFaceItselfNarrowAmbiguousAndDrawnLines) {
   AskForUnicode(true);
   EXPECT_EQ(Find<QPushButton>(*form, "btn_SelectLatinFace")->text(), "선택한 글꼴 그대로");

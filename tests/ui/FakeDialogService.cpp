@@ -25,7 +25,8 @@ bool FakeDialogService::AskYesNo(QWidget*, const QString& text, const QString& c
 }
 
 std::optional<FontChoice> FakeDialogService::ChooseFont(QWidget*, const FontChoice& initial,
-                                                        bool fixedPitchOnly) {
+                                                        bool fixedPitchOnly, const QString& title) {
+  FontTitles << title;
   FontRequests.push_back(initial);
   FixedPitchRequests.push_back(fixedPitchOnly);
   return NextAnswer<std::optional<FontChoice>>(FontAnswers, Unanswered, std::nullopt);

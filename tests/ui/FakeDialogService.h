@@ -24,12 +24,13 @@ class FakeDialogService : public DialogService {
   std::deque<std::optional<FontChoice>> FontAnswers;
   std::deque<std::optional<QString>> DirectoryAnswers;
   std::deque<std::optional<QString>> FontFileAnswers;
+  QStringList FontTitles;  // each font dialog's title
   int Unanswered = 0;
 
   void ShowMessage(QWidget* parent, const QString& text) override;
   bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
-  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial,
-                                       bool fixedPitchOnly) override;
+  std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial, bool fixedPitchOnly,
+                                       const QString& title = QString()) override;
   std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                          const QString& start) override;
   std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -389,23 +390,34 @@ TEST_F(FontChoiceTest, TheOutputDirectoryLosesItsTrailingSeparator) {
     Find<QPushButton>(f, "btn_SelectSavePath")->click();
     EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), QString::fromUtf8(c.savePath));
   }
-  // Each opening of the browser starts at the last answer as it was given.
+  // Each opening of the browser starts at the output folder, or the nearest folder above it
+  // that exists (the home folder for a name that is not a path).
   Click(f, "btn_SelectSavePath");
   ASSERT_EQ(dialogs.DirectoryStarts.size(), std::size(cases) + 1);
-  for (size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(dialogs.DirectoryStarts[i + 1], QString::fromUtf8(cases[i].chosen));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const QString start = dialogs.DirectoryStarts[i + 1];
+    const QString path = QString::fromUtf8(cases[i].savePath);
+    EXPECT_TRUE(QFileInfo(start).isDir()) << start.toStdString();
+    EXPECT_TRUE(path.startsWith(start) || (QDir::isRelativePath(path) && start == QDir::homePath()))
+        << start.toStdString() << " for " << cases[i].savePath;
+  }
   EXPECT_EQ(dialogs.DirectoryCaptions.first(), "BDF 파일의 저장 경로 선택");
 }
 
-TEST_F(FontChoiceTest, TheChooserOpensAtTheLastChoiceAndACancelKeepsTheDirectory) {
+// The chooser opens at the output folder, or at the nearest folder above it that exists.
+TEST_F(FontChoiceTest, TheChooserOpensAtTheOutputFolderAndACancelKeepsTheDirectory) {
   TMainForm& f = *form;
   const QString shown = Find<QPushButton>(f, "btn_SelectSavePath")->toolTip();
   const QString start = QDir(shown).exists() ? shown : QDir::homePath();
-  dialogs.DirectoryAnswers.push_back("/srv/fonts/");
+  const QString made = QDir::tempPath();
+  dialogs.DirectoryAnswers.push_back(made + "/");
   Find<QPushButton>(f, "btn_SelectSavePath")->click();
   Find<QPushButton>(f, "btn_SelectSavePath")->click();  // cancelled
+  dialogs.DirectoryAnswers.push_back("/srv/fonts/");
+  Find<QPushButton>(f, "btn_SelectSavePath")->click();
   Find<QPushButton>(f, "btn_SelectSavePath")->click();  // cancelled again
-  EXPECT_EQ(dialogs.DirectoryStarts, (QStringList{start, "/srv/fonts/", QString()}));
+  const QString above = QDir("/srv").exists() ? "/srv" : "/";
+  EXPECT_EQ(dialogs.DirectoryStarts, (QStringList{start, made, made, above}));
   EXPECT_EQ(Find<QPushButton>(f, "btn_SelectSavePath")->toolTip(), "/srv/fonts");
   EXPECT_EQ(Find<QLineEdit>(f, "ed_SavePath")->text(), "/srv/fonts");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -336,6 +337,82 @@ TEST_F(InspectorTest, AGlyphLargerThanTheCanvasIsSaidToBeAndRecordedWhole) {
   Find<SpinEdit>(f, "se_SizeMin")->SetValue(9);
   Compose("A");
   EXPECT_TRUE(Record().startsWith("STARTCHAR ")) << "a glyph that fits says nothing more";
+}
+
+// What a window shows of `text` typed on its inspector page after `face` was chosen.
+struct Inspected {
+  QString record, cellWidth, charWidth;
+  bool operator==(const Inspected&) const = default;
+  friend void PrintTo(const Inspected& i, std::ostream* out) {
+    *out << i.record.left(120).toStdString() << " cell " << i.cellWidth.toStdString() << " char "
+         << i.charWidth.toStdString();
+  }
+};
+Inspected ShownNow(const QWidget& form) {
+  return {Find<QPlainTextEdit>(form, "TabSheet3/Memo1")->toPlainText(),
+          Find<QLabel>(form, "lb_CellWidth")->text(), Find<QLabel>(form, "lb_CharWidth")->text()};
+}
+FontChoice FaceAt12(const char* family) {
+  FontChoice choice;
+  choice.family = QString::fromUtf8(family);
+  choice.pointSize = 12;
+  choice.pixelHeight = 16;
+  return choice;
+}
+Inspected InAFreshWindow(const char* family, const QString& text, bool bold) {
+  FakeDialogService dialogs;
+  TMainForm form(dialogs);
+  form.show();
+  dialogs.FontAnswers.push_back(FaceAt12(family));
+  Click(form, "btn_SelectFont");
+  if (bold) Find<QCheckBox>(form, "cbx_Bold")->setChecked(true);
+  Find<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+  Find<QLineEdit>(form, "ed_CharTest")->setText(text);
+  return ShownNow(form);
+}
+
+// The inspector follows the face and the style chosen after the character was typed: its
+// record and measures are those a window that had them from the start shows.
+TEST(InspectorFollowsTest, AFaceOrStyleChosenLaterDrawsTheCharacterAgain) {
+  FakeDialogService dialogs;
+  TMainForm form(dialogs);
+  form.show();
+  auto* pages = Find<QTabWidget>(form, "PageControl1");
+  dialogs.FontAnswers.push_back(FaceAt12("NanumGothic"));
+  Click(form, "btn_SelectFont");
+  pages->setCurrentIndex(1);
+  Find<QLineEdit>(form, "ed_CharTest")->setText(QString::fromUtf8("é"));
+  const Inspected nanum = ShownNow(form);
+  EXPECT_EQ(nanum, InAFreshWindow("NanumGothic", QString::fromUtf8("é"), false));
+
+  pages->setCurrentIndex(0);
+  dialogs.FontAnswers.push_back(FaceAt12("Baekmuk Gulim"));
+  Click(form, "btn_SelectFont");
+  pages->setCurrentIndex(1);
+  const Inspected baekmuk = ShownNow(form);
+  EXPECT_NE(baekmuk.record, nanum.record);
+  EXPECT_EQ(baekmuk, InAFreshWindow("Baekmuk Gulim", QString::fromUtf8("é"), false));
+
+  pages->setCurrentIndex(0);
+  Find<QCheckBox>(form, "cbx_Bold")->setChecked(true);
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(ShownNow(form), InAFreshWindow("Baekmuk Gulim", QString::fromUtf8("é"), true));
+}
+
+// A character drawn without the canvas (☃, in neither the Latin nor the Hangul font) keeps
+// nothing of the one before it; an emptied box keeps nothing at all.
+TEST_F(InspectorTest, NoMeasureOfAnEarlierCharacterStays) {
+  Compose(QString::fromUtf8("é"));
+  ASSERT_NE(Text("lb_CellWidth"), "-");
+  box->clear();
+  Compose(QString::fromUtf8("☃"));
+  for (const char* label : {"lb_CellWidth", "lb_CellHeight", "lb_CharWidth", "lb_CharHeight"})
+    EXPECT_EQ(Text(label), "-") << label;
+  box->clear();
+  EXPECT_EQ(Labels(), (Shown{"-", "None", "(None)"}));
+  for (const char* label : {"lb_SWidth", "lb_DWidth", "lb_BBXWidth", "lb_BBXHeight", "lb_CellWidth"})
+    EXPECT_EQ(Text(label), "-") << label;
+  EXPECT_TRUE(Record().isEmpty());
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -103,6 +106,38 @@ TEST(InstallButton, InstallsTheRunsFontsForTheUserAndSaysWhere) {
   std::vector<std::string> sizes = testsupport::Lines(listed.output);
   std::sort(sizes.begin(), sizes.end());
   EXPECT_EQ(sizes, (std::vector<std::string>{"Tarvik Tvkwin|12", "Tarvik Tvkwin|13"})) << listed.output;
+
+  // A second install, held by the test's gate before its first font: the window goes on
+  // (the timer runs), the progress window is busy with its stop button, and 중지 stops the
+  // install with the first one whole.
+  std::map<std::string, std::string> before;
+  for (const auto& e : fs::directory_iterator(target))
+    before[e.path().filename()] = testsupport::ReadFile(e.path());
+  const fs::path gate = dir / "hold";
+  std::ofstream(gate) << "";
+  setenv("TARVIK_TEST_HOLD_INSTALL", gate.c_str(), 1);
+  bool sawBusy = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!progress->Running()) return;
+    sawBusy = progress->btn_Stop->isVisible() && progress->ProgressBar1->maximum() == 0 &&
+              !progress->btn_Install->isVisible() && !progress->btn_OK->isVisible();
+    watch.stop();
+    progress->btn_Stop->click();
+  });
+  watch.start(0);
+  const qsizetype messages = dialogs.Messages.size();
+  progress->btn_Install->click();
+  unsetenv("TARVIK_TEST_HOLD_INSTALL");
+  EXPECT_TRUE(sawBusy) << "the window ran while the install was held";
+  EXPECT_EQ(dialogs.Messages.size(), messages) << "a stop is no error";
+  EXPECT_TRUE(progress->Label1->text().contains(QString::fromUtf8("설치를 중지하였습니다")))
+      << progress->Label1->text().toStdString();
+  EXPECT_TRUE(progress->btn_OK->isVisible() && progress->btn_Install->isVisible());
+  std::map<std::string, std::string> after;
+  for (const auto& e : fs::directory_iterator(target))
+    after[e.path().filename()] = testsupport::ReadFile(e.path());
+  EXPECT_EQ(after, before) << "the first install stays whole";
 
   tarvik::UninstallFonts("Tvkwin");
   EXPECT_FALSE(fs::exists(target));

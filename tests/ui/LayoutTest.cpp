@@ -12,7 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -61,7 +66,20 @@ int Cut(const QWidget* w) {
     return qMax(0, w->sizeHint().width() - w->width());
   // A list box is as wide as its longest entry and its arrow need ("ksc5601.1987-0").
   if (qobject_cast<const QComboBox*>(w)) return qMax(0, w->sizeHint().width() - w->width());
+  // A push button's text, its mnemonic mark left out, inside its frame.
+  if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+    if (button->text().isEmpty()) return 0;
+    const QString shown = QString(button->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int frame = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    return qMax(0, button->fontMetrics().horizontalAdvance(shown) + frame - button->width());
+  }
   return 0;
+}
+
+// A plain-text box that shows its whole text without scrolling.
+bool ShowsAll(QPlainTextEdit* memo) {
+  QCoreApplication::processEvents();
+  return memo->verticalScrollBar()->maximum() == 0 && memo->horizontalScrollBar()->maximum() == 0;
 }
 
 std::string Name(const QWidget* w) {
@@ -186,6 +204,78 @@ TEST_F(LayoutTest, AtItsSmallestTheTitleStripTextsStayApart) {
   const QRect home = TextRect(Find<QLabel>(*form, "pn_AppInfo/Label1"));
   EXPECT_FALSE(name.intersects(home.adjusted(-4, 0, 0, 0))) << "title strip texts overlap";
   ExpectWholeAndApart(Find<FontSetupPage>(*form, "TabSheet1"));
+}
+
+// A long output folder keeps both its ends on the line; the whole of it is in the tooltip.
+TEST_F(LayoutTest, ALongOutputFolderKeepsBothEndsInSight) {
+  const QString path = "/home/user/" + QString(40, u'x') + "/fonts/made/today";
+  Find<FontSetupPage>(*form, "TabSheet1")->ShowSavePath(path);
+  auto* line = Find<QLineEdit>(*form, "ed_SavePath");
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width() - 4)
+      << line->text().toStdString();
+  EXPECT_TRUE(line->text().startsWith("/home/user/") && line->text().endsWith("today"))
+      << line->text().toStdString();
+  EXPECT_EQ(line->toolTip(), path);
+}
+
+// The about page's description wraps in its panel: every word of it in sight.
+TEST_F(LayoutTest, TheAboutPageShowsItsWholeDescription) {
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(2);
+  QPlainTextEdit* description = Find<QPlainTextEdit>(*form, "Memo2");
+  EXPECT_TRUE(description->toPlainText().contains(QString::fromUtf8("사용 방법은 아래를 읽어보세요.")));
+  EXPECT_TRUE(ShowsAll(description)) << "the description is cut";
+  ExpectWholeAndApart(Find<QWidget>(*form, "TabSheet4"));
+}
+
+// A character the Unicode font does not hold is said in sentences that wrap in the memo.
+TEST_F(LayoutTest, TheInspectorsNoteWrapsInItsMemo) {
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentIndex(1);
+  Find<QLineEdit>(*form, "ed_CharTest")->setText(QString::fromUtf8("☃"));
+  QPlainTextEdit* memo = Find<QPlainTextEdit>(*form, "TabSheet3/Memo1");
+  ASSERT_TRUE(memo->toPlainText().contains(QString::fromUtf8("들어가지 않습니다")))
+      << memo->toPlainText().toStdString();
+  EXPECT_TRUE(ShowsAll(memo));
+}
+
+// On a small screen (1024 x 600) and at a scale factor of 2 on 1280 x 1024 (640 x 512 pixels
+// of the program's), the window takes what the screen leaves it; its page scrolls, never
+// squeezed, and brings every control of every page into sight.
+TEST_F(LayoutTest, OnSmallScreensThePageScrollsToEveryControl) {
+  auto* pages = Find<QTabWidget>(*form, "PageControl1");
+  auto* scroll = Find<QScrollArea>(*form, "sa_Window");
+  for (const QSize screen : {QSize(1024, 600), QSize(640, 512)}) {
+    SCOPED_TRACE(screen.width());
+    form->resize(qMin(form->width(), screen.width() - 8), screen.height() - 32);
+    QCoreApplication::processEvents();
+    EXPECT_LE(form->height(), screen.height() - 32);
+    // The scroll bars reach every part of the content.
+    QWidget* content = scroll->widget();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
+              qMax(0, content->height() - scroll->viewport()->height()));
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(),
+              qMax(0, content->width() - scroll->viewport()->width()));
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      ExpectWholeAndApart(pages->widget(i));
+      for (QWidget* w : pages->widget(i)->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) ||
+                             qobject_cast<QAbstractScrollArea*>(w);
+        if (!control || !w->isVisibleTo(form.get())) continue;
+        // A control inside another scrolling view (the preview, a memo) scrolls there.
+        bool nested = false;
+        for (QWidget* up = w->parentWidget(); up && up != scroll; up = up->parentWidget())
+          nested = nested || qobject_cast<QAbstractScrollArea*>(up);
+        if (nested) continue;
+        // Inside the content, and no taller or wider than the view it scrolls through.
+        const QRect at(w->mapTo(content, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(content->rect().contains(at)) << Name(w) << " outside the page " << i;
+        EXPECT_LE(at.height(), scroll->viewport()->height()) << Name(w);
+        EXPECT_LE(at.width(), scroll->viewport()->width()) << Name(w);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -354,7 +354,7 @@ TEST_F(MainFormTest, EveryControlOfThePagesHasANameOfItsOwn) {
   const qsizetype all = names.size();
   names.removeDuplicates();
   EXPECT_EQ(names.size(), all) << "each name once";
-  EXPECT_EQ(Find<QPushButton>(*form, "btn_GenerateBDF")->text(), "BDF 생성(Go!)");
+  EXPECT_EQ(Find<QPushButton>(*form, "btn_GenerateBDF")->text(), "BDF 생성(&Go!)");
 }
 
 TEST(UiFontsTest, KoreanFaceNamesBecomeTheInstalledKoreanFace) {

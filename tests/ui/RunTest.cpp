@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,7 +81,7 @@ TEST_F(RunTest, RequestChecksComeInOrderAndChangeNothing) {
     QString message;
     int questions;
   } cases[] = {
-      {false, false, "", {}, "한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!", 0},
+      {false, false, "", {}, "영문, 한글, 유니코드 글꼴 중 적어도 하나는 체크하셔야 합니다!", 0},
       {true, false, "", {}, "글꼴명을 적어야 합니다!", 0},
       {true, false, " gulim", {}, "글꼴명의 첫 문자는 공백이 아니어야 합니다!", 0},
       {true, true, "gulim", {false}, "", 1},
@@ -211,13 +213,16 @@ TEST_F(RunTest, AWriteFailureEndsTheRunAndTheWindowCanBeClosed) {
   dialogs.YesNoAnswers = {true};
   Click(*form, "btn_GenerateBDF");
   ASSERT_EQ(dialogs.Messages.size(), 1);
-  EXPECT_TRUE(dialogs.Messages[0].startsWith("파일을 쓸 수 없습니다: ")) << dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(dialogs.Messages[0].startsWith("이 폴더에는 파일을 만들 수 없습니다"))
+      << dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(dialogs.Messages[0].contains("다른 폴더")) << "it says what to do";
   ASSERT_TRUE(OpenProgressWindow(*form));
   EXPECT_EQ(OpenProgressWindow(*form)->windowTitle(), "BDF를 생성하지 못했습니다")
       << "no longer \"생성하는 중\"";
   EXPECT_TRUE(dialogs.Questions.value(0).contains((dir / "plain").string().c_str()))
       << "the confirmation names the folder";
   EXPECT_TRUE(OpenProgressWindow(*form)->Label1->text().contains("plain/gulim9e_body.part"));
+  EXPECT_EQ(OpenProgressWindow(*form)->lb_BDFCount->text(), "") << "no \"1 / 1\" left on a failed run";
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled());
   OpenProgressWindow(*form)->close();
   EXPECT_FALSE(OpenProgressWindow(*form));
@@ -240,7 +245,7 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   page.cbx_Unicode->click();
   EXPECT_EQ(dialogs.Messages.size(), 1);  // unchecking says nothing
   Click(*form, "btn_GenerateBDF");
-  EXPECT_EQ(dialogs.Messages.back(), "한글 글꼴과 영문 글꼴 중 적어도 하나는 체크하셔야 합니다!");
+  EXPECT_EQ(dialogs.Messages.back(), "영문, 한글, 유니코드 글꼴 중 적어도 하나는 체크하셔야 합니다!");
 
   page.cbx_Alphabet->setChecked(true);
   page.cbx_Hangul->setChecked(true);
@@ -374,6 +379,47 @@ TEST_F(RunTest, AFailedRunLeavesNoHeaderUnderAFinishedName) {
   EXPECT_FALSE(fs::exists(dir / "a.bat"));
 }
 
+// The reasons of an install and of the tools, known ones in Korean with what to do, an
+// unknown one quoted after a Korean sentence; a folder that takes no file asks for another.
+TEST(EngineErrorsInKorean, InstallAndToolReasonsAreKoreanAndSayWhatToDo) {
+  const QString failed = QString::fromUtf8("글꼴을 설치하지 못했습니다");
+  const struct {
+    std::function<QString()> message;
+    const char* starts;
+    const char* holds;
+  } cases[] = {
+      {[&] {
+         return KoreanMessageFor(
+             tarvik::InstallError("another install or uninstall of \"X\" is under way in /d"), failed);
+       },
+       "다른 작업이 이 글꼴을", "다시 눌러"},
+      {[&] {
+         return KoreanMessageFor(
+             tarvik::InstallError("cannot install \"a.otb\": not a name of the family's fonts"), failed);
+       },
+       "이 글꼴들은 한 글꼴 이름으로", "\"cannot install"},
+      {[&] { return KoreanMessageFor(tarvik::InstallError("something new"), failed); },
+       "글꼴을 설치하지 못했습니다.", "\"something new\""},
+      {[&] {
+         return KoreanMessageFor(tarvik::ProcessError("bdftopcf", "bad font (exited with status 1)"), failed);
+       },
+       "글꼴을 설치하지 못했습니다: 프로그램 bdftopcf이(가) 실패했습니다.",
+       "\"bad font (exited with status 1)\""},
+      {[&] {
+         return KoreanMessageFor(tarvik::IoError("/proc/x9e_body.part", std::strerror(ENOENT)), failed);
+       },
+       "이 폴더에는 파일을 만들 수 없습니다", "다른 폴더"},
+      {[&] { return KoreanMessageFor(tarvik::IoError("/ro/x9e_body.part", std::strerror(EACCES)), failed); },
+       "이 폴더에 쓸 권한이 없어", "/ro/x9e_body.part"},
+  };
+  for (const auto& c : cases) {
+    const QString message = c.message();
+    SCOPED_TRACE(message.toStdString());
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.starts)));
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.holds)));
+  }
+}
+
 TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
   const QString message =
       KoreanMessageFor(tarvik::FaceTooTallError("DejaVu Sans", 40, 230, 198), QString::fromUtf8("실패"));
@@ -387,8 +433,8 @@ TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
 TEST(EngineErrorsInKorean, AToolsFailureAndAnInstallsRefusalAreWordedInKorean) {
   EXPECT_EQ(KoreanMessageFor(tarvik::ProcessError("bdftopcf", "odd number of characters"),
                              QString::fromUtf8("글꼴을 설치하지 못했습니다")),
-            QString::fromUtf8(
-                "글꼴을 설치하지 못했습니다: bdftopcf 프로그램이 실패하였습니다 (odd number of characters)"));
+            QString::fromUtf8("글꼴을 설치하지 못했습니다: 프로그램 bdftopcf이(가) 실패했습니다.\n"
+                              "bdftopcf이(가) 알린 까닭: \"odd number of characters\""));
   try {
     tarvik::UninstallFonts("a b");
     ADD_FAILURE() << "not refused";
@@ -398,8 +444,9 @@ TEST(EngineErrorsInKorean, AToolsFailureAndAnInstallsRefusalAreWordedInKorean) {
   }
 }
 
-// Clicks the progress window's stop button once `fonts` fonts have been started.
-void StopOnceStarted(TMainForm& form, int fonts, std::function<void()> stop = {}) {
+// Clicks the progress window's stop button once `fonts` fonts have been finished (their
+// names listed), while the next one is being written.
+void StopOnceFinished(TMainForm& form, int fonts, std::function<void()> stop = {}) {
   auto* timer = new QTimer;
   timer->setInterval(0);
   QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop] {
@@ -421,7 +468,7 @@ TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting
   dialogs.Messages.clear();
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
   dialogs.YesNoAnswers = {true};
-  StopOnceStarted(*form, 2);  // the Latin font of 9 points is finished, the Hangul one begun
+  StopOnceFinished(*form, 1);  // the Latin font of 9 points is finished, the Hangul one begun
   Click(*form, "btn_GenerateBDF");
 
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled()) << "the run has ended";
@@ -453,13 +500,13 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
   fs::create_directory(second);
   ChooseOutputDirectory(*form, dialogs, second.string());
   dialogs.YesNoAnswers = {true};
-  StopOnceStarted(*form, 2);  // 9 points finished, 10 begun
+  StopOnceFinished(*form, 1);  // 9 points finished, 10 begun
   Click(*form, "btn_GenerateBDF");
   TProgressForm* progress = OpenProgressWindow(*form);
   ASSERT_TRUE(progress);
   EXPECT_TRUE(progress->Label1->text().contains("다 만든 1개의 BDF"))
       << progress->Label1->text().toStdString();
-  EXPECT_EQ(progress->Memo1->blockCount(), 2) << "the names of this run's fonts only";
+  EXPECT_EQ(progress->Memo1->blockCount(), 1) << "the names of this run's finished fonts only";
   EXPECT_EQ(Files(second), (std::vector<std::string>{"a.bat", "gulim9e_body.part", "gulim9e_head.part"}));
   EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
   EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMax")->Value(), 11);
@@ -469,7 +516,7 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
 TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
   dialogs.YesNoAnswers = {true, false, true};  // run; do not stop; stop
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
-  StopOnceStarted(*form, 1, [this] {
+  StopOnceFinished(*form, 1, [this] {
     form->close();  // answered No: the run goes on
     EXPECT_TRUE(form->isVisible());
     form->close();  // answered Yes: the run stops, then the window closes
@@ -479,6 +526,10 @@ TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
   EXPECT_EQ(dialogs.Questions.value(1), QString::fromUtf8("BDF 생성을 중지하시겠습니까?"));
   QCoreApplication::processEvents();
   EXPECT_FALSE(form->isVisible()) << "closed once the run had stopped";
+  // Before it went, the window said what it kept, and where.
+  ASSERT_FALSE(dialogs.Messages.isEmpty());
+  EXPECT_TRUE(dialogs.Messages.back().contains(QString::fromStdString(dir.string())))
+      << dialogs.Messages.back().toStdString();
   for (const std::string& name : Files(dir)) EXPECT_EQ(name.find("gulim10"), std::string::npos) << name;
 }
 
@@ -566,6 +617,103 @@ TEST_F(RunTest, PixelSizesBesideTheHeightMakeAFontOfEveryPixelSize) {
     EXPECT_EQ(font, ReadFile(cliDir / (std::string(stem) + ".bdf")));
     EXPECT_TRUE(HasLine(font, "PIXEL_SIZE " + std::string(stem).substr(5, 2)));
   }
+}
+
+// The FONT line of each header the run wrote, in the script's order.
+QStringList WrittenNames(const fs::path& dir) {
+  QStringList names;
+  std::istringstream script(ReadFile(dir / "a.bat"));
+  for (std::string line; std::getline(script, line);) {
+    if (line.rfind("copy ", 0) != 0) continue;
+    const std::string head = line.substr(5, line.find('+') - 5);
+    std::istringstream header(ReadFile(dir / head));
+    for (std::string h; std::getline(header, h);)
+      if (h.rfind("FONT ", 0) == 0) names << QString::fromStdString(h.substr(5));
+  }
+  return names;
+}
+
+// The list shows the names the fonts' headers hold, which the probe's metrics before the
+// first glyph do not give (pixel size, average width, spacing "c" of a cell font).
+TEST_F(RunTest, TheListHoldsTheNamesWrittenIntoTheFonts) {
+  const struct {
+    const char* family;
+    bool unicode;
+  } cases[] = {{"DejaVu Sans", false}, {"NanumGothicCoding", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    FontChoice choice;
+    choice.family = QString::fromUtf8(c.family);
+    choice.pointSize = 12;
+    choice.pixelHeight = 16;
+    dialogs.FontAnswers.push_back(choice);
+    Click(*form, "btn_SelectFont");
+    Find<SpinEdit>(*form, "se_SizeMin")->SetValue(12);
+    Find<SpinEdit>(*form, "se_SizeMax")->SetValue(12);
+    Find<QCheckBox>(*form, "cbx_Unicode")->setChecked(c.unicode);
+    dialogs.YesNoAnswers = {true};
+    Click(*form, "btn_GenerateBDF");
+    TProgressForm* progress = OpenProgressWindow(*form);
+    ASSERT_TRUE(progress);
+    const QStringList written = WrittenNames(dir);
+    EXPECT_EQ(written.size(), c.unicode ? 2 : 1);
+    EXPECT_EQ(progress->Memo1->toPlainText().split(u'\n'), written);
+    progress->close();
+  }
+}
+
+// A minimised progress window comes back when the Go button is pressed again.
+TEST_F(RunTest, TheGoButtonBringsBackAMinimisedProgressWindow) {
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  TProgressForm* progress = OpenProgressWindow(*form);
+  ASSERT_TRUE(progress);
+  progress->showMinimized();
+  ASSERT_TRUE(progress->isMinimized());
+  Click(*form, "btn_GenerateBDF");
+  EXPECT_FALSE(progress->isMinimized());
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(dialogs.Questions.size(), 1) << "no second run while the window is open";
+}
+
+// A kind whose characters the face lacks is asked about before anything is written.
+TEST_F(RunTest, AFaceWithoutHangulIsAskedAboutBeforeTheRun) {
+  FontChoice choice;
+  choice.family = QStringLiteral("DejaVu Sans");
+  choice.pointSize = 9;
+  choice.pixelHeight = 12;
+  dialogs.FontAnswers.push_back(choice);
+  Click(*form, "btn_SelectFont");
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
+  dialogs.Questions.clear();
+  dialogs.YesNoAnswers = {true, false};  // run; not without Hangul
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_EQ(dialogs.Questions.size(), 2);
+  EXPECT_TRUE(
+      dialogs.Questions[1].startsWith(QString::fromUtf8("이 글꼴(DejaVu Sans)에는 한글 2,350자 중 0자가 "
+                                                        "있습니다.")))
+      << dialogs.Questions[1].toStdString();
+  EXPECT_TRUE(dialogs.Questions[1].endsWith(QString::fromUtf8("계속할까요?")));
+  EXPECT_FALSE(OpenProgressWindow(*form));
+  EXPECT_TRUE(Files(dir).empty());
+
+  dialogs.YesNoAnswers = {true, true};  // and yes: the run goes on
+  Click(*form, "btn_GenerateBDF");
+  ASSERT_TRUE(OpenProgressWindow(*form));
+  EXPECT_FALSE(Files(dir).empty());
+
+  // A face with every syllable asks nothing.
+  OpenProgressWindow(*form)->close();
+  choice.family = QStringLiteral("Baekmuk Gulim");
+  dialogs.FontAnswers.push_back(choice);
+  Click(*form, "btn_SelectFont");
+  dialogs.Questions.clear();
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  EXPECT_EQ(dialogs.Questions.size(), 1);
 }
 
 }  // namespace

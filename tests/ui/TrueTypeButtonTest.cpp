@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -39,7 +40,21 @@ TEST(TrueTypeButton, SavesATrueTypeFontOfEachUnicodeFontAndSaysWhere) {
     EXPECT_EQ(progress->btn_TrueType->text(), QString::fromUtf8("TrueType로 저장"));
     EXPECT_FALSE(progress->btn_TrueType->geometry().intersects(progress->btn_Install->geometry()));
 
+    // The fonts are made off the window's thread: the count steps through them meanwhile.
+    QStringList counts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const QString shown = progress->lb_BDFCount->text();
+      if (progress->Running() && (counts.isEmpty() || counts.back() != shown)) counts << shown;
+    });
+    watch.start(0);
     progress->btn_TrueType->click();  // waits for the join, then saves
+    watch.stop();
+    if (unicode) {
+      EXPECT_EQ(counts.value(0), "0 / 2");
+      EXPECT_FALSE(counts.isEmpty()) << "the window ran while the fonts were made";
+    }
+    EXPECT_FALSE(progress->Running());
     ASSERT_FALSE(dialogs.Messages.isEmpty());
     const QString said = dialogs.Messages.back();
     if (unicode) {
