@@ -7,6 +7,8 @@
 #   pango-view  the same frame, drawn into a PNG file
 #   urxvt-bold  rxvt-unicode with xft:Tarvik NAME:pixelsize=16 and its :bold: a text and the
 #               same text in bold, pixel for pixel as the regular and the bold BDF fonts
+#   foot-bold   foot (in weston's X11 back end) with font=Tarvik NAME:pixelsize=16, its bold the
+#               family's Bold as foot finds it: the same, pixel for pixel
 #   kitty, alacritty   the TrueType font "Tarvik NAME 16px Outline" at 12 pt (16 px at 96 dpi),
 #               OpenGL through Mesa's software renderer: the text pixel for pixel as the BDF
 #
@@ -36,6 +38,7 @@ case $program in
     ;;
   pango-view) tools=(pango-view) ;;
   urxvt-bold) tools=(urxvt) ;;
+  foot-bold) tools=(foot weston) ;;
   kitty | alacritty) tools=("$program") ;;
   *)
     echo "unknown program $program"
@@ -114,6 +117,26 @@ case $program in
     pids+=($!)
     "$cell_check" --cell-font --bold "$bold_bdf" "$title" "$bdf" "$text" $screenshot || status=1
     ;;
+  foot-bold)
+    printf '%s\n\033[1m%s\033[0m\n' "$text" "$text" >"$work/text"
+    # box-drawings-uses-font-glyphs: the font's line and block glyphs, not foot's own.
+    printf '[main]\nfont=%s:pixelsize=%s\npad=0x0\nbox-drawings-uses-font-glyphs=yes\n[colors]\nforeground=000000\nbackground=ffffff\n' \
+      "$family" "$pixels" >"$work/foot.ini"
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+    cell=$(sed -n '/^DWIDTH /{s///p;q}' "$bdf" | cut -d' ' -f1)
+    # Twice the text's height at least: weston draws its pointer in the middle of the output.
+    weston --backend=x11-backend.so --use-pixman --width=$((30 * cell)) --height=$((10 * 2 * pixels)) \
+      --socket=wayland-tarvik --idle-time=0 --shell=kiosk-shell.so >"$work/weston.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -S "$work/runtime/wayland-tarvik" ] && break; sleep 0.1; done
+    [ -S "$work/runtime/wayland-tarvik" ] || { echo "weston did not start"; cat "$work/weston.log"; exit 1; }
+    WAYLAND_DISPLAY=wayland-tarvik foot -c "$work/foot.ini" sh -c "cat '$work/text'; exec sleep 60" \
+      >"$work/terminal.err" 2>&1 &
+    pids+=($!)
+    "$cell_check" --cell-font --anywhere --bold "$bold_bdf" "Weston Compositor - screen0" "$bdf" "$text" \
+      $screenshot || status=1
+    ;;
   kitty | alacritty)
     export LIBGL_ALWAYS_SOFTWARE=1
     printf '%s\n' "$text" >"$work/text"
@@ -126,7 +149,7 @@ case $program in
         -o background=#ffffff -o window_padding_width=0 -o cursor_blink_interval=0 \
         --title "$title" "${show[@]}" >"$work/terminal.err" 2>&1 &
     else
-      alacritty -o "font.normal.family=\"$ttf_family\"" -o font.size=12 \
+      alacritty -o "font.normal.family=\"$ttf_family\"" -o font.size=12 -o window.dimensions.columns=40 -o window.dimensions.lines=6 \
         -o 'colors.primary.foreground="#000000"' -o 'colors.primary.background="#ffffff"' \
         -t "$title" -e "${show[@]}" >"$work/terminal.err" 2>&1 &
     fi
