@@ -12,7 +12,11 @@
 #   kitty, alacritty   the TrueType font "Tarvik NAME 16px Outline" at 12 pt (16 px at 96 dpi),
 #               OpenGL through Mesa's software renderer: the text pixel for pixel as the BDF
 #
-# Usage: installed_fonts_in_programs.sh PROGRAM TARVIK_CLI FRAME_ROWS_CHECK TERMINAL_CELL_CHECK [SCREENSHOT.png]
+#   qt-bold     a Qt window (qt_text_window) with QFont("Tarvik NAME") at 16 px, lines spaced by
+#               QFontMetrics::height(), then setBold(true): both pixel for pixel as the BDF fonts
+#
+# Usage: installed_fonts_in_programs.sh PROGRAM TARVIK_CLI FRAME_ROWS_CHECK TERMINAL_CELL_CHECK
+#          QT_TEXT_WINDOW [SCREENSHOT.png]
 # Exit 0 passed, 1 failed, 77 skipped (a program or the face missing here, or a program that
 # cannot start under Xvfb: its reason is printed).
 set -euo pipefail
@@ -20,7 +24,8 @@ program=$1
 cli=$2
 frame_check=$3
 cell_check=$4
-screenshot=${5:-}
+qt_window=$5
+screenshot=${6:-}
 face=NanumGothicCoding
 family="Tarvik $face"
 
@@ -39,6 +44,7 @@ case $program in
   pango-view) tools=(pango-view) ;;
   urxvt-bold) tools=(urxvt) ;;
   foot-bold) tools=(foot weston) ;;
+  qt-bold) tools=("$qt_window") ;;
   kitty | alacritty) tools=("$program") ;;
   *)
     echo "unknown program $program"
@@ -136,6 +142,11 @@ case $program in
     pids+=($!)
     "$cell_check" --cell-font --anywhere --bold "$bold_bdf" "Weston Compositor - screen0" "$bdf" "$text" \
       $screenshot || status=1
+    ;;
+  qt-bold)
+    QT_QPA_PLATFORM=xcb "$qt_window" "$title" "$family" "$pixels" "$text" >"$work/terminal.err" 2>&1 &
+    pids+=($!)
+    "$cell_check" --cell-font --bold "$bold_bdf" "$title" "$bdf" "$text" $screenshot || status=1
     ;;
   kitty | alacritty)
     export LIBGL_ALWAYS_SOFTWARE=1
