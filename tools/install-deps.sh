@@ -11,6 +11,7 @@ packages=(
   fontconfig pango1.0-tools libpng-dev desktop-file-utils dpkg-dev clang-format
   opentype-sanitizer libicu-dev grub-common
   rxvt-unicode foot weston unicode-data
+  sakura kitty alacritty libgl1-mesa-dri
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -127,6 +127,16 @@ bool Grab(Display* d, Window win, Shot& shot) {
   return true;
 }
 
+namespace {
+// Set when a request failed: the window watched went away (some programs replace the first
+// window they map), to be searched for again rather than ending the check.
+bool xFailed = false;
+int NoteXError(Display*, XErrorEvent*) {
+  xFailed = true;
+  return 0;
+}
+}  // namespace
+
 Watch WatchWindow(const std::string& title, const std::function<bool(const Shot&)>& drawn) {
   Watch watch;
   Display* d = XOpenDisplay(nullptr);
@@ -134,16 +144,22 @@ Watch WatchWindow(const std::string& title, const std::function<bool(const Shot&
     fprintf(stderr, "cannot open the display\n");
     return watch;
   }
-  Window win = 0;
+  const auto previous = XSetErrorHandler(NoteXError);
+  Window win = 0, seen = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   for (int attempt = 0; !watch.drawn && (attempt == 0 || std::chrono::steady_clock::now() < deadline);
        ++attempt) {
     if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    xFailed = false;
     if (!win) win = FindByTitle(d, DefaultRootWindow(d), title);
+    if (win) seen = win;
     if (win && Grab(d, win, watch.shot)) watch.drawn = drawn(watch.shot);
+    XSync(d, False);
+    if (xFailed) win = 0;
   }
   XCloseDisplay(d);
-  watch.window = win != 0;
+  XSetErrorHandler(previous);
+  watch.window = seen != 0;
   if (!watch.window) fprintf(stderr, "no window titled %s\n", title.c_str());
   return watch;
 }
