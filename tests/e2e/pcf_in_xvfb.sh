@@ -14,9 +14,10 @@ cleanup() {
 trap cleanup EXIT
 
 [ -s "$dir/fonts.dir" ] || { echo "no fonts.dir in $dir"; exit 1; }
-Xvfb -displayfd 3 -nolisten tcp -fp "$dir,built-ins" -screen 0 320x200x24 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: the server would reset between two clients, and a client connecting then is refused.
+Xvfb -displayfd 3 -noreset -nolisten tcp -fp "$dir,built-ins" -screen 0 320x200x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
