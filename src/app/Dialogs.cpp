@@ -296,6 +296,20 @@ std::optional<QString> QtDialogService::ChooseFontFile(QWidget* parent, const QS
   return file;
 }
 
+std::optional<QString> QtDialogService::ChooseTextFile(QWidget* parent, const QString& caption,
+                                                       const QString& start) {
+  KeepNoSettings();
+  QFileDialog dialog(TopWindowFor(parent), caption, start);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
+  dialog.setNameFilters({QString::fromUtf8("텍스트 파일 (*.txt *.TXT)"), QString::fromUtf8("모든 파일 (*)")});
+  dialog.setIconProvider(&KoreanIcons());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString file = dialog.selectedFiles().constFirst();
+  if (file.isEmpty()) return std::nullopt;
+  return file;
+}
+
 QString KoreanFileType(const QString& path) {
   const QFileInfo info(path);
   if (info.isDir()) return QString::fromUtf8("폴더");

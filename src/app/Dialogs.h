@@ -73,6 +73,9 @@ class DialogService {
   // the user cancels.
   virtual std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
                                                 const QString& start) = 0;
+  // A text file chosen in a file chooser opened at `start`; nothing when the user cancels.
+  virtual std::optional<QString> ChooseTextFile(QWidget* parent, const QString& caption,
+                                                const QString& start) = 0;
 };
 
 // The real boxes and dialogs of Qt.
@@ -85,6 +88,8 @@ class QtDialogService : public DialogService {
   std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                          const QString& start) override;
   std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
+                                        const QString& start) override;
+  std::optional<QString> ChooseTextFile(QWidget* parent, const QString& caption,
                                         const QString& start) override;
 };
 

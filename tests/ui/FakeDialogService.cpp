@@ -43,3 +43,7 @@ std::optional<QString> FakeDialogService::ChooseFontFile(QWidget*, const QString
   FontFileStarts << start;
   return NextAnswer<std::optional<QString>>(FontFileAnswers, Unanswered, std::nullopt);
 }
+
+std::optional<QString> FakeDialogService::ChooseTextFile(QWidget*, const QString&, const QString&) {
+  return NextAnswer<std::optional<QString>>(TextFileAnswers, Unanswered, std::nullopt);
+}

@@ -24,6 +24,7 @@ class FakeDialogService : public DialogService {
   std::deque<std::optional<FontChoice>> FontAnswers;
   std::deque<std::optional<QString>> DirectoryAnswers;
   std::deque<std::optional<QString>> FontFileAnswers;
+  std::deque<std::optional<QString>> TextFileAnswers;
   QStringList FontTitles;  // each font dialog's title
   int Unanswered = 0;
 
@@ -34,5 +35,7 @@ class FakeDialogService : public DialogService {
   std::optional<QString> ChooseDirectory(QWidget* parent, const QString& caption,
                                          const QString& start) override;
   std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
+                                        const QString& start) override;
+  std::optional<QString> ChooseTextFile(QWidget* parent, const QString& caption,
                                         const QString& start) override;
 };
