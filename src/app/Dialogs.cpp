@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QIntValidator>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -308,6 +309,16 @@ std::optional<QString> QtDialogService::ChooseTextFile(QWidget* parent, const QS
   const QString file = dialog.selectedFiles().constFirst();
   if (file.isEmpty()) return std::nullopt;
   return file;
+}
+
+std::optional<int> QtDialogService::ChooseItem(QWidget* parent, const QString& caption, const QString& label,
+                                               const QStringList& items) {
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(TopWindowFor(parent), caption, label, items, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const qsizetype index = items.indexOf(chosen);
+  if (index < 0) return std::nullopt;
+  return static_cast<int>(index);
 }
 
 QString KoreanFileType(const QString& path) {

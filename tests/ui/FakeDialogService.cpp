@@ -47,3 +47,9 @@ std::optional<QString> FakeDialogService::ChooseFontFile(QWidget*, const QString
 std::optional<QString> FakeDialogService::ChooseTextFile(QWidget*, const QString&, const QString&) {
   return NextAnswer<std::optional<QString>>(TextFileAnswers, Unanswered, std::nullopt);
 }
+
+std::optional<int> FakeDialogService::ChooseItem(QWidget*, const QString&, const QString&,
+                                                 const QStringList& items) {
+  ItemLists.push_back(items);
+  return NextAnswer<std::optional<int>>(ItemAnswers, Unanswered, std::nullopt);
+}

@@ -25,6 +25,8 @@ class FakeDialogService : public DialogService {
   std::deque<std::optional<QString>> DirectoryAnswers;
   std::deque<std::optional<QString>> FontFileAnswers;
   std::deque<std::optional<QString>> TextFileAnswers;
+  std::vector<QStringList> ItemLists;  // each list ChooseItem offered
+  std::deque<std::optional<int>> ItemAnswers;
   QStringList FontTitles;  // each font dialog's title
   int Unanswered = 0;
 
@@ -38,4 +40,6 @@ class FakeDialogService : public DialogService {
                                         const QString& start) override;
   std::optional<QString> ChooseTextFile(QWidget* parent, const QString& caption,
                                         const QString& start) override;
+  std::optional<int> ChooseItem(QWidget* parent, const QString& caption, const QString& label,
+                                const QStringList& items) override;
 };
