@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 #include <initializer_list>
 
@@ -369,12 +370,17 @@ void FontSetupPage::BuildCellFontGroup() {
   WidenToText(lb_FallbackFaces);
   lb_FallbackFaces->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   btn_RemoveFallbackFace = NewButton(gb_CellFont, QStringLiteral("빼기"), {0, rowFallback, 0, 23});
-  btn_RemoveFallbackFace->resize(btn_RemoveFallbackFace->sizeHint().width(), 23);
+  // The two buttons as narrow as their captions allow, leaving the list the room.
+  const auto fitToCaption = [](QPushButton* button) {
+    const int frame = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    button->resize(button->fontMetrics().horizontalAdvance(button->text()) + frame + 8, 23);
+  };
+  fitToCaption(btn_RemoveFallbackFace);
   btn_RemoveFallbackFace->move(inside.right() - 4 - btn_RemoveFallbackFace->width() + 1, rowFallback);
   btn_RemoveFallbackFace->setToolTip(QStringLiteral("고른 대체 글꼴을 목록에서 뺍니다"));
   btn_RemoveFallbackFace->setEnabled(false);
   btn_AddFallbackFace = NewButton(gb_CellFont, QStringLiteral("추가..."), {0, rowFallback, 0, 23});
-  btn_AddFallbackFace->resize(btn_AddFallbackFace->sizeHint().width(), 23);
+  fitToCaption(btn_AddFallbackFace);
   btn_AddFallbackFace->move(btn_RemoveFallbackFace->x() - 4 - btn_AddFallbackFace->width(), rowFallback);
   btn_AddFallbackFace->setToolTip(QStringLiteral("목록 끝에 대체 글꼴을 더합니다"));
   // The faces in one row, left to right in their order; it scrolls across when they are many.

@@ -281,7 +281,10 @@ void TMainForm::btn_AddFallbackFaceClick() {
                           QString::fromUtf8("터미널 글꼴의 대체 글꼴 선택 (기호, 아이콘을 그릴 글꼴)"));
   if (!choice || choice->family.isEmpty()) return;
   const QList<QListWidgetItem*> listed = page.lw_FallbackFaces->findItems(choice->family, Qt::MatchExactly);
-  if (listed.isEmpty()) page.lw_FallbackFaces->addItem(choice->family);
+  if (listed.isEmpty()) {
+    auto* item = new QListWidgetItem(choice->family, page.lw_FallbackFaces);
+    item->setToolTip(choice->family);  // whole where the row shows it cut
+  }
   page.lw_FallbackFaces->setCurrentRow(listed.isEmpty() ? page.lw_FallbackFaces->count() - 1
                                                         : page.lw_FallbackFaces->row(listed.front()));
 }
