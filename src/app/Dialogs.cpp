@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QIntValidator>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -294,6 +295,30 @@ std::optional<QString> QtDialogService::ChooseFontFile(QWidget* parent, const QS
   const QString file = dialog.selectedFiles().constFirst();
   if (file.isEmpty()) return std::nullopt;
   return file;
+}
+
+std::optional<QString> QtDialogService::ChooseTextFile(QWidget* parent, const QString& caption,
+                                                       const QString& start) {
+  KeepNoSettings();
+  QFileDialog dialog(TopWindowFor(parent), caption, start);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
+  dialog.setNameFilters({QString::fromUtf8("텍스트 파일 (*.txt *.TXT)"), QString::fromUtf8("모든 파일 (*)")});
+  dialog.setIconProvider(&KoreanIcons());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString file = dialog.selectedFiles().constFirst();
+  if (file.isEmpty()) return std::nullopt;
+  return file;
+}
+
+std::optional<int> QtDialogService::ChooseItem(QWidget* parent, const QString& caption, const QString& label,
+                                               const QStringList& items) {
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(TopWindowFor(parent), caption, label, items, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const qsizetype index = items.indexOf(chosen);
+  if (index < 0) return std::nullopt;
+  return static_cast<int>(index);
 }
 
 QString KoreanFileType(const QString& path) {

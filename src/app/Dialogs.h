@@ -73,6 +73,13 @@ class DialogService {
   // the user cancels.
   virtual std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
                                                 const QString& start) = 0;
+  // One of `items` chosen in a list titled `caption`, under `label`, the first one chosen at
+  // first; its index, nothing when the user cancels.
+  virtual std::optional<int> ChooseItem(QWidget* parent, const QString& caption, const QString& label,
+                                        const QStringList& items) = 0;
+  // A text file chosen in a file chooser opened at `start`; nothing when the user cancels.
+  virtual std::optional<QString> ChooseTextFile(QWidget* parent, const QString& caption,
+                                                const QString& start) = 0;
 };
 
 // The real boxes and dialogs of Qt.
@@ -86,6 +93,10 @@ class QtDialogService : public DialogService {
                                          const QString& start) override;
   std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
                                         const QString& start) override;
+  std::optional<QString> ChooseTextFile(QWidget* parent, const QString& caption,
+                                        const QString& start) override;
+  std::optional<int> ChooseItem(QWidget* parent, const QString& caption, const QString& label,
+                                const QStringList& items) override;
 };
 
 // What the choosers' type column says of an entry, from its name alone (a folder, a font

@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 #include <initializer_list>
 
@@ -24,9 +26,22 @@ namespace {
 
 // The bitmap preview, alone or above the terminal font's group, which ends above the output
 // directory's row.
+// The window stands taller than the page's design by the group's last two rows, so the
+// preview keeps 66 pixels above the group at the window's start-up size.
 constexpr QRect kPreview{216, 264, 345, 150};
-constexpr QRect kPreviewAboveCellFontGroup{216, 264, 345, 66};
-constexpr QRect kCellFontGroup{216, 334, 345, 80};
+constexpr QRect kPreviewAboveCellFontGroup{216, 264, 345, 10};
+constexpr QRect kCellFontGroup{216, 278, 345, 136};
+
+// The characters box's entries and the named sets they stand for; the last one chooses a
+// text file, which then stands before it.
+struct CharacterChoice {
+  const char* caption;
+  const char* set;
+};
+constexpr CharacterChoice kCharacterChoices[] = {
+    {"전부", ""},     {"KS X 1001", "ksx1001"}, {"라틴", "latin"},  {"그리스·키릴", "greek-cyrillic"},
+    {"가나", "kana"}, {"한자", "hanja"},        {"선·블록", "box"}, {"파일에서...", "choose"},
+};
 
 // A caption label and its value label, in one row of an information panel.
 struct LabelPair {
@@ -84,9 +99,9 @@ QList<QWidget*> FontSetupPage::ReadingOrder() const {
                            btn_SelectFont, cbx_FixedPitchOnly, cbx_Alphabet, cbx_Hangul, cbx_Unicode,
                            btn_SelectSavePath, btn_GenerateBDF,
                            // The rows under them.
-                           ed_FontTest, sa_Preview, btn_SelectLatinFace, btn_ClearLatinFace,
-                           rb_AmbiguousNarrow, rb_AmbiguousWide, cbx_DrawLineGlyphs, ed_SavePath, cb_Zoom,
-                           btn_OpenFontFile};
+                           ed_FontTest, sa_Preview, cb_Characters, btn_SelectLatinFace, btn_ClearLatinFace,
+                           lw_FallbackFaces, btn_AddFallbackFace, btn_RemoveFallbackFace, rb_AmbiguousNarrow,
+                           rb_AmbiguousWide, cbx_DrawLineGlyphs, ed_SavePath, cb_Zoom, btn_OpenFontFile};
   // Any other focusable control, top to bottom and left to right.
   QList<QWidget*> others;
   for (QWidget* w : findChildren<QWidget*>()) {
@@ -310,8 +325,28 @@ void FontSetupPage::BuildCellFontGroup() {
   gb_CellFont->setGeometry(kCellFontGroup);
   anchors_->Add(gb_CellFont, Anchors::Left | Anchors::Bottom);
   const QRect inside = GroupContents(gb_CellFont);
-  const int row1 = inside.top() + 2;
-  const int row2 = row1 + 28;
+  const int row0 = inside.top() + 2;
+  const int row1 = row0 + 28;
+  const int rowFallback = row1 + 28;
+  const int row2 = rowFallback + 28;
+
+  lb_Characters = new QLabel(QStringLiteral("담을 글자 :"), gb_CellFont);
+  lb_Characters->setGeometry(inside.left() + 4, row0, 60, 21);
+  WidenToText(lb_Characters);
+  lb_Characters->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  cb_Characters = new QComboBox(gb_CellFont);
+  for (const CharacterChoice& choice : kCharacterChoices)
+    cb_Characters->addItem(QString::fromUtf8(choice.caption), QString::fromLatin1(choice.set));
+  // A long file name does not widen the box: it is shortened there, whole in the tool tip.
+  cb_Characters->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+  cb_Characters->setGeometry(lb_Characters->x() + lb_Characters->width() + 6, row0,
+                             cb_Characters->sizeHint().width() + 40, 21);
+  cb_Characters->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cb_Characters->setMinimumContentsLength(6);
+  cb_Characters->setToolTip(QStringLiteral(
+      "유니코드 글꼴에 담을 글자: 전부(글꼴에 있는 모든 문자) 또는 고른 묶음, UTF-8 텍스트 파일의 "
+      "글자(공백은 늘 담습니다)"));
+  lb_Characters->setBuddy(cb_Characters);
 
   lb_LatinFace = new QLabel(QStringLiteral("영문 글꼴 :"), gb_CellFont);
   lb_LatinFace->setGeometry(inside.left() + 4, row1, 60, 23);
@@ -329,6 +364,40 @@ void FontSetupPage::BuildCellFontGroup() {
                      "글꼴로 그립니다"));
   lb_LatinFace->setBuddy(btn_SelectLatinFace);
   ShowLatinFace(QString());
+
+  lb_FallbackFaces = new QLabel(QStringLiteral("대체 글꼴 :"), gb_CellFont);
+  lb_FallbackFaces->setGeometry(inside.left() + 4, rowFallback, 60, 23);
+  WidenToText(lb_FallbackFaces);
+  lb_FallbackFaces->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  btn_RemoveFallbackFace = NewButton(gb_CellFont, QStringLiteral("빼기"), {0, rowFallback, 0, 23});
+  // The two buttons as narrow as their captions allow, leaving the list the room.
+  const auto fitToCaption = [](QPushButton* button) {
+    const int frame = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    button->resize(button->fontMetrics().horizontalAdvance(button->text()) + frame + 8, 23);
+  };
+  fitToCaption(btn_RemoveFallbackFace);
+  btn_RemoveFallbackFace->move(inside.right() - 4 - btn_RemoveFallbackFace->width() + 1, rowFallback);
+  btn_RemoveFallbackFace->setToolTip(QStringLiteral("고른 대체 글꼴을 목록에서 뺍니다"));
+  btn_RemoveFallbackFace->setEnabled(false);
+  btn_AddFallbackFace = NewButton(gb_CellFont, QStringLiteral("추가..."), {0, rowFallback, 0, 23});
+  fitToCaption(btn_AddFallbackFace);
+  btn_AddFallbackFace->move(btn_RemoveFallbackFace->x() - 4 - btn_AddFallbackFace->width(), rowFallback);
+  btn_AddFallbackFace->setToolTip(QStringLiteral("목록 끝에 대체 글꼴을 더합니다"));
+  // The faces in one row, left to right in their order; it scrolls across when they are many.
+  lw_FallbackFaces = new QListWidget(gb_CellFont);
+  const int listLeft = lb_FallbackFaces->x() + lb_FallbackFaces->width() + 6;
+  lw_FallbackFaces->setGeometry(listLeft, rowFallback, btn_AddFallbackFace->x() - 4 - listLeft, 23);
+  lw_FallbackFaces->setFlow(QListView::LeftToRight);
+  lw_FallbackFaces->setWrapping(false);
+  lw_FallbackFaces->setSpacing(1);
+  lw_FallbackFaces->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lw_FallbackFaces->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lw_FallbackFaces->setToolTip(
+      QStringLiteral("선택한 글꼴과 영문 글꼴이 칸에 맞게 그리지 못하는 문자(기호, 아이콘)를 이 순서로 찾아 "
+                     "그릴 글꼴"));
+  lb_FallbackFaces->setBuddy(lw_FallbackFaces);
+  connect(lw_FallbackFaces, &QListWidget::currentRowChanged, this,
+          [this](int row) { btn_RemoveFallbackFace->setEnabled(row >= 0); });
 
   lb_Ambiguous = new QLabel(QStringLiteral("모호한 폭 :"), gb_CellFont);
   lb_Ambiguous->setGeometry(inside.left() + 4, row2, 60, 21);
@@ -367,6 +436,23 @@ void FontSetupPage::ShowLatinFace(const QString& family) {
   const int room = btn_SelectLatinFace->width() - 12;
   btn_SelectLatinFace->setText(btn_SelectLatinFace->fontMetrics().elidedText(caption, Qt::ElideMiddle, room));
   btn_ClearLatinFace->setEnabled(!family.isEmpty());
+}
+
+QString FontSetupPage::CharacterSetName() const { return cb_Characters->currentData().toString(); }
+
+void FontSetupPage::ShowCharacterFile(const QString& fileName) {
+  const int last = cb_Characters->count() - 1;
+  const int before = static_cast<int>(std::size(kCharacterChoices)) - 1;
+  if (last > before) cb_Characters->removeItem(before);  // the file chosen before
+  cb_Characters->insertItem(before, fileName, QStringLiteral("file"));
+  cb_Characters->setItemData(before, fileName, Qt::ToolTipRole);
+  cb_Characters->setCurrentIndex(before);
+}
+
+QStringList FontSetupPage::FallbackFaces() const {
+  QStringList faces;
+  for (int i = 0; i < lw_FallbackFaces->count(); ++i) faces << lw_FallbackFaces->item(i)->text();
+  return faces;
 }
 
 tarvik::AmbiguousWidth FontSetupPage::Ambiguous() const {
@@ -581,6 +667,12 @@ void FontSetupPage::NameControls() {
                {rb_AmbiguousNarrow, "rb_AmbiguousNarrow"},
                {rb_AmbiguousWide, "rb_AmbiguousWide"},
                {cbx_DrawLineGlyphs, "cbx_DrawLineGlyphs"},
+               {lb_Characters, "lb_Characters"},
+               {cb_Characters, "cb_Characters"},
+               {lb_FallbackFaces, "lb_FallbackFaces"},
+               {lw_FallbackFaces, "lw_FallbackFaces"},
+               {btn_AddFallbackFace, "btn_AddFallbackFace"},
+               {btn_RemoveFallbackFace, "btn_RemoveFallbackFace"},
 
                {sa_Preview, "sa_Preview"},
                {pv_Bitmap, "pv_Bitmap"},

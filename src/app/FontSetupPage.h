@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
@@ -58,6 +59,13 @@ class FontSetupPage : public QWidget {
   void ShowLatinFace(const QString& family);
   tarvik::AmbiguousWidth Ambiguous() const;
   tarvik::LineGlyphSource LineGlyphs() const;
+  // The named set the characters box shows ("ksx1001" ...), empty for the whole character
+  // map, "file" for the chosen text file, "choose" while it asks for one.
+  QString CharacterSetName() const;
+  // Shows `fileName` as the chosen text file, just before "파일에서...", and selects it.
+  void ShowCharacterFile(const QString& fileName);
+  // The fallback faces in their order.
+  QStringList FallbackFaces() const;
 
   QLabel* lb_ChangeFontName = nullptr;
   QLineEdit* ed_FontName = nullptr;
@@ -146,6 +154,15 @@ class FontSetupPage : public QWidget {
   QRadioButton* rb_AmbiguousNarrow = nullptr;
   QRadioButton* rb_AmbiguousWide = nullptr;
   QCheckBox* cbx_DrawLineGlyphs = nullptr;
+  // What the Unicode font holds: the whole character map, a named set or a text file.
+  QLabel* lb_Characters = nullptr;
+  QComboBox* cb_Characters = nullptr;
+  // The faces a cell font asks, in order, for the characters the face and the Latin face
+  // cannot draw in their cells.
+  QLabel* lb_FallbackFaces = nullptr;
+  QListWidget* lw_FallbackFaces = nullptr;
+  QPushButton* btn_AddFallbackFace = nullptr;
+  QPushButton* btn_RemoveFallbackFace = nullptr;
   // The sample text in the 1-bit glyphs a run writes, at both ends of the range, and its zoom.
   QScrollArea* sa_Preview = nullptr;
   BitmapPreview* pv_Bitmap = nullptr;

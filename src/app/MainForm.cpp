@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr int kWindowWidth = 601;  // 587 laid out, and room for the Unicode kind box
-constexpr int kWindowHeight = 589;
+constexpr int kWindowWidth = 601;   // 587 laid out, and room for the Unicode kind box
+constexpr int kWindowHeight = 645;  // the page's design and the terminal group's last two rows
 constexpr int kTitleStripHeight = 41;
 // The smallest window: below the layout's size the page scrolls.
 constexpr int kSmallestWidth = 320;
@@ -166,6 +166,10 @@ void TMainForm::ConnectHandlers() {
   connect(font.cbx_Unicode, &QCheckBox::toggled, this, [this] { cbx_UnicodeClick(); });
   connect(font.btn_SelectLatinFace, &QPushButton::clicked, this, [this] { btn_SelectLatinFaceClick(); });
   connect(font.btn_ClearLatinFace, &QPushButton::clicked, this, [this] { btn_ClearLatinFaceClick(); });
+  connect(font.cb_Characters, &QComboBox::activated, this, [this] { cb_CharactersChange(); });
+  connect(font.btn_AddFallbackFace, &QPushButton::clicked, this, [this] { btn_AddFallbackFaceClick(); });
+  connect(font.btn_RemoveFallbackFace, &QPushButton::clicked, this,
+          [this] { btn_RemoveFallbackFaceClick(); });
   // A radio button's click handler runs when it becomes the checked one.
   connect(font.rb_Size, &QRadioButton::toggled, this, [this](bool on) {
     if (on) rb_SizeClick();

@@ -103,6 +103,9 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   bool FontDialogFixedPitchOnly = false;
   // The face that draws a terminal font's one-column characters; empty: the face itself.
   std::string LatinFaceName;
+  // The characters of the text file the characters box names, read when it was chosen.
+  std::u32string FileCharacters;
+  int CharacterChoiceShown = 0;  // the box's entry before it asked for a file
   tarvik::LogicalFont MinTestFont;
   tarvik::LogicalFont MaxTestFont;
   TBrowseDirectoryDlg dfsBrowseDirectoryDlg1;
@@ -140,6 +143,9 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void cbx_UnicodeClick();
   void btn_SelectLatinFaceClick();
   void btn_ClearLatinFaceClick();
+  void cb_CharactersChange();
+  void btn_AddFallbackFaceClick();
+  void btn_RemoveFallbackFaceClick();
   void rb_SizeClick();
   void rb_HeightClick();
   void se_SizeMinChange();

@@ -1,9 +1,12 @@
 // Choosing the font, its style, the output directory; the preview text.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -12,6 +15,7 @@
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
 #include "core/FamilyName.h"
+#include "platform/CodePage.h"
 #include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
 
@@ -235,4 +239,57 @@ void TMainForm::btn_SelectLatinFaceClick() {
 void TMainForm::btn_ClearLatinFaceClick() {
   LatinFaceName.clear();
   TabSheet1->ShowLatinFace(QString());
+}
+
+// "파일에서..." asks for a UTF-8 text file and reads it at once, so that a file that cannot
+// be read is told now and the run takes the characters it showed; a cancel or a failure
+// goes back to the entry shown before.
+void TMainForm::cb_CharactersChange() {
+  FontSetupPage& page = *TabSheet1;
+  if (page.CharacterSetName() != QLatin1String("choose")) {
+    CharacterChoiceShown = page.cb_Characters->currentIndex();
+    return;
+  }
+  const std::optional<QString> file = dialogs_.ChooseTextFile(
+      this, QString::fromUtf8("유니코드 글꼴에 담을 글자의 텍스트 파일 선택 (UTF-8)"), QDir::homePath());
+  std::optional<std::u32string> read;
+  if (file) {
+    try {
+      read = tarvik::Utf8ToCodePoints(tarvik::ReadTextFile(QFile::encodeName(*file).toStdString()));
+      if (!read)
+        dialogs_.ShowMessage(this, QString::fromUtf8("%1은(는) UTF-8 텍스트 파일이 아닙니다.").arg(*file));
+    } catch (const tarvik::IoError& e) {
+      dialogs_.ShowMessage(
+          this,
+          QString::fromUtf8("%1을(를) 읽을 수 없습니다: %2").arg(*file, QString::fromStdString(e.Reason())));
+    }
+  }
+  if (!read) {
+    page.cb_Characters->setCurrentIndex(CharacterChoiceShown);
+    return;
+  }
+  FileCharacters = std::move(*read);
+  page.ShowCharacterFile(*file);
+  CharacterChoiceShown = page.cb_Characters->currentIndex();
+}
+
+// A fallback face goes to the end of the list; a face already listed is not listed twice.
+void TMainForm::btn_AddFallbackFaceClick() {
+  FontSetupPage& page = *TabSheet1;
+  const std::optional<FontChoice> choice =
+      dialogs_.ChooseFont(this, DialogFontChoice(), /*fixedPitchOnly=*/false,
+                          QString::fromUtf8("터미널 글꼴의 대체 글꼴 선택 (기호, 아이콘을 그릴 글꼴)"));
+  if (!choice || choice->family.isEmpty()) return;
+  const QList<QListWidgetItem*> listed = page.lw_FallbackFaces->findItems(choice->family, Qt::MatchExactly);
+  if (listed.isEmpty()) {
+    auto* item = new QListWidgetItem(choice->family, page.lw_FallbackFaces);
+    item->setToolTip(choice->family);  // whole where the row shows it cut
+  }
+  page.lw_FallbackFaces->setCurrentRow(listed.isEmpty() ? page.lw_FallbackFaces->count() - 1
+                                                        : page.lw_FallbackFaces->row(listed.front()));
+}
+
+void TMainForm::btn_RemoveFallbackFaceClick() {
+  FontSetupPage& page = *TabSheet1;
+  delete page.lw_FallbackFaces->takeItem(page.lw_FallbackFaces->currentRow());
 }

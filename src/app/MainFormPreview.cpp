@@ -14,6 +14,7 @@
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
 #include "core/MulDiv.h"
+#include "platform/FileFaces.h"
 #include "platform/FontMatcher.h"
 
 tarvik::RunRequest TMainForm::SampleRequest() const { return RequestFromControls(); }
@@ -74,6 +75,23 @@ bool TMainForm::OpenFontFile(const QString& path) {
   }
   tarvik::LogicalFont face = DialogFont;
   face.Name = file.toStdString();
+  // Of a collection (.ttc, .otc) the user picks one face, which the window opens as FILE:N.
+  if (const std::vector<tarvik::FileFace> faces = tarvik::FacesOfFile(face.Name); faces.size() > 1) {
+    QStringList names;
+    for (size_t i = 0; i < faces.size(); ++i)
+      names << QStringLiteral("%1: %2 %3")
+                   .arg(i)
+                   .arg(QString::fromStdString(faces[i].Family), QString::fromStdString(faces[i].Style))
+                   .trimmed();
+    const std::optional<int> chosen =
+        dialogs_.ChooseItem(this, QString::fromUtf8("글꼴 모음의 글꼴 선택"),
+                            QString::fromUtf8("%1에 든 글꼴 %2개 가운데 BDF로 만들 글꼴:")
+                                .arg(QFileInfo(file).fileName())
+                                .arg(faces.size()),
+                            names);
+    if (!chosen) return false;
+    if (*chosen > 0) face.Name += ":" + std::to_string(*chosen);
+  }
   if (!tarvik::MatchFace(face).Found) {
     dialogs_.ShowMessage(this, QString::fromUtf8("글꼴 파일 %1을(를) 열 수 없습니다: FreeType이 읽을 수 있는 "
                                                  "글꼴이 아닙니다.")

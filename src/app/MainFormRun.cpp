@@ -28,9 +28,11 @@
 #include "app/OffThread.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "bdf/CharacterSets.h"
 #include "bdf/Coverage.h"
 #include "core/FamilyName.h"
 #include "platform/CodePage.h"
+#include "platform/FontMatcher.h"
 #include "platform/Process.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
@@ -169,6 +171,20 @@ tarvik::RunRequest TMainForm::RequestFromControls() const {
     r.LatinFace = r.Face;
     r.LatinFace->Name = LatinFaceName;
     r.LatinFace->CharSet = tarvik::kAnsiCharset;
+  }
+  if (r.Unicode) {
+    for (const QString& family : page.FallbackFaces()) {
+      tarvik::LogicalFont fallback = r.Face;
+      fallback.Name = family.toStdString();
+      fallback.CharSet =
+          tarvik::IsKoreanFaceName(fallback.Name) ? tarvik::kHangeulCharset : tarvik::kDefaultCharset;
+      r.FallbackFaces.push_back(fallback);
+    }
+    const QString set = page.CharacterSetName();
+    if (set == QLatin1String("file"))
+      r.Font.Characters = FileCharacters;
+    else if (!set.isEmpty() && set != QLatin1String("choose"))
+      r.Font.Characters = tarvik::CharacterSetCharacters(set.toStdString());
   }
   r.Font.Ambiguous = page.Ambiguous();
   r.Font.LineGlyphs = page.LineGlyphs();

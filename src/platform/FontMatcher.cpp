@@ -196,9 +196,13 @@ FamilyNames NamesOf(FcPattern* face) {
 FamilyNames NamesOfFamily(const std::string& family) {
   FamilyNames names;
   if (family.find('/') != std::string::npos) {
+    // FILE:N names face N of a collection.
+    std::string file = family;
+    int index = 0;
+    if (const auto indexed = FileAndIndex(family)) std::tie(file, index) = *indexed;
     int count = 0;
     if (FcPattern* p =
-            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(family.c_str()), 0, nullptr, &count)) {
+            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), index, nullptr, &count)) {
       names = NamesOf(p);
       FcPatternDestroy(p);
     }

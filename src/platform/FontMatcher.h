@@ -44,7 +44,8 @@ struct FamilyNames {
 };
 
 // The names of the installed face that has `family` among its family names, or of the font
-// file `family` names when it holds a '/'; both empty when there is none.
+// file `family` names when it holds a '/' (FILE:N: face N of a collection); both empty when
+// there is none.
 FamilyNames NamesOfFamily(const std::string& family);
 
 }  // namespace tarvik

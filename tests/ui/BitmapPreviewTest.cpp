@@ -23,7 +23,9 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "Controls.h"
 #include "FakeDialogService.h"
@@ -228,6 +230,67 @@ TEST_F(BitmapPreviewTest, AFontFileOpensWithTheChecksOfTheCommandLine) {
   auto& preview = *Find<BitmapPreview>(*form, "pv_Bitmap");
   ASSERT_FALSE(preview.Rows().empty());
   EXPECT_TRUE(preview.Rows()[0].error.isEmpty());
+}
+
+// A collection of the fonts `files`, each table's offset moved to where its font lands.
+void WriteCollection(const fs::path& out, const std::vector<fs::path>& files) {
+  const auto put32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  const auto get = [](const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  std::string ttc("ttcf\0\1\0\0", 8);
+  ttc.resize(12 + 4 * files.size());
+  put32(ttc, 8, static_cast<uint32_t>(files.size()));
+  for (size_t i = 0; i < files.size(); ++i) {
+    while (ttc.size() % 4 != 0) ttc += '\0';
+    const auto base = static_cast<uint32_t>(ttc.size());
+    put32(ttc, 12 + 4 * i, base);
+    std::ifstream in(files[i], std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(in)), {});
+    const uint32_t tables = get(font, 4, 2);
+    for (uint32_t t = 0; t < tables; ++t) put32(font, 12 + 16 * t + 8, get(font, 12 + 16 * t + 8, 4) + base);
+    ttc += font;
+  }
+  std::ofstream(out, std::ios::binary) << ttc;
+}
+
+// Of a collection the user picks a face by its names, and the window draws and writes with
+// FILE:N; a cancel keeps the face open before.
+TEST_F(BitmapPreviewTest, AFaceOfACollectionIsChosenByItsNames) {
+  const fs::path mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!fs::exists(mono)) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+  const fs::path ttc = dir / "two.ttc";
+  WriteCollection(ttc, {kDejaVuSans, mono});
+  dialogs.FontFileAnswers.push_back(QString::fromStdString(ttc.string()));
+  dialogs.ItemAnswers.push_back(1);
+  Click(*form, "btn_OpenFontFile");
+  ASSERT_EQ(dialogs.ItemLists.size(), 1u);
+  EXPECT_EQ(dialogs.ItemLists[0], (QStringList{"0: DejaVu Sans Book", "1: DejaVu Sans Mono Book"}));
+  EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(u'\n').toStdString();
+  EXPECT_EQ(form->RequestFromControls().Face.Name, ttc.string() + ":1");
+  EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), "DejaVuSansMono");
+  auto& preview = *Find<BitmapPreview>(*form, "pv_Bitmap");
+  ASSERT_FALSE(preview.Rows().empty());
+  EXPECT_TRUE(preview.Rows()[0].error.isEmpty());
+
+  dialogs.FontFileAnswers.push_back(QString::fromStdString(ttc.string()));
+  dialogs.ItemAnswers.push_back(std::nullopt);
+  Click(*form, "btn_OpenFontFile");
+  EXPECT_EQ(form->RequestFromControls().Face.Name, ttc.string() + ":1") << "cancelled";
+  dialogs.FontFileAnswers.push_back(QString::fromStdString(ttc.string()));
+  dialogs.ItemAnswers.push_back(0);
+  Click(*form, "btn_OpenFontFile");
+  EXPECT_EQ(form->RequestFromControls().Face.Name, ttc.string()) << "face 0 is the file itself";
+  EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), "DejaVuSans");
+  // A plain font file asks nothing.
+  dialogs.FontFileAnswers.push_back(QString::fromStdString(mono.string()));
+  Click(*form, "btn_OpenFontFile");
+  EXPECT_EQ(dialogs.ItemLists.size(), 3u);
+  EXPECT_EQ(dialogs.Unanswered, 0);
 }
 
 TEST_F(BitmapPreviewTest, ADroppedFontFileIsOpenedAndOtherFilesAreRefused) {

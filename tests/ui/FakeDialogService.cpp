@@ -43,3 +43,13 @@ std::optional<QString> FakeDialogService::ChooseFontFile(QWidget*, const QString
   FontFileStarts << start;
   return NextAnswer<std::optional<QString>>(FontFileAnswers, Unanswered, std::nullopt);
 }
+
+std::optional<QString> FakeDialogService::ChooseTextFile(QWidget*, const QString&, const QString&) {
+  return NextAnswer<std::optional<QString>>(TextFileAnswers, Unanswered, std::nullopt);
+}
+
+std::optional<int> FakeDialogService::ChooseItem(QWidget*, const QString&, const QString&,
+                                                 const QStringList& items) {
+  ItemLists.push_back(items);
+  return NextAnswer<std::optional<int>>(ItemAnswers, Unanswered, std::nullopt);
+}

@@ -24,6 +24,9 @@ class FakeDialogService : public DialogService {
   std::deque<std::optional<FontChoice>> FontAnswers;
   std::deque<std::optional<QString>> DirectoryAnswers;
   std::deque<std::optional<QString>> FontFileAnswers;
+  std::deque<std::optional<QString>> TextFileAnswers;
+  std::vector<QStringList> ItemLists;  // each list ChooseItem offered
+  std::deque<std::optional<int>> ItemAnswers;
   QStringList FontTitles;  // each font dialog's title
   int Unanswered = 0;
 
@@ -35,4 +38,8 @@ class FakeDialogService : public DialogService {
                                          const QString& start) override;
   std::optional<QString> ChooseFontFile(QWidget* parent, const QString& caption,
                                         const QString& start) override;
+  std::optional<QString> ChooseTextFile(QWidget* parent, const QString& caption,
+                                        const QString& start) override;
+  std::optional<int> ChooseItem(QWidget* parent, const QString& caption, const QString& label,
+                                const QStringList& items) override;
 };

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,8 +90,13 @@ TEST_F(KeyboardTest, TabVisitsTheFontPageInReadingOrder) {
       << TabFrom(page.ed_FontName)->objectName().toStdString();
   EXPECT_EQ(TabFrom(page.rb_Height), Focusing(page.se_HeightMin));
   page.cbx_Unicode->setChecked(true);
-  EXPECT_EQ(TabFrom(page.sa_Preview), static_cast<QWidget*>(page.btn_SelectLatinFace));
-  EXPECT_EQ(TabFrom(page.cbx_DrawLineGlyphs), static_cast<QWidget*>(page.ed_SavePath));
+  // The group top to bottom; the clear and remove buttons are disabled while there is
+  // nothing to clear or remove.
+  const QList<QWidget*> group = {page.sa_Preview,         page.cb_Characters,       page.btn_SelectLatinFace,
+                                 page.lw_FallbackFaces,   page.btn_AddFallbackFace, page.rb_AmbiguousNarrow,
+                                 page.cbx_DrawLineGlyphs, page.ed_SavePath};
+  for (qsizetype i = 1; i < group.size(); ++i)
+    EXPECT_EQ(TabFrom(group[i - 1]), static_cast<QWidget*>(group[i])) << group[i]->objectName().toStdString();
 }
 
 TEST_F(KeyboardTest, ReturnOnTheFocusedGoButtonStartsARunAndEveryNoticeAnswersReturnAndEscape) {

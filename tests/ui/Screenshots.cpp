@@ -59,12 +59,19 @@ int main(int argc, char** argv) {
   ok = Save(form, Find<FontSetupPage>(form, "TabSheet1"), dir.filePath("preview-zoom.png")) && ok;
   Find<QComboBox>(form, "cb_Zoom")->setCurrentIndex(0);
 
-  // The terminal font's controls, with the Unicode font asked for and a Latin face chosen.
+  // The terminal font's controls, with the Unicode font asked for, a Latin face and two
+  // fallback faces chosen.
   Find<QCheckBox>(form, "cbx_Unicode")->setChecked(true);
   FontChoice latin;
   latin.family = QStringLiteral("DejaVu Sans Mono");
   dialogs.FontAnswers.push_back(latin);
   Click(form, "btn_SelectLatinFace");
+  for (const char* family : {"DejaVu Sans", "PowerlineSymbols"}) {
+    FontChoice fallback;
+    fallback.family = QString::fromUtf8(family);
+    dialogs.FontAnswers.push_back(fallback);
+    Click(form, "btn_AddFallbackFace");
+  }
   ok = Save(form, Find<FontSetupPage>(form, "TabSheet1"), dir.filePath("font-page-terminal.png")) && ok;
   Find<QCheckBox>(form, "cbx_Unicode")->setChecked(false);
 
