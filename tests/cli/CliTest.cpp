@@ -414,34 +414,6 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheReasonAndWriteNothing) {
   EXPECT_FALSE(fs::exists(work / "new"));
 }
 
-// A font collection of whole TrueType files: each file's bytes laid down in turn, its table
-// offsets moved by where it lies.
-void WriteCollection(const fs::path& out, const std::vector<fs::path>& fonts) {
-  std::vector<std::string> files;
-  for (const fs::path& f : fonts) files.push_back(ReadFile(f));
-  const auto put32 = [](std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
-  };
-  const auto get = [](const std::string& s, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
-    return v;
-  };
-  std::string ttc("ttcf\0\1\0\0", 8);
-  ttc.resize(12 + 4 * files.size());
-  put32(ttc, 8, static_cast<uint32_t>(files.size()));
-  for (size_t i = 0; i < files.size(); ++i) {
-    while (ttc.size() % 4 != 0) ttc += '\0';
-    const auto base = static_cast<uint32_t>(ttc.size());
-    put32(ttc, 12 + 4 * i, base);
-    std::string font = files[i];
-    const uint32_t tables = get(font, 4, 2);
-    for (uint32_t t = 0; t < tables; ++t) put32(font, 12 + 16 * t + 8, get(font, 12 + 16 * t + 8, 4) + base);
-    ttc += font;
-  }
-  std::ofstream(out, std::ios::binary) << ttc;
-}
-
 // A character above U+FFFF that --chars asks for goes into the BDF, and the report says that
 // a PCF cannot hold it.
 TEST_F(CliTest, ACharacterAboveTheBmpIsHeldAndTold) {
@@ -460,7 +432,7 @@ TEST_F(CliTest, AFaceOfACollectionByItsIndex) {
                  mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
   if (!fs::exists(sans) || !fs::exists(mono)) GTEST_SKIP() << "DejaVu fonts are not installed";
   const fs::path ttc = dir / "two.ttc";
-  WriteCollection(ttc, {sans, mono});
+  testsupport::WriteCollection(ttc, {sans, mono});
   struct Case {
     std::string face, file;
   } cases[] = {{ttc.string(), "DejaVuSans8e.bdf"},

@@ -232,39 +232,13 @@ TEST_F(BitmapPreviewTest, AFontFileOpensWithTheChecksOfTheCommandLine) {
   EXPECT_TRUE(preview.Rows()[0].error.isEmpty());
 }
 
-// A collection of the fonts `files`, each table's offset moved to where its font lands.
-void WriteCollection(const fs::path& out, const std::vector<fs::path>& files) {
-  const auto put32 = [](std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
-  };
-  const auto get = [](const std::string& s, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
-    return v;
-  };
-  std::string ttc("ttcf\0\1\0\0", 8);
-  ttc.resize(12 + 4 * files.size());
-  put32(ttc, 8, static_cast<uint32_t>(files.size()));
-  for (size_t i = 0; i < files.size(); ++i) {
-    while (ttc.size() % 4 != 0) ttc += '\0';
-    const auto base = static_cast<uint32_t>(ttc.size());
-    put32(ttc, 12 + 4 * i, base);
-    std::ifstream in(files[i], std::ios::binary);
-    std::string font((std::istreambuf_iterator<char>(in)), {});
-    const uint32_t tables = get(font, 4, 2);
-    for (uint32_t t = 0; t < tables; ++t) put32(font, 12 + 16 * t + 8, get(font, 12 + 16 * t + 8, 4) + base);
-    ttc += font;
-  }
-  std::ofstream(out, std::ios::binary) << ttc;
-}
-
 // Of a collection the user picks a face by its names, and the window draws and writes with
 // FILE:N; a cancel keeps the face open before.
 TEST_F(BitmapPreviewTest, AFaceOfACollectionIsChosenByItsNames) {
   const fs::path mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
   if (!fs::exists(mono)) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
   const fs::path ttc = dir / "two.ttc";
-  WriteCollection(ttc, {kDejaVuSans, mono});
+  testsupport::WriteCollection(ttc, {kDejaVuSans, mono});
   dialogs.FontFileAnswers.push_back(QString::fromStdString(ttc.string()));
   dialogs.ItemAnswers.push_back(1);
   Click(*form, "btn_OpenFontFile");
