@@ -78,6 +78,9 @@ wait_window() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1
 }
 gone() { until_true not_visible "$1"; }
+# Whether the main window is the active one again: after a modal dialog closes, the window
+# takes clicks only once Qt has given it back its activation.
+main_active() { [ "$(($(xdotool getactivewindow 2>/dev/null || echo 0)))" = "$((main))" ]; }
 title_of() { xprop -id "$1" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//'; }
 # Clicks at a point of the font page, in the page's own coordinates (FontSetupPage.cpp): the
 # page starts 2 pixels right and 70 down from the window's corner (the title strip and the
@@ -141,8 +144,9 @@ fontdlg=$(wait_window '^글꼴 선택$') || fail "the font dialog did not open (
 picture font-dialog "$fontdlg"
 xdotool key Escape
 gone '^글꼴 선택$' || fail "Escape did not close the font dialog"
+until_true main_active || fail "the main window was not active again after the font dialog"
 
-# The folder chooser ("BDF  저장 경로", 440, 136, 121 x 41), cancelled. Nothing is typed into
+# The folder chooser ("BDF 저장 경로(D)", 440, 136, 121 x 41), cancelled. Nothing is typed into
 # it: its name field's completion list, filled from the file system on a thread of its own,
 # opens under the typing at moments of its own and takes keys. The output directory is the
 # window's default, ~/Tarvik, here a link to the directory the test wants.
