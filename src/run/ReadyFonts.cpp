@@ -159,6 +159,14 @@ std::string CellFontSpacingRule(const std::string& otbFamily) {
          "    <test name=\"fontformat\"><string>TrueType</string></test>\n"
          "    <test name=\"spacing\"><const>dual</const></test>\n"
          "    <edit name=\"spacing\" mode=\"assign\"><const>mono</const></edit>\n"
+         "  </match>\n"
+         "  <match target=\"font\">\n"
+         "    <test name=\"family\"><string>" +
+         otbFamily +
+         "</string></test>\n"
+         "    <test name=\"fontformat\"><string>TrueType</string></test>\n"
+         "    <test name=\"spacing\"><const>mono</const></test>\n"
+         "    <edit name=\"spacing\" mode=\"assign\"><const>dual</const></edit>\n"
          "  </match>\n";
 }
 

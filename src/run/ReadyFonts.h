@@ -87,7 +87,11 @@ std::string OpenTypeFamilyName(const std::string& name, bool wide);
 // OTB says fixed pitch (post.isFixedPitch, PANOSE), but fontconfig judges by the advances
 // alone, and a cell font's two-column characters make it "dual": Qt, and the pickers that
 // list fixed-pitch fonts only, then pass it over. Only a font fontconfig calls dual is marked:
-// a proportional font of the family stays as it is.
+// a proportional font of the family stays as it is. The mark holds for the font lists (where
+// Qt and the pickers read it) but not for a font a program opens: a second rule gives the
+// matched font back its "dual", since Xft spaces every glyph of a "mono" font by the widest
+// advance, and a terminal that asks Xft for each character's advance (rxvt-unicode) would then
+// find every one-column glyph two columns wide and take it from another face.
 std::string CellFontSpacingRule(const std::string& otbFamily);
 
 // The family of the installed wide cell fonts (NAME12uw.bdf): "Tarvik NAME Wide" for the

@@ -5,8 +5,9 @@
 #   vte         a VTE terminal (sakura, else xfce4-terminal) with "Tarvik NAME 16px": a box frame
 #               of several rows, the rows one cell height apart, no gap in its "│"
 #   pango-view  the same frame, drawn into a PNG file
-#   urxvt-bold  rxvt-unicode with xft:Tarvik NAME:pixelsize=16 and its :bold: a text and the
-#               same text in bold, pixel for pixel as the regular and the bold BDF fonts
+#   urxvt-bold  rxvt-unicode with xft:Tarvik NAME:pixelsize=16 and its :bold: a text (ASCII,
+#               Hangul, box drawing and blocks) and the same text in bold, pixel for pixel as
+#               the regular and the bold BDF fonts
 #   foot-bold   foot (in weston's X11 back end) with font=Tarvik NAME:pixelsize=16, its bold the
 #               family's Bold as foot finds it: the same, pixel for pixel
 #   kitty, alacritty   the TrueType font "Tarvik NAME 16px Outline" at 12 pt (16 px at 96 dpi),
@@ -115,10 +116,13 @@ case $program in
     "$frame_check" "$title" "$bdf" $screenshot || status=1
     ;;
   urxvt-bold)
+    # With box drawing too: rxvt-unicode takes each character from the first font that has it
+    # within the cell, so every kind of glyph is asked of the font.
+    text+=$'\n┌─┬─┐│█▀'
     printf '%s\n\033[1m%s\033[0m\n' "$text" "$text" >"$work/text"
     # -sbg: the font's block and line glyphs, not the ones rxvt-unicode draws itself.
     urxvt -fn "xft:$family:pixelsize=$pixels" -fb "xft:$family:pixelsize=$pixels:bold" -sbg -title "$title" \
-      -geometry 40x6 -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep 60" \
+      -geometry 40x8 -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep 60" \
       >"$work/terminal.err" 2>&1 &
     pids+=($!)
     "$cell_check" --cell-font --bold "$bold_bdf" "$title" "$bdf" "$text" $screenshot || status=1

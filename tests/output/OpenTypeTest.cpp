@@ -388,9 +388,9 @@ TEST_F(ScratchTest, ASizeAboveAStrikeLeavesTheTrueTypeFontItsOutlines) {
 
 // What Qt reads of the OTB fonts through fontconfig: the regular's weight 400, the bold's 700,
 // and a cell font fixed pitch (with the scan rule that tells fontconfig so), the proportional
-// font not.
+// font not. The mark is for the font lists only: the cell font that a program opens through a
+// match is "dual" again, since Xft spaces a "mono" font's every glyph by its widest advance.
 TEST_F(OpenTypeTest, QtReadsTheWeightAndTheFixedPitch) {
-  if (std::string(TARVIK_QT_FONT_SIZES).empty()) GTEST_SKIP() << "built without Qt";
   const fs::path otb = dir / "otb";
   fs::create_directories(otb);
   for (const char* file : {"Tvkc.otb", "Tvkc-wide-bold.otb", "Tvkp-italic.otb"})
@@ -408,6 +408,15 @@ TEST_F(OpenTypeTest, QtReadsTheWeightAndTheFixedPitch) {
                           " XDG_DATA_DIRS=" + Quote((dir / "none").string()) +
                           " FONTCONFIG_FILE=" + Quote((dir / "fonts.conf").string()) +
                           " QT_QPA_PLATFORM=offscreen ";
+  for (const char* family : {"Tarvik Tvkc", "Tarvik Tvkc Wide"}) {
+    const auto listed = testsupport::RunCommand(env + "fc-list -f '%{spacing}\\n' " + Quote(family));
+    const auto matched = testsupport::RunCommand(env + "fc-match -f '%{spacing}\\n' " + Quote(family));
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    ASSERT_EQ(matched.status, 0) << matched.output;
+    EXPECT_EQ(listed.output, "100\n") << family;
+    EXPECT_EQ(matched.output, "90\n") << family;
+  }
+  if (std::string(TARVIK_QT_FONT_SIZES).empty()) GTEST_SKIP() << "built without Qt";
   const struct {
     const char* family;
     const char* style;  // "style|WEIGHT|FIXED"
