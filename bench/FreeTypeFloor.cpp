@@ -3,6 +3,10 @@
 // is done (no encoding, no file).
 //
 //   freetype-floor FONTFILE PIXELS   renders the 9024 cells at PIXELS per em
+//   freetype-floor FONTFILE PIXELS BDF
+//                                    renders, once each, the characters of a BDF font (its
+//                                    ENCODING lines) that the face maps: the floor for a
+//                                    Unicode or cell font, whose repertoire is the face's
 //   freetype-floor --map             prints the KS X 1001 table as an otf2bdf mapping file
 //                                    (GL code, Unicode; through iconv)
 //
@@ -109,11 +113,48 @@ int Render(const char* file, int pixels) {
   return rendered == static_cast<int>(cells.size()) ? 0 : 1;
 }
 
+// The floor of a font already made: the characters it holds that the face maps, rendered
+// as the Hangul cells are (the glyphs the font draws itself, such as box drawing, count too).
+int RenderFontChars(const char* file, int pixels, const char* bdf) {
+  FILE* in = std::fopen(bdf, "r");
+  if (!in) {
+    std::fprintf(stderr, "freetype-floor: cannot open %s\n", bdf);
+    return 1;
+  }
+  std::vector<unsigned long> codes;
+  char line[256];
+  while (std::fgets(line, sizeof line, in))
+    if (std::strncmp(line, "ENCODING ", 9) == 0) codes.push_back(std::strtoul(line + 9, nullptr, 10));
+  std::fclose(in);
+  FT_Library library;
+  FT_Face face;
+  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file, 0, &face) != 0 ||
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+    std::fprintf(stderr, "freetype-floor: cannot open %s at %d pixels\n", file, pixels);
+    return 1;
+  }
+  unsigned long ink = 0;
+  int rendered = 0;
+  for (const unsigned long code : codes) {
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) continue;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
+    ink += face->glyph->bitmap.rows;
+    ++rendered;
+  }
+  std::printf("%d of the font's %zu characters rendered at %d pixels (%lu bitmap rows)\n", rendered,
+              codes.size(), pixels, ink);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return rendered > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--map") == 0) return PrintMap();
   if (argc == 3 && std::atoi(argv[2]) > 0) return Render(argv[1], std::atoi(argv[2]));
-  std::fprintf(stderr, "usage: freetype-floor FONTFILE PIXELS | freetype-floor --map\n");
+  if (argc == 4 && std::atoi(argv[2]) > 0) return RenderFontChars(argv[1], std::atoi(argv[2]), argv[3]);
+  std::fprintf(stderr, "usage: freetype-floor FONTFILE PIXELS [BDF] | freetype-floor --map\n");
   return 2;
 }

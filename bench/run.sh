@@ -27,7 +27,8 @@
 #   core (nproc), interleaved; the speed-up of each over --jobs 1 against 0.75 x its threads.
 #   TARVIK_BENCH_BEFORE names an older tarvik-cli whose runs are interleaved with them.
 # - instructions against the floor: callgrind's Ir of one Hangul font with --jobs 1 and of
-#   the floor at 12, 16, 24, 32, 48, 64 and 96 px.
+#   the floor at 12, 16, 24, 32, 48, 64 and 96 px; per glyph at 12 px, the cell font of
+#   NanumGothicCoding and the Unicode font, each against the floor of its own characters.
 # - peak memory (maximum resident set size) of tarvik-cli, both kinds: 12, 19 and 72 pt alone,
 #   9-19 and 8-72. A glyph's record grows with its size, so "flat in the number of sizes" compares
 #   a range with its largest size alone: 9-19 with 19, 8-72 with 72.
@@ -285,10 +286,36 @@ floor_instructions() {
   done
   echo
 }
+# callgrind's Ir per glyph of a cell font (NanumGothicCoding, fixed pitch) and of the Unicode
+# font of $face at 12 px, --jobs 1, each against the floor of the same characters: FreeType
+# rendering, once each, the characters of the font made that the face maps (freetype-floor
+# FILE PIXELS BDF).
+cell_instructions() {
+  local px=12 cell_face=NanumGothicCoding kind name font_face dir
+  if [ "$(fc-match -f '%{family[0]}' "$cell_face")" != "$cell_face" ]; then
+    echo "Instructions per glyph, cell font: $cell_face is not installed (fonts-nanum-coding); left out"
+    echo
+    return
+  fi
+  echo "Instructions per glyph at $px px against the floor of the same characters, --jobs 1 (callgrind)"
+  printf '  %-22s %7s %12s %12s %10s %10s %7s\n' "font" "glyphs" "tarvik-cli" "floor" "per glyph" "floor/gl" "ratio"
+  for kind in cell unicode; do
+    if [ "$kind" = cell ]; then font_face=$cell_face name="cell $cell_face"; else font_face=$face name="Unicode $face"; fi
+    dir=$work/irc-$kind
+    rm -rf "$dir" && mkdir -p "$dir"
+    instructions "irc $kind cli" 0 "$cli" -q -f "$font_face" --no-latin --unicode -p "$px" -j 1 -o "$dir"
+    instructions "irc $kind floor" 0 "$floor" "$(font_file "$font_face")" "$px" "$dir"/*.bdf
+    awk -v name="$name" -v n="$(sed -n 's/^CHARS //p' "$dir"/*.bdf)" -v a="${ir[irc $kind cli]}" -v b="${ir[irc $kind floor]}" \
+      -v kind="$kind" 'BEGIN { printf "  %-22s %7d %10.1f M %10.1f M %8.1f k %8.1f k %7.3f%s\n", name, n, a / 1e6, b / 1e6,
+        a / n / 1e3, b / n / 1e3, a / b, kind == "cell" ? (a / b <= 1.12 ? "  (target 1.12: met)" : "  (target 1.12: MISSED)") : "" }'
+  done
+  echo
+}
 if [ "$scaling_only" = 1 ]; then
   echo "Machine: $(nproc) cores ($cpu_model), load $(cut -d' ' -f1-3 /proc/loadavg) at $(date -u '+%Y-%m-%d %H:%M UTC')"
   scaling
   floor_instructions
+  cell_instructions
   echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit 0
 fi
@@ -367,6 +394,7 @@ echo
 
 scaling
 floor_instructions
+cell_instructions
 
 # --- cell font with a Latin face against the Unicode font of the face alone -----------------
 # The same sizes of one proportional face: its Unicode font as it is, and the cell font that

@@ -59,15 +59,35 @@ struct InkBox {
 };
 
 InkBox InkOf(const GlyphImage& g) {
-  InkBox box{g.Width, g.Rows, -1, -1};
-  for (int r = 0; r < g.Rows; ++r)
-    for (int c = 0; c < g.Width; ++c)
-      if (g.InkAt(r, c)) {
-        box.left = std::min(box.left, c), box.right = std::max(box.right, c);
-        box.top = std::min(box.top, r), box.bottom = std::max(box.bottom, r);
-      }
-  if (box.right < 0) return InkBox{};
+  InkBox box;
+  if (!PlacedInk{&g, 0, 0}.Extent(box.left, box.top, box.right, box.bottom)) return InkBox{};
   return box;
+}
+
+// A glyph's cells as a bitmap of their own, rows of whole bytes as the text engine draws them;
+// one a thread, reused from glyph to glyph.
+GlyphImage& CellImage(int32_t span, int32_t height) {
+  thread_local GlyphImage image;
+  image.Width = span;
+  image.Rows = height;
+  image.Pitch = (span + 7) / 8;
+  image.Bits.assign(static_cast<size_t>(image.Pitch) * static_cast<size_t>(height), 0);
+  return image;
+}
+
+void SetInk(GlyphImage& image, int32_t row, int32_t column) {
+  image
+      .Bits[static_cast<size_t>(row) * static_cast<size_t>(image.Pitch) + static_cast<size_t>(column >> 3)] |=
+      BitMask[column & 7];
+}
+
+// Paper outside columns [from, to) of a row of `pitch` bytes.
+void KeepColumns(uint8_t* row, int32_t pitch, int32_t from, int32_t to) {
+  for (int32_t b = 0; b < pitch; ++b) {
+    const int32_t lo = std::clamp(from - b * 8, 0, 8), hi = std::clamp(to - b * 8, 0, 8);
+    const auto keep = static_cast<uint8_t>(lo >= hi ? 0 : (0xFF >> lo) & (0xFF00 >> hi));
+    row[b] &= keep;
+  }
 }
 
 // Where ink of `length` pixels starting at `at` goes in `room` pixels: where it is when it
@@ -81,32 +101,44 @@ int32_t FitInside(int32_t at, int32_t length, int32_t room) {
 // The face's glyph in its cells: its advance centred in the columns (an odd pixel to the
 // right), its baseline on the cell's; ink that would leave the cells is moved in, and cut
 // at the cells' edges only where it is larger than the cells (synthetic bold's extra column
-// on a glyph that filled its cell, an overhang on both sides). True when ink was cut.
-bool PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell, std::vector<uint8_t>& pixels) {
+// on a glyph that filled its cell, an overhang on both sides). Where the ink fits, it is
+// read from the face's bitmap in place; where it is cut, the cells get a bitmap of their own.
+struct Placed {
+  PlacedInk ink;  // in the cells' columns and rows
+  InkBox box;     // empty when the glyph has no ink in the cells
+  bool cut = false;
+};
+
+Placed PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell) {
+  Placed placed;
   const InkBox ink = InkOf(g);
-  if (ink.Empty()) return false;
+  if (ink.Empty()) return placed;
   const int32_t pen = (span - g.Advance) / 2;
   const int32_t inkWidth = ink.right - ink.left + 1, inkHeight = ink.bottom - ink.top + 1;
   const int32_t left = FitInside(pen + g.Left + ink.left, inkWidth, span);
   const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
-  bool cut = false;
-  for (int32_t r = 0; r < inkHeight; ++r)
-    for (int32_t c = 0; c < inkWidth; ++c) {
-      if (!g.InkAt(ink.top + r, ink.left + c)) continue;
-      if (top + r < 0 || top + r >= cell.Height || left + c < 0 || left + c >= span) {
-        cut = true;
-        continue;
-      }
-      pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(left + c)] = 1;
-    }
-  return cut;
+  placed.ink = PlacedInk{&g, left - ink.left, top - ink.top};
+  // The ink box's edges hold ink, so ink is cut exactly when the box leaves the cells.
+  placed.cut = left < 0 || top < 0 || left + inkWidth > span || top + inkHeight > cell.Height;
+  if (!placed.cut) {
+    placed.box = InkBox{left, top, left + inkWidth - 1, top + inkHeight - 1};
+    return placed;
+  }
+  GlyphImage& image = CellImage(span, cell.Height);
+  for (int32_t r = std::max(0, top); r < std::min(cell.Height, top + inkHeight); ++r) {
+    uint8_t* row = image.Bits.data() + static_cast<size_t>(r) * static_cast<size_t>(image.Pitch);
+    placed.ink.RowBytes(r, 0, image.Pitch, row);
+    KeepColumns(row, image.Pitch, std::max(0, left), std::min(span, left + inkWidth));
+  }
+  placed.ink = PlacedInk{&image, 0, 0};
+  placed.box = InkOf(image);
+  return placed;
 }
 
 // The face's glyph with its advance narrowed to `span` columns: each column of the cells
 // takes the ink of every column of the design that falls in it, so no stroke is lost; the
 // rows as PlaceGlyph places them.
-void PlaceNarrowed(const GlyphImage& g, int32_t span, const CellGeometry& cell,
-                   std::vector<uint8_t>& pixels) {
+void PlaceNarrowed(const GlyphImage& g, int32_t span, const CellGeometry& cell, GlyphImage& image) {
   const InkBox ink = InkOf(g);
   if (ink.Empty()) return;
   const int32_t from = std::min(0, g.Left + ink.left), to = std::max(g.Advance, g.Left + ink.right + 1);
@@ -117,8 +149,7 @@ void PlaceNarrowed(const GlyphImage& g, int32_t span, const CellGeometry& cell,
     if (top + r < 0 || top + r >= cell.Height) continue;
     for (int32_t c = ink.left; c <= ink.right; ++c) {
       if (!g.InkAt(ink.top + r, c)) continue;
-      const int64_t x = int64_t{g.Left + c - from} * span / design;
-      pixels[static_cast<size_t>(top + r) * static_cast<size_t>(span) + static_cast<size_t>(x)] = 1;
+      SetInk(image, top + r, static_cast<int32_t>(int64_t{g.Left + c - from} * span / design));
     }
   }
 }
@@ -152,14 +183,11 @@ CellSource SourceOf(int32_t face) {
   return face == 0 ? CellSource::Latin : face == 1 ? CellSource::Main : CellSource::Fallback;
 }
 
-void PlaceLineGlyph(const CellBitmap& drawn, int32_t span, int32_t height, std::vector<uint8_t>& pixels) {
+void PlaceLineGlyph(const CellBitmap& drawn, int32_t span, int32_t height, GlyphImage& image) {
   for (int32_t r = 0; r < std::min(height, drawn.Height); ++r)
     for (int32_t c = 0; c < std::min(span, drawn.Width); ++c)
-      if (drawn.At(r, c))
-        pixels[static_cast<size_t>(r) * static_cast<size_t>(span) + static_cast<size_t>(c)] = 1;
+      if (drawn.At(r, c)) SetInk(image, r, c);
 }
-
-constexpr char kHex[] = "0123456789ABCDEF";
 
 // A cell that no face in good order gives: a damaged face's metrics (an em of a few units,
 // advances or ascents of thousands) would otherwise make a font of cells thousands of pixels
@@ -293,12 +321,16 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
 
 CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   const int32_t span = c.columns * plan.cell.Width, height = plan.cell.Height;
-  std::vector<uint8_t> pixels(static_cast<size_t>(span) * static_cast<size_t>(height), 0);
   CellGlyph made;
   made.code = c.code;
   made.source = c.source;
+  static const GlyphImage kPaper;
+  Placed placed{PlacedInk{&kPaper, 0, 0}, InkBox{}, false};
+  std::shared_ptr<RealizedFont> face;  // holds the glyph that `placed` may read in place
   if (c.source == CellSource::Line) {
-    PlaceLineGlyph(DrawLineGlyph(c.code, plan.cell, c.columns), span, height, pixels);
+    GlyphImage& image = CellImage(span, height);
+    PlaceLineGlyph(DrawLineGlyph(c.code, plan.cell, c.columns), span, height, image);
+    placed = Placed{PlacedInk{&image, 0, 0}, InkOf(image), false};
   } else {
     // The first face, in the stack's order for the character's columns, whose design fits;
     // else the first whose design may be cut to the cells. Decided on the upright regular faces.
@@ -331,25 +363,22 @@ CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
     made.face = chosen.value_or(0);
     made.source = SourceOf(made.face);
     made.narrowed = narrow;
-    const std::shared_ptr<RealizedFont> face = Realize(StackFace(plan, made.face));
-    if (narrow)
-      PlaceNarrowed(face->CodeGlyph(c.code), span, plan.cell, pixels);
-    else
-      made.cut = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell, pixels);
+    face = Realize(StackFace(plan, made.face));
+    if (narrow) {
+      GlyphImage& image = CellImage(span, height);
+      PlaceNarrowed(face->CodeGlyph(c.code), span, plan.cell, image);
+      placed = Placed{PlacedInk{&image, 0, 0}, InkOf(image), false};
+    } else {
+      placed = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell);
+      made.cut = placed.cut;
+    }
   }
-  const auto at = [&](int32_t r, int32_t col) {
-    return pixels[static_cast<size_t>(r) * static_cast<size_t>(span) + static_cast<size_t>(col)] != 0;
-  };
-  InkBox box{span, height, -1, -1};
-  for (int32_t r = 0; r < height; ++r)
-    for (int32_t col = 0; col < span; ++col)
-      if (at(r, col)) {
-        box.left = std::min(box.left, col), box.right = std::max(box.right, col);
-        box.top = std::min(box.top, r), box.bottom = std::max(box.bottom, r);
-      }
   // A glyph without ink is one blank pixel on the baseline: every BDF reader takes that.
-  const bool blank = box.right < 0;
-  if (blank) box = InkBox{0, plan.cell.Ascent - 1, 0, plan.cell.Ascent - 1};
+  InkBox box = placed.box;
+  if (box.Empty()) {
+    box = InkBox{0, plan.cell.Ascent - 1, 0, plan.cell.Ascent - 1};
+    placed.ink = PlacedInk{&kPaper, 0, 0};
+  }
 
   Glyph glyph;
   glyph.DWidth = span;
@@ -358,25 +387,12 @@ CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   glyph.BbxHeight = box.bottom - box.top + 1;
   glyph.BbxXOff = box.left;
   glyph.BbxYOff = plan.cell.Ascent - 1 - box.bottom;
+  glyph.InkLeft = box.left, glyph.InkTop = box.top;
+  glyph.InkRight = box.right, glyph.InkBottom = box.bottom;
   made.dwidth = span;
   made.bbxWidth = glyph.BbxWidth, made.bbxHeight = glyph.BbxHeight;
   made.bbxXOff = glyph.BbxXOff, made.bbxYOff = glyph.BbxYOff;
-  made.record = HangulRecordHead(glyph, static_cast<int32_t>(c.code));
-  const int32_t bytes = (glyph.BbxWidth + 7) / 8;
-  made.record.reserve(made.record.size() + static_cast<size_t>((bytes * 2 + 1) * glyph.BbxHeight) + 8);
-  for (int32_t r = box.top; r <= box.bottom; ++r) {
-    for (int32_t b = 0; b < bytes; ++b) {
-      uint8_t byte = 0;
-      for (int32_t k = 0; k < 8; ++k) {
-        const int32_t col = box.left + b * 8 + k;
-        if (!blank && col <= box.right && at(r, col)) byte |= BitMask[k];
-      }
-      made.record += kHex[byte >> 4];
-      made.record += kHex[byte & 0x0F];
-    }
-    made.record += '\n';
-  }
-  made.record += "ENDCHAR";
+  made.record = EncodeHangulGlyph(glyph, placed.ink, static_cast<int32_t>(c.code));
   return made;
 }
 

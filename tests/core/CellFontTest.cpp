@@ -383,6 +383,72 @@ TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
 // every size: one column each, the base of each solid triangle the cell's whole height (a
 // thin one's sides start at its top and bottom rows), its point at the middle rows of the far
 // edge.
+bool ByColumn(const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.second < b.second; }
+
+// Every glyph is its face's ink moved whole into its cells, and cut only at their edges: the
+// face's bitmap read a byte at a time at any shift, and the cut glyphs of synthetic bold
+// (whose extra column leaves the cell) in a bitmap of their own.
+TEST_F(CellFontTest, EachGlyphIsTheFacesInkMovedAndCutOnlyAtTheCellEdges) {
+  const struct {
+    CellCase c;
+    int32_t size;
+  } cases[] = {{kCases[0], 9}, {kCases[2], 12}};
+  for (const auto& [c, size] : cases) {
+    if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) continue;
+    SCOPED_TRACE(std::string(c.name) + " bold " + std::to_string(size));
+    const Written w = Write(c, size, /*bold=*/true);
+    ASSERT_GT(w.counts.cut, 0);  // the cut path is taken
+    std::vector<const LogicalFont*> stack = {&w.plan.main, &w.plan.latin};
+    int cut = 0;
+    for (const char32_t code : w.font.order) {
+      if (IsLineGlyph(code)) continue;
+      const Record& r = w.font.glyphs.at(code);
+      const std::set<std::pair<int, int>> kept = InkOf(r, w.plan.cell.Ascent);
+      const int span = r.dwidth, height = w.plan.cell.Height;
+      // The face's ink moved by (dy, dx) and cut to the cells.
+      const auto moved = [&](const GlyphImage& g, int dy, int dx, bool cutToCells) {
+        std::set<std::pair<int, int>> ink;
+        for (int row = 0; row < g.Rows; ++row)
+          for (int col = 0; col < g.Width; ++col)
+            if (g.InkAt(row, col) &&
+                (!cutToCells || (row + dy >= 0 && row + dy < height && col + dx >= 0 && col + dx < span)))
+              ink.insert({row + dy, col + dx});
+        return ink;
+      };
+      // A character that only the regular face maps is not this test's concern.
+      if (std::none_of(stack.begin(), stack.end(),
+                       [&](const LogicalFont* face) { return Realize(*face)->HasCharacter(code); }))
+        continue;
+      bool found = false, whole = false;
+      for (const LogicalFont* face : stack) {
+        const std::shared_ptr<RealizedFont> f = Realize(*face);
+        if (!f->HasCharacter(code)) continue;
+        const GlyphImage& g = f->CodeGlyph(code);
+        const std::set<std::pair<int, int>> all = moved(g, 0, 0, false);
+        bool match = false;
+        if (all.empty() || kept.empty()) {
+          match = all.empty() && kept.empty();
+        } else {
+          // Where the ink's corners went when it was not cut; every shift otherwise.
+          const int dy = kept.begin()->first - all.begin()->first;
+          const int dx = std::min_element(kept.begin(), kept.end(), ByColumn)->second -
+                         std::min_element(all.begin(), all.end(), ByColumn)->second;
+          match = moved(g, dy, dx, true) == kept;
+          for (int y = -g.Rows; y <= height && !match; ++y)
+            for (int x = -g.Width; x <= span && !match; ++x) match = moved(g, y, x, true) == kept;
+        }
+        // A glyph may match one face cut and another whole: it is cut only if none has it whole.
+        found = found || match;
+        whole = whole || (match && kept.size() == all.size());
+        if (whole) break;
+      }
+      EXPECT_TRUE(found) << Hex(code);
+      if (found && !whole) ++cut;
+    }
+    EXPECT_EQ(cut, w.counts.cut);
+  }
+}
+
 TEST_F(CellFontTest, PowerlineSeparatorsAreDrawnToTheCell) {
   if (!Installed("NanumGothicCoding") || !Installed("PowerlineSymbols"))
     GTEST_SKIP() << "NanumGothicCoding or PowerlineSymbols (fonts-powerline) is not installed";
