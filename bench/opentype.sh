@@ -40,37 +40,10 @@ job() {  # job NAME ARGS...
 names=(bdf otb ttf)
 cmds=("$(job bdf)" "$(job otb --otb)" "$(job ttf --ttf)")
 
-cpu_ms() {  # cpu=user+sys of the children this shell waited for, ms
-  local _ cu cs
-  times >"$work/times"
-  { read -r _; read -r cu cs; } <"$work/times"
-  ms_of "$cu"
-  cpu=$ms
-  ms_of "$cs"
-  cpu=$((cpu + ms))
-}
-ms_of() { local m=${1%%m*} s=${1#*m}; s=${s%s}; ms=$(((10#$m * 60 + 10#${s%.*}) * 1000 + 10#${s#*.})); }
+# shellcheck source=bench/interleave.sh
+source "$(dirname "$0")/interleave.sh"
+run_interleaved
 
-n=${#names[@]}
-for ((i = 0; i < n; i++)); do eval "${cmds[i]}" >/dev/null; done  # warm-up, untimed
-for ((k = 0; k < runs; k++)); do
-  for ((j = 0; j < n; j++)); do
-    i=$(((k + j) % n))
-    sync
-    cpu_ms
-    c0=$cpu
-    t0=${EPOCHREALTIME/./}
-    eval "${cmds[i]}" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
-    t1=${EPOCHREALTIME/./}
-    cpu_ms
-    printf '%s\t%d\t%d\n' "${names[i]}" $((t1 - t0)) $((cpu - c0)) >>"$work/log"
-  done
-done
-
-median() {  # median NAME COLUMN DIVISOR
-  awk -F'\t' -v n="$1" -v c="$2" '$1 == n { print $c }' "$work/log" | sort -n |
-    awk -v d="$3" '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f", m / d }'
-}
 echo "tarvik-cli --otb and --ttf against the BDF fonts alone: $face, $sizes pt, the Unicode font"
 echo "$(nproc) cores${cores:+, pinned to cores $cores}, load $(cut -d' ' -f1-3 /proc/loadavg); median of $runs interleaved rounds"
 printf '  %-10s %9s %9s\n' "" wall user+sys
