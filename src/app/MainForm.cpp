@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,9 +33,12 @@
 #include "app/InspectorPage.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
+#include "app/WindowRun.h"
+#include "bdf/CharacterSets.h"
 #include "core/FamilyName.h"
 #include "core/Version.h"
 #include "platform/CodePage.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -78,7 +82,8 @@ DialogService& TMainForm::DefaultDialogs() {
   return service;
 }
 
-TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this), dialogs_(dialogs) {
+TMainForm::TMainForm(DialogService& dialogs)
+    : Raster(Probe, Extents, {}, this), dialogs_(dialogs), run_(std::make_unique<WindowRun>(*this, dialogs)) {
   setObjectName("MainForm");
   setWindowTitle(QStringLiteral("Tarvik " TARVIK_VERSION "판"));
   resize(kWindowWidth, kWindowHeight);
@@ -114,7 +119,69 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
+void TMainForm::UseBatchInterpreter(const std::string& path) { run_->UseBatchInterpreter(path); }
+
+// The run the controls ask for, as they stand when the run starts (they stay still while it
+// runs).
+tarvik::RunRequest TMainForm::RequestFromControls() const {
+  const FontSetupPage& page = *TabSheet1;
+  tarvik::RunRequest r;
+  r.Face = Raster.CanvasFont;
+  r.Font.Family = page.ed_FontName->text().toStdString();
+  r.Font.Bold = page.cbx_Bold->isChecked();
+  r.Font.Italic = page.cbx_Italic->isChecked();
+  r.Font.Encoding =
+      page.cb_Encoding->currentIndex() == 0 ? tarvik::HangulEncoding::GL : tarvik::HangulEncoding::GR;
+  r.Font.ControlCodes = page.cbx_ASCII_00_1F->isChecked();
+  r.Font.FixedPitch = FixedPitch;
+  r.Font.Directory = SavePath;
+  r.Font.PixelSizes = page.MakesPixelSizes();
+  r.SizeMin = page.RunSizeMin();
+  r.SizeMax = page.RunSizeMax();
+  r.Dpi = ScreenDpi;
+  r.Latin = page.cbx_Alphabet->isChecked();
+  r.Hangul = page.cbx_Hangul->isChecked();
+  r.Unicode = page.cbx_Unicode->isChecked();
+  // The terminal font's choices, offered while the Unicode font is asked for.
+  if (r.Unicode && !LatinFaceName.empty()) {
+    r.LatinFace = r.Face;
+    r.LatinFace->Name = LatinFaceName;
+    r.LatinFace->CharSet = tarvik::kAnsiCharset;
+  }
+  if (r.Unicode) {
+    for (const QString& family : page.FallbackFaces()) {
+      tarvik::LogicalFont fallback = r.Face;
+      fallback.Name = family.toStdString();
+      fallback.CharSet =
+          tarvik::IsKoreanFaceName(fallback.Name) ? tarvik::kHangeulCharset : tarvik::kDefaultCharset;
+      r.FallbackFaces.push_back(fallback);
+    }
+    const QString set = page.CharacterSetName();
+    if (set == QLatin1String("file"))
+      r.Font.Characters = FileCharacters;
+    else if (!set.isEmpty() && set != QLatin1String("choose"))
+      r.Font.Characters = tarvik::CharacterSetCharacters(set.toStdString());
+  }
+  r.Font.Ambiguous = page.Ambiguous();
+  r.Font.LineGlyphs = page.LineGlyphs();
+  r.Canvas = Raster.Settings();
+  r.Canvas.Width = Raster.CanvasWidth();
+  r.Canvas.Height = Raster.CanvasHeight();
+  // One size after another, as the size box shows them, each drawn on every core.
+  r.Threads = tarvik::AvailableCores();
+  r.SizesAtOnce = false;
+  return r;
+}
+
+// The window cannot go away under a run that is drawing into it; the user may stop the
+// run, and the window closes once it has ended.
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (run_->RefusesClose()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
 
 void TMainForm::BuildTitleStrip() {
   pn_AppInfo = new QFrame(content_);
@@ -189,7 +256,7 @@ void TMainForm::ConnectHandlers() {
 
   connect(font.cbx_ASCII_00_1F, &QCheckBox::toggled, this, [this] { cbx_ASCII_00_1FClick(); });
   connect(font.cbx_PixelSizes, &QCheckBox::toggled, this, [this] { PreviewChanged(); });
-  connect(font.btn_GenerateBDF, &QPushButton::clicked, this, [this] { btn_GenerateBDFClick(); });
+  connect(font.btn_GenerateBDF, &QPushButton::clicked, this, [this] { run_->Generate(); });
   connect(font.btn_OpenFontFile, &QPushButton::clicked, this, [this] { btn_OpenFontFileClick(); });
   connect(font.cb_Zoom, &QComboBox::currentIndexChanged, this, [this] { cb_ZoomChange(); });
   font.pv_Bitmap->OnNeedRows = [this] { MakePreviewRows(); };
@@ -271,7 +338,6 @@ void TMainForm::FormCreate() {
   MaxTestFontChanged();
   // The scanning pair serves until a font is chosen or a font file is written.
   Raster.SelectEdgeFinders(/*italic=*/true);
-  ProgressOpen = false;
   SetStartRange();
   // Only from here on do the size and height boxes run their handlers.
   SizeChangeArmed = true;

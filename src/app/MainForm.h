@@ -6,7 +6,7 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
-#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +31,7 @@ class FontSetupPage;
 class InspectorPage;
 class SpinEdit;
 class TProgressForm;
+class WindowRun;
 
 // The folder browser's settings: it opens at Selection.
 struct TBrowseDirectoryDlg {
@@ -64,16 +65,13 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The run behind the Generate button works on the window's state and pages.
+  friend class WindowRun;
+
   // ---- Window state ----
   bool SizeChangeArmed = false;
   bool HeightChangeArmed = false;
-  bool ProgressOpen = false;
-  bool RunInProgress = false;   // between the start of a run's files and its end
-  bool CloseAfterRun = false;   // the window was asked to close while a run went on
-  bool StepInProgress = false;  // an install or TrueType saving after the run goes on
-  // The batch interpreter; empty: tarvik-batch beside the program.
-  std::string InterpreterPath;
-  TProgressForm* ProgressWindow = nullptr;
+  bool RunInProgress = false;  // between the start of a run's files and its end
   int32_t LatinGlyphCount = 0;
   uint8_t LastKey = 0;
   bool IsHangulChar = false;
@@ -157,7 +155,6 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void se_HeightMinKeyDown(int& key, Qt::KeyboardModifiers shift);
   void se_HeightMaxKeyDown(int& key, Qt::KeyboardModifiers shift);
   void cbx_ASCII_00_1FClick();
-  void btn_GenerateBDFClick();
   void TabSheet3Show();
   void ed_CharTestChange();
   void ed_CharTestKeyPress(uint8_t& key);
@@ -221,40 +218,16 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   // Linked size and height boxes.
   void WriteGuarded(SpinEdit* box, int value, bool& armed);
 
-  // The generation run.
-  void BringProgressWindowForward();
-  bool RequestIsValid(tarvik::RequestFault fault);
-  bool UserConfirmsRun();
-  bool FamilyNameIsFileName(tarvik::RequestFault fault);
-  TProgressForm& OpenProgressWindow();
-  void SetRunControlsEnabled(bool enabled);
-  void BeginRunInWindow(TProgressForm& progress);
-  void EndRunInWindow();
+  // The range as the user set it, kept while a run steps through it and shown again after.
   void KeepRangeShown();
   void ShowKeptRange();
-  QString FaceFaultMessage(const tarvik::RunRequest& request) const;
-  QString CoverageQuestion(const tarvik::RunRequest& request) const;
-  void FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted);
-  void FailRun(TProgressForm& progress, const std::exception& error);
-  // lock: the output directory's, handed to the join
-  void StopRun(TProgressForm& progress, const tarvik::GenerationRun& run, int lock);
-  bool UserConfirmsStop(QWidget* over);
-  void CloseIfAskedDuringRun();
-
-  // The completion notice's "내 글꼴로 설치": the run's fonts made ready and installed.
-  void InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
-  // The completion notice's "TrueType로 저장": a pixel-outline TrueType font of each of the
-  // run's Unicode fonts, into the output directory (MainFormTrueType.cpp).
-  void SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
-  // Waits for the run's join to end and holds its output directory, as a run holds it; says
-  // why not in the window and returns false when it cannot.
-  bool HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
-                       std::optional<tarvik::DirectoryLock>& lock);
 
   // Fits the window to a screen smaller than its layout, before it is first shown.
   void FitToScreen();
 
   DialogService& dialogs_;
+  // The Generate button's run and the steps after it.
+  std::unique_ptr<WindowRun> run_;
   Anchors* titleAnchors_ = nullptr;
   // The title strip and the pages stand in `content_`, which scrolls in `scroll_` when the
   // window is smaller than their layout.

@@ -13,6 +13,7 @@
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
+#include "app/WindowRun.h"
 #include "core/MulDiv.h"
 #include "platform/FileFaces.h"
 #include "platform/FontMatcher.h"
@@ -100,7 +101,7 @@ bool TMainForm::OpenFontFile(const QString& path) {
   }
   tarvik::RunRequest request = RequestFromControls();
   request.Face.Name = face.Name;
-  if (const QString why = FaceFaultMessage(request); !why.isEmpty()) {
+  if (const QString why = run_->FaceFaultMessage(request); !why.isEmpty()) {
     dialogs_.ShowMessage(this, why);
     return false;
   }
