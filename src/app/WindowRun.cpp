@@ -449,7 +449,8 @@ void WindowRun::FailRun(TProgressForm& progress, const std::exception& error) {
 }
 
 bool WindowRun::UserConfirmsStop(QWidget* over) {
-  return dialogs_.AskYesNo(over, QString::fromUtf8("BDF 생성을 중지하시겠습니까?"), QString::fromUtf8("확인"));
+  return dialogs_.AskYesNo(over, QString::fromUtf8("BDF 생성을 중지하시겠습니까?"),
+                           QString::fromUtf8("확인"));
 }
 
 // A run the user stopped: the fonts it finished stay and are joined as usual; the files

@@ -24,7 +24,8 @@ struct RunFault {
     FaceUnopened,       // the face cannot be opened: `reason`
     Face,               // `face`: a damaged table or a size without a strike (`path`: the font file),
                         // or a file name too long for the directory
-    DirectoryUnusable,  // the output directory cannot be made or opened: `path`, `reason` (the system's words)
+    DirectoryUnusable,  // the output directory cannot be made or opened: `path`, `reason` (the system's
+                        // words)
     DirectoryBusy,      // another run holds the output directory `path`
     KeptScript,         // a join script an earlier run left (`path`) cannot be finished; `reason`
                         // is what the interpreter said
@@ -74,7 +75,8 @@ class RunFlow {
 
   // ---- Writing ----
   // Writes every font (GenerationRun::WriteFonts): raises IoError, FontError, RunCancelled.
-  void WriteFonts(ProgressSink& progress, const StopRequest* stop = nullptr, RasterObserver* observer = nullptr);
+  void WriteFonts(ProgressSink& progress, const StopRequest* stop = nullptr,
+                  RasterObserver* observer = nullptr);
   // The run once WriteFonts has begun; null before.
   const GenerationRun* Run() const { return run_.get(); }
   // The fonts finished so far.

@@ -390,14 +390,17 @@ TEST(EngineErrorsInKorean, InstallAndToolReasonsAreKoreanAndSayWhatToDo) {
   } cases[] = {
       {[&] {
          return KoreanMessageFor(
-             tarvik::InstallError("another install or uninstall of \"X\" is under way in /d"), failed);
+             tarvik::InstallError("another install or uninstall of \"X\" is under way in /d",
+                                  tarvik::InstallError::Kind::UnderWay, "X", "/d"),
+             failed);
        },
        "다른 작업이 이 글꼴을", "다시 눌러"},
       {[&] {
-         return KoreanMessageFor(
-             tarvik::InstallError("cannot install \"a.otb\": not a name of the family's fonts"), failed);
+         return KoreanMessageFor(tarvik::InstallError("the fonts made for /d are not the ones planned",
+                                                      tarvik::InstallError::Kind::NotPlanned, "X", "/d"),
+                                 failed);
        },
-       "이 글꼴들은 한 글꼴 이름으로", "\"cannot install"},
+       "이 글꼴들은 한 글꼴 이름으로", "\"the fonts made for"},
       {[&] { return KoreanMessageFor(tarvik::InstallError("something new"), failed); },
        "글꼴을 설치하지 못했습니다.", "\"something new\""},
       {[&] {
