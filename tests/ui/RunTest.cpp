@@ -24,6 +24,8 @@
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "bdf/CellFont.h"
+#include "platform/Canvas.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
 #include "run/Install.h"
@@ -420,6 +422,50 @@ TEST(EngineErrorsInKorean, InstallAndToolReasonsAreKoreanAndSayWhatToDo) {
     SCOPED_TRACE(message.toStdString());
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.starts)));
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.holds)));
+  }
+}
+
+// The engine's errors carry what happened; the window words each in Korean, naming what it
+// concerns. None falls through to the English words of another.
+TEST(EngineErrorsInKorean, EachErrorIsWordedWithWhatItConcerns) {
+  using Kind = tarvik::InstallError::Kind;
+  using Stack = tarvik::StackFaceError;
+  const auto install = [](Kind kind, const char* family, const char* path, const char* other = "") {
+    return KoreanMessageFor(tarvik::InstallError("english", kind, family, path, other),
+                            QString::fromUtf8("실패"));
+  };
+  const QString failed = QString::fromUtf8("실패");
+  const struct {
+    QString message;
+    const char* holds;
+  } cases[] = {
+      {install(Kind::FamilyTooLong, "abcdef", ""), "6자 (200자까지)"},
+      {install(Kind::FamilyNotPlain, "a b", ""), "\"a b\"(으)로는 설치할 수 없습니다"},
+      {install(Kind::KindredFamily, "foo", "", "Foo"), "\"Tarvik Foo\"와(과) \"Tarvik foo\""},
+      {install(Kind::InTheWay, "", "/d/x.otb"), "/d/x.otb 파일은 Tarvik이 설치한 것이 아니어서"},
+      {install(Kind::NotAManifest, "foo", "/d/m"), "/d/m은(는) Tarvik의 목록이 아니어서"},
+      {install(Kind::NothingInstalled, "foo", "/d/m"), "\"foo\"(으)로 설치된 글꼴이 없습니다 (/d/m 없음)"},
+      {install(Kind::JournalWithoutStage, "foo", "/d/j"), "/d/j: 중단된 설치의 작업 폴더가 없어"},
+      {install(Kind::NoConfigDirectory, "foo", ""), "환경 변수 HOME"},
+      {install(Kind::NotAFamilyFile, "foo", "x.otb"), "\"x.otb\"은(는) 이 글꼴의 파일 이름이 아니어서"},
+      {install(Kind::StyleNotInstalled, "foo", "", "bold italic"), "\"foo\"의 굵은 기울임 글꼴은"},
+      {KoreanMessageFor(Stack("e", Stack::Role::LatinFace, Stack::Problem::Replaced, "Mono", "DejaVu Sans"),
+                        failed),
+       "\"Mono\" 글꼴이 설치되어 있지 않습니다(영문 글꼴). \"DejaVu Sans\" 글꼴로"},
+      {KoreanMessageFor(Stack("e", Stack::Role::FallbackFace, Stack::Problem::NotRegularFile, "/dev/zero"),
+                        failed),
+       "대체 글꼴 파일 /dev/zero은(는) 일반 파일이 아닙니다."},
+      {KoreanMessageFor(tarvik::CellBoundsError("e", "A", "B", 12, 400, 20, 3), failed),
+       "영문 글꼴 \"A\"과(와) \"B\" 글꼴의 글자 칸이 12픽셀 크기에서 400 x 20픽셀"},
+      {KoreanMessageFor(tarvik::CanvasRowError(300), failed), "글자가 그림판보다 커서"},
+      {KoreanMessageFor(tarvik::RunCancelled(), failed), "BDF 생성을 중지하였습니다."},
+      {KoreanMessageFor(tarvik::IoError("/d/x.bdf", "Input/output error"), failed),
+       "파일을 쓸 수 없습니다: /d/x.bdf (Input/output error)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    EXPECT_TRUE(c.message.contains(QString::fromUtf8(c.holds)));
+    EXPECT_FALSE(c.message.contains(QStringLiteral("english"))) << "worded, not quoted";
   }
 }
 
