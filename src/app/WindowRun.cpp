@@ -56,10 +56,12 @@ void OnWindowThread(QObject* context, const std::function<void()>& work) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// What a run drawing off the window's thread tells the window, each on the window's thread
-// before the run goes on: the progress window shows the files and glyphs (the stop button is
-// heard between two glyphs, as the run looks at it); the size box steps through the range,
-// its handler showing each size's metrics as a change by hand does.
+// What a run drawing off the window's thread tells the window. Sizes, files and fonts are
+// shown on the window's thread before the run goes on: the size box steps through the range,
+// its handler showing each size's metrics as a change by hand does, and the progress window
+// shows the file and the font. The glyphs are counted without the run waiting: the bar moves
+// on by those written since it last moved. (The stop button is heard whenever it is pressed;
+// the run looks at it between two glyphs.)
 class WindowRunProgress final : public tarvik::ProgressSink {
  public:
   WindowRunProgress(FontSetupPage& page, TProgressForm& progress, bool pixelSizes)
@@ -77,7 +79,16 @@ class WindowRunProgress final : public tarvik::ProgressSink {
     OnWindowThread(&progress_, [&] { progress_.FontBegun(name, glyphs); });
   }
   void GlyphWritten() override {
-    OnWindowThread(&progress_, [this] { progress_.GlyphWritten(); });
+    glyphs_.fetch_add(1);
+    if (barPending_.exchange(true)) return;
+    // Queued ahead of the font's end and the run's end, which come after its last glyph.
+    QMetaObject::invokeMethod(
+        &progress_,
+        [this] {
+          barPending_ = false;
+          for (int32_t n = glyphs_.exchange(0); n > 0; --n) progress_.GlyphWritten();
+        },
+        Qt::QueuedConnection);
   }
   void FontWritten(const std::string& name) override {
     OnWindowThread(&progress_, [&] { progress_.FontWritten(name); });
@@ -88,38 +99,51 @@ class WindowRunProgress final : public tarvik::ProgressSink {
   FontSetupPage& page_;
   TProgressForm& progress_;
   bool pixelSizes_;
+  std::atomic<int32_t> glyphs_{0};  // written and not yet shown
+  std::atomic<bool> barPending_{false};
 };
 
-// The run's rasterizer watched by the window from the window's thread. A changed picture is
-// only repainted, once for however many changes came before the repaint.
+// The run's rasterizer watched by the window from the window's thread. What it reports comes
+// with every glyph: the window is told without the run waiting for it, and shows the latest
+// of what came since it last looked (the labels of the inspector page, its hidden canvas).
 class WindowRunObserver final : public tarvik::RasterObserver {
  public:
   WindowRunObserver(QObject& context, tarvik::RasterObserver& window) : context_(context), window_(window) {}
   void CanvasCleared() override {
-    OnWindowThread(&context_, [this] { window_.CanvasCleared(); });
+    Post(cleared_, [this] { window_.CanvasCleared(); });
   }
   void CellMeasured(int32_t cellColumns, int32_t cellHeight) override {
-    OnWindowThread(&context_, [&] { window_.CellMeasured(cellColumns, cellHeight); });
+    cellColumns_ = cellColumns;
+    cellHeight_ = cellHeight;
+    Post(measured_, [this] { window_.CellMeasured(cellColumns_, cellHeight_); });
   }
   void ExtentsGrew(const tarvik::RunningExtents& extents, const tarvik::ExtentsGrowth& growth) override {
-    OnWindowThread(&context_, [&] { window_.ExtentsGrew(extents, growth); });
+    // Rare (a glyph beyond every one before it): each is told as it came.
+    QMetaObject::invokeMethod(
+        &context_, [this, extents, growth] { window_.ExtentsGrew(extents, growth); }, Qt::QueuedConnection);
   }
   void CanvasChanged() override {
-    if (repaintPending_.exchange(true)) return;
-    // Queued on the window's thread ahead of the run's end, which is queued after it.
+    Post(changed_, [this] { window_.CanvasChanged(); });
+  }
+
+ private:
+  // Queues `show` on the window's thread unless it is queued already and has not yet run.
+  // Queued ahead of the run's end, which is queued after the run's last report.
+  void Post(std::atomic<bool>& pending, std::function<void()> show) {
+    if (pending.exchange(true)) return;
     QMetaObject::invokeMethod(
         &context_,
-        [this] {
-          repaintPending_ = false;
-          window_.CanvasChanged();
+        [&pending, show = std::move(show)] {
+          pending = false;
+          show();
         },
         Qt::QueuedConnection);
   }
 
- private:
   QObject& context_;
   tarvik::RasterObserver& window_;
-  std::atomic<bool> repaintPending_{false};
+  std::atomic<bool> cleared_{false}, measured_{false}, changed_{false};
+  std::atomic<int32_t> cellColumns_{0}, cellHeight_{0};
 };
 
 // What the Unicode fonts of a run hold: one line for them all, then what each face gave the

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <cerrno>
@@ -255,18 +256,29 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   page.se_SizeMax->SetValue(9);
   dialogs.Messages.clear();
   dialogs.YesNoAnswers = {true};
-  // The counter as the run shows it, read whenever the run lets events through.
+  // The counter as the run shows it, read as each font begins (its bar starts again). The run
+  // is held before its second font until the bar is watched (the preview's one-font runs are
+  // never held there); the first font's count stands meanwhile.
+  const fs::path holdDir = testsupport::MakeTempDir("tarvik-hold");
+  const fs::path hold = holdDir / "hold";
+  std::ofstream(hold).close();
+  setenv("TARVIK_TEST_HOLD", ("2:" + hold.string()).c_str(), 1);
   QStringList counts;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     TProgressForm* progress = OpenProgressWindow(*form);
-    if (!progress) return;
-    const QString shown = progress->lb_BDFCount->text();
-    if (!shown.isEmpty() && (counts.isEmpty() || counts.back() != shown)) counts << shown;
+    if (!progress || !fs::exists(hold.string() + ".held")) return;
+    watch.stop();
+    counts << progress->lb_BDFCount->text();
+    QObject::connect(progress->ProgressBar1, &QProgressBar::valueChanged, [&counts, progress](int value) {
+      if (value == 0) counts << progress->lb_BDFCount->text();
+    });
+    fs::remove(hold);
   });
   watch.start(0);
   Click(*form, "btn_GenerateBDF");
-  watch.stop();
+  unsetenv("TARVIK_TEST_HOLD");
+  fs::remove_all(holdDir);
 
   ASSERT_TRUE(OpenProgressWindow(*form));
   TProgressForm* progress = OpenProgressWindow(*form);
@@ -495,29 +507,46 @@ TEST(EngineErrorsInKorean, AToolsFailureAndAnInstallsRefusalAreWordedInKorean) {
 
 // Clicks the progress window's stop button once `fonts` fonts have been finished (their
 // names listed), while the next one is being written.
-void StopOnceFinished(TMainForm& form, int fonts, std::function<void()> stop = {}) {
-  auto* timer = new QTimer;
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop] {
-    TProgressForm* progress = OpenProgressWindow(form);
-    if (!progress || progress->Memo1->blockCount() < fonts || progress->Memo1->toPlainText().isEmpty())
-      return;
-    timer->stop();
-    timer->deleteLater();
-    if (stop)
-      stop();
-    else
-      progress->btn_Stop->click();
-  });
-  timer->start();
-}
+// The next run is held before the font after its first `fonts` (the run's test hold); once it
+// waits there, with those fonts finished and shown, `stop` acts (by default the stop button).
+// The run draws off the window's thread, so the hold, not the time it takes, says where it is.
+class StopOnceFinished {
+ public:
+  StopOnceFinished(TMainForm& form, int fonts, std::function<void()> stop = {})
+      : hold_(testsupport::MakeTempDir("tarvik-hold") / "hold") {
+    std::ofstream(hold_).close();
+    setenv("TARVIK_TEST_HOLD", (std::to_string(fonts + 1) + ":" + hold_.string()).c_str(), 1);
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    const fs::path held = hold_.string() + ".held";
+    QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop, held] {
+      TProgressForm* progress = OpenProgressWindow(form);
+      if (!progress || !fs::exists(held)) return;
+      timer->stop();
+      timer->deleteLater();
+      EXPECT_EQ(progress->Memo1->blockCount(), fonts) << "the fonts before the hold are shown";
+      if (stop)
+        stop();
+      else
+        progress->btn_Stop->click();
+    });
+    timer->start();
+  }
+  ~StopOnceFinished() {
+    unsetenv("TARVIK_TEST_HOLD");
+    fs::remove_all(hold_.parent_path());
+  }
+
+ private:
+  fs::path hold_;
+};
 
 TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting) {
   Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
   dialogs.Messages.clear();
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
   dialogs.YesNoAnswers = {true};
-  StopOnceFinished(*form, 1);  // the Latin font of 9 points is finished, the Hangul one begun
+  const StopOnceFinished stop(*form, 1);  // the Latin font of 9 points is finished, the Hangul one next
   Click(*form, "btn_GenerateBDF");
 
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled()) << "the run has ended";
@@ -549,7 +578,7 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
   fs::create_directory(second);
   ChooseOutputDirectory(*form, dialogs, second.string());
   dialogs.YesNoAnswers = {true};
-  StopOnceFinished(*form, 1);  // 9 points finished, 10 begun
+  const StopOnceFinished stop(*form, 1);  // 9 points finished, 10 next
   Click(*form, "btn_GenerateBDF");
   TProgressForm* progress = OpenProgressWindow(*form);
   ASSERT_TRUE(progress);
@@ -565,7 +594,7 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
 TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
   dialogs.YesNoAnswers = {true, false, true};  // run; do not stop; stop
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
-  StopOnceFinished(*form, 1, [this] {
+  const StopOnceFinished stop(*form, 1, [this] {
     form->close();  // answered No: the run goes on
     EXPECT_TRUE(form->isVisible());
     form->close();  // answered Yes: the run stops, then the window closes
