@@ -26,7 +26,6 @@
 #include "app/SpinEdit.h"
 #include "bdf/Coverage.h"
 #include "core/StopRequest.h"
-#include "platform/TextEngine.h"
 #include "run/BatchScript.h"
 #include "run/FaceChecks.h"
 #include "run/TrueTypeFonts.h"
@@ -235,17 +234,10 @@ QString WindowRun::FaceFaultMessage(const tarvik::RunFault& fault, const tarvik:
 
 // A kind asked for whose table the face lacks most of: the question whether to go on, in
 // Korean; empty when the face has what the kinds hold.
-QString WindowRun::CoverageQuestion(const tarvik::RunRequest& request) const {
-  std::vector<tarvik::KindShortfall> lacking;
-  std::string face;
-  try {
-    const std::shared_ptr<tarvik::RealizedFont> font =
-        tarvik::Realize(tarvik::FaceAt(request, request.SizeMin));
-    lacking = tarvik::CheckCoverage(*font, request.Latin, request.Hangul);
-    face = font->Face().Family;
-  } catch (const tarvik::EngineError&) {
-    return {};  // the run says why the face cannot be opened
-  }
+QString WindowRun::CoverageQuestion(const tarvik::RunFlow& flow) const {
+  const tarvik::FaceShortfalls shortfalls = flow.CheckCoverage();
+  const std::vector<tarvik::KindShortfall>& lacking = shortfalls.Kinds;
+  const std::string& face = shortfalls.Family;
   if (lacking.empty()) return {};
   const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
   QString text;
@@ -279,7 +271,7 @@ void WindowRun::Generate() {
     dialogs_.ShowMessage(&form_, why);
     return;
   }
-  if (const QString lack = CoverageQuestion(flow.Request());
+  if (const QString lack = CoverageQuestion(flow);
       !lack.isEmpty() && !dialogs_.AskYesNo(&form_, lack, QString::fromUtf8("확인")))
     return;
   // The home folder's Tarvik is made by the first run that writes there; a folder that

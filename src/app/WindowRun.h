@@ -42,7 +42,7 @@ class WindowRun {
   bool UserConfirmsRun();
   bool FamilyNameIsFileName(tarvik::RequestFault fault);
   QString FaceFaultMessage(const tarvik::RunFault& fault, const tarvik::RunRequest& request) const;
-  QString CoverageQuestion(const tarvik::RunRequest& request) const;
+  QString CoverageQuestion(const tarvik::RunFlow& flow) const;
   TProgressForm& OpenProgressWindow();
   void SetRunControlsEnabled(bool enabled);
   void BeginRunInWindow();

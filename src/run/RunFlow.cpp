@@ -48,6 +48,18 @@ RunFault RunFlow::CheckFileNames() const {
   return fault;
 }
 
+FaceShortfalls RunFlow::CheckCoverage() const {
+  FaceShortfalls lacking;
+  try {
+    const std::shared_ptr<RealizedFont> font = Realize(FaceAt(request_, request_.SizeMin));
+    lacking.Kinds = tarvik::CheckCoverage(*font, request_.Latin, request_.Hangul);
+    lacking.Family = font->Face().Family;
+  } catch (const EngineError&) {
+    return {};
+  }
+  return lacking;
+}
+
 RunFault RunFlow::MakeDirectory() const {
   const std::string& dir = request_.Font.Directory;
   std::error_code ec;

@@ -38,6 +38,13 @@ struct RunFault {
   explicit operator bool() const { return kind != Kind::None; }
 };
 
+// The kinds asked for whose fixed table the face lacks most of (CheckCoverage), Latin
+// before Hangul, and the face's family name to say it with.
+struct FaceShortfalls {
+  std::vector<KindShortfall> Kinds;
+  std::string Family;
+};
+
 class RunFlow {
  public:
   explicit RunFlow(RunRequest request);
@@ -57,6 +64,9 @@ class RunFlow {
   RunFault CheckFace() const;
   // Every file name of the run fits the output directory's file system.
   RunFault CheckFileNames() const;
+  // What the face lacks of the kinds asked for, at the smallest size: no fault, a question
+  // for the user. Nothing when the face cannot be opened (CheckFace says why).
+  FaceShortfalls CheckCoverage() const;
 
   // ---- The output directory ----
   // Made when it is missing.
