@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/CoverageText.h"
 #include "app/Dialogs.h"
 #include "app/EngineErrors.h"
 #include "app/FontSetupPage.h"
@@ -156,9 +157,9 @@ QString CoverageNotice(const std::vector<tarvik::FontFiles>& fonts) {
     last = &font;
   }
   if (!last) return {};
-  QString text = u'\n' + QString::fromStdString(tarvik::CoverageSummary(all, tarvik::ReportLanguage::Korean));
-  for (const std::string& line : tarvik::CoverageLines(
-           tarvik::BareFileName(last->Font), *last->UnicodeCoverage, tarvik::ReportLanguage::Korean))
+  QString text = u'\n' + QString::fromStdString(KoreanCoverageSummary(all));
+  for (const std::string& line :
+       KoreanCoverageLines(tarvik::BareFileName(last->Font), *last->UnicodeCoverage))
     text += u'\n' + QString::fromStdString(line);
   return text;
 }

@@ -340,11 +340,10 @@ class Generation {
       if (!font.UnicodeCoverage) continue;
       all.push_back(*font.UnicodeCoverage);
       if (quiet) continue;
-      for (const std::string& line :
-           CoverageLines(BareFileName(font.Font), *font.UnicodeCoverage, ReportLanguage::English))
+      for (const std::string& line : CoverageLines(BareFileName(font.Font), *font.UnicodeCoverage))
         out << line << '\n';
     }
-    if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all, ReportLanguage::English) << '\n';
+    if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all) << '\n';
     out.flush();
   }
 

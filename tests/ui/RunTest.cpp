@@ -20,6 +20,7 @@
 #include "Controls.h"
 #include "FakeDialogService.h"
 #include "TestSupport.h"
+#include "app/CoverageText.h"
 #include "app/EngineErrors.h"
 #include "app/FontSetupPage.h"
 #include "app/MainForm.h"
@@ -479,6 +480,29 @@ TEST(EngineErrorsInKorean, EachErrorIsWordedWithWhatItConcerns) {
     EXPECT_TRUE(c.message.contains(QString::fromUtf8(c.holds)));
     EXPECT_FALSE(c.message.contains(QStringLiteral("english"))) << "worded, not quoted";
   }
+}
+
+// The completion notice's report of the Unicode fonts, every part of it in Korean.
+TEST(CoverageInKorean, EveryPartOfTheReportIsWorded) {
+  tarvik::Coverage c;
+  c.glyphs = 12345;
+  c.faces = {{"NanumGothicCoding", 12000}, {"", 345}};
+  c.aboveBmp = 2;
+  c.narrowed = 3;
+  c.cut = 4;
+  c.noFittingDesign = {0x2016, 0x2020};
+  c.noWidth = {0x0301};
+  c.outsideChars = {U'A'};
+  EXPECT_EQ(
+      KoreanCoverageLines("x12u.bdf", c),
+      (std::vector<std::string>{
+          "x12u.bdf: 글자 12,345개 (\"NanumGothicCoding\" 12,000, 칸에 그린 선·블록·점자 345); U+FFFF 위 "
+          "2자는 PCF에 들어가지 않음; 한 칸으로 좁힌 선·블록·점자 3; 칸 가장자리에서 잘린 글자 4",
+          "  뺀 글자(칸에 맞는 모양이 없음) 2자: General Punctuation 2 (U+2016 U+2020)",
+          "  뺀 글자(터미널 폭이 0) 1자: Combining Diacritical Marks 1 (U+0301)",
+          "  뺀 글자(고른 문자 밖) 1자: Basic Latin 1 (U+0041)",
+      }));
+  EXPECT_EQ(KoreanCoverageSummary({c, c}), "유니코드 글꼴 2개: 글자 24,690개, 뺀 글자 8개, 잘린 글자 8개");
 }
 
 TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
