@@ -69,9 +69,11 @@ std::string FontFileStem(const FontFileName& name);
 std::string MakeFontFileName(const FontFileName& name);
 
 // The name `name` was made from, when it is one a run of `family` writes: the ending says
-// which file, and what the ending leaves must be exactly what MakeFontFileName writes (a
-// size of 1 to 3 digits without leading zeros, the kind's letter, w only after u, b before
-// i). A Latin or Hangul font has no OpenType or TrueType file. Nothing for any other name.
+// which file, and what lies between the family and the ending must be exactly what
+// MakeFontFileName writes there (a size of 1 to 3 digits without a leading zero, the
+// kind's letter, w only after u, b before i; a family's style as one word). A Latin or
+// Hangul font has no OpenType or TrueType file. Nothing for any other name: a stranger's
+// file, another family's (the family is given because it may end in digits), a working file.
 std::optional<FontFileName> ParseFontFileName(std::string_view family, std::string_view name);
 
 // One size's file of the font whose finished file is `bdfName`: NAME12u.otb for NAME12u.bdf.

@@ -94,7 +94,7 @@ struct FontNameParts {
 
 // The parts of a name an installation of `family` gives a font: the PCF, OTB or TrueType
 // font of one BDF font (named as the BDF font is), or the one OTB of all sizes that earlier
-// installations made. Nothing for any other name.
+// installations made of the narrow fonts. Nothing for any other name.
 std::optional<FontNameParts> ParseFontName(const std::string& family, const std::string& name) {
   const std::optional<FontFileName> parsed = ParseFontFileName(family, name);
   if (!parsed) return std::nullopt;
