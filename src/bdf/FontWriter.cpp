@@ -7,6 +7,7 @@
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
 #include "bdf/UnicodeRepertoire.h"
+#include "platform/BatchLines.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 
@@ -100,14 +101,16 @@ void FontWriter::MakeWithoutCanvas(int threads) {
 }
 
 std::string FontWriter::FileStem(const Header& h) const {
-  const char kind = h.kind == FontKind::Latin ? 'e' : h.kind == FontKind::Hangul ? 'h' : 'u';
-  std::string stem = settings_.Family + std::to_string(h.size) + SizeUnitInName(settings_.PixelSizes) + kind;
+  FontFileName name;
+  name.Family = settings_.Family;
+  name.Size = h.size;
+  name.PixelSize = settings_.PixelSizes;
+  name.Kind = h.kind;
   // The wide cell font lies beside the narrow one.
-  if (h.kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide)
-    stem += 'w';
-  if (settings_.Bold) stem += 'b';
-  if (settings_.Italic) stem += 'i';
-  return JoinPath(settings_.Directory, stem);
+  name.Wide = h.kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide;
+  name.Bold = settings_.Bold;
+  name.Italic = settings_.Italic;
+  return JoinPath(settings_.Directory, FontFileStem(name));
 }
 
 std::string FontWriter::FontName(const Header& h) const {
@@ -489,9 +492,9 @@ void FontWriter::AddBatchLines() {
   FontFiles& files = fonts_.back();
   const std::string header = BareFileName(files.Header);
   const std::string body = BareFileName(files.Body);
-  batchLines_.push_back("copy " + header + "+" + body + " " + BareFileName(files.Font));
-  batchLines_.push_back("del " + header);
-  batchLines_.push_back("del " + body);
+  batchLines_.push_back(BatchCopyLine(header, body, BareFileName(files.Font)));
+  batchLines_.push_back(BatchDelLine(header));
+  batchLines_.push_back(BatchDelLine(body));
   files.Finished = true;
 }
 

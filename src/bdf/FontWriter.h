@@ -15,25 +15,19 @@
 #include "bdf/FontName.h"
 #include "bdf/FontSettings.h"
 #include "bdf/GlyphMaking.h"
+#include "core/FileNames.h"
 #include "core/StopRequest.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 
 namespace tarvik {
 
-// A font is written as two halves under working names, which are never a finished font's
-// name: the script's join makes the finished font from them through a temporary file and a
-// rename, so a finished font is only ever replaced by a whole new one. Neither working name
-// ends in ".bdf", so tools that take every font of a directory never meet a half.
-inline constexpr const char* kHeaderSuffix = "_head.part";
-inline constexpr const char* kBodySuffix = "_body.part";
-inline constexpr const char* kFontSuffix = ".bdf";
-// What follows the size in a file name: nothing for a point size, "px" for a pixel size.
-inline constexpr const char* SizeUnitInName(bool pixelSizes) { return pixelSizes ? "px" : ""; }
-// A font written whole instead (WriteWhole): the body is held in memory while its glyphs
-// are drawn, then header and body go to this working name at once and are synced; the run
-// renames it to the finished name. As long as the halves' names, for the file-name check.
-inline constexpr const char* kWholeSuffix = "_font.part";
+// A font is written as two halves under working names (core/FileNames.h), which are never
+// a finished font's name: the script's join makes the finished font from them through a
+// temporary file and a rename, so a finished font is only ever replaced by a whole new one.
+// A font written whole instead (WriteWhole) has its body held in memory while its glyphs
+// are drawn, then header and body go to its working name at once and are synced; the run
+// renames it to the finished name.
 
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them.

@@ -410,7 +410,7 @@ std::vector<FontFiles> GenerationRun::FinishedFonts() const {
 std::vector<std::string> GenerationRun::ScriptLines() const {
   std::vector<std::string> lines = BatchScriptHead(request_.Font.Directory);
   lines.insert(lines.end(), batchLines_.begin(), batchLines_.end());
-  lines.push_back(std::string("del ") + kScriptName);
+  lines.push_back(BatchDelLine(kScriptName));
   return lines;
 }
 

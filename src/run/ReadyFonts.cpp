@@ -15,6 +15,7 @@
 
 #include "bdf/BdfFont.h"
 #include "bdf/OpenTypeFont.h"
+#include "core/FileNames.h"
 #include "core/StopRequest.h"
 #include "core/Version.h"
 #include "platform/Gzip.h"
@@ -200,22 +201,19 @@ std::string RenameBdfFamily(std::string_view bdf, const std::string& family) {
   throw EngineError("a BDF font without ENDPROPERTIES");
 }
 
-std::string SizeOtbFileName(const std::string& bdfName) {
-  const std::string pcf = PcfFileName(bdfName);
-  return pcf.substr(0, pcf.size() - 7) + ".otb";
-}
+std::string SizeOtbFileName(const std::string& bdfName) { return SizeFileName(bdfName, FontFile::SizeOtb); }
 
 std::string OtbFileName(const std::string& family, bool bold, bool italic, bool wide) {
-  std::string style = bold && italic ? "-bolditalic" : bold ? "-bold" : italic ? "-italic" : "";
-  return family + (wide ? "-wide" : "") + style + ".otb";
+  FontFileName name;
+  name.File = FontFile::FamilyOtb;
+  name.Family = family;
+  name.Wide = wide;
+  name.Bold = bold;
+  name.Italic = italic;
+  return MakeFontFileName(name);
 }
 
-std::string PcfFileName(const std::string& bdfName) {
-  const std::string stem = bdfName.size() > 4 && bdfName.compare(bdfName.size() - 4, 4, ".bdf") == 0
-                               ? bdfName.substr(0, bdfName.size() - 4)
-                               : bdfName;
-  return stem + ".pcf.gz";
-}
+std::string PcfFileName(const std::string& bdfName) { return SizeFileName(bdfName, FontFile::Pcf); }
 
 std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames,
                                       const StopRequest* stop, std::vector<PcfLeftOut>* leftOut) {
@@ -255,13 +253,13 @@ void MakeFontsDir(const std::string& directory, const std::vector<std::string>& 
   // mkfontdir writes its listing wherever -o says, through any link there: it writes into a
   // fresh directory of ours, and the listing is renamed into place from there.
   const PrivateDirectory work(directory);
-  const std::string listing = work.File("fonts.dir");
+  const std::string listing = work.File(kFontsDirName);
   RunTool("mkfontdir", {"-x", ".bdf", "-x", ".otb", "-o", listing, "--", "."}, directory);
   const std::set<std::string> listed = ListedFiles(listing);
   for (const std::string& name : expected)
     if (listed.count(name) == 0)
       throw ProcessError("mkfontdir", "did not list " + JoinPath(directory, name) + " in fonts.dir");
-  CommitWorkingFile(listing, JoinPath(directory, "fonts.dir"));
+  CommitWorkingFile(listing, JoinPath(directory, kFontsDirName));
 }
 
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
@@ -287,18 +285,12 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
 
 std::string InstalledFontFamily(const RunFonts& fonts, const std::string& bdfName) {
   const std::string family = InstalledFamilyName(fonts.family);
-  // NAME, the size (and "px" for a pixel size), the kind, then w for the wide cell font (and
-  // the style's letters).
-  size_t at = fonts.family.size();
-  while (at < bdfName.size() && bdfName[at] >= '0' && bdfName[at] <= '9') ++at;
-  if (bdfName.compare(at, 2, "px") == 0) at += 2;
-  const bool wide = bdfName.compare(at, 2, "uw") == 0;
-  return wide ? WideFamilyName(family) : family;
+  const std::optional<FontFileName> name = ParseFontFileName(fonts.family, bdfName);
+  return name && name->Wide ? WideFamilyName(family) : family;
 }
 
 std::string InstalledTrueTypeFileName(const std::string& bdfName) {
-  const std::string otb = SizeOtbFileName(bdfName);
-  return otb.substr(0, otb.size() - 4) + ".ttf";
+  return SizeFileName(bdfName, FontFile::SizeTrueType);
 }
 
 std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
