@@ -34,7 +34,7 @@ constexpr int kSmallestHeight = 240;
 // The client size the title strip's label was laid out for; it keeps its distance to the
 // right edge of this.
 constexpr QSize kTitleStripDesignSize(579, kTitleStripHeight);
-// pn_AppInfo's colour word, blue-green-red.
+// The title strip's colour word, blue-green-red.
 constexpr uint32_t kTitleStripColour = 5986878;
 
 // The font files the window opens: TrueType, OpenType and their collections.
@@ -84,38 +84,37 @@ TMainForm::~TMainForm() = default;
 void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
 
 void TMainForm::BuildTitleStrip() {
-  pn_AppInfo = new QFrame(content_);
-  pn_AppInfo->setGeometry(0, 0, kWindowWidth, kTitleStripHeight);
-  pn_AppInfo->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  pn_AppInfo->setAutoFillBackground(true);
-  QPalette palette = pn_AppInfo->palette();
+  titleStrip_ = new QFrame(content_);
+  titleStrip_->setGeometry(0, 0, kWindowWidth, kTitleStripHeight);
+  titleStrip_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  titleStrip_->setAutoFillBackground(true);
+  QPalette palette = titleStrip_->palette();
   palette.setColor(QPalette::Window, ToQColor(kTitleStripColour));
   palette.setColor(QPalette::WindowText, Qt::white);
-  pn_AppInfo->setPalette(palette);
-  titleAnchors_ = new Anchors(pn_AppInfo, kTitleStripDesignSize);
+  titleStrip_->setPalette(palette);
+  titleAnchors_ = new Anchors(titleStrip_, kTitleStripDesignSize);
 
-  lb_AppName = NewLabel(
-      pn_AppInfo, QStringLiteral("◀ Tarvik " TARVIK_VERSION "판 (updated : 2002-04-10  12:23 pm)"), 16, 16);
-  Label1 = NewLabel(pn_AppInfo, QStringLiteral("● ") + kHomePage, 0, 16);
-  Label1->move(432 + 136 - Label1->width(), 16);  // its right edge stays where the layout has it
-  titleAnchors_->Add(Label1, Anchors::Top | Anchors::Right);
-  formhelpers::NameObjects({{pn_AppInfo, "pn_AppInfo"}, {lb_AppName, "lb_AppName"}, {Label1, "Label1"}});
+  appName_ = NewLabel(
+      titleStrip_, QStringLiteral("◀ Tarvik " TARVIK_VERSION "판 (updated : 2002-04-10  12:23 pm)"), 16, 16);
+  homePage_ = NewLabel(titleStrip_, QStringLiteral("● ") + kHomePage, 0, 16);
+  homePage_->move(432 + 136 - homePage_->width(), 16);  // its right edge stays where the layout has it
+  titleAnchors_->Add(homePage_, Anchors::Top | Anchors::Right);
+  formhelpers::NameObjects({{titleStrip_, "pn_AppInfo"}, {appName_, "lb_AppName"}, {homePage_, "Label1"}});
 }
 
 void TMainForm::BuildPages() {
-  PageControl1 = new QTabWidget(content_);
-  PageControl1->setGeometry(0, kTitleStripHeight, kWindowWidth, kWindowHeight - kTitleStripHeight);
-  PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; height: 30px; }"));
-  PageControl1->tabBar()->setCursor(Qt::PointingHandCursor);
+  pages_ = new QTabWidget(content_);
+  pages_->setGeometry(0, kTitleStripHeight, kWindowWidth, kWindowHeight - kTitleStripHeight);
+  pages_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; height: 30px; }"));
+  pages_->tabBar()->setCursor(Qt::PointingHandCursor);
   // Made inside the window, so that their labels are measured in the window's font.
-  fontPage_ =
-      new FontSetupPage(Probe, Raster, dialogs_, qRound(screen()->logicalDotsPerInchY()), PageControl1);
-  inspectorPage_ = new InspectorPage(Raster, *fontPage_, PageControl1);
-  aboutPage_ = new AboutPage(PageControl1);
-  PageControl1->addTab(fontPage_, QStringLiteral("글꼴 선택하기"));
-  PageControl1->addTab(inspectorPage_, QStringLiteral("글자 상세정보"));
-  PageControl1->addTab(aboutPage_, QStringLiteral("Tarvik은..."));
-  formhelpers::NameObjects({{PageControl1, "PageControl1"},
+  fontPage_ = new FontSetupPage(Probe, Raster, dialogs_, qRound(screen()->logicalDotsPerInchY()), pages_);
+  inspectorPage_ = new InspectorPage(Raster, *fontPage_, pages_);
+  aboutPage_ = new AboutPage(pages_);
+  pages_->addTab(fontPage_, QStringLiteral("글꼴 선택하기"));
+  pages_->addTab(inspectorPage_, QStringLiteral("글자 상세정보"));
+  pages_->addTab(aboutPage_, QStringLiteral("Tarvik은..."));
+  formhelpers::NameObjects({{pages_, "PageControl1"},
                             {fontPage_, "TabSheet1"},
                             {inspectorPage_, "TabSheet3"},
                             {aboutPage_, "TabSheet4"}});
@@ -125,11 +124,11 @@ void TMainForm::ConnectPages() {
   // The inspected character follows what the font page draws with when it is in sight (at
   // once, or as its page is shown).
   connect(fontPage_, &FontSetupPage::DrawingChanged, this, [this] {
-    if (PageControl1->currentWidget() == inspectorPage_) inspectorPage_->FontChanged();
+    if (pages_->currentWidget() == inspectorPage_) inspectorPage_->FontChanged();
   });
   fontPage_->FaceFault = [this](const tarvik::RunRequest& request) { return FaceFaultMessage(request); };
   connect(fontPage_->btn_GenerateBDF, &QPushButton::clicked, this, [this] { btn_GenerateBDFClick(); });
-  OnClick(Label1, [this] { HomePageClicked(); });
+  OnClick(homePage_, [this] { HomePageClicked(); });
   // Return presses the focused button, as Space does.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 }
@@ -170,8 +169,8 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   const QSize size(qMax(kWindowWidth, room.width() - (down ? bar : 0)),
                    qMax(kWindowHeight, room.height() - (across ? bar : 0)));
   content_->resize(size);
-  pn_AppInfo->setGeometry(0, 0, size.width(), kTitleStripHeight);
-  PageControl1->setGeometry(0, kTitleStripHeight, size.width(), qMax(0, size.height() - kTitleStripHeight));
+  titleStrip_->setGeometry(0, 0, size.width(), kTitleStripHeight);
+  pages_->setGeometry(0, kTitleStripHeight, size.width(), qMax(0, size.height() - kTitleStripHeight));
   inspectorPage_->CanvasResized();
 }
 
@@ -181,7 +180,7 @@ void TMainForm::FormCreate() {
   inspectorPage_->MakeCanvas();
   fontPage_->Start();
   ProgressOpen = false;
-  PageControl1->setCurrentIndex(0);
+  pages_->setCurrentIndex(0);
   inspectorPage_->HideDiagnosticLabels();
 }
 

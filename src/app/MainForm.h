@@ -81,11 +81,11 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
 
   // ---- Controls ----
   // The title strip above the pages.
-  QFrame* pn_AppInfo = nullptr;
-  QLabel* lb_AppName = nullptr;
-  QLabel* Label1 = nullptr;
+  QFrame* titleStrip_ = nullptr;
+  QLabel* appName_ = nullptr;
+  QLabel* homePage_ = nullptr;
   // The pages, in this order; each owns its controls and handlers.
-  QTabWidget* PageControl1 = nullptr;
+  QTabWidget* pages_ = nullptr;
   FontSetupPage* fontPage_ = nullptr;
   InspectorPage* inspectorPage_ = nullptr;
   AboutPage* aboutPage_ = nullptr;
