@@ -145,57 +145,7 @@ QString TMainForm::CoverageQuestion(const tarvik::RunRequest& request) const {
   return text + QString::fromUtf8("없는 글자는 모두 글꼴의 빈 상자로 그려집니다. 계속할까요?");
 }
 
-// The run the controls ask for, as they stand when the run starts (they stay still while it
-// runs).
-tarvik::RunRequest TMainForm::RequestFromControls() const {
-  const FontSetupPage& page = *TabSheet1;
-  tarvik::RunRequest r;
-  r.Face = Raster.CanvasFont;
-  r.Font.Family = page.ed_FontName->text().toStdString();
-  r.Font.Bold = page.cbx_Bold->isChecked();
-  r.Font.Italic = page.cbx_Italic->isChecked();
-  r.Font.Encoding =
-      page.cb_Encoding->currentIndex() == 0 ? tarvik::HangulEncoding::GL : tarvik::HangulEncoding::GR;
-  r.Font.ControlCodes = page.cbx_ASCII_00_1F->isChecked();
-  r.Font.FixedPitch = FixedPitch;
-  r.Font.Directory = SavePath;
-  r.Font.PixelSizes = page.MakesPixelSizes();
-  r.SizeMin = page.RunSizeMin();
-  r.SizeMax = page.RunSizeMax();
-  r.Dpi = ScreenDpi;
-  r.Latin = page.cbx_Alphabet->isChecked();
-  r.Hangul = page.cbx_Hangul->isChecked();
-  r.Unicode = page.cbx_Unicode->isChecked();
-  // The terminal font's choices, offered while the Unicode font is asked for.
-  if (r.Unicode && !LatinFaceName.empty()) {
-    r.LatinFace = r.Face;
-    r.LatinFace->Name = LatinFaceName;
-    r.LatinFace->CharSet = tarvik::kAnsiCharset;
-  }
-  if (r.Unicode) {
-    for (const QString& family : page.FallbackFaces()) {
-      tarvik::LogicalFont fallback = r.Face;
-      fallback.Name = family.toStdString();
-      fallback.CharSet =
-          tarvik::IsKoreanFaceName(fallback.Name) ? tarvik::kHangeulCharset : tarvik::kDefaultCharset;
-      r.FallbackFaces.push_back(fallback);
-    }
-    const QString set = page.CharacterSetName();
-    if (set == QLatin1String("file"))
-      r.Font.Characters = FileCharacters;
-    else if (!set.isEmpty() && set != QLatin1String("choose"))
-      r.Font.Characters = tarvik::CharacterSetCharacters(set.toStdString());
-  }
-  r.Font.Ambiguous = page.Ambiguous();
-  r.Font.LineGlyphs = page.LineGlyphs();
-  r.Canvas = Raster.Settings();
-  r.Canvas.Width = Raster.CanvasWidth();
-  r.Canvas.Height = Raster.CanvasHeight();
-  // One size after another, as the size box shows them, each drawn on every core.
-  r.Threads = tarvik::AvailableCores();
-  r.SizesAtOnce = false;
-  return r;
-}
+tarvik::RunRequest TMainForm::RequestFromControls() const { return TabSheet1->Request(); }
 
 void TMainForm::btn_GenerateBDFClick() {
   if (ProgressOpen) {
@@ -214,12 +164,13 @@ void TMainForm::btn_GenerateBDFClick() {
     return;
   // The home folder's Tarvik is made by the first run that writes there; a folder that
   // cannot be made is left to the first write, which says why.
-  if (!QFileInfo::exists(QString::fromStdString(SavePath))) QDir().mkpath(QString::fromStdString(SavePath));
+  if (!QFileInfo::exists(QString::fromStdString(TabSheet1->OutputDirectory())))
+    QDir().mkpath(QString::fromStdString(TabSheet1->OutputDirectory()));
   // One run into a directory at a time, from its first file to the end of its join. A
   // directory that cannot be opened is left to the first write, which says why.
   std::optional<tarvik::DirectoryLock> lock;
   try {
-    lock.emplace(SavePath);
+    lock.emplace(TabSheet1->OutputDirectory());
   } catch (const tarvik::IoError&) {
   }
   if (lock && !lock->Held()) {
@@ -233,7 +184,7 @@ void TMainForm::btn_GenerateBDFClick() {
   // refused while it cannot be), then the working files no script will join are removed.
   tarvik::Leftovers left;
   if (lock) {
-    left = tarvik::TidyLeftovers(SavePath, lock->Descriptor());
+    left = tarvik::TidyLeftovers(TabSheet1->OutputDirectory(), lock->Descriptor());
     if (left.scriptFailures != 0) {
       dialogs_.ShowMessage(this,
                            QString::fromUtf8("이전 작업이 이 폴더에 남긴 a.bat을 끝까지 실행하지 못했습니다. "
@@ -321,9 +272,10 @@ bool TMainForm::RequestIsValid(tarvik::RequestFault fault) {
 }
 
 bool TMainForm::UserConfirmsRun() {
-  return dialogs_.AskYesNo(
-      this, QString::fromUtf8("BDF를 생성하시겠습니까?\n저장 경로: %1").arg(QString::fromStdString(SavePath)),
-      QString::fromUtf8("확인"));
+  return dialogs_.AskYesNo(this,
+                           QString::fromUtf8("BDF를 생성하시겠습니까?\n저장 경로: %1")
+                               .arg(QString::fromStdString(TabSheet1->OutputDirectory())),
+                           QString::fromUtf8("확인"));
 }
 
 // The family name is the stem of every file name: ASCII letters and digits only.
