@@ -32,9 +32,12 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"Latin, italic, on the canvas", "DejaVu Sans", FontKind::Latin, true, 0, false, AmbiguousWidth::Narrow, nullptr},
-    {"Latin without the canvas", "DejaVu Sans", FontKind::Latin, false, 1, false, AmbiguousWidth::Narrow, nullptr},
-    {"Hangul on three threads", "NanumGothic", FontKind::Hangul, false, 3, false, AmbiguousWidth::Narrow, nullptr},
+    {"Latin, italic, on the canvas", "DejaVu Sans", FontKind::Latin, true, 0, false, AmbiguousWidth::Narrow,
+     nullptr},
+    {"Latin without the canvas", "DejaVu Sans", FontKind::Latin, false, 1, false, AmbiguousWidth::Narrow,
+     nullptr},
+    {"Hangul on three threads", "NanumGothic", FontKind::Hangul, false, 3, false, AmbiguousWidth::Narrow,
+     nullptr},
     {"Unicode", "NanumGothic", FontKind::Unicode, false, 2, false, AmbiguousWidth::Narrow, nullptr},
     {"cell, narrow", "NanumGothicCoding", FontKind::Unicode, false, 2, true, AmbiguousWidth::Narrow, nullptr},
     {"cell, wide, with a Latin face", "NanumGothic", FontKind::Unicode, false, 1, true, AmbiguousWidth::Wide,
@@ -122,11 +125,12 @@ TEST_P(FontSinkTest, HandedOnFontIsTheFontOfTheFile) {
   EXPECT_EQ(none.Name, font.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, FontSinkTest, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& param) {
-  std::string name;
-  for (const char ch : std::string(param.param.what))
-    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(EveryKind, FontSinkTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                           std::string name;
+                           for (const char ch : std::string(param.param.what))
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           return name;
+                         });
 
 }  // namespace
