@@ -66,6 +66,7 @@ class FontSinkTest : public ::testing::TestWithParam<Case> {
     std::vector<BdfFont> fonts;
     std::vector<FontFiles> files;
     std::vector<std::string> batchLines;
+    std::string record;  // the last glyph's, as the inspector shows it
   };
   // One font of the case at 12 points (16 pixels), into `directory`.
   Made Write(const Case& c, const fs::path& directory, bool whole, bool memoryOnly) {
@@ -89,6 +90,7 @@ class FontSinkTest : public ::testing::TestWithParam<Case> {
     });
     writer.WriteFont(c.kind, 12, 16);
     made.batchLines = writer.BatchLines();
+    made.record = writer.GlyphRecord();
     EXPECT_EQ(writer.MakesCellFonts(), c.cell);
     return made;
   }
@@ -106,12 +108,14 @@ TEST_P(FontSinkTest, HandedOnFontIsTheFontOfTheFile) {
   const std::string text = ReadFile(files.Header) + ReadFile(files.Body);
   EXPECT_EQ(Difference(font, ParseBdfFont(text, files.Font)), "");
   EXPECT_EQ(BdfText(font, c.cell ? kLongGlyphNames : kShortGlyphNames), text);
+  EXPECT_TRUE(text.ends_with(halves.record + "\nENDFONT\n")) << halves.record;
 
   // Written whole, the file is written from the glyphs the font holds: the same bytes.
   const Made whole = Write(c, dir / "whole", true, false);
   ASSERT_EQ(whole.fonts.size(), 1u);
   EXPECT_EQ(ReadFile(whole.files[0].Whole), text);
   EXPECT_EQ(Difference(whole.fonts[0], font), "");
+  EXPECT_EQ(whole.record, halves.record);
 
   // Only in memory: the same font, and not a file, not a directory, not a script line.
   const Made memory = Write(c, dir / "absent", false, true);
@@ -123,6 +127,7 @@ TEST_P(FontSinkTest, HandedOnFontIsTheFontOfTheFile) {
   EXPECT_TRUE(none.Header.empty() && none.Body.empty() && none.Whole.empty());
   EXPECT_FALSE(none.Finished);
   EXPECT_EQ(none.Name, font.name);
+  EXPECT_EQ(memory.record, halves.record);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, FontSinkTest, ::testing::ValuesIn(kCases),
