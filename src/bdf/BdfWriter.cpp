@@ -32,18 +32,37 @@ int NameDigits(char32_t code, int minimum) {
   return digits;
 }
 
+bool IsPaper(const uint8_t* bytes, size_t count) {
+  uint64_t ink = 0;
+  size_t b = 0;
+  for (; b + 8 <= count; b += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes + b, 8);
+    ink |= eight;
+  }
+  for (; b < count; ++b) ink |= bytes[b];
+  return ink == 0;
+}
+
 // The bitmap's rows, each RowBytes() bytes as two digits a byte and a line break, sized once
-// and filled in place.
+// and filled in place. The rows of paper above and below the ink (a two-byte glyph's cell
+// reaches past its ink) are written as zeros without a lookup.
 void AppendRows(std::string& out, const BdfGlyph& glyph) {
   const size_t bytes = static_cast<size_t>(glyph.RowBytes());
   const size_t rows = glyph.height > 0 ? static_cast<size_t>(glyph.height) : 0;
+  const size_t rowChars = 2 * bytes + 1;
   const size_t start = out.size();
-  out.resize(start + (2 * bytes + 1) * rows);
-  char* dst = out.data() + start;
-  const uint8_t* src = glyph.rows.data();
-  for (size_t r = 0; r < rows; ++r) {
+  out.resize(start + rowChars * rows, '0');
+  char* const text = out.data() + start;
+  const uint8_t* const bits = glyph.rows.data();
+  size_t top = 0, bottom = rows;
+  while (top < bottom && IsPaper(bits + top * bytes, bytes)) ++top;
+  while (bottom > top && IsPaper(bits + (bottom - 1) * bytes, bytes)) --bottom;
+  for (size_t r = 0; r < rows; ++r) text[r * rowChars + rowChars - 1] = '\n';
+  for (size_t r = top; r < bottom; ++r) {
+    const uint8_t* src = bits + r * bytes;
+    char* dst = text + r * rowChars;
     for (size_t b = 0; b < bytes; ++b, dst += 2) std::memcpy(dst, &kHexPairs[size_t{*src++} * 2], 2);
-    *dst++ = '\n';
   }
 }
 

@@ -116,6 +116,23 @@ TEST(BdfWriterTest, RowsHoldEveryByteAndReadBack) {
     EXPECT_EQ(record.substr(at, record.size() - at), expected + "ENDCHAR") << bytes;
     font.glyphs.push_back(glyph);
   }
+  // Rows of paper above, between and below the ink, and a glyph of paper alone.
+  for (const std::vector<uint8_t>& rows : {std::vector<uint8_t>{0, 0, 0x80, 0, 0x01, 0, 0},
+                                           std::vector<uint8_t>{0x10, 0, 0}, std::vector<uint8_t>{0, 0}}) {
+    tarvik::BdfGlyph glyph;
+    glyph.code = static_cast<char32_t>(0x3000 + rows.size());
+    glyph.width = 8, glyph.height = static_cast<int32_t>(rows.size());
+    glyph.rows = rows;
+    std::string expected;
+    for (const uint8_t v : rows) {
+      char digits[4];
+      std::snprintf(digits, sizeof digits, "%02X\n", v);
+      expected += digits;
+    }
+    const std::string record = tarvik::GlyphRecordText(glyph, tarvik::kShortGlyphNames);
+    EXPECT_EQ(record.substr(record.find("BITMAP\n") + 7), expected + "ENDCHAR");
+    font.glyphs.push_back(glyph);
+  }
   font.Foundry = "T";
   font.PointSize = 100, font.ResolutionX = font.ResolutionY = 72, font.AverageWidth = 50;
   font.DefaultChar = 32, font.BoundingBox = {5, 10, -1, -2};
