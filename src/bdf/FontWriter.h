@@ -1,7 +1,8 @@
 // Writes one point size as a Latin, Hangul or Unicode BDF font: the body (glyph records
 // and ENDFONT) first, then the header, whose bounding box needs the extents that drawing
 // the glyphs gathered; then the script lines that join them into the finished font, or,
-// for a font written whole, header and body in one working file.
+// for a font written whole, header and body in one working file. Each font is also made
+// in memory (BdfFont) for whoever takes it (SetFontSink), or only there (WriteToMemory).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bdf/BdfFont.h"
 #include "bdf/CellFont.h"
 #include "bdf/Coverage.h"
 #include "bdf/FontName.h"
@@ -30,7 +32,7 @@ namespace tarvik {
 // renames it to the finished name.
 
 // The files of one font, as full paths; the halves stay empty until the writer has created
-// them.
+// them, and all but Font (the name it would have) stay empty in memory-only mode.
 struct FontFiles {
   std::string Body;    // working half: the glyph records and ENDFONT
   std::string Header;  // working half: STARTFONT to CHARS
@@ -40,7 +42,7 @@ struct FontFiles {
   // in its FONT line, once the header is written, which says what the glyphs hold.
   std::string Name;
   // Both halves closed and their script lines added; for a font written whole, renamed to
-  // its finished name (by the run, GenerationRun).
+  // its finished name (by the run, GenerationRun). Never for a font made only in memory.
   bool Finished = false;
   // A Unicode or cell font: what each face gave it and what it left out.
   std::optional<Coverage> UnicodeCoverage;
@@ -57,6 +59,14 @@ class FontWriter {
   // Each font is written whole, under the working name kWholeSuffix, instead of as halves
   // and script lines; the bytes are the same.
   void WriteWhole(bool whole) { whole_ = whole; }
+
+  // Each font, once it is whole, in memory (properties and every glyph, in the file's
+  // order), handed to `sink` on the thread that wrote it, with its files. Called once per
+  // finished font, before the next font is begun by that writer.
+  using FontSink = std::function<void(const BdfFont& font, const FontFiles& files)>;
+  void SetFontSink(FontSink sink) { sink_ = std::move(sink); }
+  // No files at all: each font is only handed to the sink (the preview, tests).
+  void WriteToMemory(bool memoryOnly) { memoryOnly_ = memoryOnly; }
   const FontSettings& Settings() const { return settings_; }
 
   // The face that draws a cell font's one-column characters (its name, character set and
@@ -112,7 +122,7 @@ class FontWriter {
   struct GlyphBoxUnion {
     bool empty = true;
     int32_t left = 0, right = 0, bottom = 0, top = 0;
-    void Add(const Glyph& glyph);
+    void Add(const BdfGlyph& glyph);
   };
   std::string FileStem(const Header& header) const;
   std::string FontName(const Header& header) const;
@@ -124,7 +134,13 @@ class FontWriter {
   void MakeGlyphs(std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take);
   void WriteHeader(const Header& header);
   int32_t BoundingBoxWidth() const;
-  std::string BoundingBoxLine(const Header& header);
+  BdfBox BoundingBox(const Header& header);
+  void BeginFont(int nameDigits);
+  bool WritesRecords() const { return !memoryOnly_ && !(whole_ && sink_); }
+  void TakeGlyph(BdfGlyph& glyph);
+  void SetStyleProperties();
+  void WriteFontHeader(const Header& header, int32_t chars);
+  void WriteWholeFont(const Header& header);
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
   void FinishFont(const Header& header);
@@ -154,6 +170,13 @@ class FontWriter {
   int threads_ = 1;
   bool whole_ = false;
   std::string head_, body_;  // a font written whole: its header and body until they are written
+  FontSink sink_;
+  bool memoryOnly_ = false;
+  // The font being made: its properties, and its glyphs when a sink takes them (else only the
+  // last one, whose record GlyphRecord() gives when no records are written as they come).
+  BdfFont font_;
+  BdfGlyph lastGlyph_;
+  int nameDigits_ = 2;
   CellPlan cellPlan_;
   CellCounts cellCounts_;
   // The font being written: the union of its glyphs' boxes and their widths.
