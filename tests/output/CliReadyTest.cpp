@@ -342,9 +342,8 @@ TEST_F(CliReadyTest, WhatAPcfLeavesOutIsSaidAndAnyOtherToolWarningFails) {
            (dir / "chars.txt").string(), "-n", "Tvkwide", "-s", "10", "--pcf", "-o", out.string()});
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<char32_t> held;
-  for (const std::string& line : Lines(ReadFile(out / "Tvkwide10u.bdf")))
-    if (line.rfind("ENCODING ", 0) == 0 && std::stol(line.substr(9)) > 0xFFFF)
-      held.push_back(static_cast<char32_t>(std::stol(line.substr(9))));
+  for (const BdfGlyph& glyph : tarvik::ReadBdfFont((out / "Tvkwide10u.bdf").string()).glyphs)
+    if (glyph.code > 0xFFFF) held.push_back(glyph.code);
   ASSERT_FALSE(held.empty());
   const std::string said =
       "the PCF fonts of Tvkwide10u.bdf leave out " + std::to_string(held.size()) +
