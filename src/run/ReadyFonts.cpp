@@ -492,18 +492,14 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const S
   if (request.ttf) {
     begin(ReadyStep::TrueType);
     if (allAhead([](const ReadyAhead::Made& m) { return m.ttf.has_value(); })) {
-      // Every font is written; then the first failure in the fonts' order is raised.
-      std::exception_ptr failure;
-      for (const ReadyAhead::Made* m : early) {
-        std::exception_ptr error = m->ttfError;
-        if (!error)
-          Attempt(error, [&] {
-            WriteWholeFile(JoinPath(fonts.directory, m->ttfName), *m->ttf);
-            ready.ttf.push_back(m->ttfName);
-          });
-        if (error && !failure) failure = error;
-      }
-      if (failure) std::rethrow_exception(failure);
+      // Every font is written, at once; then the first failure in the fonts' order is raised.
+      std::vector<std::string> made(unicode.size());
+      ForEachAtOnce(fonts.directory, unicode, [&](size_t i) {
+        if (early[i]->ttfError) std::rethrow_exception(early[i]->ttfError);
+        WriteWholeFile(JoinPath(fonts.directory, early[i]->ttfName), *early[i]->ttf);
+        made[i] = early[i]->ttfName;
+      });
+      ready.ttf = made;
     } else {
       ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
     }
