@@ -1,7 +1,9 @@
 // Helpers of the ready-font tests: a scratch directory, fonts made by tarvik-cli, BDF
 // glyphs read back, PNG pictures read, and a private fontconfig configuration.
 #pragma once
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
 #include <png.h>
 #include <stdlib.h>
 
@@ -87,6 +89,22 @@ inline std::map<uint32_t, BdfGlyph> ReadBdfGlyphs(const fs::path& font) {
   for (BdfGlyph& glyph : tarvik::ReadBdfFont(font.string()).glyphs)
     glyphs[static_cast<uint32_t>(glyph.code)] = std::move(glyph);
   return glyphs;
+}
+
+// Every character above U+FFFF that a face maps, from its character map.
+inline std::u32string CharactersAboveBmp(const std::string& file) {
+  std::u32string chars;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return chars;
+  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+    FT_UInt index = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+      if (c > 0xFFFF) chars += static_cast<char32_t>(c);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return chars;
 }
 
 // A picture as rows of ink (true) and paper, cut to the box around its ink.
