@@ -408,6 +408,19 @@ void ReadyAhead::Take(const BdfFont& font, const FontFiles& files) {
   const std::string bdf = BareFileName(files.Font);
   Made made;
   made.unicode = font.IsUnicode();
+  if (made.unicode && request_.otb) made.strike = font;
+  // What is held until the fonts are in place is bounded: past it, a font's files are made
+  // from its finished file by MakeReady, as without a run.
+  bool room = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    room = held_ < kHeldBytes;
+  }
+  if (!room) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    made_.insert_or_assign(bdf, std::move(made));
+    return;
+  }
   // bdftopcf reads the font's file: the working file of a font written whole, whole before
   // the font is handed on, in the output directory whose lock the run holds.
   if (!files.Whole.empty() && request_.pcf) {
@@ -424,7 +437,6 @@ void ReadyAhead::Take(const BdfFont& font, const FontFiles& files) {
       *made.installedPcf = CompressedPcf(work.Path(), bdf, made.installedLeftOut);
     });
   }
-  if (made.unicode && request_.otb) made.strike = font;
   // The TrueType font is the same in the output directory and in the installation.
   if (made.unicode && (request_.ttf || request_.install)) {
     made.ttf.emplace();
@@ -441,6 +453,9 @@ void ReadyAhead::Take(const BdfFont& font, const FontFiles& files) {
             [&] { *made.installedOtb = BitmapOpenType({&font}, fonts_.family, fonts_.bold, fonts_.italic); });
   }
   const std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::optional<std::string>* bytes :
+       {&made.pcf, &made.ttf, &made.installedPcf, &made.installedOtb})
+    if (*bytes) held_ += (*bytes)->size();
   made_.insert_or_assign(bdf, std::move(made));
 }
 
@@ -475,34 +490,40 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const S
       early.push_back(made);
     }
   }
-  const auto allAhead = [&](auto product) {
-    return std::all_of(early.begin(), early.end(),
-                       [&](const ReadyAhead::Made* m) { return m && product(*m); });
-  };
   if (request.otb && !unicode.empty()) {
     begin(ReadyStep::Otb);
-    if (allAhead([](const ReadyAhead::Made& m) { return m.strike.has_value(); })) {
-      std::vector<const BdfFont*> sizes;
-      for (const ReadyAhead::Made* m : early) sizes.push_back(&*m->strike);
-      ready.otb = WriteOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, sizes);
-    } else {
-      ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
+    // Each size's strike as it was drawn, or else as its file gives it.
+    std::vector<BdfFont> read;
+    read.reserve(unicode.size());
+    std::vector<const BdfFont*> sizes;
+    for (size_t i = 0; i < unicode.size(); ++i) {
+      if (early[i] && early[i]->strike) {
+        sizes.push_back(&*early[i]->strike);
+        continue;
+      }
+      const std::string path = JoinPath(fonts.directory, unicode[i]);
+      read.push_back(ReadBdfFont(path));
+      if (!read.back().IsUnicode())
+        throw EngineError(path + " is not a Unicode font: an OTB maps characters through Unicode");
+      sizes.push_back(&read.back());
     }
+    ready.otb = WriteOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, sizes);
   }
   if (request.ttf) {
     begin(ReadyStep::TrueType);
-    if (allAhead([](const ReadyAhead::Made& m) { return m.ttf.has_value(); })) {
-      // Every font is written, at once; then the first failure in the fonts' order is raised.
-      std::vector<std::string> made(unicode.size());
-      ForEachAtOnce(fonts.directory, unicode, [&](size_t i) {
-        if (early[i]->ttfError) std::rethrow_exception(early[i]->ttfError);
-        WriteWholeFile(JoinPath(fonts.directory, early[i]->ttfName), *early[i]->ttf);
-        made[i] = early[i]->ttfName;
-      });
-      ready.ttf = made;
-    } else {
-      ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
-    }
+    // Every font is written, at once (those made ahead as they were made); then the first
+    // failure in the fonts' order is raised.
+    std::vector<std::string> made(unicode.size());
+    ForEachAtOnce(fonts.directory, unicode, [&](size_t i) {
+      if (!early[i] || !early[i]->ttf) {
+        made[i] = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, {unicode[i]})[0];
+        return;
+      }
+      if (early[i]->ttfError) std::rethrow_exception(early[i]->ttfError);
+      WriteWholeFile(JoinPath(fonts.directory, early[i]->ttfName), *early[i]->ttf);
+      made[i] = early[i]->ttfName;
+    });
+    ready.ttf = made;
   }
   if (request.install) {
     begin(ReadyStep::Install);

@@ -170,9 +170,10 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
 // the thread that drew it, while the run's other fonts are still being drawn: from the font
 // in memory its TrueType font, the strike for the OTB of all sizes and the installation's
 // OTB; from its whole working file (a font written whole) its PCF and the installation's PCF,
-// by bdftopcf. Nothing is put where a user would see it: MakeReady writes what was made at
-// its own steps, in its own order, and raises there what failed here, as if it had made it
-// then. `fonts` names the directory, family and style; its `bdf` is not looked at.
+// by bdftopcf. What is held for the files is bounded (kHeldBytes): the fonts past it are
+// left to MakeReady, which makes them of the finished files. Nothing is put where a user would see it:
+// MakeReady writes what was made at its own steps, in its own order, and raises there what failed here, as if
+// it had made it then. `fonts` names the directory, family and style; its `bdf` is not looked at.
 class ReadyAhead {
  public:
   ReadyAhead(RunFonts fonts, ReadyRequest request);
@@ -201,10 +202,13 @@ class ReadyAhead {
   const Made* Find(const std::string& bdf) const;
 
  private:
+  // The bytes held for the files made ahead, at most about this many (a font's over).
+  static constexpr size_t kHeldBytes = size_t{96} << 20;
   RunFonts fonts_;
   ReadyRequest request_;
   mutable std::mutex mutex_;
   std::map<std::string, Made> made_;
+  size_t held_ = 0;
 };
 
 // The steps of MakeReady, in their order, as `stepBegun` hears them.

@@ -251,7 +251,8 @@ std::map<std::string, std::string> TablesWithoutTimes(const fs::path& file) {
 }
 
 // What is made of each font while the run draws it is what making the fonts ready makes of
-// the finished files afterwards, and nothing of it is read back from them.
+// the finished files afterwards, and nothing of it is read back from them; a font not made
+// ahead is made of its file among the others.
 TEST_F(ReadyFontsTest, WhatIsMadeWhileTheRunDrawsIsWhatTheFinishedFilesGive) {
   const fs::path ahead = dir / "ahead", after = dir / "after";
   fs::create_directories(ahead);
@@ -271,8 +272,11 @@ TEST_F(ReadyFontsTest, WhatIsMadeWhileTheRunDrawsIsWhatTheFinishedFilesGive) {
   tarvik::ReadyAhead made({ahead.string(), "Tvka", false, false, {}}, request);
   tarvik::NullProgress quiet;
   tarvik::GenerationRun run(r, quiet);
-  run.SetFontSink(
-      [&](const tarvik::BdfFont& font, const tarvik::FontFiles& files) { made.Take(font, files); });
+  // One font is not handed on: its files are made of its finished file, beside the others'.
+  const std::string notAhead = "Tvka11u.bdf";
+  run.SetFontSink([&](const tarvik::BdfFont& font, const tarvik::FontFiles& files) {
+    if (tarvik::BareFileName(files.Font) != notAhead) made.Take(font, files);
+  });
   run.WriteFonts();
   tarvik::RunFonts runFonts{ahead.string(), "Tvka", false, false, {}};
   for (const tarvik::FontFiles& font : run.FinishedFonts())
@@ -280,6 +284,7 @@ TEST_F(ReadyFontsTest, WhatIsMadeWhileTheRunDrawsIsWhatTheFinishedFilesGive) {
   ASSERT_EQ(runFonts.bdf.size(), 6u);
   fs::copy(ahead, after);
   for (const std::string& bdf : runFonts.bdf) {
+    if (bdf == notAhead) continue;
     ASSERT_TRUE(made.Find(bdf)) << bdf;
     std::ofstream(ahead / bdf) << "not a font";  // made before: never read again
   }
