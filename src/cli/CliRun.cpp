@@ -305,6 +305,12 @@ class Generation {
     // The pitch is decided once for the run, at the largest size.
     request_.Font.FixedPitch = FaceIsFixedPitch(request_);
     run_.emplace(request_, progress_, &stop_);
+    // What making the fonts ready takes of each font is made as soon as it is drawn.
+    if (o_.pcf || o_.otb || o_.install || o_.ttf) {
+      ahead_.emplace(RunFonts{request_.Font.Directory, face_.family, o_.bold, o_.italic, {}},
+                     ReadyRequestOf(o_));
+      run_->SetFontSink([this](const BdfFont& font, const FontFiles& files) { ahead_->Take(font, files); });
+    }
     run_->WriteFonts();
     writing_ = false;
     progress_.Finish();
@@ -336,6 +342,9 @@ class Generation {
     if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all, ReportLanguage::English) << '\n';
     out.flush();
   }
+
+  // What was made of the fonts for --pcf, --otb, --ttf and --install while they were drawn.
+  const ReadyAhead* Ahead() const { return ahead_ ? &*ahead_ : nullptr; }
 
   // The output family name, once the face is found.
   const std::string& Family() const { return face_.family; }
@@ -383,6 +392,7 @@ class Generation {
   RunRequest request_;
   std::optional<DirectoryLock> lock_;
   std::optional<GenerationRun> run_;
+  std::optional<ReadyAhead> ahead_;
   bool writing_ = false;
 };
 
@@ -436,7 +446,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   }
   run.ListFonts(out);
   run.ReportCoverage(err, o.quiet);
-  if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err);
+  if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err, run.Ahead());
   // A stop that came after the last join is heard all the same: the fonts are finished.
   if (const int signal = StopSignals::Caught(); signal != 0) {
     err << "tarvik-cli: stopped by signal " << signal << " after every font was finished\n";

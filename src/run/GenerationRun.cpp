@@ -275,6 +275,8 @@ void GenerationRun::WriteSizesInTurn() {
   writer.SetProgress(&progress_);
   writer.SetStop(stop_);
   writer.WriteWhole(request_.WholeFonts);
+  writer.SetFontSink(sink_);
+  writer.WriteToMemory(memoryOnly_);
   writer.MakeWithoutCanvas(request_.Threads);
   const int32_t total = PlannedTotal(request_);
   int32_t file = 0;
@@ -288,6 +290,7 @@ void GenerationRun::WriteSizesInTurn() {
   }
   fonts_ = writer.Fonts();
   batchLines_ = writer.BatchLines();
+  lastRecord_ = writer.GlyphRecord();
 }
 
 // Several sizes at once, one a thread, the largest first (they take longest); each with an
@@ -320,6 +323,8 @@ void GenerationRun::WriteSizesAtOnce() {
     writer.SetProgress(&progress);
     writer.SetStop(&sizeFailed);
     writer.WriteWhole(request_.WholeFonts);
+    writer.SetFontSink(sink_);
+    writer.WriteToMemory(memoryOnly_);
     writer.MakeWithoutCanvas(1);
     w = Written{};
     try {
