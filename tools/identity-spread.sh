@@ -28,19 +28,30 @@ runs=(
   "-f NanumGothic --no-latin --unicode -p 11-16"
   "-f /usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf -s 9-14"
   "-f NanumGothicCoding -i --unicode --hinting auto -s 10-11"
+  "-f NanumGothicCoding --no-latin --unicode --ambiguous wide -s 9-12 -j 1"
+  "-f NanumGothicCoding --no-latin --unicode --ambiguous wide -b -s 12 -j 3"
+  "-f NanumGothic --no-latin --unicode --latin-face DejaVu Sans Mono -s 10-12 -j 2"
+  "-f NanumGothic --no-latin --unicode --latin-face DejaVu Sans Mono --ambiguous wide -p 16"
+  "-f NanumGothic --no-latin --unicode --chars ascii -s 12 -j 1"
+  "-f NanumGothic --no-latin --unicode --chars jamo -s 12-13"
+  "-f NanumGothicCoding --no-latin --unicode --chars jamo -s 12 -j 3"
 )
 fonts=0 differ=0
 for i in "${!runs[@]}"; do
   # shellcheck disable=SC2206
   IFS=' ' read -r -a args <<<"${runs[$i]}"
-  # "-f DejaVu Sans" and the like: the face is every word up to the next option.
-  face=() rest=() inface=0
+  # "-f DejaVu Sans" and the like: a face (-f, --latin-face) is every word up to the next
+  # option.
+  face=() latin=() rest=() inface=0
   for a in "${args[@]}"; do
     if [ "$a" = -f ]; then inface=1; continue; fi
+    if [ "$a" = --latin-face ]; then inface=2; continue; fi
     if [ $inface = 1 ] && [[ $a != -* ]]; then face+=("$a"); continue; fi
+    if [ $inface = 2 ] && [[ $a != -* ]]; then latin+=("$a"); continue; fi
     inface=0; rest+=("$a")
   done
   fa=(); [ ${#face[@]} -gt 0 ] && fa=(-f "${face[*]}")
+  [ ${#latin[@]} -gt 0 ] && fa+=(--latin-face "${latin[*]}")
   for side in old new; do
     bin=$old; [ $side = new ] && bin=$new
     rm -rf "$work/$side/$i" && mkdir -p "$work/$side/$i"

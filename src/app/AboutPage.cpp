@@ -6,6 +6,7 @@
 
 #include "app/AboutText.h"
 #include "app/Anchors.h"
+#include "app/Clicks.h"
 #include "app/FormHelpers.h"
 #include "app/GifAnimator.h"
 #include "app/UiFonts.h"
@@ -37,6 +38,41 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
   BuildPicturePanel();
   BuildUsage();
   NameControls();
+  ConnectHandlers();
+}
+
+void AboutPage::ConnectHandlers() {
+  OnClick(RxGIFAnimator1, [this] { FirstPictureClicked(); });
+  OnClick(RxGIFAnimator2, [this] { SecondPictureClicked(); });
+  // Back at frame 0 the second picture has played once: it stops there.
+  RxGIFAnimator2->OnFrameChanged = [this] {
+    if (RxGIFAnimator2->FrameIndex() == 0) RxGIFAnimator2->SetAnimate(false);
+  };
+}
+
+// The first picture gives way to the second, which plays once from frame 1.
+void AboutPage::FirstPictureClicked() {
+  RxGIFAnimator1->hide();
+  RxGIFAnimator1->setEnabled(false);
+  RxGIFAnimator1->SetAnimate(false);
+  RxGIFAnimator1->lower();
+  RxGIFAnimator2->SetFrameIndex(1);
+  RxGIFAnimator2->show();
+  RxGIFAnimator2->setEnabled(true);
+  RxGIFAnimator2->SetAnimate(true);
+  RxGIFAnimator2->raise();
+}
+
+// The first picture comes back and goes on from the frame at which it stopped.
+void AboutPage::SecondPictureClicked() {
+  RxGIFAnimator2->hide();
+  RxGIFAnimator2->setEnabled(false);
+  RxGIFAnimator2->SetAnimate(false);
+  RxGIFAnimator2->lower();
+  RxGIFAnimator1->show();
+  RxGIFAnimator1->setEnabled(true);
+  RxGIFAnimator1->SetAnimate(true);
+  RxGIFAnimator1->raise();
 }
 
 void AboutPage::BuildPicturePanel() {

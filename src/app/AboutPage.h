@@ -1,6 +1,6 @@
 // The about page ("Tarvik은..."): two animated pictures, a short description and the
-// usage instructions. The page owns its controls and lays them out; what a click on a
-// picture does is the main window's.
+// usage instructions. The page owns its controls and lays them out; a click on one picture
+// gives way to the other.
 #pragma once
 #include <QWidget>
 
@@ -25,6 +25,9 @@ class AboutPage : public QWidget {
   void NameControls();
   void BuildPicturePanel();
   void BuildUsage();
+  void ConnectHandlers();
+  void FirstPictureClicked();
+  void SecondPictureClicked();
 
   Anchors* anchors_ = nullptr;
 };

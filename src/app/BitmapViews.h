@@ -1,6 +1,6 @@
 // Pictures of the 1-bit glyphs a run writes: lines of sample text at the range's sizes, and
 // one glyph with its pixel grid, origin, baseline and advance. Both are drawn from the
-// glyph records read back from the written font, at a zoom of 1x to 8x.
+// glyphs of the font the run draws in memory, at a zoom of 1x to 8x.
 #pragma once
 #include <QImage>
 #include <QString>

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,16 +12,29 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStyle>
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "app/Anchors.h"
 #include "app/BitmapViews.h"
+#include "app/Dialogs.h"
+#include "app/FaceFile.h"
 #include "app/FormHelpers.h"
+#include "app/PreviewRows.h"
 #include "app/SpinEdit.h"
 #include "app/UiFonts.h"
+#include "bdf/CharacterSets.h"
+#include "core/FamilyName.h"
+#include "platform/CodePage.h"
+#include "platform/FontMatcher.h"
+#include "platform/Process.h"
+#include "platform/TextEngine.h"
+#include "platform/TextFile.h"
+#include "raster/Rasterizer.h"
 
 using namespace formhelpers;
 
@@ -77,7 +93,16 @@ void ShowPreviewFont(QLabel* preview, const tarvik::LogicalFont& font) {
 
 }  // namespace
 
-FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
+FontSetupPage::FontSetupPage(tarvik::MetricsProbe& probe, tarvik::Rasterizer& raster, DialogService& dialogs,
+                             int screenDpi, QWidget* parent)
+    : QWidget(parent), probe_(probe), raster_(raster), dialogs_(dialogs), screenDpi_(screenDpi) {
+  dialogFont_.Name = "굴림";
+  dialogFont_.Height = -12;
+  dialogFont_.CharSet = tarvik::kHangeulCharset;
+  // The previews start with the window's own font.
+  minTestFont_ = dialogFont_;
+  maxTestFont_ = dialogFont_;
+  browseCaption_ = QStringLiteral("BDF 파일의 저장 경로 선택");
   resize(kPageDesignSize);
   anchors_ = new Anchors(this, kPageDesignSize);
   BuildNameAndInfoPanels();
@@ -88,6 +113,7 @@ FontSetupPage::FontSetupPage(QWidget* parent) : QWidget(parent) {
   BuildCellFontGroup();
   NameControls();
   SetTabOrder();
+  ConnectHandlers();
 }
 
 QList<QWidget*> FontSetupPage::ReadingOrder() const {
@@ -681,4 +707,603 @@ void FontSetupPage::NameControls() {
                {lb_SavePath0, "lb_SavePath0"},
                {ed_SavePath, "ed_SavePath"},
                {btn_OpenFontFile, "btn_OpenFontFile"}});
+}
+
+// ---- What the controls do ----
+
+namespace {
+
+const QString kHangulWarning = QStringLiteral(
+    "일부 글꼴들은 한글 글꼴을 포함하고 있지 않습니다. (예: Fixed?\?)\n\n"
+    "아래의 글꼴 미리보기에서 한글이 제대로 표시되지 않는다면\n\n"
+    "이 항목에 체크를 하지 마세요!");
+
+uint32_t ToColourWord(const QColor& colour) {
+  return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
+         static_cast<uint32_t>(colour.blue()) << 16;
+}
+
+// The chosen directory as the output directory: without a trailing separator, so that
+// the writers can add their own. The root itself stays "/"; a drive root such as "C:\"
+// keeps its drive letter and colon.
+QString WithoutTrailingSeparator(QString path) {
+  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  static const QRegularExpression driveRoot(QStringLiteral("^[A-Za-z]:[\\\\/]$"));
+  if (path.size() == 3 && driveRoot.match(path).hasMatch()) path.chop(1);
+  return path;
+}
+
+// The output directory a first run writes into: Tarvik in the user's home folder, made by
+// the first run that writes there (never the program's own folder, which an installed
+// program cannot write).
+std::string HomeOutputDirectory() {
+  QString home = QDir::homePath();
+  while (home.size() > 1 && home.endsWith(u'/')) home.chop(1);
+  return (home == QStringLiteral("/") ? QString() : home).toStdString() + "/Tarvik";
+}
+
+// Delete would take characters out of a box that only the buttons should change.
+void SwallowDelete(int& key, Qt::KeyboardModifiers) {
+  if (key == Qt::Key_Delete) key = 0;
+}
+
+}  // namespace
+
+void FontSetupPage::ConnectHandlers() {
+  connect(btn_SelectFont, &QPushButton::clicked, this, [this] { SelectFont(); });
+  connect(cbx_FixedPitchOnly, &QCheckBox::toggled, this,
+          [this] { fixedPitchOnly_ = cbx_FixedPitchOnly->isChecked(); });
+  connect(cbx_Bold, &QCheckBox::toggled, this, [this] {
+    dialogFont_.Bold = cbx_Bold->isChecked();
+    StyleChanged();
+  });
+  connect(cbx_Italic, &QCheckBox::toggled, this, [this] {
+    dialogFont_.Italic = cbx_Italic->isChecked();
+    StyleChanged();
+  });
+  connect(cb_Hinting, &QComboBox::currentIndexChanged, this, [this] { HintingChanged(); });
+  connect(ed_FontTest, &QLineEdit::textChanged, this, [this] {
+    ShowPreviewText(ed_FontTest->text());
+    PreviewChanged();
+  });
+  connect(btn_SelectSavePath, &QPushButton::clicked, this, [this] { SelectSavePath(); });
+  connect(cbx_Hangul, &QCheckBox::toggled, this, [this] {
+    if (cbx_Hangul->isChecked()) dialogs_.ShowMessage(window(), kHangulWarning);
+  });
+  // The Unicode font is mostly Hangul: the same advice as for the Hangul font.
+  connect(cbx_Unicode, &QCheckBox::toggled, this, [this] {
+    const bool unicode = cbx_Unicode->isChecked();
+    ShowCellFontControls(unicode);
+    if (unicode) dialogs_.ShowMessage(window(), kHangulWarning);
+  });
+  connect(btn_SelectLatinFace, &QPushButton::clicked, this, [this] { SelectLatinFace(); });
+  connect(btn_ClearLatinFace, &QPushButton::clicked, this, [this] {
+    latinFace_.clear();
+    ShowLatinFace(QString());
+  });
+  connect(cb_Characters, &QComboBox::activated, this, [this] { CharactersChosen(); });
+  connect(btn_AddFallbackFace, &QPushButton::clicked, this, [this] { AddFallbackFace(); });
+  connect(btn_RemoveFallbackFace, &QPushButton::clicked, this,
+          [this] { delete lw_FallbackFaces->takeItem(lw_FallbackFaces->currentRow()); });
+  // A radio button's click handler runs when it becomes the checked one.
+  for (QRadioButton* unit : {rb_Size, rb_Height})
+    connect(unit, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) UnitChosen();
+    });
+
+  se_SizeMin->OnChange = [this] { SizeMinChanged(); };
+  se_SizeMax->OnChange = [this] { SizeMaxChanged(); };
+  se_HeightMin->OnChange = [this] { HeightMinChanged(); };
+  se_HeightMax->OnChange = [this] { HeightMaxChanged(); };
+  for (SpinEdit* box : {se_SizeMin, se_SizeMax, se_HeightMin, se_HeightMax}) box->OnKeyDown = SwallowDelete;
+
+  connect(cbx_PixelSizes, &QCheckBox::toggled, this, [this] { PreviewChanged(); });
+  connect(btn_OpenFontFile, &QPushButton::clicked, this, [this] { OpenFontFileClicked(); });
+  connect(cb_Zoom, &QComboBox::currentIndexChanged, this, [this] { pv_Bitmap->SetZoom(Zoom()); });
+  pv_Bitmap->OnNeedRows = [this] { MakePreviewRows(); };
+}
+
+void FontSetupPage::Start() {
+  // The output directory starts as Tarvik in the home folder.
+  outputDirectory_ = HomeOutputDirectory();
+  ShowSavePath(QString::fromStdString(outputDirectory_));
+  // The family name starts as the dialog font's name in Latin letters: "gulim".
+  ed_FontName->setText(QString::fromStdString(dialogFont_.Name));
+  if (const tarvik::KoreanFamily* korean = tarvik::FindKoreanFamily(ed_FontName->text().toStdString()))
+    ed_FontName->setText(QString::fromLatin1(korean->LatinName));
+  raster_.CanvasFont = dialogFont_;
+  raster_.ResetExtents();
+  ShowPreviewText(ed_FontTest->text());
+  ShowMinPreviewFont(minTestFont_);
+  ShowMaxPreviewFont(maxTestFont_);
+  // The scanning pair serves until a font is chosen or a font file is written.
+  raster_.SelectEdgeFinders(/*italic=*/true);
+  // The range starts at 9 to 19 points and the heights those sizes have, with the handlers
+  // still held back: nothing is probed or linked. The dialog font ends at 9 points.
+  se_SizeMin->SetValue(9);
+  se_SizeMax->SetValue(19);
+  se_HeightMin->SetValue(tarvik::PixelHeight(dialogFont_));
+  tarvik::SetPointSize(dialogFont_, se_SizeMax->Value(), screenDpi_);
+  se_HeightMax->SetValue(tarvik::PixelHeight(dialogFont_));
+  tarvik::SetPointSize(dialogFont_, 9, screenDpi_);
+  sizeChangeArmed_ = true;
+  heightChangeArmed_ = true;
+}
+
+// ---- The face and its style ----
+
+FontChoice FontSetupPage::DialogFontChoice() const {
+  FontChoice choice;
+  choice.family = QString::fromStdString(dialogFont_.Name);
+  // A font file opened stands in the dialog as the family it holds, not as its path, which
+  // the dialog would not find (it then showed another face's first style, "Oblique").
+  if (choice.family.contains(u'/')) {
+    try {
+      if (const std::shared_ptr<tarvik::RealizedFont> font = tarvik::Realize(dialogFont_))
+        choice.family = QString::fromStdString(font->Face().Family);
+    } catch (const tarvik::EngineError&) {
+    }
+  }
+  choice.pointSize = tarvik::PointSize(dialogFont_, screenDpi_);
+  choice.pixelHeight = tarvik::PixelHeight(dialogFont_);
+  choice.bold = dialogFont_.Bold;
+  choice.italic = dialogFont_.Italic;
+  choice.underline = dialogFont_.Underline;
+  choice.strikeOut = dialogFont_.StrikeOut;
+  choice.colour = ToQColor(dialogFont_.Color);
+  return choice;
+}
+
+void FontSetupPage::TakeDialogFont(const FontChoice& choice) {
+  dialogFont_.Name = choice.family.toStdString();
+  if (choice.pointSize > 0) {
+    tarvik::SetPointSize(dialogFont_, choice.pointSize, screenDpi_);
+  } else {
+    tarvik::SetPixelHeight(dialogFont_, choice.pixelHeight);
+  }
+  dialogFont_.Bold = choice.bold;
+  dialogFont_.Italic = choice.italic;
+  dialogFont_.Underline = choice.underline;
+  dialogFont_.StrikeOut = choice.strikeOut;
+  dialogFont_.Color = ToColourWord(choice.colour);
+  // A Hangul font resolves to a face with Hangul: a Latin face must not ask for it, or
+  // another face would be drawn in its place.
+  dialogFont_.CharSet =
+      tarvik::FamilyCoversKorean(dialogFont_.Name) ? tarvik::kHangeulCharset : tarvik::kAnsiCharset;
+}
+
+void FontSetupPage::SelectFont() {
+  const std::optional<FontChoice> choice = dialogs_.ChooseFont(window(), DialogFontChoice(), fixedPitchOnly_);
+  if (!choice) return;
+  TakeDialogFont(*choice);
+
+  minTestFont_ = dialogFont_;
+  ShowMinPreviewFont(minTestFont_);
+  maxTestFont_ = dialogFont_;
+  ShowMaxPreviewFont(maxTestFont_);
+  raster_.CanvasFont = dialogFont_;
+  probe_.FaceName = dialogFont_.Name;
+
+  // Every write below runs the handler of the control it changes.
+  const QString faceName = QString::fromStdString(probe_.FaceName);
+  if (faceName.size() > 5 && faceName.contains(QStringLiteral("Fixed"), Qt::CaseSensitive)) {
+    se_SizeMin->SetValue(12);
+    se_SizeMax->SetValue(12);
+    se_HeightMin->SetValue(16);
+    se_HeightMax->SetValue(16);
+    se_SizeMin->SetMinValue(12);
+    se_SizeMax->SetMinValue(12);
+    cbx_ASCII_00_1F->setChecked(true);
+  } else {
+    se_SizeMin->SetMinValue(8);
+    se_SizeMax->SetMaxValue(72);
+    se_SizeMin->SetValue(tarvik::PointSize(dialogFont_, screenDpi_));
+    se_HeightMin->SetValue(tarvik::PixelHeight(dialogFont_));
+    cbx_ASCII_00_1F->setChecked(false);
+  }
+  cbx_Bold->setChecked(dialogFont_.Bold);
+  cbx_Italic->setChecked(dialogFont_.Italic);
+
+  RefreshMetrics();
+  raster_.ResetExtents();
+
+  // The probe surface holds the maximum-size font that RefreshMetrics left on it.
+  fixedPitch_ = probe_.SurfaceTextWidth("A") == probe_.SurfaceTextWidth("i");
+  ShowPitch(fixedPitch_);
+
+  PlaceMaxPreview(probe_.MinMetrics.Height);
+  NameOutputAfterFace();
+  raster_.SelectEdgeFinders(cbx_Italic->isChecked());
+  PreviewChanged();
+}
+
+void FontSetupPage::NameOutputAfterFace() {
+  const std::string& face = dialogFont_.Name;
+  if (const tarvik::KoreanFamily* korean = tarvik::FindKoreanFamily(face)) {
+    ed_FontName->setText(QString::fromLatin1(korean->LatinName));
+    ed_FontName->setToolTip(QString::fromStdString(face));
+    return;
+  }
+  const tarvik::FamilyNames names = tarvik::NamesOfFamily(face);
+  std::string name;
+  for (const char c : names.Latin.empty() ? face : names.Latin)
+    if (tarvik::IsFamilyNameByte(c)) name += c;
+  // A face without a Latin name keeps its own, which Generate then asks the user to change.
+  ed_FontName->setText(QString::fromStdString(name.empty() ? face : name));
+  ed_FontName->setToolTip(QString::fromStdString(names.Korean.empty() ? names.Latin : names.Korean));
+}
+
+void FontSetupPage::StyleChanged() {
+  tarvik::CopyStyle(minTestFont_, dialogFont_);
+  ShowMinPreviewFont(minTestFont_);
+  tarvik::CopyStyle(maxTestFont_, dialogFont_);
+  ShowMaxPreviewFont(maxTestFont_);
+  tarvik::CopyStyle(raster_.CanvasFont, dialogFont_);
+  raster_.ClearCanvas();
+  // The information panels show the new numbers at the next full refresh.
+  ProbeMinMetrics();
+  ProbeMaxMetrics();
+  raster_.ResetExtents();
+  PreviewChanged();
+}
+
+// The hinting mode belongs to the font, like its style: the previews' probe fonts and the
+// canvas font take it, and the probe measures again (the panels keep their numbers, which
+// the mode does not change).
+void FontSetupPage::HintingChanged() {
+  dialogFont_.Hinting = Hinting();
+  dialogFont_.EmbeddedBitmaps = EmbeddedBitmaps();
+  for (tarvik::LogicalFont* font : {&minTestFont_, &maxTestFont_, &raster_.CanvasFont}) {
+    font->Hinting = dialogFont_.Hinting;
+    font->EmbeddedBitmaps = dialogFont_.EmbeddedBitmaps;
+  }
+  StyleChanged();
+}
+
+// The folder chooser opens at the output folder, or, while it is not made yet, at the
+// nearest folder above it that exists (the home folder for ~/Tarvik).
+void FontSetupPage::SelectSavePath() {
+  QString start = QString::fromStdString(outputDirectory_);
+  while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+    const QString up = QFileInfo(start).path();
+    start = up == start ? QString() : up;
+  }
+  if (start.isEmpty() || QDir::isRelativePath(start)) start = QDir::homePath();
+  const std::optional<QString> chosen = dialogs_.ChooseDirectory(window(), browseCaption_, start);
+  if (!chosen) return;  // the output directory stays
+  outputDirectory_ = WithoutTrailingSeparator(*chosen).toStdString();
+  ShowSavePath(QString::fromStdString(outputDirectory_));
+}
+
+// ---- The terminal font ----
+
+// The Latin face is a family of its own; its style and size follow the face's. The dialog
+// lists fixed-pitch families only: a terminal's one-column characters come from a coding face.
+void FontSetupPage::SelectLatinFace() {
+  FontChoice initial = DialogFontChoice();
+  if (!latinFace_.empty()) initial.family = QString::fromStdString(latinFace_);
+  const std::optional<FontChoice> choice =
+      dialogs_.ChooseFont(window(), initial, /*fixedPitchOnly=*/true,
+                          QString::fromUtf8("터미널 글꼴의 영문 글꼴 선택 (한 칸 문자를 그릴 고정폭 글꼴)"));
+  if (!choice || choice->family.isEmpty()) return;
+  latinFace_ = choice->family.toStdString();
+  ShowLatinFace(choice->family);
+}
+
+// "파일에서..." asks for a UTF-8 text file and reads it at once, so that a file that cannot
+// be read is told now and the run takes the characters it showed; a cancel or a failure
+// goes back to the entry shown before.
+void FontSetupPage::CharactersChosen() {
+  if (CharacterSetName() != QLatin1String("choose")) {
+    characterChoiceShown_ = cb_Characters->currentIndex();
+    return;
+  }
+  const std::optional<QString> file = dialogs_.ChooseTextFile(
+      window(), QString::fromUtf8("유니코드 글꼴에 담을 글자의 텍스트 파일 선택 (UTF-8)"), QDir::homePath());
+  std::optional<std::u32string> read;
+  if (file) {
+    try {
+      read = tarvik::Utf8ToCodePoints(tarvik::ReadTextFile(QFile::encodeName(*file).toStdString()));
+      if (!read)
+        dialogs_.ShowMessage(window(),
+                             QString::fromUtf8("%1은(는) UTF-8 텍스트 파일이 아닙니다.").arg(*file));
+    } catch (const tarvik::IoError& e) {
+      dialogs_.ShowMessage(
+          window(),
+          QString::fromUtf8("%1을(를) 읽을 수 없습니다: %2").arg(*file, QString::fromStdString(e.Reason())));
+    }
+  }
+  if (!read) {
+    cb_Characters->setCurrentIndex(characterChoiceShown_);
+    return;
+  }
+  fileCharacters_ = std::move(*read);
+  ShowCharacterFile(*file);
+  characterChoiceShown_ = cb_Characters->currentIndex();
+}
+
+// A fallback face goes to the end of the list; a face already listed is not listed twice.
+void FontSetupPage::AddFallbackFace() {
+  const std::optional<FontChoice> choice =
+      dialogs_.ChooseFont(window(), DialogFontChoice(), /*fixedPitchOnly=*/false,
+                          QString::fromUtf8("터미널 글꼴의 대체 글꼴 선택 (기호, 아이콘을 그릴 글꼴)"));
+  if (!choice || choice->family.isEmpty()) return;
+  const QList<QListWidgetItem*> listed = lw_FallbackFaces->findItems(choice->family, Qt::MatchExactly);
+  if (listed.isEmpty()) {
+    auto* item = new QListWidgetItem(choice->family, lw_FallbackFaces);
+    item->setToolTip(choice->family);  // whole where the row shows it cut
+  }
+  lw_FallbackFaces->setCurrentRow(listed.isEmpty() ? lw_FallbackFaces->count() - 1
+                                                   : lw_FallbackFaces->row(listed.front()));
+}
+
+// ---- The linked point-size and pixel-height ranges ----
+
+// Both radio buttons do the same: the pair of the chosen unit takes input.
+void FontSetupPage::UnitChosen() {
+  se_SizeMin->setEnabled(rb_Size->isChecked());
+  se_SizeMax->setEnabled(rb_Size->isChecked());
+  se_HeightMin->setEnabled(rb_Height->isChecked());
+  se_HeightMax->setEnabled(rb_Height->isChecked());
+  cbx_PixelSizes->setEnabled(rb_Height->isChecked());
+  PreviewChanged();  // the preview's sizes follow the run's unit
+}
+
+void FontSetupPage::WriteGuarded(SpinEdit* box, int value, bool& armed) {
+  armed = false;
+  box->SetValue(value);
+  armed = true;
+}
+
+void FontSetupPage::SizeMinChanged() {
+  if (!sizeChangeArmed_) return;
+  if (se_SizeMin->Text().isEmpty()) se_SizeMin->SetValue(8);  // runs this handler again first
+  const int size = se_SizeMin->Value();
+  tarvik::SetPointSize(dialogFont_, size, screenDpi_);
+  tarvik::SetPointSize(minTestFont_, size, screenDpi_);
+  ShowMinPreviewFont(minTestFont_);
+  WriteGuarded(se_HeightMin, tarvik::PixelHeight(dialogFont_), heightChangeArmed_);
+  if (se_HeightMin->Value() > se_HeightMax->Value())
+    WriteGuarded(se_HeightMax, se_HeightMin->Value(), heightChangeArmed_);
+  if (se_SizeMin->Value() > se_SizeMax->Value())
+    WriteGuarded(se_SizeMax, se_SizeMin->Value(), sizeChangeArmed_);
+  se_SizeMax->SetMinValue(se_SizeMin->Value());
+  PrepareSize();
+  PlaceMaxPreview(lb_MinFontTest->height());
+}
+
+void FontSetupPage::SizeMaxChanged() {
+  if (!sizeChangeArmed_) return;
+  if (se_SizeMax->Text().isEmpty()) se_SizeMax->SetValue(se_SizeMin->Value());
+  tarvik::SetPointSize(maxTestFont_, se_SizeMax->Value(), screenDpi_);
+  ShowMaxPreviewFont(maxTestFont_);
+  WriteGuarded(se_HeightMax, tarvik::PixelHeight(maxTestFont_), heightChangeArmed_);
+  if (se_SizeMin->Value() > se_SizeMax->Value())
+    WriteGuarded(se_SizeMax, se_SizeMin->Value(), sizeChangeArmed_);
+  PrepareSize();
+}
+
+void FontSetupPage::HeightMinChanged() {
+  if (!heightChangeArmed_) return;
+  if (se_HeightMin->Text().isEmpty() || se_HeightMin->Value() < 11) se_HeightMin->SetValue(11);
+  const int height = se_HeightMin->Value();
+  tarvik::SetPixelHeight(dialogFont_, height);
+  tarvik::SetPixelHeight(minTestFont_, height);
+  ShowMinPreviewFont(minTestFont_);
+  WriteGuarded(se_SizeMin, tarvik::PointSize(dialogFont_, screenDpi_), sizeChangeArmed_);
+  if (se_SizeMin->Value() > se_SizeMax->Value())
+    WriteGuarded(se_SizeMax, se_SizeMin->Value(), sizeChangeArmed_);
+  if (se_HeightMin->Value() > se_HeightMax->Value())
+    WriteGuarded(se_HeightMax, se_HeightMin->Value(), heightChangeArmed_);
+  se_HeightMax->SetMinValue(se_HeightMin->Value());
+  PrepareSize();
+  PlaceMaxPreview(probe_.MinMetrics.Height);
+}
+
+void FontSetupPage::HeightMaxChanged() {
+  if (!heightChangeArmed_) return;
+  if (se_HeightMax->Text().isEmpty()) se_HeightMax->SetValue(se_HeightMin->Value());
+  tarvik::SetPixelHeight(maxTestFont_, se_HeightMax->Value());
+  ShowMaxPreviewFont(maxTestFont_);
+  WriteGuarded(se_SizeMax, tarvik::PointSize(maxTestFont_, screenDpi_), sizeChangeArmed_);
+  if (se_HeightMin->Value() > se_HeightMax->Value())
+    WriteGuarded(se_HeightMax, se_HeightMin->Value(), heightChangeArmed_);
+  PrepareSize();
+}
+
+void FontSetupPage::KeepRange() {
+  rangeShown_[0] = se_SizeMin->Value();
+  rangeShown_[1] = se_SizeMax->Value();
+  rangeShown_[2] = se_HeightMin->Value();
+  rangeShown_[3] = se_HeightMax->Value();
+}
+
+void FontSetupPage::ShowKeptRange() {
+  if (rangeShown_[0] == 0) return;
+  se_SizeMin->SetValue(rangeShown_[0]);
+  se_SizeMax->SetValue(rangeShown_[1]);
+  WriteGuarded(se_HeightMin, rangeShown_[2], heightChangeArmed_);
+  WriteGuarded(se_HeightMax, rangeShown_[3], heightChangeArmed_);
+}
+
+// ---- The probe ----
+
+void FontSetupPage::RefreshMetrics() {
+  ProbeMinMetrics();
+  ProbeMaxMetrics();
+  ShowMinMetrics();
+  ShowMaxMetrics();
+  PreviewChanged();
+}
+
+void FontSetupPage::PrepareSize() {
+  tarvik::LogicalFont canvasFont = raster_.CanvasFont;
+  tarvik::SetPointSize(canvasFont, se_SizeMin->Value(), screenDpi_);
+  tarvik::SetPointSize(minTestFont_, se_SizeMin->Value(), screenDpi_);
+  ShowMinPreviewFont(minTestFont_);
+  tarvik::SetPointSize(maxTestFont_, se_SizeMax->Value(), screenDpi_);
+  ShowMaxPreviewFont(maxTestFont_);
+  try {
+    raster_.PrepareSize(canvasFont, minTestFont_, maxTestFont_);
+  } catch (const tarvik::FontError&) {
+    // A face that cannot be opened keeps the previous metrics, as the panels show them.
+  }
+  ShowMinMetrics();
+  ShowMaxMetrics();
+  PreviewChanged();
+}
+
+void FontSetupPage::ProbeMinMetrics() {
+  const int size = se_SizeMin->Value();
+  tarvik::SetPointSize(raster_.CanvasFont, size, screenDpi_);
+  tarvik::SetPointSize(minTestFont_, size, screenDpi_);
+  ShowMinPreviewFont(minTestFont_);
+  try {
+    probe_.MeasureMin(minTestFont_);
+  } catch (const tarvik::FontError&) {
+    // A face that cannot be opened keeps the previous metrics, as the panels show them.
+  }
+}
+
+void FontSetupPage::ProbeMaxMetrics() {
+  tarvik::SetPointSize(maxTestFont_, se_SizeMax->Value(), screenDpi_);
+  ShowMaxPreviewFont(maxTestFont_);
+  try {
+    probe_.MeasureMax(maxTestFont_);
+  } catch (const tarvik::FontError&) {
+    // A face that cannot be opened keeps the previous metrics, as the panels show them.
+  }
+}
+
+void FontSetupPage::ShowMinMetrics() {
+  ShowMinPanel(QString::fromStdString(probe_.FaceName), se_SizeMin->Value(), probe_.MinMetrics);
+  ShowPitch(fixedPitch_);
+}
+
+void FontSetupPage::ShowMaxMetrics() { ShowMaxPanel(se_SizeMax->Value(), probe_.MaxMetrics); }
+
+void FontSetupPage::MeasureEnd(bool min) {
+  if (min)
+    ProbeMinMetrics();
+  else
+    ProbeMaxMetrics();
+}
+
+InspectedRange FontSetupPage::Range() const {
+  InspectedRange range;
+  range.PointSizes = rb_Size->isChecked();
+  range.MinText = (range.PointSizes ? se_SizeMin : se_HeightMin)->Text();
+  range.MaxText = (range.PointSizes ? se_SizeMax : se_HeightMax)->Text();
+  range.SizeMin = se_SizeMin->Value();
+  range.SizeMax = se_SizeMax->Value();
+  range.HeightMin = se_HeightMin->Value();
+  range.HeightMax = se_HeightMax->Value();
+  range.PixelSizes = MakesPixelSizes();
+  range.RunMin = RunSizeMin();
+  range.RunMax = RunSizeMax();
+  range.Dpi = screenDpi_;
+  range.GlCodes = cb_Encoding->currentIndex() == 0;
+  range.LatinFace = latinFace_;
+  return range;
+}
+
+// ---- The bitmap preview ----
+
+// The bitmap preview and the inspected character follow every face, style, size and hinting
+// change.
+void FontSetupPage::PreviewChanged() {
+  pv_Bitmap->Invalidate();
+  emit DrawingChanged();
+}
+
+void FontSetupPage::MakePreviewRows() {
+  const QList<uint> chars = ed_FontTest->text().toUcs4();
+  pv_Bitmap->SetRows(PreviewRows(Request(), std::u32string(chars.begin(), chars.end())));
+}
+
+// ---- A font file as the face ----
+
+void FontSetupPage::OpenFontFileClicked() {
+  const QString start = dialogFont_.Name.find('/') != std::string::npos
+                            ? QFileInfo(QString::fromStdString(dialogFont_.Name)).absolutePath()
+                            : QDir::homePath();
+  const std::optional<QString> file =
+      dialogs_.ChooseFontFile(window(), QString::fromUtf8("BDF로 만들 글꼴 파일 선택"), start);
+  if (file) OpenFontFile(*file);
+}
+
+bool FontSetupPage::OpenFontFile(const QString& path) {
+  const std::optional<std::string> name = FaceOfFontFile(path, dialogFont_, dialogs_, window());
+  if (!name) return false;
+  tarvik::RunRequest request = Request();
+  request.Face.Name = *name;
+  if (const QString why = FaceFault ? FaceFault(request) : QString(); !why.isEmpty()) {
+    dialogs_.ShowMessage(window(), why);
+    return false;
+  }
+  dialogFont_.Name = *name;
+  minTestFont_.Name = *name;
+  maxTestFont_.Name = *name;
+  raster_.CanvasFont.Name = *name;
+  probe_.FaceName = *name;
+  RefreshMetrics();
+  raster_.ResetExtents();
+  fixedPitch_ = probe_.SurfaceTextWidth("A") == probe_.SurfaceTextWidth("i");
+  ShowPitch(fixedPitch_);
+  NameOutputAfterFace();
+  PreviewChanged();
+  return true;
+}
+
+// ---- What a run is asked for ----
+
+// The run the controls ask for, as they stand when the run starts (they stay still while it
+// runs).
+tarvik::RunRequest FontSetupPage::Request() const {
+  tarvik::RunRequest r;
+  r.Face = raster_.CanvasFont;
+  r.Font.Family = ed_FontName->text().toStdString();
+  r.Font.Bold = cbx_Bold->isChecked();
+  r.Font.Italic = cbx_Italic->isChecked();
+  r.Font.Encoding =
+      cb_Encoding->currentIndex() == 0 ? tarvik::HangulEncoding::GL : tarvik::HangulEncoding::GR;
+  r.Font.ControlCodes = cbx_ASCII_00_1F->isChecked();
+  r.Font.FixedPitch = fixedPitch_;
+  r.Font.Directory = outputDirectory_;
+  r.Font.PixelSizes = MakesPixelSizes();
+  r.SizeMin = RunSizeMin();
+  r.SizeMax = RunSizeMax();
+  r.Dpi = screenDpi_;
+  r.Latin = cbx_Alphabet->isChecked();
+  r.Hangul = cbx_Hangul->isChecked();
+  r.Unicode = cbx_Unicode->isChecked();
+  // The terminal font's choices, offered while the Unicode font is asked for.
+  if (r.Unicode && !latinFace_.empty()) {
+    r.LatinFace = r.Face;
+    r.LatinFace->Name = latinFace_;
+    r.LatinFace->CharSet = tarvik::kAnsiCharset;
+  }
+  if (r.Unicode) {
+    for (const QString& family : FallbackFaces()) {
+      tarvik::LogicalFont fallback = r.Face;
+      fallback.Name = family.toStdString();
+      fallback.CharSet =
+          tarvik::IsKoreanFaceName(fallback.Name) ? tarvik::kHangeulCharset : tarvik::kDefaultCharset;
+      r.FallbackFaces.push_back(fallback);
+    }
+    const QString set = CharacterSetName();
+    if (set == QLatin1String("file"))
+      r.Font.Characters = fileCharacters_;
+    else if (!set.isEmpty() && set != QLatin1String("choose"))
+      r.Font.Characters = tarvik::CharacterSetCharacters(set.toStdString());
+  }
+  r.Font.Ambiguous = Ambiguous();
+  r.Font.LineGlyphs = LineGlyphs();
+  r.Canvas = raster_.Settings();
+  r.Canvas.Width = raster_.CanvasWidth();
+  r.Canvas.Height = raster_.CanvasHeight();
+  // One size after another, as the size box shows them, each drawn on every core.
+  r.Threads = tarvik::AvailableCores();
+  r.SizesAtOnce = false;
+  return r;
 }

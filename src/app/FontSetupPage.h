@@ -1,14 +1,20 @@
 // The font setup page ("글꼴 선택하기"): the family name, the information panels of the
 // chosen font, the size and height range, the style, the kinds to make, the output
-// directory and the Generate button. The page owns its controls and lays them out; what
-// they do is the main window's.
+// directory and the Generate button. The page owns its controls, lays them out and handles
+// them: it keeps the chosen face, its style and the range, moves the shared probe and
+// rasterizer to them, and says when what a glyph is drawn with has changed. The run behind
+// the Generate button is the window's.
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <string>
 
+#include "app/InspectedFont.h"
 #include "bdf/FontSettings.h"
 #include "core/LogicalFont.h"
 #include "raster/MetricsProbe.h"
+#include "run/GenerationRun.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,16 +27,58 @@ class QRadioButton;
 class QScrollArea;
 class Anchors;
 class BitmapPreview;
+class DialogService;
 class SpinEdit;
+struct FontChoice;
+
+namespace tarvik {
+class Rasterizer;
+}
 
 // The largest point size and pixel height any size box may show.
 inline constexpr int kLargestSize = 72;
 inline constexpr int kLargestHeight = 96;
 
-class FontSetupPage : public QWidget {
- public:
-  explicit FontSetupPage(QWidget* parent);
+class FontSetupPage : public QWidget, public InspectedFont {
+  Q_OBJECT
 
+ public:
+  // The page measures with `probe` and gives `raster` its canvas font; its questions and
+  // messages go through `dialogs`. Point sizes and pixel heights convert at `screenDpi`.
+  FontSetupPage(tarvik::MetricsProbe& probe, tarvik::Rasterizer& raster, DialogService& dialogs,
+                int screenDpi, QWidget* parent);
+
+  // The state the window starts in: the output directory in the home folder, the window's
+  // own font as the face, 9 to 19 points. Only from here on do the size boxes link.
+  void Start();
+  // Both ends of the range measured again and shown.
+  void RefreshMetrics();
+  // A font file as the face, after the checks tarvik-cli makes of it; says why not in Korean
+  // and changes nothing when it fails them.
+  bool OpenFontFile(const QString& path);
+  // What a run started now would be asked for, read from the controls.
+  tarvik::RunRequest Request() const;
+  // The output directory (UTF-8; never ends in '/' except the root itself).
+  const std::string& OutputDirectory() const { return outputDirectory_; }
+  // A run steps the size box through the range; the range the user set comes back after it.
+  void KeepRange();
+  void ShowKeptRange();
+
+  // What keeps a request's face from being written, in Korean; empty when nothing does.
+  // Asked before a font file becomes the face.
+  std::function<QString(const tarvik::RunRequest& request)> FaceFault;
+
+  // For the inspector.
+  InspectedRange Range() const override;
+  tarvik::RunRequest SampleRequest() const override { return Request(); }
+  void MeasureEnd(bool min) override;
+
+ signals:
+  // The face, style, size, hinting or the Unicode font's settings changed: what a glyph is
+  // drawn with. The bitmap preview has already been told.
+  void DrawingChanged();
+
+ public:
   // Both previews show `text`.
   void ShowPreviewText(const QString& text);
   // A preview drawn in the font that the probe measures for its end of the range.
@@ -195,6 +243,64 @@ class FontSetupPage : public QWidget {
   void SetTabOrder();
   void FitSavePath();
   void resizeEvent(QResizeEvent* event) override;
+  void ConnectHandlers();
+
+  // ---- Handlers ----
+  void SelectFont();
+  void StyleChanged();
+  void HintingChanged();
+  void SelectSavePath();
+  void SelectLatinFace();
+  void CharactersChosen();
+  void AddFallbackFace();
+  void UnitChosen();
+  void SizeMinChanged();
+  void SizeMaxChanged();
+  void HeightMinChanged();
+  void HeightMaxChanged();
+  void OpenFontFileClicked();
+
+  // The font dialog's start and answer in terms of dialogFont_.
+  FontChoice DialogFontChoice() const;
+  void TakeDialogFont(const FontChoice& choice);
+  // The output family name offered for the dialog font: a Windows Korean name romanised,
+  // any other face's Latin name from fontconfig, letters and digits only.
+  void NameOutputAfterFace();
+  void ProbeMinMetrics();
+  void ProbeMaxMetrics();
+  void ShowMinMetrics();
+  void ShowMaxMetrics();
+  // The engine's one move to the range's sizes; the running extents reset.
+  void PrepareSize();
+  // The bitmap preview's rows: the sample text at both ends of the range.
+  void MakePreviewRows();
+  void PreviewChanged();
+  // Writes a size box with the change handlers of one unit held back.
+  void WriteGuarded(SpinEdit* box, int value, bool& armed);
+
+  tarvik::MetricsProbe& probe_;
+  tarvik::Rasterizer& raster_;
+  DialogService& dialogs_;
+  const int screenDpi_;
+  // The font dialog's font and its fixed-pitch filter; the fonts of the two previews, which
+  // the probe measures for the two ends of the range.
+  tarvik::LogicalFont dialogFont_;
+  bool fixedPitchOnly_ = false;
+  tarvik::LogicalFont minTestFont_;
+  tarvik::LogicalFont maxTestFont_;
+  bool fixedPitch_ = false;
+  // The size and pixel-height boxes run their handlers only while armed.
+  bool sizeChangeArmed_ = false;
+  bool heightChangeArmed_ = false;
+  // The range as the user set it, shown again when a run has stepped through it.
+  int rangeShown_[4] = {0, 0, 0, 0};  // size min, size max, height min, height max
+  std::string outputDirectory_;
+  QString browseCaption_;  // the folder browser's title
+  // The face that draws a terminal font's one-column characters; empty: the face itself.
+  std::string latinFace_;
+  // The characters of the text file the characters box names, read when it was chosen.
+  std::u32string fileCharacters_;
+  int characterChoiceShown_ = 0;  // the box's entry before it asked for a file
 
   QString savePath_;  // the output folder in full
   Anchors* anchors_ = nullptr;

@@ -11,16 +11,22 @@
 #include <QTextCursor>
 #include <string>
 
+#include <optional>
+
 #include "app/Anchors.h"
 #include "app/BitmapViews.h"
 #include "app/CanvasView.h"
+#include "app/EngineErrors.h"
 #include "app/FormHelpers.h"
+#include "app/InspectedFont.h"
 #include "app/UiFonts.h"
+#include "core/Common.h"
 #include "platform/CodePage.h"
 
 using namespace formhelpers;
 
-InspectorPage::InspectorPage(const tarvik::Rasterizer& raster, QWidget* parent) : QWidget(parent) {
+InspectorPage::InspectorPage(tarvik::Rasterizer& raster, InspectedFont& font, QWidget* parent)
+    : QWidget(parent), raster_(raster), font_(font) {
   resize(kPageDesignSize);
   anchors_ = new Anchors(this, kPageDesignSize);
 
@@ -62,6 +68,17 @@ InspectorPage::InspectorPage(const tarvik::Rasterizer& raster, QWidget* parent) 
   gv_Glyph->SetZoom(GlyphZoom());
   lb_GlyphZoom->setBuddy(cb_GlyphZoom);
   NameControls();
+
+  connect(ed_CharTest, &QLineEdit::textChanged, this, [this] { DrawCharacter(); });
+  connect(ed_CharTest, &QLineEdit::cursorPositionChanged, this, [this] { DrawCharacter(); });
+  connect(cb_GlyphZoom, &QComboBox::currentIndexChanged, this, [this] { gv_Glyph->SetZoom(GlyphZoom()); });
+  // A radio button's click handler runs when it becomes the checked one.
+  connect(rb_FontMin, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) EndChosen(/*min=*/true);
+  });
+  connect(rb_FontMax, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) EndChosen(/*min=*/false);
+  });
 }
 
 void InspectorPage::BuildInfoGroup() {
@@ -136,10 +153,11 @@ void InspectorPage::HideDiagnosticLabels() {
 void InspectorPage::SetRunInputsEnabled(bool enabled) {
   ed_CharTest->setEnabled(enabled);
   gb_SelectMaxMin->setEnabled(enabled);
+  runGoesOn_ = !enabled;
 }
 
 void InspectorPage::showEvent(QShowEvent* event) {
-  if (!event->spontaneous() && OnShow) OnShow();
+  if (!event->spontaneous()) PageShown();
   QWidget::showEvent(event);
 }
 
@@ -212,3 +230,207 @@ void InspectorPage::NameControls() {
                {lb_GlyphZoom, "lb_GlyphZoom"},
                {cb_GlyphZoom, "cb_GlyphZoom"}});
 }
+
+// ---- Drawing the character ----
+
+namespace {
+
+// The character just before the caret (the first one when the caret stands at the start).
+std::optional<char32_t> CharacterBeforeCaret(const QString& text, int caret) {
+  const QList<uint> chars = text.left(caret > 0 ? caret : 1).toUcs4();
+  if (chars.isEmpty()) return std::nullopt;
+  return static_cast<char32_t>(chars.back());
+}
+
+QString UnicodeName(char32_t code) {
+  return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace
+
+void InspectorPage::MakeCanvas() {
+  raster_.SetCanvasSettings({Image1->width(), Image1->height(), rb_FontMin->isChecked()});
+  raster_.ClearCanvas();
+  raster_.CanvasFont.Color = 0;
+}
+
+void InspectorPage::FontChanged() {
+  if (!runGoesOn_) DrawCharacter();
+}
+
+void InspectorPage::CanvasResized() {
+  raster_.ClearCanvas();
+  raster_.CanvasFont.Color = 0;
+  // The canvas stays 8 bits per pixel: nothing to set.
+  inspectedKey_.clear();
+  if (!ed_CharTest->text().isEmpty() && !runGoesOn_) DrawCharacter();
+}
+
+// The character before the caret, whatever brought it there (keys, an input method, a
+// paste): its Unicode code point, its KS X 1001 code in the page's form where it has one,
+// and the record the Unicode font writes for it, drawn magnified.
+void InspectorPage::DrawCharacter() {
+  const QString text = ed_CharTest->text();
+  const InspectedRange range = font_.Range();
+  // The character and everything its glyph is drawn with: a change of face, style, size,
+  // hinting or code form draws it again.
+  const tarvik::LogicalFont& face = raster_.CanvasFont;
+  const QString key = text + QChar(0) + QString::number(ed_CharTest->cursorPosition()) + QChar(0) +
+                      QString::fromStdString(face.Name) + QChar(0) + QString::fromStdString(range.LatinFace) +
+                      QStringLiteral("/%1/%2/%3/%4/%5/%6/%7/%8")
+                          .arg(face.Bold)
+                          .arg(face.Italic)
+                          .arg(static_cast<int>(face.Hinting))
+                          .arg(face.Height)
+                          .arg(range.SizeMin)
+                          .arg(range.SizeMax)
+                          .arg(rb_FontMin->isChecked())
+                          .arg(range.GlCodes ? 0 : 1);
+  if (key == inspectedKey_) return;
+  inspectedKey_ = key;
+  raster_.ClearCanvas();
+  gv_Glyph->Clear();
+  const std::optional<char32_t> found = CharacterBeforeCaret(text, ed_CharTest->cursorPosition());
+  if (!found) {
+    // An empty field shows nothing of the character it held.
+    inspectedCode_ = 0;
+    inspectedText_.clear();
+    hexCodeText_ = "(None)";
+    inspectedSample_ = {};
+    ShowGlyphInfo(false);
+    return;
+  }
+  const char32_t code = *found;
+  inspectedCode_ = code;
+  inspectedText_ = QString::fromUcs4(&code, 1).toStdString();
+
+  // Its code in the Latin or the Hangul font, and its glyph drawn on the canvas as those
+  // fonts draw it (the cell measures come from there).
+  const std::optional<std::string> pair = code > 0xFF ? tarvik::EncodeCp949Pair(code) : std::nullopt;
+  const bool ksc = pair && tarvik::IsKscPair(pair->c_str(), 0);
+  bool drawn = false;
+  try {
+    if (code <= 0xFF) {
+      hexCodeText_ =
+          "(Latin-1 : " +
+          QStringLiteral("%1").arg(static_cast<uint>(code), 2, 16, QLatin1Char('0')).toUpper().toStdString() +
+          ")";
+      lastGlyph_ = raster_.RenderLatinGlyph(static_cast<uint8_t>(code));
+      drawn = true;
+    } else if (ksc) {
+      const auto lead = static_cast<uint8_t>((*pair)[0]);
+      const auto trail = static_cast<uint8_t>((*pair)[1]);
+      const bool glForm = range.GlCodes;
+      const int32_t ksCode = (glForm ? lead - 0x80 : lead) * 256 + (glForm ? trail - 0x80 : trail);
+      hexCodeText_ = "(KS X 1001 : " +
+                     QStringLiteral("%1").arg(ksCode, 4, 16, QLatin1Char('0')).toUpper().toStdString() + ")";
+      lastGlyph_ = raster_.RenderHangulGlyph(lead, trail);
+      drawn = true;
+    } else {
+      hexCodeText_ = "(KS X 1001에 없음)";
+    }
+  } catch (const std::exception&) {
+    // The record below says why, as the run would.
+  }
+  const int size = rb_FontMin->isChecked() ? range.RunMin : range.RunMax;
+  try {
+    inspectedSample_ = tarvik::SampleGlyphs(font_.SampleRequest(), size, std::u32string(1, code));
+  } catch (const std::exception& error) {
+    inspectedSample_ = {};
+    ShowNote(KoreanMessageFor(error, QString::fromUtf8("글자를 그리지 못했습니다")));
+    ShowGlyphInfo(drawn);
+    return;
+  }
+  if (const tarvik::SampleGlyph* glyph = inspectedSample_.Find(code)) {
+    QString record = QString::fromStdString(glyph->Record);
+    // The canvas keeps its size; the record and the magnified glyph hold the whole glyph.
+    if (drawn && raster_.GlyphOutgrewCanvas())
+      record = QString::fromUtf8(
+                   "※ 이 글자는 그림판(%1×%2 픽셀)보다 커서 그림판에는 일부만 그려집니다. 아래 "
+                   "기록과 확대 그림은 글자 전체입니다.\n\n")
+                   .arg(raster_.GetCanvas().Width())
+                   .arg(raster_.GetCanvas().Height()) +
+               record;
+    ShowRecord(record);
+    gv_Glyph->ShowGlyph(*glyph, inspectedSample_.Ascent, inspectedSample_.Descent);
+  } else {
+    ShowNote(
+        QString::fromUtf8("%1 글자는 이 글꼴의 유니코드 글꼴에 들어가지 않습니다 (글꼴에 없거나 유니코드 "
+                          "글꼴이 담지 않는 글자입니다).")
+            .arg(UnicodeName(code)));
+  }
+  ShowGlyphInfo(drawn);
+}
+
+void InspectorPage::ShowGlyphInfo(bool drawn) {
+  const tarvik::SampleGlyph* glyph = inspectedSample_.Find(inspectedCode_);
+  const auto number = [glyph](int32_t tarvik::SampleGlyph::*field) {
+    return glyph ? Decimal(glyph->*field) : QStringLiteral("-");
+  };
+  SetCaption(lb_Char, inspectedText_.empty() ? QStringLiteral("-") : QString::fromStdString(inspectedText_));
+  SetCaption(lb_Encoding, inspectedText_.empty() ? QStringLiteral("None") : UnicodeName(inspectedCode_));
+  // The cell is measured only where the Latin or the Hangul font draws the character.
+  if (!drawn) {
+    SetCaption(lb_CellWidth, QStringLiteral("-"));
+    SetCaption(lb_CellHeight, QStringLiteral("-"));
+  }
+  SetCaption(lb_HexCode, QString::fromStdString(hexCodeText_));
+  lb_HexCode->move(lb_Encoding->geometry().right() + 6, lb_HexCode->y());
+  SetCaption(lb_SWidth, number(&tarvik::SampleGlyph::SWidth));
+  SetCaption(lb_DWidth, number(&tarvik::SampleGlyph::DWidth));
+  SetCaption(lb_CharWidth, drawn ? Decimal(lastGlyph_.CellWidth) : QStringLiteral("-"));
+  SetCaption(lb_CharHeight, drawn ? Decimal(lastGlyph_.CellHeight) : QStringLiteral("-"));
+  SetCaption(lb_BBXWidth, number(&tarvik::SampleGlyph::Width));
+  SetCaption(lb_BBXHeight, number(&tarvik::SampleGlyph::Height));
+  SetCaption(lb_BBXoff0_x, number(&tarvik::SampleGlyph::XOff));
+  SetCaption(lb_BBXoff0_y, number(&tarvik::SampleGlyph::YOff));
+}
+
+void InspectorPage::PageShown() {
+  const InspectedRange range = font_.Range();
+  ed_CharTest->setFocus();
+  CaptionSizeChoices(range.PointSizes ? QStringLiteral("Size") : QStringLiteral("Height"), range.MinText,
+                     range.MaxText);
+  const bool min = rb_FontMin->isChecked();
+  if (range.PixelSizes)
+    tarvik::SetPixelHeight(raster_.CanvasFont, min ? range.RunMin : range.RunMax);
+  else
+    tarvik::SetPointSize(raster_.CanvasFont, min ? range.SizeMin : range.SizeMax, range.Dpi);
+  // The face, style, size or hinting may have changed since the character was drawn.
+  if (!runGoesOn_) DrawCharacter();
+}
+
+// In the size unit the canvas font takes the point size, in the height unit the pixel
+// height; the probe then measures its end of the range again.
+void InspectorPage::EndChosen(bool min) {
+  const InspectedRange range = font_.Range();
+  if (range.PointSizes) {
+    tarvik::SetPointSize(raster_.CanvasFont, min ? range.SizeMin : range.SizeMax, range.Dpi);
+  } else {
+    tarvik::SetPixelHeight(raster_.CanvasFont, min ? range.HeightMin : range.HeightMax);
+  }
+  ed_CharTest->setFocus();
+  font_.MeasureEnd(min);
+  raster_.ResetExtents();
+  raster_.ScanAtCurrentSize(rb_FontMin->isChecked());
+  inspectedKey_.clear();
+  DrawCharacter();
+}
+
+// ---- What the rasterizer reports ----
+
+void InspectorPage::CanvasCleared() { Memo1->clear(); }
+
+void InspectorPage::CellMeasured(int32_t cellColumns, int32_t cellHeight) {
+  SetCaption(lb_CellWidth, Decimal(cellColumns));
+  SetCaption(lb_CellHeight, Decimal(cellHeight));
+}
+
+// The hidden diagnostic labels: a new right cell edge found by a scan, counted from the
+// origin, and a new most negative x offset.
+void InspectorPage::ExtentsGrew(const tarvik::RunningExtents& extents, const tarvik::ExtentsGrowth& growth) {
+  if (growth.CellRightScanned) SetCaption(lb_Cell_x2_max, Decimal(extents.WidthFromOrigin()));
+  if (growth.MinBbxXOff) SetCaption(lb_BBXoff0_x0_max, Decimal(extents.MinBbxXOff));
+}
+
+void InspectorPage::CanvasChanged() { Image1->update(); }

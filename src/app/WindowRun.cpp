@@ -21,7 +21,6 @@
 #include "app/FontSetupPage.h"
 #include "app/FormHelpers.h"
 #include "app/InspectorPage.h"
-#include "app/MainForm.h"
 #include "app/OffThread.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
@@ -192,7 +191,9 @@ QString DirectoryBusyMessage() {
 
 }  // namespace
 
-WindowRun::WindowRun(TMainForm& form, DialogService& dialogs) : form_(form), dialogs_(dialogs) {}
+WindowRun::WindowRun(QWidget& window, tarvik::RasterObserver& observer, FontSetupPage& fontPage,
+                     InspectorPage& inspector, DialogService& dialogs)
+    : window_(window), observer_(observer), fontPage_(fontPage), inspector_(inspector), dialogs_(dialogs) {}
 
 std::string WindowRun::Interpreter() const {
   return interpreterPath_.empty() ? tarvik::InterpreterBesideProgram() : interpreterPath_;
@@ -265,28 +266,28 @@ void WindowRun::Generate() {
     BringProgressWindowForward();
     return;
   }
-  tarvik::RunFlow flow(form_.RequestFromControls());
+  tarvik::RunFlow flow(fontPage_.Request());
   const tarvik::RequestFault fault = flow.CheckRequest().request;
   if (!RequestIsValid(fault) || !UserConfirmsRun() || !FamilyNameIsFileName(fault)) return;
   if (const QString why = FaceFaultMessage(flow.Request()); !why.isEmpty()) {
-    dialogs_.ShowMessage(&form_, why);
+    dialogs_.ShowMessage(&window_, why);
     return;
   }
   if (const QString lack = CoverageQuestion(flow);
-      !lack.isEmpty() && !dialogs_.AskYesNo(&form_, lack, QString::fromUtf8("확인")))
+      !lack.isEmpty() && !dialogs_.AskYesNo(&window_, lack, QString::fromUtf8("확인")))
     return;
   // The home folder's Tarvik is made by the first run that writes there; a folder that
   // cannot be made, or opened to be held, is left to the first write, which says why.
   (void)flow.MakeDirectory();
   // One run into a directory at a time, from its first file to the end of its join.
   if (flow.LockDirectory().kind == tarvik::RunFault::Kind::DirectoryBusy) {
-    dialogs_.ShowMessage(&form_, DirectoryBusyMessage());
+    dialogs_.ShowMessage(&window_, DirectoryBusyMessage());
     return;
   }
   // What stopped or killed runs left here goes first: a kept script is finished (or the run
   // refused while it cannot be), then the working files no script will join are removed.
   if (const tarvik::RunFault left = flow.TidyDirectory()) {
-    dialogs_.ShowMessage(&form_,
+    dialogs_.ShowMessage(&window_,
                          QString::fromUtf8("이전 작업이 이 폴더에 남긴 a.bat을 끝까지 실행하지 못했습니다. "
                                            "그 파일과 합치지 못한 조각은 그대로 두었고, 아무것도 "
                                            "쓰지 않았습니다.\n") +
@@ -305,8 +306,8 @@ void WindowRun::Generate() {
             .arg(left.directories));
   BeginRunInWindow();
   // The fonts are drawn off the window's thread; the window's events go on meanwhile.
-  WindowRunProgress sink(*form_.TabSheet1, progress, flow.Request().Font.PixelSizes);
-  WindowRunObserver observer(form_, form_);
+  WindowRunProgress sink(fontPage_, progress, flow.Request().Font.PixelSizes);
+  WindowRunObserver observer(window_, observer_);
   bool joinStarted = true;
   try {
     RunOffWindowThread([&] { flow.WriteFonts(sink, &progress.Stop(), &observer); });
@@ -336,22 +337,22 @@ void WindowRun::BringProgressWindowForward() {
 // directory whose name can stand in the script.
 bool WindowRun::RequestIsValid(tarvik::RequestFault fault) {
   using tarvik::RequestFault;
-  QLineEdit* ed_FontName = form_.TabSheet1->ed_FontName;
+  QLineEdit* ed_FontName = fontPage_.ed_FontName;
   switch (fault) {
     case RequestFault::NoKind:
       dialogs_.ShowMessage(
-          &form_, QString::fromUtf8("영문, 한글, 유니코드 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
+          &window_, QString::fromUtf8("영문, 한글, 유니코드 글꼴 중 적어도 하나는 체크하셔야 합니다!"));
       return false;
     case RequestFault::FamilyEmpty:
-      dialogs_.ShowMessage(&form_, QString::fromUtf8("글꼴명을 적어야 합니다!"));
+      dialogs_.ShowMessage(&window_, QString::fromUtf8("글꼴명을 적어야 합니다!"));
       ed_FontName->setFocus();
       return false;
     case RequestFault::FamilyLeadingSpace:
-      dialogs_.ShowMessage(&form_, QString::fromUtf8("글꼴명의 첫 문자는 공백이 아니어야 합니다!"));
+      dialogs_.ShowMessage(&window_, QString::fromUtf8("글꼴명의 첫 문자는 공백이 아니어야 합니다!"));
       ed_FontName->setFocus();
       return false;
     case RequestFault::DirectoryControlCharacter:
-      dialogs_.ShowMessage(&form_,
+      dialogs_.ShowMessage(&window_,
                            QString::fromUtf8("저장 경로의 이름에 줄바꿈 같은 제어 문자가 들어 있어 쓸 수 "
                                              "없습니다. 다른 폴더를 골라 주세요."));
       return false;
@@ -359,8 +360,8 @@ bool WindowRun::RequestIsValid(tarvik::RequestFault fault) {
     case RequestFault::PixelSizeRange:
     case RequestFault::Threads:
       // The size boxes and the machine keep these within their ranges.
-      dialogs_.ShowMessage(&form_, QString::fromUtf8("BDF를 생성하지 못했습니다: ") +
-                                       QString::fromStdString(tarvik::RequestFaultText(fault)));
+      dialogs_.ShowMessage(&window_, QString::fromUtf8("BDF를 생성하지 못했습니다: ") +
+                                         QString::fromStdString(tarvik::RequestFaultText(fault)));
       return false;
     case RequestFault::None:
     case RequestFault::FamilyBadCharacter:  // said after the confirmation
@@ -370,25 +371,25 @@ bool WindowRun::RequestIsValid(tarvik::RequestFault fault) {
 }
 
 bool WindowRun::UserConfirmsRun() {
-  return dialogs_.AskYesNo(
-      &form_,
-      QString::fromUtf8("BDF를 생성하시겠습니까?\n저장 경로: %1").arg(QString::fromStdString(form_.SavePath)),
-      QString::fromUtf8("확인"));
+  return dialogs_.AskYesNo(&window_,
+                           QString::fromUtf8("BDF를 생성하시겠습니까?\n저장 경로: %1")
+                               .arg(QString::fromStdString(fontPage_.OutputDirectory())),
+                           QString::fromUtf8("확인"));
 }
 
 // The family name is the stem of every file name: ASCII letters and digits only.
 bool WindowRun::FamilyNameIsFileName(tarvik::RequestFault fault) {
   if (fault != tarvik::RequestFault::FamilyBadCharacter) return true;
-  QLineEdit* ed_FontName = form_.TabSheet1->ed_FontName;
-  dialogs_.ShowMessage(&form_, u'"' + ed_FontName->text() + u'"' +
-                                   QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
+  QLineEdit* ed_FontName = fontPage_.ed_FontName;
+  dialogs_.ShowMessage(&window_, u'"' + ed_FontName->text() + u'"' +
+                                     QString::fromUtf8("은(는) 글꼴명(=파일명)으로 적절하지 않습니다!"));
   ed_FontName->setFocus();
   return false;
 }
 
 // A new progress window, owned by the main window, shown without making it modal.
 TProgressForm& WindowRun::OpenProgressWindow() {
-  auto* progress = new TProgressForm(&form_, [this] { progressOpen_ = false; });
+  auto* progress = new TProgressForm(&window_, [this] { progressOpen_ = false; });
   progress->ConfirmStop = [this, progress] { return UserConfirmsStop(progress); };
   progressWindow_ = progress;
   progressOpen_ = true;
@@ -402,20 +403,20 @@ TProgressForm& WindowRun::OpenProgressWindow() {
 // Controls that change what a run writes stay still while it runs; the pages can still be
 // looked at and the window moved.
 void WindowRun::SetRunControlsEnabled(bool enabled) {
-  form_.TabSheet1->SetRunInputsEnabled(enabled);
-  form_.TabSheet3->SetRunInputsEnabled(enabled);
+  fontPage_.SetRunInputsEnabled(enabled);
+  inspector_.SetRunInputsEnabled(enabled);
 }
 
 void WindowRun::BeginRunInWindow() {
-  form_.KeepRangeShown();
+  fontPage_.KeepRange();
   SetRunControlsEnabled(false);
-  form_.RunInProgress = true;
+  runInProgress_ = true;
 }
 
 void WindowRun::EndRunInWindow() {
-  form_.RunInProgress = false;
+  runInProgress_ = false;
   SetRunControlsEnabled(true);
-  form_.ShowKeptRange();
+  fontPage_.ShowKeptRange();
 }
 
 // The progress window becomes the completion notice, counting the files planned.
@@ -448,8 +449,8 @@ void WindowRun::FinishRun(TProgressForm& progress, const tarvik::RunFlow& flow, 
   // Telling of success alone would hide fonts left in two pieces.
   if (!joinStarted)
     dialogs_.ShowMessage(
-        &form_, QString::fromUtf8("BDF 파일은 만들었지만 파일을 합치는 프로그램(tarvik-batch)을 시작하지 "
-                                  "못했습니다. 저장 경로의 a.bat에 적힌 대로 직접 합쳐 주세요."));
+        &window_, QString::fromUtf8("BDF 파일은 만들었지만 파일을 합치는 프로그램(tarvik-batch)을 시작하지 "
+                                    "못했습니다. 저장 경로의 a.bat에 적힌 대로 직접 합쳐 주세요."));
 }
 
 // A run stopped by an error: the run has taken away what it wrote, the progress window says why
@@ -505,11 +506,11 @@ void WindowRun::StopRun(TProgressForm& progress, const tarvik::RunFlow& flow) {
 void WindowRun::CloseIfAskedDuringRun() {
   if (!closeAfterRun_) return;
   closeAfterRun_ = false;
-  QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
 }
 
 bool WindowRun::RefusesClose() {
-  if (!form_.RunInProgress && !stepInProgress_) return false;
+  if (!runInProgress_ && !stepInProgress_) return false;
   if (progressOpen_ && !progressWindow_->StopRequested() && UserConfirmsStop(progressWindow_)) {
     closeAfterRun_ = true;
     progressWindow_->btn_StopClick();
@@ -527,7 +528,7 @@ bool WindowRun::HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector
     QThread::msleep(50);
   }
   if (!JoinHasEnded(bodies)) {
-    dialogs_.ShowMessage(&form_,
+    dialogs_.ShowMessage(&window_,
                          QString::fromUtf8("아직 BDF 파일을 합치는 중입니다. 잠시 후 다시 눌러 주세요."));
     return false;
   }
@@ -548,7 +549,7 @@ bool WindowRun::HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector
     QThread::msleep(50);
   }
   if (lock && !lock->Held()) {
-    dialogs_.ShowMessage(&form_, DirectoryBusyMessage());
+    dialogs_.ShowMessage(&window_, DirectoryBusyMessage());
     return false;
   }
   return true;
@@ -634,8 +635,9 @@ void WindowRun::SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector
   for (const std::string& bdf : fonts.bdf)
     if (tarvik::IsUnicodeFont(tarvik::JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
   if (unicode.empty()) {
-    dialogs_.ShowMessage(&form_, QString::fromUtf8("TrueType 글꼴은 유니코드 글꼴에서 만들어집니다. 유니코드 "
-                                                   "글꼴을 함께 만든 뒤에 다시 눌러 주세요."));
+    dialogs_.ShowMessage(&window_,
+                         QString::fromUtf8("TrueType 글꼴은 유니코드 글꼴에서 만들어집니다. 유니코드 "
+                                           "글꼴을 함께 만든 뒤에 다시 눌러 주세요."));
     return;
   }
   const QString directory = QString::fromStdString(fonts.directory);

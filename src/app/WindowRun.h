@@ -15,14 +15,25 @@
 #include "run/RunFlow.h"
 
 class DialogService;
+class FontSetupPage;
+class InspectorPage;
 class QCloseEvent;
 class QWidget;
-class TMainForm;
 class TProgressForm;
+namespace tarvik {
+class RasterObserver;
+}
 
 class WindowRun {
  public:
-  WindowRun(TMainForm& form, DialogService& dialogs);
+  // `window` is the main window (the dialogs' parent, closed after a run when it was asked to
+  // close during it); `observer` is told what the run's rasterizer does, on the window's
+  // thread; the font page gives the request and shows the sizes, both pages are held still.
+  WindowRun(QWidget& window, tarvik::RasterObserver& observer, FontSetupPage& fontPage,
+            InspectorPage& inspector, DialogService& dialogs);
+
+  // Between the start of a run's files and its end.
+  bool InProgress() const { return runInProgress_; }
 
   // The batch interpreter a run starts; empty: tarvik-batch beside the program.
   void UseBatchInterpreter(const std::string& path) { interpreterPath_ = path; }
@@ -64,8 +75,12 @@ class WindowRun {
   bool HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
                        std::optional<tarvik::DirectoryLock>& lock);
 
-  TMainForm& form_;
+  QWidget& window_;
+  tarvik::RasterObserver& observer_;
+  FontSetupPage& fontPage_;
+  InspectorPage& inspector_;
   DialogService& dialogs_;
+  bool runInProgress_ = false;
   std::string interpreterPath_;
   TProgressForm* progressWindow_ = nullptr;
   bool progressOpen_ = false;

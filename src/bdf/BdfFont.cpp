@@ -38,7 +38,8 @@ class Reader {
       while (at < fields.size() && fields[at] == ' ') ++at;
       int32_t value = 0;
       const auto [ptr, ec] = std::from_chars(fields.data() + at, fields.data() + fields.size(), value);
-      if (ec != std::errc() || value < -1000000 || value > 1000000)
+      // As large as the largest code point, so that every character's ENCODING is read.
+      if (ec != std::errc() || value < -0x10FFFF || value > 0x10FFFF)
         Fail("not a number: " + std::string(fields));
       out[i] = value;
       at = static_cast<size_t>(ptr - fields.data());
@@ -90,6 +91,10 @@ void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded) {
       reader.Numbers(After(line, "ENCODING").substr(0, After(line, "ENCODING").find(' ', 1)), &code, 1);
       encoded = code >= 0 && code <= 0x10FFFF;
       glyph.code = static_cast<char32_t>(std::max(code, 0));
+    } else if (StartsWith(line, "SWIDTH")) {
+      int32_t both[2];
+      reader.Numbers(After(line, "SWIDTH"), both, 2);
+      glyph.SWidth = both[0];
     } else if (StartsWith(line, "DWIDTH")) {
       int32_t both[2];
       reader.Numbers(After(line, "DWIDTH"), both, 2);
@@ -161,12 +166,23 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyp
       out = Unquoted(After(line, key));
       return true;
     };
+    bool other = false;
+    if (StartsWith(line, "FONTBOUNDINGBOX")) {
+      int32_t v[4];
+      reader.Numbers(After(line, "FONTBOUNDINGBOX"), v, 4);
+      font.BoundingBox = BdfBox{v[0], v[1], v[2], v[3]};
+      continue;
+    }
     if (number("PIXEL_SIZE", font.pixelSize, pixels) || number("FONT_ASCENT", font.ascent, ascent) ||
         number("FONT_DESCENT", font.descent, descent) || text_("FONT", font.name) ||
         text_("FAMILY_NAME", font.family) || text_("WEIGHT_NAME", font.weight) ||
         text_("SLANT", font.slant) || text_("ADD_STYLE_NAME", font.addStyle) ||
         text_("SPACING", font.spacing) || text_("CHARSET_REGISTRY", font.registry) ||
-        text_("CHARSET_ENCODING", font.encoding) || text_("COPYRIGHT", font.copyright))
+        text_("CHARSET_ENCODING", font.encoding) || text_("COPYRIGHT", font.copyright) ||
+        text_("FOUNDRY", font.Foundry) || text_("SETWIDTH_NAME", font.SetWidth) ||
+        number("POINT_SIZE", font.PointSize, other) || number("RESOLUTION_X", font.ResolutionX, other) ||
+        number("RESOLUTION_Y", font.ResolutionY, other) ||
+        number("AVERAGE_WIDTH", font.AverageWidth, other) || number("DEFAULT_CHAR", font.DefaultChar, other))
       continue;
   }
   if (!pixels || font.pixelSize <= 0) reader.Fail("a BDF font without its PIXEL_SIZE");

@@ -1,7 +1,8 @@
-// A BDF font in memory, as the run writes them: the header's properties that the other
-// formats need (names, metrics) and every encoded glyph (code, advance, box and bitmap).
-// One reader fills it from a BDF file; the OpenType writer (OpenTypeFont.h) and the
-// installation read fonts through it.
+// A BDF font in memory, as the run makes them: the header's properties (names, metrics and
+// the other header values) and every encoded glyph (code, widths, box and bitmap). The glyph
+// workers make its glyphs, one writer turns it into BDF text (BdfWriter.h) and one reader
+// fills it from a BDF file; the OpenType writer (OpenTypeFont.h) and the installation read
+// fonts through it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@ namespace tarvik {
 struct BdfGlyph {
   char32_t code = 0;
   int32_t advance = 0;  // DWIDTH, pixels
+  int32_t SWidth = 0;   // SWIDTH: the advance in thousandths of the pixel size
   // BBX: the bitmap's size and where its lower left corner lies from the origin, y up.
   int32_t width = 0, height = 0, xOff = 0, yOff = 0;
   std::vector<uint8_t> rows;  // the bitmap, top row first, RowBytes() bytes a row
@@ -23,6 +25,13 @@ struct BdfGlyph {
     return (rows[static_cast<size_t>(y * RowBytes() + x / 8)] >> (7 - x % 8)) & 1;
   }
   bool HasInk() const;
+  bool operator==(const BdfGlyph&) const = default;
+};
+
+// FONTBOUNDINGBOX: the union of the glyphs' boxes, as BBX gives one.
+struct BdfBox {
+  int32_t Width = 0, Height = 0, XOff = 0, YOff = 0;
+  bool operator==(const BdfBox&) const = default;
 };
 
 struct BdfFont {
@@ -40,9 +49,20 @@ struct BdfFont {
   int32_t descent = 0;           // FONT_DESCENT
   std::vector<BdfGlyph> glyphs;  // every encoded glyph, in the file's order
 
+  // The rest of the header; SIZE is the pixel size at RESOLUTION_X and _Y.
+  std::string Foundry;       // FOUNDRY
+  std::string SetWidth;      // SETWIDTH_NAME
+  int32_t PointSize = 0;     // POINT_SIZE, tenths of a point
+  int32_t ResolutionX = 0;   // RESOLUTION_X
+  int32_t ResolutionY = 0;   // RESOLUTION_Y
+  int32_t AverageWidth = 0;  // AVERAGE_WIDTH, tenths of a pixel
+  int32_t DefaultChar = 0;   // DEFAULT_CHAR
+  BdfBox BoundingBox;        // FONTBOUNDINGBOX
+
   bool IsUnicode() const;   // the ISO 10646 registry
   bool IsCellFont() const;  // character-cell or monospaced spacing
   bool IsWide() const;      // the wide cell font (East Asian Ambiguous characters two columns)
+  bool operator==(const BdfFont&) const = default;
 };
 
 // Reads a BDF font; with `glyphs` false only its header, up to ENDPROPERTIES. Raises

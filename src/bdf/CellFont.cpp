@@ -315,10 +315,10 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
   return chars;
 }
 
-CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
+MadeGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   const int32_t span = c.columns * plan.cell.Width, height = plan.cell.Height;
-  CellGlyph made;
-  made.code = c.code;
+  MadeGlyph made;
+  made.Bdf.code = c.code;
   made.source = c.source;
   static const GlyphImage kPaper;
   Placed placed{PlacedInk{&kPaper, 0, 0}, InkBox{}, false};
@@ -385,26 +385,24 @@ CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
   glyph.BbxYOff = plan.cell.Ascent - 1 - box.bottom;
   glyph.InkLeft = box.left, glyph.InkTop = box.top;
   glyph.InkRight = box.right, glyph.InkBottom = box.bottom;
-  made.dwidth = span;
-  made.bbxWidth = glyph.BbxWidth, made.bbxHeight = glyph.BbxHeight;
-  made.bbxXOff = glyph.BbxXOff, made.bbxYOff = glyph.BbxYOff;
-  made.record = EncodeHangulGlyph(glyph, placed.ink, static_cast<int32_t>(c.code));
+  made.Bdf = EncodeHangulGlyph(glyph, placed.ink, static_cast<int32_t>(c.code));
+  made.glyph = glyph;
   return made;
 }
 
 void MakeCellGlyphs(const CellPlan& plan, const std::vector<CellChar>& items, int threads,
-                    const std::function<void(CellGlyph&)>& take) {
+                    const std::function<void(MadeGlyph&)>& take) {
   // A font of a few glyphs is over before workers would have opened their faces.
   constexpr size_t kWorthWorkers = 512, kChunk = 64;
   if (threads <= 1 || items.size() < kWorthWorkers) {
     for (const CellChar& c : items) {
-      CellGlyph made = MakeCellGlyph(plan, c);
+      MadeGlyph made = MakeCellGlyph(plan, c);
       take(made);
     }
     return;
   }
   struct Chunk {
-    std::vector<CellGlyph> glyphs;
+    std::vector<MadeGlyph> glyphs;
     std::exception_ptr error;
     bool ready = false;
   };
@@ -464,7 +462,7 @@ void MakeCellGlyphs(const CellPlan& plan, const std::vector<CellChar>& items, in
         taken = c + 1;
       }
       changed.notify_all();
-      for (CellGlyph& made : chunk.glyphs) take(made);
+      for (MadeGlyph& made : chunk.glyphs) take(made);
       if (chunk.error) std::rethrow_exception(chunk.error);
     }
   } catch (...) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bdf/FontSettings.h"
+#include "bdf/MadeGlyph.h"
 #include "core/EngineError.h"
 #include "core/LogicalFont.h"
 #include "raster/LineGlyphs.h"
@@ -77,8 +78,6 @@ int32_t StackSize(const CellPlan& plan);
 // in the wide mode; 0 or less for a character a cell font leaves out.
 int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous);
 
-enum class CellSource : uint8_t { Latin, Main, Line, Fallback };
-
 // A character of the cell font: its columns, and which faces map it (a bit for each
 // CellSource face); the glyph comes from the first of them, in the order of its columns,
 // whose design fits (MakeCellGlyph).
@@ -110,27 +109,14 @@ struct CellCounts {
 std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<std::u32string>& only,
                                      CellCounts* counts = nullptr);
 
-// One drawn glyph: its box (BDF's BBX) and its record, STARTCHAR to ENDCHAR; or, when no
-// face has a design that fits, nothing (leftOut) and no record.
-struct CellGlyph {
-  int32_t dwidth = 0;
-  int32_t bbxWidth = 0, bbxHeight = 0, bbxXOff = 0, bbxYOff = 0;
-  std::string record;
-  char32_t code = 0;
-  CellSource source = CellSource::Latin;
-  int32_t face = 0;       // StackFace index of the face it comes from (not for Line)
-  bool cut = false;       // ink was lost at the cells' edges
-  bool narrowed = false;  // a face's full-width line glyph narrowed to its cells
-  bool leftOut = false;   // no face's design fits: no glyph
-};
-
-// Draws one character into its cells on the calling thread (with that thread's fonts).
-CellGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c);
+// Draws one character into its cells on the calling thread (with that thread's fonts): its
+// glyph, or, when no face has a design that fits, nothing (leftOut).
+MadeGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c);
 
 // Every glyph in item order: on this thread, or drawn on `threads` worker threads while
 // `take` gets them here in order. A failure of a worker or of `take` is raised once the
 // workers have stopped.
 void MakeCellGlyphs(const CellPlan& plan, const std::vector<CellChar>& items, int threads,
-                    const std::function<void(CellGlyph&)>& take);
+                    const std::function<void(MadeGlyph&)>& take);
 
 }  // namespace tarvik

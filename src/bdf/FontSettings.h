@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/FontKind.h"
+
 namespace tarvik {
 
 // The two code forms of the Hangul font; the value is the XLFD encoding field
@@ -13,8 +15,6 @@ enum class HangulEncoding : int {
   GL = 0,  // both bytes with the high bit clear (0x2121..0x7E7E)
   GR = 1,  // both bytes with the high bit set (0xA1A1..0xFEFE)
 };
-
-enum class FontKind { Latin, Hangul, Unicode };
 
 // How many columns a cell font gives the East Asian Ambiguous characters (UAX #11):
 // one, as glibc's wcwidth() and terminals do by default, or two, as xterm's -cjk_width and

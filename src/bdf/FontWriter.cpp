@@ -4,9 +4,11 @@
 #include <optional>
 #include <string_view>
 
+#include "bdf/BdfWriter.h"
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
 #include "bdf/UnicodeRepertoire.h"
+#include "platform/BatchLines.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 
@@ -46,25 +48,31 @@ struct FontWriter::Header {
   FontKind kind = FontKind::Latin;
 };
 
-// Where the lines of a font's header or body go: the half's file under its working name,
-// or, for a font written whole, the text the writer holds until the font is done.
+// Where the lines of a font's header or body go: the half's file under its working name;
+// for a font written whole, the text the writer holds until the font is done; or, for a
+// font made only in memory, nowhere.
 class FontWriter::Lines {
  public:
+  enum To { File, Text, Nowhere };
+  static To Of(bool written, bool whole) { return !written ? Nowhere : whole ? Text : File; }
   // `path` names the half; `field` is set to it once the file is made.
-  Lines(bool whole, const std::string& path, std::string& field, std::string& text) : text_(text) {
+  Lines(To to, const std::string& path, std::string& field, std::string& text) : text_(text), to_(to) {
     text_.clear();
-    if (whole) return;
+    if (to != File) return;
     file_.emplace(path);
     field = path;
   }
   void WriteLine(std::string_view line) {
-    if (file_) return file_->WriteLine(line);
-    text_.append(line);
-    text_ += '\n';
+    Write(line);
+    Write("\n");
+  }
+  void Write(std::string_view text) {
+    if (file_) return file_->Write(text);
+    if (to_ == Text) text_.append(text);
   }
   // Room for about `bytes` more, once the size of what comes is known.
   void Reserve(size_t bytes) {
-    if (!file_ && text_.capacity() < text_.size() + bytes) text_.reserve(text_.size() + bytes);
+    if (to_ == Text && text_.capacity() < text_.size() + bytes) text_.reserve(text_.size() + bytes);
   }
   void Close() {
     if (file_) file_->Close();
@@ -73,11 +81,12 @@ class FontWriter::Lines {
  private:
   std::optional<TextFileWriter> file_;
   std::string& text_;
+  To to_;
 };
 
-void FontWriter::GlyphBoxUnion::Add(const Glyph& g) {
-  if (g.BbxWidth <= 0 || g.BbxHeight <= 0) return;  // a blank code has no box
-  const int32_t l = g.BbxXOff, r = g.BbxXOff + g.BbxWidth, b = g.BbxYOff, t = g.BbxYOff + g.BbxHeight;
+void FontWriter::GlyphBoxUnion::Add(const BdfGlyph& g) {
+  if (g.width <= 0 || g.height <= 0) return;  // a blank code has no box
+  const int32_t l = g.xOff, r = g.xOff + g.width, b = g.yOff, t = g.yOff + g.height;
   if (empty) {
     left = l, right = r, bottom = b, top = t;
     empty = false;
@@ -100,14 +109,16 @@ void FontWriter::MakeWithoutCanvas(int threads) {
 }
 
 std::string FontWriter::FileStem(const Header& h) const {
-  const char kind = h.kind == FontKind::Latin ? 'e' : h.kind == FontKind::Hangul ? 'h' : 'u';
-  std::string stem = settings_.Family + std::to_string(h.size) + SizeUnitInName(settings_.PixelSizes) + kind;
+  FontFileName name;
+  name.Family = settings_.Family;
+  name.Size = h.size;
+  name.PixelSize = settings_.PixelSizes;
+  name.Kind = h.kind;
   // The wide cell font lies beside the narrow one.
-  if (h.kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide)
-    stem += 'w';
-  if (settings_.Bold) stem += 'b';
-  if (settings_.Italic) stem += 'i';
-  return JoinPath(settings_.Directory, stem);
+  name.Wide = h.kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide;
+  name.Bold = settings_.Bold;
+  name.Italic = settings_.Italic;
+  return JoinPath(settings_.Directory, FontFileStem(name));
 }
 
 std::string FontWriter::FontName(const Header& h) const {
@@ -172,9 +183,7 @@ void FontWriter::WriteCellFont(const Header& h) {
   cellPlan_ = PlanCell(raster_.CanvasFont, LatinFaceAt(raster_.CanvasFont), settings_,
                        FallbackFacesAt(raster_.CanvasFont));
   const std::vector<CellChar> chars = CellRepertoire(cellPlan_, settings_.Characters, &cellCounts_);
-  box_ = GlyphBoxUnion{};
-  widths_ = WidthTally{};
-  fonts_.emplace_back();
+  BeginFont(kLongGlyphNames);
   const int32_t written = WriteCellBody(h, chars);
   WriteCellHeader(h, written);
   Coverage coverage;
@@ -204,19 +213,19 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
   fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width, h.size);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(chars.size()));
-  Lines body(whole_, path, fonts_.back().Body, body_);
+  Lines body(Lines::Of(WritesRecords(), whole_), path, fonts_.back().Body, body_);
   int32_t written = 0;
   aboveBmp_ = 0;
   cellCounts_.fallback.assign(cellPlan_.fallbacks.size(), 0);
-  MakeCellGlyphs(cellPlan_, chars, threads_, [&](CellGlyph& made) {
+  MakeCellGlyphs(cellPlan_, chars, threads_, [&](MadeGlyph& made) {
     progress_->GlyphWritten();
     if (made.leftOut) {
-      cellCounts_.noFittingDesign.push_back(made.code);
+      cellCounts_.noFittingDesign.push_back(made.Bdf.code);
       if (stop_) stop_->ThrowIfAsked();
       return;
     }
     ++written;
-    if (made.code > 0xFFFF) ++aboveBmp_;
+    if (made.Bdf.code > 0xFFFF) ++aboveBmp_;
     if (made.cut) ++cellCounts_.cut;
     if (made.narrowed) ++cellCounts_.narrowed;
     switch (made.source) {
@@ -225,12 +234,13 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
       case CellSource::Fallback: ++cellCounts_.fallback[static_cast<size_t>(made.face - 2)]; break;
       case CellSource::Line: break;  // counted with the repertoire
     }
-    Glyph box;
-    box.BbxWidth = made.bbxWidth, box.BbxHeight = made.bbxHeight;
-    box.BbxXOff = made.bbxXOff, box.BbxYOff = made.bbxYOff;
-    box_.Add(box);
-    glyphRecord_ = std::move(made.record);
-    body.WriteLine(glyphRecord_);
+    box_.Add(made.Bdf);
+    if (WritesRecords()) {
+      glyphRecord_.clear();
+      AppendGlyphRecord(glyphRecord_, made.Bdf, nameDigits_);
+      body.WriteLine(glyphRecord_);
+    }
+    TakeGlyph(made.Bdf);
     if (stop_) stop_->ThrowIfAsked();
   });
   body.WriteLine("ENDFONT");
@@ -243,50 +253,27 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
 // a point is 1/72 or 1/72.27 inch. A pixel size's point size is its em, as its name's.
 void FontWriter::WriteCellHeader(const Header& h, int32_t chars) {
   const CellGeometry& cell = cellPlan_.cell;
-  const std::string height = std::to_string(cell.Height);
-  const std::string path = FileStem(h) + kHeaderSuffix;
-  Lines file(whole_, path, fonts_.back().Header, head_);
-  fonts_.back().Name = CellFontName(settings_, cell.Height, cell.Width, h.size);
+  SetStyleProperties();
+  font_.name = CellFontName(settings_, cell.Height, cell.Width, h.size);
+  font_.addStyle = CellAddStyle(settings_.Ambiguous);
+  font_.pixelSize = cell.Height;
+  font_.PointSize = (settings_.PixelSizes ? h.size : cell.Height) * 10;
+  font_.spacing = "c";
+  font_.AverageWidth = cell.Width * 10;
+  font_.registry = "iso10646";
+  font_.encoding = "1";
+  font_.DefaultChar = kUnicodeDefaultChar;
+  font_.ascent = cell.Ascent;
+  font_.descent = cellPlan_.Descent();
   fontBoxWidth_ = box_.empty ? cell.Width : box_.right - box_.left;
-  const std::string box =
-      box_.empty ? std::to_string(cell.Width) + " " + height + " 0 -" + std::to_string(cellPlan_.Descent())
-                 : std::to_string(fontBoxWidth_) + " " + std::to_string(box_.top - box_.bottom) + " " +
-                       std::to_string(box_.left) + " " + std::to_string(box_.bottom);
-  for (const std::string& line : {
-           std::string("STARTFONT 2.1"),
-           "FONT " + fonts_.back().Name,
-           "SIZE " + height + " 72 72",
-           "FONTBOUNDINGBOX " + box,
-           std::string("STARTPROPERTIES 17"),
-           std::string("FOUNDRY \"MS Windows\""),
-           "FAMILY_NAME \"" + settings_.Family + "\"",
-           std::string(settings_.Bold ? "WEIGHT_NAME \"bold\"" : "WEIGHT_NAME \"medium\""),
-           std::string(settings_.Italic ? "SLANT \"i\"" : "SLANT \"r\""),
-           std::string("SETWIDTH_NAME \"normal\""),
-           "ADD_STYLE_NAME \"" + std::string(CellAddStyle(settings_.Ambiguous)) + "\"",
-           "PIXEL_SIZE " + height,
-           "POINT_SIZE " + std::to_string((settings_.PixelSizes ? h.size : cell.Height) * 10),
-           std::string("RESOLUTION_X 72"),
-           std::string("RESOLUTION_Y 72"),
-           std::string("SPACING \"c\""),
-           "AVERAGE_WIDTH " + std::to_string(cell.Width * 10),
-           std::string("CHARSET_REGISTRY \"iso10646\""),
-           std::string("CHARSET_ENCODING \"1\""),
-           "DEFAULT_CHAR " + std::to_string(kUnicodeDefaultChar),
-           "FONT_ASCENT " + std::to_string(cell.Ascent),
-           "FONT_DESCENT " + std::to_string(cellPlan_.Descent()),
-           std::string("ENDPROPERTIES"),
-           "CHARS " + std::to_string(chars),
-       })
-    file.WriteLine(line);
-  file.Close();
+  font_.BoundingBox = box_.empty ? BdfBox{cell.Width, cell.Height, 0, -cellPlan_.Descent()}
+                                 : BdfBox{fontBoxWidth_, box_.top - box_.bottom, box_.left, box_.bottom};
+  WriteFontHeader(h, chars);
 }
 
 void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {
   raster_.SelectEdgeFinders(settings_.Italic);
-  box_ = GlyphBoxUnion{};
-  widths_ = WidthTally{};
-  fonts_.emplace_back();
+  BeginFont(kShortGlyphNames);
   if (h.kind == FontKind::Unicode) fonts_.back().UnicodeCoverage = unicodeCoverage_;
   WriteBody(h, items);
   WriteHeader(h);
@@ -298,17 +285,22 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
   fonts_.back().Name = FontName(h);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(items.size()));
-  Lines body(whole_, path, fonts_.back().Body, body_);
+  Lines body(Lines::Of(WritesRecords(), whole_), path, fonts_.back().Body, body_);
+  if (sink_) font_.glyphs.reserve(items.size());
   // Each record goes to the file as soon as it is made; a stop is looked at in between.
   bool first = true;
   MakeGlyphs(items, [&](MadeGlyph& made) {
-    box_.Add(made.glyph);
+    box_.Add(made.Bdf);
     widths_.Add(made.glyph, probe_.MinMetrics.Ascent, probe_.MinMetrics.Descent);
-    glyphRecord_ = std::move(made.record);
-    // The records of a font are of about one size: room for all of them at once.
-    if (first) body.Reserve(items.size() * (glyphRecord_.size() + 1) + 16);
-    first = false;
-    body.WriteLine(glyphRecord_);
+    if (WritesRecords()) {
+      glyphRecord_.clear();
+      AppendGlyphRecord(glyphRecord_, made.Bdf, nameDigits_);
+      // The records of a font are of about one size: room for all of them at once.
+      if (first) body.Reserve(items.size() * (glyphRecord_.size() + 1) + 16);
+      first = false;
+      body.WriteLine(glyphRecord_);
+    }
+    TakeGlyph(made.Bdf);
     progress_->GlyphWritten();
     if (stop_) stop_->ThrowIfAsked();
   });
@@ -394,90 +386,124 @@ int32_t FontWriter::BoundingBoxWidth() const {
 }
 
 void FontWriter::WriteHeader(const Header& h) {
-  const FontMetrics& m = probe_.MinMetrics;
   const FontSpacing spacing = WrittenSpacing(h);
-  const std::string spacingLine = std::string("SPACING \"") + spacing.spacing + "\"";
-  const std::string averageLine = "AVERAGE_WIDTH " + std::to_string(spacing.averageWidth);
-  const std::string path = FileStem(h) + kHeaderSuffix;
-  Lines file(whole_, path, fonts_.back().Header, head_);
-  file.WriteLine("STARTFONT 2.1");
-  fonts_.back().Name = WrittenName(h);
-  file.WriteLine("FONT " + fonts_.back().Name);
-  file.WriteLine("SIZE " + std::to_string(h.pixelHeight) + " 72 72");
-  file.WriteLine("FONTBOUNDINGBOX " + BoundingBoxLine(h));
-  file.WriteLine("STARTPROPERTIES 17");
-  file.WriteLine("FOUNDRY \"MS Windows\"");
-  file.WriteLine("FAMILY_NAME \"" + settings_.Family + "\"");
-  file.WriteLine(settings_.Bold ? "WEIGHT_NAME \"bold\"" : "WEIGHT_NAME \"medium\"");
-  file.WriteLine(settings_.Italic ? "SLANT \"i\"" : "SLANT \"r\"");
-  file.WriteLine("SETWIDTH_NAME \"normal\"");
-  file.WriteLine("ADD_STYLE_NAME \"\"");
-  file.WriteLine("PIXEL_SIZE " + std::to_string(h.pixelHeight));
-  file.WriteLine("POINT_SIZE " + std::to_string(h.size * 10));
-  file.WriteLine("RESOLUTION_X 72");
-  file.WriteLine("RESOLUTION_Y 72");
+  SetStyleProperties();
+  font_.name = WrittenName(h);
+  font_.addStyle = "";
+  font_.pixelSize = h.pixelHeight;
+  font_.PointSize = h.size * 10;
+  font_.spacing = std::string(1, spacing.spacing);
+  font_.AverageWidth = spacing.averageWidth;
+  font_.ascent = probe_.MinMetrics.Ascent;
+  font_.descent = probe_.MinMetrics.Descent;
+  font_.BoundingBox = BoundingBox(h);
   int32_t chars = 0;
   switch (h.kind) {
     case FontKind::Latin:
-      file.WriteLine(spacingLine);
-      file.WriteLine(averageLine);
-      file.WriteLine("CHARSET_REGISTRY \"iso8859\"");
-      file.WriteLine("CHARSET_ENCODING \"1\"");
-      file.WriteLine("DEFAULT_CHAR 32");
+      font_.registry = "iso8859";
+      font_.encoding = "1";
+      font_.DefaultChar = 32;
       chars = settings_.LatinGlyphCount();
       break;
-    case FontKind::Hangul: {
-      const int index = static_cast<int>(settings_.Encoding);
-      const int offset = HangulCodeOffset(settings_.Encoding);
-      file.WriteLine(spacingLine);
-      file.WriteLine(averageLine);
-      file.WriteLine("CHARSET_REGISTRY \"ksc5601.1987\"");
-      file.WriteLine("CHARSET_ENCODING \"" + std::to_string(index) + "\"");
-      file.WriteLine("DEFAULT_CHAR " + std::to_string((kFillByte - offset) * 257));
+    case FontKind::Hangul:
+      font_.registry = "ksc5601.1987";
+      font_.encoding = std::to_string(static_cast<int>(settings_.Encoding));
+      font_.DefaultChar = (kFillByte - HangulCodeOffset(settings_.Encoding)) * 257;
       chars = kHangulGlyphCount;
       break;
-    }
-    case FontKind::Unicode: {
-      file.WriteLine(spacingLine);
-      file.WriteLine(averageLine);
-      file.WriteLine("CHARSET_REGISTRY \"iso10646\"");
-      file.WriteLine("CHARSET_ENCODING \"1\"");
-      file.WriteLine("DEFAULT_CHAR " + std::to_string(kUnicodeDefaultChar));
+    case FontKind::Unicode:
+      font_.registry = "iso10646";
+      font_.encoding = "1";
+      font_.DefaultChar = kUnicodeDefaultChar;
       chars = unicodeChars_;
       break;
-    }
   }
-  file.WriteLine("FONT_ASCENT " + std::to_string(m.Ascent));
-  file.WriteLine("FONT_DESCENT " + std::to_string(m.Descent));
-  file.WriteLine("ENDPROPERTIES");
-  file.WriteLine("CHARS " + std::to_string(chars));
+  WriteFontHeader(h, chars);
+}
+
+// What every font's header says of the run's face and style.
+void FontWriter::SetStyleProperties() {
+  font_.Foundry = "MS Windows";
+  font_.family = settings_.Family;
+  font_.weight = settings_.Bold ? "bold" : "medium";
+  font_.slant = settings_.Italic ? "i" : "r";
+  font_.SetWidth = "normal";
+  font_.ResolutionX = font_.ResolutionY = 72;
+}
+
+// Every kind of font's header, from the properties of the font being made.
+void FontWriter::WriteFontHeader(const Header& h, int32_t chars) {
+  fonts_.back().Name = font_.name;
+  const std::string path = FileStem(h) + kHeaderSuffix;
+  Lines file(Lines::Of(!memoryOnly_, whole_), path, fonts_.back().Header, head_);
+  if (!memoryOnly_) file.Write(BdfHeaderText(font_, chars));
   file.Close();
 }
 
 // The union of every glyph's box, so that a reader that trusts the box (a terminal sizing
 // its cells, a server placing glyphs) sees every glyph inside it. A font without a box at
 // all (only blank codes) keeps the extents' width, the pixel height and the descent.
-std::string FontWriter::BoundingBoxLine(const Header& h) {
+BdfBox FontWriter::BoundingBox(const Header& h) {
   if (!box_.empty) {
     fontBoxWidth_ = box_.right - box_.left;
-    return std::to_string(fontBoxWidth_) + " " + std::to_string(box_.top - box_.bottom) + " " +
-           std::to_string(box_.left) + " " + std::to_string(box_.bottom);
+    return BdfBox{fontBoxWidth_, box_.top - box_.bottom, box_.left, box_.bottom};
   }
   fontBoxWidth_ = BoundingBoxWidth();
-  return std::to_string(fontBoxWidth_) + " " + std::to_string(h.pixelHeight) + " 0 " +
-         std::to_string(-probe_.MinMetrics.Descent);
+  return BdfBox{fontBoxWidth_, h.pixelHeight, 0, -probe_.MinMetrics.Descent};
+}
+
+// A new font: nothing of the last one is kept.
+void FontWriter::BeginFont(int nameDigits) {
+  box_ = GlyphBoxUnion{};
+  widths_ = WidthTally{};
+  font_ = BdfFont{};
+  lastGlyph_ = BdfGlyph{};
+  nameDigits_ = nameDigits;
+  fonts_.emplace_back();
+}
+
+// A glyph written: the font keeps it when a sink takes the font; else only the last one is
+// kept, for its record, when the records are not written as they come.
+void FontWriter::TakeGlyph(BdfGlyph& glyph) {
+  if (sink_)
+    font_.glyphs.push_back(std::move(glyph));
+  else if (!WritesRecords())
+    lastGlyph_ = std::move(glyph);
 }
 
 // Halves get their script lines; a font written whole goes to its working file, header and
-// body in one write, synced, so that the run only has to rename it.
+// body in one write, synced, so that the run only has to rename it. A font made only in
+// memory has no files. The sink gets the font last, once its files are whole.
 void FontWriter::FinishFont(const Header& h) {
   progress_->FontWritten(fonts_.back().Name);  // the name its header holds
-  if (!whole_) return AddBatchLines();
+  if (!WritesRecords()) {
+    const BdfGlyph* last = !font_.glyphs.empty() ? &font_.glyphs.back() : sink_ ? nullptr : &lastGlyph_;
+    glyphRecord_ = last ? GlyphRecordText(*last, nameDigits_) : std::string();
+  }
+  if (!memoryOnly_ && !whole_) AddBatchLines();
+  if (!memoryOnly_ && whole_) WriteWholeFont(h);
+  if (sink_) sink_(font_, fonts_.back());
+  font_ = BdfFont{};  // the next font may be much smaller
+}
+
+// Header and body at once, synced. With a sink the body is written from the glyphs the font
+// holds anyway, not held a second time as text.
+void FontWriter::WriteWholeFont(const Header& h) {
   const std::string path = FileStem(h) + kWholeSuffix;
   TextFileWriter file(path);
   fonts_.back().Whole = path;
   file.Write(head_);
-  file.Write(body_);
+  if (sink_) {
+    std::string record;
+    for (const BdfGlyph& glyph : font_.glyphs) {
+      record.clear();
+      AppendGlyphRecord(record, glyph, nameDigits_);
+      file.WriteLine(record);
+    }
+    file.WriteLine("ENDFONT");
+  } else {
+    file.Write(body_);
+  }
   file.Sync();
   file.Close();
   head_.clear();
@@ -489,9 +515,9 @@ void FontWriter::AddBatchLines() {
   FontFiles& files = fonts_.back();
   const std::string header = BareFileName(files.Header);
   const std::string body = BareFileName(files.Body);
-  batchLines_.push_back("copy " + header + "+" + body + " " + BareFileName(files.Font));
-  batchLines_.push_back("del " + header);
-  batchLines_.push_back("del " + body);
+  batchLines_.push_back(BatchCopyLine(header, body, BareFileName(files.Font)));
+  batchLines_.push_back(BatchDelLine(header));
+  batchLines_.push_back(BatchDelLine(body));
   files.Finished = true;
 }
 

@@ -1,7 +1,8 @@
 // Writes one point size as a Latin, Hangul or Unicode BDF font: the body (glyph records
 // and ENDFONT) first, then the header, whose bounding box needs the extents that drawing
 // the glyphs gathered; then the script lines that join them into the finished font, or,
-// for a font written whole, header and body in one working file.
+// for a font written whole, header and body in one working file. Each font is also made
+// in memory (BdfFont) for whoever takes it (SetFontSink), or only there (WriteToMemory).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,33 +11,28 @@
 #include <string>
 #include <vector>
 
+#include "bdf/BdfFont.h"
 #include "bdf/CellFont.h"
 #include "bdf/Coverage.h"
 #include "bdf/FontName.h"
 #include "bdf/FontSettings.h"
 #include "bdf/GlyphMaking.h"
+#include "core/FileNames.h"
 #include "core/StopRequest.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
 
 namespace tarvik {
 
-// A font is written as two halves under working names, which are never a finished font's
-// name: the script's join makes the finished font from them through a temporary file and a
-// rename, so a finished font is only ever replaced by a whole new one. Neither working name
-// ends in ".bdf", so tools that take every font of a directory never meet a half.
-inline constexpr const char* kHeaderSuffix = "_head.part";
-inline constexpr const char* kBodySuffix = "_body.part";
-inline constexpr const char* kFontSuffix = ".bdf";
-// What follows the size in a file name: nothing for a point size, "px" for a pixel size.
-inline constexpr const char* SizeUnitInName(bool pixelSizes) { return pixelSizes ? "px" : ""; }
-// A font written whole instead (WriteWhole): the body is held in memory while its glyphs
-// are drawn, then header and body go to this working name at once and are synced; the run
-// renames it to the finished name. As long as the halves' names, for the file-name check.
-inline constexpr const char* kWholeSuffix = "_font.part";
+// A font is written as two halves under working names (core/FileNames.h), which are never
+// a finished font's name: the script's join makes the finished font from them through a
+// temporary file and a rename, so a finished font is only ever replaced by a whole new one.
+// A font written whole instead (WriteWhole) has its body held in memory while its glyphs
+// are drawn, then header and body go to its working name at once and are synced; the run
+// renames it to the finished name.
 
 // The files of one font, as full paths; the halves stay empty until the writer has created
-// them.
+// them, and all but Font (the name it would have) stay empty in memory-only mode.
 struct FontFiles {
   std::string Body;    // working half: the glyph records and ENDFONT
   std::string Header;  // working half: STARTFONT to CHARS
@@ -46,7 +42,7 @@ struct FontFiles {
   // in its FONT line, once the header is written, which says what the glyphs hold.
   std::string Name;
   // Both halves closed and their script lines added; for a font written whole, renamed to
-  // its finished name (by the run, GenerationRun).
+  // its finished name (by the run, GenerationRun). Never for a font made only in memory.
   bool Finished = false;
   // A Unicode or cell font: what each face gave it and what it left out.
   std::optional<Coverage> UnicodeCoverage;
@@ -63,6 +59,14 @@ class FontWriter {
   // Each font is written whole, under the working name kWholeSuffix, instead of as halves
   // and script lines; the bytes are the same.
   void WriteWhole(bool whole) { whole_ = whole; }
+
+  // Each font, once it is whole, in memory (properties and every glyph, in the file's
+  // order), handed to `sink` on the thread that wrote it, with its files. Called once per
+  // finished font, before the next font is begun by that writer.
+  using FontSink = std::function<void(const BdfFont& font, const FontFiles& files)>;
+  void SetFontSink(FontSink sink) { sink_ = std::move(sink); }
+  // No files at all: each font is only handed to the sink (the preview, tests).
+  void WriteToMemory(bool memoryOnly) { memoryOnly_ = memoryOnly; }
   const FontSettings& Settings() const { return settings_; }
 
   // The face that draws a cell font's one-column characters (its name, character set and
@@ -118,7 +122,7 @@ class FontWriter {
   struct GlyphBoxUnion {
     bool empty = true;
     int32_t left = 0, right = 0, bottom = 0, top = 0;
-    void Add(const Glyph& glyph);
+    void Add(const BdfGlyph& glyph);
   };
   std::string FileStem(const Header& header) const;
   std::string FontName(const Header& header) const;
@@ -130,7 +134,13 @@ class FontWriter {
   void MakeGlyphs(std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take);
   void WriteHeader(const Header& header);
   int32_t BoundingBoxWidth() const;
-  std::string BoundingBoxLine(const Header& header);
+  BdfBox BoundingBox(const Header& header);
+  void BeginFont(int nameDigits);
+  bool WritesRecords() const { return !memoryOnly_ && !(whole_ && sink_); }
+  void TakeGlyph(BdfGlyph& glyph);
+  void SetStyleProperties();
+  void WriteFontHeader(const Header& header, int32_t chars);
+  void WriteWholeFont(const Header& header);
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
   void FinishFont(const Header& header);
@@ -160,6 +170,13 @@ class FontWriter {
   int threads_ = 1;
   bool whole_ = false;
   std::string head_, body_;  // a font written whole: its header and body until they are written
+  FontSink sink_;
+  bool memoryOnly_ = false;
+  // The font being made: its properties, and its glyphs when a sink takes them (else only the
+  // last one, whose record GlyphRecord() gives when no records are written as they come).
+  BdfFont font_;
+  BdfGlyph lastGlyph_;
+  int nameDigits_ = 2;
   CellPlan cellPlan_;
   CellCounts cellCounts_;
   // The font being written: the union of its glyphs' boxes and their widths.

@@ -1,8 +1,10 @@
-// Turns a drawn glyph into one BDF glyph record, STARTCHAR to ENDCHAR.
+// Turns a drawn glyph into its value in the font: code, widths, box and bitmap rows.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "bdf/BdfFont.h"
 #include "core/EngineError.h"
 #include "platform/Canvas.h"
 #include "raster/Glyph.h"
@@ -23,28 +25,24 @@ class GlyphRecordError : public FontError {
 // The bit of a bitmap byte for each of its eight pixels, leftmost first.
 extern const uint8_t BitMask[8];
 
-// Both encoders read the glyph's record and the canvas it was just drawn on, and change
-// nothing. `code` is written to STARTCHAR and ENCODING as it is given. A box of negative
-// width or height raises GlyphRecordError.
+// The encoders read the glyph's record and the canvas it was just drawn on (or the ink that
+// skipped the canvas, read from its bitmap), and change nothing. The glyph's bitmap is the
+// canvas rectangle InkLeft..InkRight x InkTop..InkBottom: for a single-byte glyph its ink
+// box, for a two-byte one its whole text cell and any ink out of it. A box of negative width
+// or height, or one larger than a BDF reader takes, raises GlyphRecordError.
 
-// Single-byte glyph: the bitmap is the ink box (InkLeft..InkRight x InkTop..InkBottom);
-// the blank codes 0, 32 and 160 and a glyph without ink are one blank pixel (BBX 1 1 0 0).
-std::string EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
+// Single-byte glyph: the blank codes 0, 32 and 160 and a glyph without ink (BlankPixel) are
+// one blank pixel (BBX 1 1 0 0).
+BdfGlyph EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
+BdfGlyph EncodeLatinGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code);
+// Two-byte glyph; the code is the GL or the GR form, as the caller chose.
+BdfGlyph EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
+BdfGlyph EncodeHangulGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code);
 
-// Two-byte glyph: the bitmap is the whole text cell and any ink out of it (InkLeft..InkRight
-// x InkTop..InkBottom).
-// The code is the GL or the GR form, as the caller chose.
-std::string EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code);
-
-// The same records from a glyph that skipped the canvas: its ink read from its bitmap.
-std::string EncodeLatinGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code);
-std::string EncodeHangulGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code);
-
-// A two-byte glyph's record in two parts, for a glyph that many codes share: the lines
-// from STARTCHAR to BITMAP, which name the code, and the bitmap rows with ENDCHAR, which
-// do not.
-std::string HangulRecordHead(const Glyph& glyph, int32_t code);
-std::string HangulBitmap(const Glyph& glyph, const Canvas& canvas);
-std::string HangulBitmap(const Glyph& glyph, const PlacedInk& ink);
+// A two-byte glyph in two parts, for a glyph that many codes share: its value without the
+// bitmap, which names the code, and the bitmap rows, which do not.
+BdfGlyph HangulGlyphHead(const Glyph& glyph, int32_t code);
+std::vector<uint8_t> HangulRows(const Glyph& glyph, const Canvas& canvas);
+std::vector<uint8_t> HangulRows(const Glyph& glyph, const PlacedInk& ink);
 
 }  // namespace tarvik

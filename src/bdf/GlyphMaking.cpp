@@ -23,7 +23,7 @@ struct WorkerRaster {
   Rasterizer raster;
 };
 
-std::string EncodeDrawn(const Glyph& glyph, const Rasterizer& raster, const GlyphItem& item) {
+BdfGlyph EncodeDrawn(const Glyph& glyph, const Rasterizer& raster, const GlyphItem& item) {
   if (const PlacedInk* ink = raster.DirectInk())
     return item.wide ? EncodeHangulGlyph(glyph, *ink, item.code) : EncodeLatinGlyph(glyph, *ink, item.code);
   return item.wide ? EncodeHangulGlyph(glyph, raster.InkCanvas(), item.code)
@@ -83,8 +83,9 @@ void SharedGlyphs::Mark(std::vector<GlyphItem>& items, const RealizedFont& font)
 
 MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item) {
   if (!item.shared) {
-    MadeGlyph made{Draw(raster, item), {}};
-    made.record = EncodeDrawn(made.glyph, raster, item);
+    MadeGlyph made;
+    made.glyph = Draw(raster, item);
+    made.Bdf = EncodeDrawn(made.glyph, raster, item);
     return made;
   }
   SharedGlyph& shared = *item.shared;
@@ -92,15 +93,18 @@ MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item) {
     try {
       shared.glyph = Draw(raster, item);
       const PlacedInk* ink = raster.DirectInk();
-      shared.bitmap = ink ? HangulBitmap(shared.glyph, *ink) : HangulBitmap(shared.glyph, raster.InkCanvas());
+      shared.rows = ink ? HangulRows(shared.glyph, *ink) : HangulRows(shared.glyph, raster.InkCanvas());
     } catch (...) {
       shared.error = std::current_exception();
     }
   });
   if (shared.error) std::rethrow_exception(shared.error);
-  MadeGlyph made{shared.glyph, HangulRecordHead(shared.glyph, item.code) + shared.bitmap};
+  MadeGlyph made;
+  made.glyph = shared.glyph;
+  made.Bdf = HangulGlyphHead(shared.glyph, item.code);
+  made.Bdf.rows = shared.rows;
   // The last code to take the bitmap lets it go: no other reads it any more.
-  if (shared.uses.fetch_sub(1) == 1) std::string().swap(shared.bitmap);
+  if (shared.uses.fetch_sub(1) == 1) std::vector<uint8_t>().swap(shared.rows);
   return made;
 }
 

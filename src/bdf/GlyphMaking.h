@@ -1,6 +1,6 @@
-// Makes the glyph records of a font: on one thread with the run's rasterizer, or on worker
-// threads that each draw with a rasterizer and fonts of their own while the caller takes
-// the records in code order.
+// Makes the glyphs of a font: on one thread with the run's rasterizer, or on worker threads
+// that each draw with a rasterizer and fonts of their own while the caller takes the glyphs
+// in code order.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bdf/MadeGlyph.h"
 #include "core/LogicalFont.h"
 #include "raster/Glyph.h"
 #include "raster/MetricsProbe.h"
@@ -23,16 +24,16 @@
 namespace tarvik {
 
 // A glyph that several codes of a font draw (the missing-glyph shape, the fill glyph): made
-// once, by whichever thread needs it first, and kept until its last code has its record.
+// once, by whichever thread needs it first, and kept until its last code has its glyph.
 struct SharedGlyph {
   std::once_flag once;
   Glyph glyph;
-  std::string bitmap;  // the record's bitmap rows and ENDCHAR
+  std::vector<uint8_t> rows;  // the glyph's bitmap rows
   std::exception_ptr error;
   std::atomic<int> uses{0};  // codes still to take it
 };
 
-// One glyph of a font: the code its record names and the text drawn for it.
+// One glyph of a font: the code it is written at and the text drawn for it.
 struct GlyphItem {
   int32_t code = 0;
   char bytes[4] = {0, 0, 0, 0};
@@ -54,12 +55,6 @@ class SharedGlyphs {
 
  private:
   std::vector<std::unique_ptr<SharedGlyph>> glyphs_;
-};
-
-// A drawn glyph and its whole record, STARTCHAR to ENDCHAR.
-struct MadeGlyph {
-  Glyph glyph;
-  std::string record;
 };
 
 // Draws an item with `raster` (which folds it into its extents) and encodes it from the

@@ -368,8 +368,15 @@ void AppendOutline(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
     out.inked.push_back(false);
     return;
   }
+  size_t pointCount = 0;
+  for (const PixelContour& contour : contours) pointCount += contour.size();
   std::vector<GridPoint> points;
+  points.reserve(pointCount);
   Bytes head, flags, xs, ys;
+  head.data.reserve(12 + 2 * contours.size());
+  flags.data.reserve(pointCount);
+  xs.data.reserve(2 * pointCount);
+  ys.data.reserve(2 * pointCount);
   int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin, xMax = std::numeric_limits<int32_t>::min(),
           yMax = xMax;
   for (const PixelContour& contour : contours) {
@@ -413,7 +420,7 @@ void AppendOutline(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
     flags.U8(flag);
     last = p;
   }
-  out.glyf += head.data + flags.data + xs.data + ys.data;
+  out.glyf.append(head.data).append(flags.data).append(xs.data).append(ys.data);
   out.glyf.resize((out.glyf.size() + 3) / 4 * 4, '\0');
   out.maxPoints = std::max(out.maxPoints, static_cast<uint32_t>(points.size()));
   out.maxContours = std::max(out.maxContours, static_cast<uint32_t>(contours.size()));

@@ -18,15 +18,6 @@ std::string Explain(const std::exception& error) {
   return error.what();
 }
 
-ReadyRequest RequestOf(const Options& o) {
-  ReadyRequest request;
-  request.pcf = o.pcf;
-  request.otb = o.otb;
-  request.install = o.install;
-  request.ttf = o.ttf;
-  return request;
-}
-
 const char* StepName(ReadyStep step) {
   switch (step) {
     case ReadyStep::Pcf: return "pcf";
@@ -46,15 +37,28 @@ const char* StepName(ReadyStep step) {
 
 }  // namespace
 
-int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, std::ostream& err) {
+ReadyRequest ReadyRequestOf(const Options& o) {
+  ReadyRequest request;
+  request.pcf = o.pcf;
+  request.otb = o.otb;
+  request.install = o.install;
+  request.ttf = o.ttf;
+  return request;
+}
+
+int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, std::ostream& err,
+                   const ReadyAhead* ahead) {
   ReadyFonts ready;
   const StopRequest stop(StopSignals::Flag());
   const char* step = "";
   try {
-    ready = MakeReady(fonts, RequestOf(o), &stop, [&](ReadyStep s) {
-      step = StepName(s);
-      StopSignals::HoldForTest(step);
-    });
+    ready = MakeReady(
+        fonts, ReadyRequestOf(o), &stop,
+        [&](ReadyStep s) {
+          step = StepName(s);
+          StopSignals::HoldForTest(step);
+        },
+        ahead);
   } catch (const std::exception& error) {
     // A tool ended by the same signal (a terminal's ^C reaches the whole group) failed only for it.
     if (StopSignals::Caught() != 0)

@@ -13,7 +13,12 @@ namespace tarvik::cli {
 // file, a tab, what it is), then for an installation where it went and how to add it to
 // a running X server. A failing tool is reported on `err` by name with what it said; the
 // fonts made so far stay. Returns the exit status.
-int MakeFontsReady(const Options& options, const RunFonts& fonts, std::ostream& out, std::ostream& err);
+// What `ahead` made of the fonts while they were drawn is taken as it is.
+int MakeFontsReady(const Options& options, const RunFonts& fonts, std::ostream& out, std::ostream& err,
+                   const ReadyAhead* ahead = nullptr);
+
+// What the options ask to make of the fonts.
+ReadyRequest ReadyRequestOf(const Options& options);
 
 // Refuses, before anything is written, what making the fonts ready would only fail at
 // after the fonts were made: a family name too long for an OTB's XLFD names or for an

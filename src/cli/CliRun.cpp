@@ -316,7 +316,14 @@ class Generation {
     writing_ = true;
     // The pitch is decided once for the run, at the largest size.
     flow_->Request().Font.FixedPitch = FaceIsFixedPitch(flow_->Request());
-    flow_->WriteFonts(progress_, &stop_);
+    // What making the fonts ready takes of each font is made as soon as it is drawn.
+    FontWriter::FontSink sink;
+    if (o_.pcf || o_.otb || o_.install || o_.ttf) {
+      ahead_.emplace(RunFonts{flow_->Request().Font.Directory, face_.family, o_.bold, o_.italic, {}},
+                     ReadyRequestOf(o_));
+      sink = [this](const BdfFont& font, const FontFiles& files) { ahead_->Take(font, files); };
+    }
+    flow_->WriteFonts(progress_, &stop_, nullptr, std::move(sink));
     writing_ = false;
     progress_.Finish();
   }
@@ -346,6 +353,9 @@ class Generation {
     if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all) << '\n';
     out.flush();
   }
+
+  // What was made of the fonts for --pcf, --otb, --ttf and --install while they were drawn.
+  const ReadyAhead* Ahead() const { return ahead_ ? &*ahead_ : nullptr; }
 
   // The output family name, once the face is found.
   const std::string& Family() const { return face_.family; }
@@ -391,6 +401,7 @@ class Generation {
   Face face_;
   std::optional<std::u32string> chars_;
   std::optional<RunFlow> flow_;
+  std::optional<ReadyAhead> ahead_;
   bool writing_ = false;
 };
 
@@ -444,7 +455,7 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
   }
   run.ListFonts(out);
   run.ReportCoverage(err, o.quiet);
-  if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err);
+  if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err, run.Ahead());
   // A stop that came after the last join is heard all the same: the fonts are finished.
   if (const int signal = StopSignals::Caught(); signal != 0) {
     err << "tarvik-cli: stopped by signal " << signal << " after every font was finished\n";

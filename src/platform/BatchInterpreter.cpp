@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "platform/BatchLines.h"
 #include "platform/TextFile.h"
 
 namespace tarvik {
@@ -70,27 +70,12 @@ std::vector<std::string> ReadScript(int dir, const std::string& name, const std:
     }
   }
   close(fd);
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end - start > kMaxLineBytes)
-      throw IoError(path, "not a script of this program: line " + std::to_string(lines.size() + 1) +
-                              " is longer than " + std::to_string(kMaxLineBytes) +
-                              " bytes; nothing was done");
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  std::vector<std::string> lines = SplitBatchScript(text);
+  for (size_t n = 0; n < lines.size(); ++n)
+    if (lines[n].size() > kMaxLineBytes)
+      throw IoError(path, "not a script of this program: line " + std::to_string(n + 1) + " is longer than " +
+                              std::to_string(kMaxLineBytes) + " bytes; nothing was done");
   return lines;
-}
-
-bool IsDriveLine(const std::string& line) { return line.size() == 2 && IsDrivePath(line); }
-// A name that stays inside the script's directory.
-bool IsBareName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
-         !HoldsControlCharacter(name);
 }
 
 std::string Resolve(const std::string& current, const std::string& name) {
@@ -262,19 +247,6 @@ bool IsRegularFile(int dir, const std::string& name) {
   return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
-// A copy line's operands: "A+B C", each a bare name.
-std::optional<std::vector<std::string>> CopyOperands(const std::string& args) {
-  const size_t space = args.find(' ');
-  if (space == std::string::npos || args.find(' ', space + 1) != std::string::npos) return std::nullopt;
-  const std::string sources = args.substr(0, space);
-  const size_t plus = sources.find('+');
-  if (plus == std::string::npos || sources.find('+', plus + 1) != std::string::npos) return std::nullopt;
-  std::vector<std::string> names{sources.substr(0, plus), sources.substr(plus + 1), args.substr(space + 1)};
-  for (const std::string& n : names)
-    if (!IsBareName(n)) return std::nullopt;
-  return names;
-}
-
 }  // namespace
 
 int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const BatchOptions& options) {
@@ -307,19 +279,20 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
       ++failures;
     };
     auto refuse = [&](const std::string& why) { fail("refused (" + why + "), nothing done for it"); };
-    if (line.empty()) continue;
-    if (HoldsControlCharacter(line)) {
+    using Command = BatchLine::Command;
+    const BatchLine read = ParseBatchLine(line);
+    if (read.command == Command::Blank) continue;
+    if (read.command == Command::ControlCharacter) {
       refuse("a control character in the line");
       continue;
     }
-    const bool isCopy = line.rfind("copy ", 0) == 0, isDel = line.rfind("del ", 0) == 0;
-    if (IsDriveLine(line) || line.rfind("cd ", 0) == 0) {
+    if (read.command == Command::Drive || read.command == Command::Cd) {
       if (!inHead) {
         refuse("a change of directory after the first copy or del: " + Shown(line));
         continue;
       }
-      if (IsDriveLine(line)) continue;  // there are no drives to change to here
-      std::string dir = line.substr(3);
+      if (read.command == Command::Drive) continue;  // there are no drives to change to here
+      std::string dir = read.directory;
       if (dir == "\\") dir = "/";  // the drive's root
       dir = Resolve(current, dir);
       // The script's own directory is the only one its lines may act in.
@@ -330,7 +303,7 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
       }
       continue;
     }
-    if (!isCopy && !isDel) {
+    if (read.command == Command::Unknown) {
       refuse("not a command of these scripts: " + Shown(line));
       continue;
     }
@@ -346,20 +319,19 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
         return failures;
       }
     }
-    if (isCopy) {
-      const auto names = CopyOperands(line.substr(5));
-      if (!names) {
+    if (read.command == Command::Copy) {
+      if (read.files.empty()) {
         refuse("copy takes bare file names of the directory, as in A+B C: " + Shown(line));
         continue;
       }
-      const std::string& first = (*names)[0];
-      const std::string& second = (*names)[1];
+      const std::string& first = read.files[0];
+      const std::string& second = read.files[1];
+      const std::string& target = read.files[2];
       // A script run again after it was stopped: a font it joined then has no halves left.
-      if (IsMissing(work.Fd(), first) && IsMissing(work.Fd(), second) &&
-          IsRegularFile(work.Fd(), (*names)[2]))
+      if (IsMissing(work.Fd(), first) && IsMissing(work.Fd(), second) && IsRegularFile(work.Fd(), target))
         continue;
       try {
-        Joiner(work.Fd(), script.st_mtim, options.stop).Join({first, second}, (*names)[2]);
+        Joiner(work.Fd(), script.st_mtim, options.stop).Join({first, second}, target);
       } catch (const IoError& e) {
         // Each failed line is reported and the script goes on with the next.
         fail(std::string("join failed, both files kept: ") + e.what());
@@ -367,11 +339,11 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
         keep.insert(second);
       }
     } else {
-      const std::string file = line.substr(4);
-      if (!IsBareName(file)) {
+      if (read.files.empty()) {
         refuse("del takes a bare file name of the directory: " + Shown(line));
         continue;
       }
+      const std::string& file = read.files[0];
       // After a failed join the script stays too, so that it can be run again.
       if (file == scriptName && !keep.empty()) {
         errors << scriptPath << ":" << n + 1 << ": not deleting " << file << ": a join failed\n";

@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace tarvik {
+#include "core/FileNames.h"  // kWorkingSuffix: what a working name adds to the final name
 
-// What a working name adds to the final name. No font tool reads a file with this ending.
-inline constexpr char kWorkingSuffix[] = ".part";
+namespace tarvik {
 
 // Writes `data` as the file `path`: created anew under the working name (a stale working
 // file or a link there is removed, never written through), synced to the disk, then

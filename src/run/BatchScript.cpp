@@ -5,21 +5,9 @@
 
 namespace tarvik {
 
-std::vector<std::string> BatchScriptHead(const std::string& savePath) {
-  if (HoldsControlCharacter(savePath)) return {};
-  if (IsDrivePath(savePath)) {
-    if (savePath.size() == 2) return {savePath, "cd \\"};
-    return {savePath.substr(0, 2), "cd " + savePath};
-  }
-  return {"cd " + savePath};
-}
-
 void SaveBatchScript(const std::string& path, const std::vector<std::string>& lines) {
   TextFileWriter file(path);
-  for (const std::string& line : lines) {
-    file.Write(line);
-    file.Write("\r\n");
-  }
+  file.Write(BatchScriptText(lines));
   file.Close();
 }
 

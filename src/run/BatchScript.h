@@ -1,22 +1,16 @@
-// The batch script that joins every header file with its body: its lines, saving it,
-// and starting our own interpreter on it.
+// The batch script that joins every header file with its body: saving it, and starting
+// our own interpreter on it. Its lines are made in platform/BatchLines.h.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "core/FileNames.h"
+#include "platform/BatchLines.h"
 
 namespace tarvik {
 
 // The interpreter's program name; it is installed beside the programs that start it.
 inline constexpr const char* kInterpreterName = "tarvik-batch";
-
-// The script's file name in the output directory.
-inline constexpr const char* kScriptName = "a.bat";
-
-// The script's first lines, which make the output directory current. A drive-letter
-// directory ("D:", "D:\fonts") gets a drive line and a cd line; any other path only
-// the cd line, since it has no drive. A path holding a control character (a line break
-// would end the line) gets none: the interpreter acts in the script's own directory anyway.
-std::vector<std::string> BatchScriptHead(const std::string& savePath);
 
 // Saves the lines, each ended by CR LF; raises IoError.
 void SaveBatchScript(const std::string& path, const std::vector<std::string>& lines);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "bdf/FontWriter.h"
+#include "core/FileNames.h"
 #include "core/MulDiv.h"
 #include "platform/CodePage.h"
 #include "platform/TextEngine.h"
@@ -36,12 +36,19 @@ FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, 
 
 FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, bool italic,
                          const std::string& directory, bool pixelSizes, bool wide) {
-  // Every kind is one letter; the wide cell font, a Unicode font, has a "w" after it.
-  std::string stem = family + std::to_string(sizeMax) + SizeUnitInName(pixelSizes) + (wide ? "uw" : "e");
-  if (bold) stem += 'b';
-  if (italic) stem += 'i';
+  // The longest name a run writes into the directory is a half's; every kind is one
+  // letter, and the wide cell font, a Unicode font, has a "w" after it.
+  FontFileName longest;
+  longest.File = FontFile::Header;
+  longest.Family = family;
+  longest.Size = sizeMax;
+  longest.PixelSize = pixelSizes;
+  longest.Kind = wide ? FontKind::Unicode : FontKind::Latin;
+  longest.Wide = wide;
+  longest.Bold = bold;
+  longest.Italic = italic;
   FaceFault fault;
-  fault.longestName = stem + kHeaderSuffix;
+  fault.longestName = MakeFontFileName(longest);
   // The nearest directory on the way that exists: where the file system can be asked.
   namespace fs = std::filesystem;
   std::error_code ec;

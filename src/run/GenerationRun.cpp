@@ -272,6 +272,8 @@ void GenerationRun::WriteSizesInTurn() {
   writer.SetProgress(&progress_);
   writer.SetStop(stop_);
   writer.WriteWhole(request_.WholeFonts);
+  writer.SetFontSink(sink_);
+  writer.WriteToMemory(memoryOnly_);
   writer.MakeWithoutCanvas(request_.Threads);
   const int32_t total = PlannedTotal(request_);
   int32_t file = 0;
@@ -285,6 +287,7 @@ void GenerationRun::WriteSizesInTurn() {
   }
   fonts_ = writer.Fonts();
   batchLines_ = writer.BatchLines();
+  lastRecord_ = writer.GlyphRecord();
 }
 
 // Several sizes at once, one a thread, the largest first (they take longest); each with an
@@ -317,6 +320,8 @@ void GenerationRun::WriteSizesAtOnce() {
     writer.SetProgress(&progress);
     writer.SetStop(&sizeFailed);
     writer.WriteWhole(request_.WholeFonts);
+    writer.SetFontSink(sink_);
+    writer.WriteToMemory(memoryOnly_);
     writer.MakeWithoutCanvas(1);
     w = Written{};
     try {
@@ -407,7 +412,7 @@ std::vector<FontFiles> GenerationRun::FinishedFonts() const {
 std::vector<std::string> GenerationRun::ScriptLines() const {
   std::vector<std::string> lines = BatchScriptHead(request_.Font.Directory);
   lines.insert(lines.end(), batchLines_.begin(), batchLines_.end());
-  lines.push_back(std::string("del ") + kScriptName);
+  lines.push_back(BatchDelLine(kScriptName));
   return lines;
 }
 

@@ -166,6 +166,16 @@ class GenerationRun {
 
   const RunRequest& Request() const { return request_; }
 
+  // Each font, once drawn, handed to `sink` as it is in memory (FontWriter::SetFontSink), on
+  // the thread that drew it: with sizes written at once, on several threads at a time. Set
+  // before WriteFonts. A size written anew (for want of memory beside the other sizes) hands
+  // its fonts on again: the later font of a name replaces the earlier.
+  void SetFontSink(FontWriter::FontSink sink) { sink_ = std::move(sink); }
+  // No files at all: the fonts only go to the sink (FontWriter::WriteToMemory).
+  void WriteToMemory(bool memoryOnly) { memoryOnly_ = memoryOnly; }
+  // The record of the last glyph written, of a run of one size at a time.
+  const std::string& LastGlyphRecord() const { return lastRecord_; }
+
  private:
   void WriteSizesInTurn();
   void WriteSizesAtOnce();
@@ -178,6 +188,9 @@ class GenerationRun {
   RasterObserver* observer_;
   std::vector<FontFiles> fonts_;
   std::vector<std::string> batchLines_;  // the joins of the finished fonts
+  FontWriter::FontSink sink_;
+  bool memoryOnly_ = false;
+  std::string lastRecord_;
 };
 
 }  // namespace tarvik

@@ -1,22 +1,19 @@
 #include "run/GlyphSample.h"
 
-#include <filesystem>
-#include <sstream>
-
-#include "platform/WholeFile.h"
+#include <charconv>
+#include <string_view>
 
 namespace tarvik {
 namespace {
 
-std::vector<bool> HexRow(const std::string& hex, int32_t width) {
-  std::vector<bool> row(static_cast<size_t>(width > 0 ? width : 0), false);
-  for (int32_t x = 0; x < width; ++x) {
-    const size_t digit = static_cast<size_t>(x / 4);
-    if (digit >= hex.size()) break;
-    const int value = std::stoi(hex.substr(digit, 1), nullptr, 16);
-    row[static_cast<size_t>(x)] = (value >> (3 - x % 4)) & 1;
-  }
-  return row;
+// The first number of the record's SWIDTH line.
+int32_t RecordSWidth(std::string_view record) {
+  constexpr std::string_view kKey = "\nSWIDTH ";
+  const size_t at = record.find(kKey);
+  int32_t value = 0;
+  if (at != std::string_view::npos)
+    std::from_chars(record.data() + at + kKey.size(), record.data() + record.size(), value);
+  return value;
 }
 
 }  // namespace
@@ -32,53 +29,25 @@ const SampleGlyph* GlyphSample::Find(char32_t code) const {
   return it == Glyphs.end() ? nullptr : &it->second;
 }
 
-GlyphSample ReadGlyphRecords(const std::string& bdf) {
+GlyphSample SampleOf(const BdfFont& font) {
   GlyphSample sample;
-  std::istringstream in(bdf);
-  std::string line;
-  SampleGlyph glyph;
-  bool inChar = false, inBitmap = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream words(line);
-    std::string key;
-    words >> key;
-    if (!inChar) {
-      if (key == "FONT_ASCENT") words >> sample.Ascent;
-      if (key == "FONT_DESCENT") words >> sample.Descent;
-      if (key == "STARTCHAR") {
-        glyph = SampleGlyph();
-        glyph.Record = line;
-        inChar = true;
-        inBitmap = false;
-      }
-      continue;
-    }
-    glyph.Record += '\n' + line;
-    if (key == "ENDCHAR") {
-      sample.Glyphs[glyph.Code] = glyph;
-      inChar = false;
-    } else if (inBitmap) {
-      glyph.Rows.push_back(HexRow(key, glyph.Width));
-    } else if (key == "ENCODING") {
-      long code = 0;
-      words >> code;
-      glyph.Code = static_cast<char32_t>(code);
-    } else if (key == "SWIDTH") {
-      words >> glyph.SWidth;
-    } else if (key == "DWIDTH") {
-      words >> glyph.DWidth;
-    } else if (key == "BBX") {
-      words >> glyph.Width >> glyph.Height >> glyph.XOff >> glyph.YOff;
-    } else if (key == "BITMAP") {
-      inBitmap = true;
-    }
+  sample.Ascent = font.ascent;
+  sample.Descent = font.descent;
+  for (const BdfGlyph& g : font.glyphs) {
+    SampleGlyph glyph;
+    glyph.Code = g.code;
+    glyph.DWidth = g.advance;
+    glyph.Width = g.width, glyph.Height = g.height, glyph.XOff = g.xOff, glyph.YOff = g.yOff;
+    glyph.Rows.assign(static_cast<size_t>(g.height), std::vector<bool>(static_cast<size_t>(g.width)));
+    for (int32_t y = 0; y < g.height; ++y)
+      for (int32_t x = 0; x < g.width; ++x)
+        glyph.Rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = g.Ink(x, y);
+    sample.Glyphs[g.code] = std::move(glyph);
   }
   return sample;
 }
 
 GlyphSample SampleGlyphs(const RunRequest& request, int32_t size, const std::u32string& characters) {
-  const PrivateDirectory directory(std::filesystem::temp_directory_path().string());
   RunRequest r = request;
   r.Latin = false;
   r.Hangul = false;
@@ -87,17 +56,27 @@ GlyphSample SampleGlyphs(const RunRequest& request, int32_t size, const std::u32
   r.SizeMax = size;
   r.Threads = 1;
   r.SizesAtOnce = false;
-  r.Font.Directory = directory.Path();
-  r.Font.Family = "sample";  // file names only: the records do not hold it
+  r.WholeFonts = true;
+  r.Font.Family = "sample";  // the names only: the glyphs do not hold it
   r.Font.Characters = characters;
   NullProgress quiet;
   GenerationRun run(r, quiet);
-  run.WriteFonts();
   GlyphSample sample;
-  for (const FontFiles& font : run.Fonts()) {
-    sample = ReadGlyphRecords(ReadWholeFile(font.Header) + ReadWholeFile(font.Body));
-    RemoveFileIfPresent(font.Header);
-    RemoveFileIfPresent(font.Body);
+  char32_t last = 0;
+  run.SetFontSink([&](const BdfFont& font, const FontFiles&) {
+    sample = SampleOf(font);
+    last = font.glyphs.empty() ? 0 : font.glyphs.back().code;
+  });
+  run.WriteToMemory(true);
+  run.WriteFonts();
+  // The writer keeps the record of the glyph it wrote last: the font's last.
+  if (!sample.Glyphs.empty()) {
+    SampleGlyph& glyph = sample.Glyphs.rbegin()->second;
+    if (glyph.Code == last) {
+      glyph.Record = run.LastGlyphRecord();
+      if (!glyph.Record.empty() && glyph.Record.back() == '\n') glyph.Record.pop_back();
+      glyph.SWidth = RecordSWidth(glyph.Record);
+    }
   }
   return sample;
 }

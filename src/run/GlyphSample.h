@@ -1,19 +1,22 @@
-// The glyphs a run writes for a few characters, read back from the Unicode font it writes:
-// what the window's bitmap preview and inspector show is exactly what is written.
+// The glyphs a run writes for a few characters, taken from the Unicode font it draws in
+// memory: what the window's bitmap preview and inspector show is exactly what is written.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bdf/BdfFont.h"
 #include "run/GenerationRun.h"
 
 namespace tarvik {
 
-// One glyph record as the font holds it.
+// One glyph as the font holds it.
 struct SampleGlyph {
   char32_t Code = 0;
-  std::string Record;  // STARTCHAR to ENDCHAR, lines joined by '\n', no final line break
+  // STARTCHAR to ENDCHAR, lines joined by '\n', no final line break, and the record's
+  // SWIDTH: of the last glyph of the font (the highest code) only; empty and 0 otherwise.
+  std::string Record;
   int32_t SWidth = 0;
   int32_t DWidth = 0;                                 // the advance in pixels
   int32_t Width = 0, Height = 0, XOff = 0, YOff = 0;  // BBX
@@ -29,15 +32,14 @@ struct GlyphSample {
   const SampleGlyph* Find(char32_t code) const;
 };
 
-// Writes the Unicode font of `request` at `size` points, limited to `characters` (and the
-// space), into a private temporary directory and reads its glyphs back; nothing is left on
-// the disk. The request's kinds, sizes, directory and thread settings are replaced; its face,
-// style, hinting and Unicode font settings are kept. Raises what GenerationRun::WriteFonts
-// raises.
+// Draws the Unicode font of `request` at `size` points, limited to `characters` (and the
+// space), in memory and takes its glyphs; nothing is written. The request's kinds, sizes and
+// thread settings are replaced; its face, style, hinting and Unicode font settings are kept.
+// A sample of one character holds that character's record. Raises what
+// GenerationRun::WriteFonts raises.
 GlyphSample SampleGlyphs(const RunRequest& request, int32_t size, const std::u32string& characters);
 
-// The records of a BDF text (a whole font or its body), by their ENCODING, and its
-// FONT_ASCENT / FONT_DESCENT when it has them.
-GlyphSample ReadGlyphRecords(const std::string& bdf);
+// The glyphs of a font in memory, as a sample holds them (without their records).
+GlyphSample SampleOf(const BdfFont& font);
 
 }  // namespace tarvik

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/FileNames.h"
 #include "platform/FontCache.h"
 #include "platform/Process.h"
 #include "platform/TextFile.h"
@@ -84,8 +85,6 @@ std::string ManifestText(const std::string& family, const Manifest& manifest) {
   return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // What the name of one of an installation's fonts says of it.
 struct FontNameParts {
   bool bold = false;
@@ -93,39 +92,26 @@ struct FontNameParts {
 };
 
 // The parts of a name an installation of `family` gives a font: the PCF, OTB or TrueType
-// font of one BDF font (FAMILY, the size, the kind, w for the wide cell font and the style's
-// letters, as the BDF font's own name has them), or the one OTB of all sizes that earlier
-// installations made. Nothing for any other name.
+// font of one BDF font (named as the BDF font is), or the one OTB of all sizes that earlier
+// installations made of the narrow fonts. Nothing for any other name.
 std::optional<FontNameParts> ParseFontName(const std::string& family, const std::string& name) {
-  for (const bool bold : {false, true})
-    for (const bool italic : {false, true})
-      if (name == OtbFileName(family, bold, italic)) return FontNameParts{bold, italic};
-  const std::string_view ending = EndsWith(name, ".pcf.gz") ? ".pcf.gz"
-                                  : EndsWith(name, ".otb")  ? ".otb"
-                                  : EndsWith(name, ".ttf")  ? ".ttf"
-                                                            : "";
-  if (name.rfind(family, 0) != 0 || ending.empty() || name.size() < family.size() + ending.size())
-    return std::nullopt;
-  const std::string rest = name.substr(family.size(), name.size() - family.size() - ending.size());
-  size_t at = 0;
-  while (at < rest.size() && IsDigit(rest[at])) ++at;
-  if (at == 0 || at > 3 || at == rest.size()) return std::nullopt;
-  if (rest.compare(at, 2, "px") == 0) at += 2;  // a pixel size's font
-  if (at == rest.size()) return std::nullopt;
-  const char kind = rest[at++];
-  if (kind != 'e' && kind != 'h' && kind != 'u') return std::nullopt;
-  if (kind != 'u' && ending != ".pcf.gz") return std::nullopt;
-  if (kind == 'u' && at < rest.size() && rest[at] == 'w') ++at;
-  FontNameParts parts;
-  if (at < rest.size() && rest[at] == 'b') parts.bold = true, ++at;
-  if (at < rest.size() && rest[at] == 'i') parts.italic = true, ++at;
-  if (at != rest.size()) return std::nullopt;
-  return parts;
+  const std::optional<FontFileName> parsed = ParseFontFileName(family, name);
+  if (!parsed) return std::nullopt;
+  switch (parsed->File) {
+    case FontFile::Pcf:
+    case FontFile::SizeOtb:
+    case FontFile::SizeTrueType: break;
+    case FontFile::FamilyOtb:
+      if (parsed->Wide) return std::nullopt;
+      break;
+    default: return std::nullopt;
+  }
+  return FontNameParts{parsed->Bold, parsed->Italic};
 }
 
 // True for a name an installation of `family` gives a file: fonts.dir or one of its fonts.
 bool IsDerivedName(const std::string& family, const std::string& name) {
-  return name == "fonts.dir" || ParseFontName(family, name).has_value();
+  return name == kFontsDirName || ParseFontName(family, name).has_value();
 }
 
 // Reads a manifest, keeping only the entries that an installation of `family` can have
@@ -170,7 +156,7 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // The files for the X server (the PCF fonts and their fonts.dir), which live apart.
-bool IsX11File(const std::string& name) { return name == "fonts.dir" || EndsWith(name, ".pcf.gz"); }
+bool IsX11File(const std::string& name) { return name == kFontsDirName || EndsWith(name, kPcfSuffix); }
 
 // Where an installation's files are: its fonts for fontconfig, manifest, journal and stage in
 // one directory, the X server's in another.
@@ -289,7 +275,7 @@ std::string FontsDirText(const std::vector<std::string>& lines) {
 std::vector<std::string> PcfAmong(const std::vector<std::string>& files) {
   std::vector<std::string> pcf;
   for (const std::string& f : files)
-    if (EndsWith(f, ".pcf.gz")) pcf.push_back(f);
+    if (EndsWith(f, kPcfSuffix)) pcf.push_back(f);
   return pcf;
 }
 
@@ -518,7 +504,7 @@ Installation InstallFonts(const std::string& family, const std::string& sourceDi
     std::vector<std::string> pcf;
     for (const std::string& f : fontFiles) {
       WriteWholeFile(JoinPath(stage, f), ReadWholeFile(JoinPath(sourceDirectory, f)));
-      if (EndsWith(f, ".pcf.gz")) pcf.push_back(f);
+      if (EndsWith(f, kPcfSuffix)) pcf.push_back(f);
     }
     if (!pcf.empty()) MakeFontsDir(stage, pcf);
     return fontFiles;
@@ -548,11 +534,11 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
     RemoveStalePrivateDirectories(done.directory);  // of installs that were killed
     earlier = ReadEarlier(family, manifestPath, true);
     for (const std::string& f : earlier.files)
-      if (f != "fonts.dir" && !Contains(fontFiles, f) && Exists(places.Of(f))) kept.push_back(f);
+      if (f != kFontsDirName && !Contains(fontFiles, f) && Exists(places.Of(f))) kept.push_back(f);
     // Only what an earlier install made is replaced: a file of the user's at one of the names
     // stays, and nothing is installed.
     std::vector<std::string> names = fontFiles;
-    names.push_back("fonts.dir");
+    names.push_back(kFontsDirName);
     for (const std::string& f : names)
       if (Exists(places.Of(f)) && !Contains(earlier.files, f)) throw InTheWay(places.Of(f));
     if (Exists(done.rule) && !earlier.rule) throw InTheWay(done.rule);
@@ -580,13 +566,13 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   change.puts = fontFiles;
   const std::vector<std::string> newPcf = PcfAmong(fontFiles), keptPcf = PcfAmong(kept);
   if (!newPcf.empty() || !keptPcf.empty()) {
-    std::vector<std::string> listing = FontsDirLines(places.Of("fonts.dir"), keptPcf);
-    for (const std::string& line : FontsDirLines(stage->File("fonts.dir"), newPcf)) listing.push_back(line);
-    WriteWholeFile(stage->File("fonts.dir"), FontsDirText(listing));
-    manifest.files.push_back("fonts.dir");
-    change.puts.push_back("fonts.dir");
-  } else if (Contains(earlier.files, "fonts.dir")) {
-    change.removes.push_back("fonts.dir");
+    std::vector<std::string> listing = FontsDirLines(places.Of(kFontsDirName), keptPcf);
+    for (const std::string& line : FontsDirLines(stage->File(kFontsDirName), newPcf)) listing.push_back(line);
+    WriteWholeFile(stage->File(kFontsDirName), FontsDirText(listing));
+    manifest.files.push_back(kFontsDirName);
+    change.puts.push_back(kFontsDirName);
+  } else if (Contains(earlier.files, kFontsDirName)) {
+    change.removes.push_back(kFontsDirName);
   }
   WriteWholeFile(stage->File(kManifestName), ManifestText(family, manifest));
   change.puts.push_back(kManifestName);
@@ -633,7 +619,7 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
 
   std::vector<std::string> gone, left;  // font files
   for (const std::string& f : manifest.files) {
-    if (f == "fonts.dir") continue;
+    if (f == kFontsDirName) continue;
     const std::optional<FontNameParts> parts = ParseFontName(family, f);
     const bool chosen = !style || (parts && parts->bold == style->bold && parts->italic == style->italic);
     (chosen ? gone : left).push_back(f);
@@ -647,7 +633,7 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
   Change change;
   change.removes = gone;
   if (left.empty()) {
-    if (Contains(manifest.files, "fonts.dir")) change.removes.push_back("fonts.dir");
+    if (Contains(manifest.files, kFontsDirName)) change.removes.push_back(kFontsDirName);
     change.removes.push_back(kManifestName);
     if (manifest.rule) change.rule = RuleChange::Remove;
     SwitchOver(places, rulePath, *stage, change, [&] { ForgetFontDirectoryCache(removed.directory); });
@@ -657,11 +643,11 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
     rest.rule = manifest.rule;
     const std::vector<std::string> pcf = PcfAmong(left);
     if (!pcf.empty()) {
-      WriteWholeFile(stage->File("fonts.dir"), FontsDirText(FontsDirLines(places.Of("fonts.dir"), pcf)));
-      rest.files.push_back("fonts.dir");
-      change.puts.push_back("fonts.dir");
-    } else if (Contains(manifest.files, "fonts.dir")) {
-      change.removes.push_back("fonts.dir");
+      WriteWholeFile(stage->File(kFontsDirName), FontsDirText(FontsDirLines(places.Of(kFontsDirName), pcf)));
+      rest.files.push_back(kFontsDirName);
+      change.puts.push_back(kFontsDirName);
+    } else if (Contains(manifest.files, kFontsDirName)) {
+      change.removes.push_back(kFontsDirName);
     }
     WriteWholeFile(stage->File(kManifestName), ManifestText(family, rest));
     change.puts.push_back(kManifestName);

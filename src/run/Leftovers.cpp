@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bdf/FontWriter.h"
 #include "platform/BatchInterpreter.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
@@ -42,15 +41,6 @@ void RemoveStaleFiles(const std::string& directory, Leftovers& left) {
 }
 
 }  // namespace
-
-bool IsWorkingFileName(const std::string& name) {
-  const std::string part = kWorkingSuffix;
-  for (const std::string& ending :
-       {std::string(kHeaderSuffix), std::string(kBodySuffix), std::string(kWholeSuffix), ".bdf" + part,
-        ".pcf.gz" + part, ".otb" + part, ".ttf" + part, "fonts.dir" + part})
-    if (name.size() > ending.size() && name.ends_with(ending)) return true;
-  return name == "fonts.dir" + part;
-}
 
 Leftovers TidyLeftovers(const std::string& directory, int lockFd, const volatile std::sig_atomic_t* stop) {
   Leftovers left;

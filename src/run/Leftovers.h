@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/FileNames.h"  // IsWorkingFileName: what is taken away
+
 namespace tarvik {
 
 struct Leftovers {
@@ -22,9 +24,5 @@ struct Leftovers {
 // (set by a signal handler) stops the kept script as it stops any join.
 Leftovers TidyLeftovers(const std::string& directory, int lockFd,
                         const volatile std::sig_atomic_t* stop = nullptr);
-
-// The working files of a run, by their endings: halves and the working names of its PCF,
-// OpenType, TrueType fonts and fonts.dir. Nothing a user keeps ends so.
-bool IsWorkingFileName(const std::string& name);
 
 }  // namespace tarvik

@@ -14,7 +14,9 @@
 #include <thread>
 
 #include "bdf/BdfFont.h"
+#include "bdf/FontWriter.h"
 #include "bdf/OpenTypeFont.h"
+#include "core/FileNames.h"
 #include "core/StopRequest.h"
 #include "core/Version.h"
 #include "platform/Gzip.h"
@@ -103,6 +105,18 @@ std::string BitmapOpenType(const std::vector<const BdfFont*>& sizes, const std::
   names.italic = italic;
   names.version = TARVIK_VERSION;
   return MakeBitmapOpenType(sizes, names);
+}
+
+// The OTB of the sizes, as MakeOtbFont makes it.
+std::string WriteOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
+                         const std::vector<const BdfFont*>& sizes) {
+  if (sizes.empty()) throw EngineError("no Unicode font to make an OpenType bitmap font of");
+  for (const BdfFont* font : sizes)
+    if (font->IsWide() != sizes.front()->IsWide())
+      throw EngineError("the narrow and the wide fonts cannot share one OpenType bitmap font");
+  const std::string name = OtbFileName(family, bold, italic, sizes.front()->IsWide());
+  WriteWholeFile(JoinPath(directory, name), BitmapOpenType(sizes, family, bold, italic));
+  return name;
 }
 
 }  // namespace
@@ -200,36 +214,51 @@ std::string RenameBdfFamily(std::string_view bdf, const std::string& family) {
   throw EngineError("a BDF font without ENDPROPERTIES");
 }
 
-std::string SizeOtbFileName(const std::string& bdfName) {
-  const std::string pcf = PcfFileName(bdfName);
-  return pcf.substr(0, pcf.size() - 7) + ".otb";
-}
+std::string SizeOtbFileName(const std::string& bdfName) { return SizeFileName(bdfName, FontFile::SizeOtb); }
 
 std::string OtbFileName(const std::string& family, bool bold, bool italic, bool wide) {
-  std::string style = bold && italic ? "-bolditalic" : bold ? "-bold" : italic ? "-italic" : "";
-  return family + (wide ? "-wide" : "") + style + ".otb";
+  FontFileName name;
+  name.File = FontFile::FamilyOtb;
+  name.Family = family;
+  name.Wide = wide;
+  name.Bold = bold;
+  name.Italic = italic;
+  return MakeFontFileName(name);
 }
 
-std::string PcfFileName(const std::string& bdfName) {
-  const std::string stem = bdfName.size() > 4 && bdfName.compare(bdfName.size() - 4, 4, ".bdf") == 0
-                               ? bdfName.substr(0, bdfName.size() - 4)
-                               : bdfName;
-  return stem + ".pcf.gz";
-}
+std::string PcfFileName(const std::string& bdfName) { return SizeFileName(bdfName, FontFile::Pcf); }
 
-std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames,
-                                      const StopRequest* stop, std::vector<PcfLeftOut>* leftOut) {
+namespace {
+
+// MakePcfFonts, taking what `ahead` made.
+std::vector<std::string> PcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames,
+                                  const StopRequest* stop, std::vector<PcfLeftOut>* leftOut,
+                                  const ReadyAhead* ahead) {
   std::vector<std::string> made;
   for (const std::string& bdf : bdfNames) made.push_back(PcfFileName(bdf));
   std::vector<std::vector<char32_t>> left(bdfNames.size());
   ForEachAtOnce(
       directory, bdfNames,
       [&](size_t i) {
-        WriteWholeFile(JoinPath(directory, made[i]), CompressedPcf(directory, bdfNames[i], left[i]));
+        const ReadyAhead::Made* early = ahead ? ahead->Find(bdfNames[i]) : nullptr;
+        if (!early || !early->pcf) {
+          WriteWholeFile(JoinPath(directory, made[i]), CompressedPcf(directory, bdfNames[i], left[i]));
+          return;
+        }
+        if (early->pcfError) std::rethrow_exception(early->pcfError);
+        left[i] = early->pcfLeftOut;
+        WriteWholeFile(JoinPath(directory, made[i]), *early->pcf);
       },
       stop);
   NoteLeftOut(bdfNames, left, leftOut);
   return made;
+}
+
+}  // namespace
+
+std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames,
+                                      const StopRequest* stop, std::vector<PcfLeftOut>* leftOut) {
+  return PcfFonts(directory, bdfNames, stop, leftOut, nullptr);
 }
 
 std::string CharacterRanges(const std::vector<char32_t>& chars) {
@@ -255,13 +284,13 @@ void MakeFontsDir(const std::string& directory, const std::vector<std::string>& 
   // mkfontdir writes its listing wherever -o says, through any link there: it writes into a
   // fresh directory of ours, and the listing is renamed into place from there.
   const PrivateDirectory work(directory);
-  const std::string listing = work.File("fonts.dir");
+  const std::string listing = work.File(kFontsDirName);
   RunTool("mkfontdir", {"-x", ".bdf", "-x", ".otb", "-o", listing, "--", "."}, directory);
   const std::set<std::string> listed = ListedFiles(listing);
   for (const std::string& name : expected)
     if (listed.count(name) == 0)
       throw ProcessError("mkfontdir", "did not list " + JoinPath(directory, name) + " in fonts.dir");
-  CommitWorkingFile(listing, JoinPath(directory, "fonts.dir"));
+  CommitWorkingFile(listing, JoinPath(directory, kFontsDirName));
 }
 
 std::string MakeOtbFont(const std::string& directory, const std::string& family, bool bold, bool italic,
@@ -273,36 +302,24 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
     if (!fonts.back().IsUnicode())
       throw EngineError(path + " is not a Unicode font: an OTB maps characters through Unicode");
   }
-  if (fonts.empty()) throw EngineError("no Unicode font to make an OpenType bitmap font of");
   std::vector<const BdfFont*> sizes;
-  for (const BdfFont& font : fonts) {
-    if (font.IsWide() != fonts.front().IsWide())
-      throw EngineError("the narrow and the wide fonts cannot share one OpenType bitmap font");
-    sizes.push_back(&font);
-  }
-  const std::string name = OtbFileName(family, bold, italic, fonts.front().IsWide());
-  WriteWholeFile(JoinPath(directory, name), BitmapOpenType(sizes, family, bold, italic));
-  return name;
+  for (const BdfFont& font : fonts) sizes.push_back(&font);
+  return WriteOtbFont(directory, family, bold, italic, sizes);
 }
 
 std::string InstalledFontFamily(const RunFonts& fonts, const std::string& bdfName) {
   const std::string family = InstalledFamilyName(fonts.family);
-  // NAME, the size (and "px" for a pixel size), the kind, then w for the wide cell font (and
-  // the style's letters).
-  size_t at = fonts.family.size();
-  while (at < bdfName.size() && bdfName[at] >= '0' && bdfName[at] <= '9') ++at;
-  if (bdfName.compare(at, 2, "px") == 0) at += 2;
-  const bool wide = bdfName.compare(at, 2, "uw") == 0;
-  return wide ? WideFamilyName(family) : family;
+  const std::optional<FontFileName> name = ParseFontFileName(fonts.family, bdfName);
+  return name && name->Wide ? WideFamilyName(family) : family;
 }
 
 std::string InstalledTrueTypeFileName(const std::string& bdfName) {
-  const std::string otb = SizeOtbFileName(bdfName);
-  return otb.substr(0, otb.size() - 4) + ".ttf";
+  return SizeFileName(bdfName, FontFile::SizeTrueType);
 }
 
 std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
-                                            const StopRequest* stop, std::vector<PcfLeftOut>* leftOut) {
+                                            const StopRequest* stop, std::vector<PcfLeftOut>* leftOut,
+                                            const ReadyAhead* ahead) {
   // The renamed BDF fonts that bdftopcf reads, each in a directory of its own beside the stage
   // (the install directory, whose lock the caller holds: a killed install's are removed there).
   const std::string beside = std::filesystem::path(stage).parent_path().string();
@@ -312,6 +329,20 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
       fonts.directory, fonts.bdf,
       [&](size_t i) {
         const std::string& bdf = fonts.bdf[i];
+        if (const ReadyAhead::Made* early = ahead ? ahead->Find(bdf) : nullptr;
+            early && early->installedPcf) {
+          if (early->installError) std::rethrow_exception(early->installError);
+          if (early->unicode && early->ttfError) std::rethrow_exception(early->ttfError);
+          pcf[i] = PcfFileName(bdf);
+          left[i] = early->installedLeftOut;
+          WriteWholeFile(JoinPath(stage, pcf[i]), *early->installedPcf);
+          if (!early->unicode) return;
+          otb[i] = SizeOtbFileName(bdf);
+          WriteWholeFile(JoinPath(stage, otb[i]), *early->installedOtb);
+          ttf[i] = InstalledTrueTypeFileName(bdf);
+          WriteWholeFile(JoinPath(stage, ttf[i]), *early->ttf);
+          return;
+        }
         const std::string source = JoinPath(fonts.directory, bdf);
         const PrivateDirectory work(beside);
         const std::string text = ReadWholeFile(source);
@@ -349,8 +380,85 @@ bool IsUnicodeFont(const std::string& path) {
   }
 }
 
+ReadyAhead::ReadyAhead(RunFonts fonts, ReadyRequest request) : fonts_(std::move(fonts)), request_(request) {}
+
+namespace {
+
+// Runs `work`; what it raises is kept in `error`.
+template <typename Work>
+void Attempt(std::exception_ptr& error, Work&& work) {
+  try {
+    work();
+  } catch (...) {
+    error = std::current_exception();
+  }
+}
+
+}  // namespace
+
+void ReadyAhead::Take(const BdfFont& font, const FontFiles& files) {
+  const std::string bdf = BareFileName(files.Font);
+  Made made;
+  made.unicode = font.IsUnicode();
+  if (made.unicode && request_.otb) made.strike = font;
+  // What is held until the fonts are in place is bounded: past it, a font's files are made
+  // from its finished file by MakeReady, as without a run.
+  bool room = false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    room = held_ < kHeldBytes;
+  }
+  if (!room) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    made_.insert_or_assign(bdf, std::move(made));
+    return;
+  }
+  // bdftopcf reads the font's file: the working file of a font written whole, whole before
+  // the font is handed on, in the output directory whose lock the run holds.
+  if (!files.Whole.empty() && request_.pcf) {
+    made.pcf.emplace();
+    Attempt(made.pcfError,
+            [&] { *made.pcf = CompressedPcf(fonts_.directory, BareFileName(files.Whole), made.pcfLeftOut); });
+  }
+  if (!files.Whole.empty() && request_.install) {
+    made.installedPcf.emplace();
+    Attempt(made.installError, [&] {
+      const PrivateDirectory work(fonts_.directory);
+      WriteScratchFile(work.File(bdf),
+                       RenameBdfFamily(ReadWholeFile(files.Whole), InstalledFontFamily(fonts_, bdf)));
+      *made.installedPcf = CompressedPcf(work.Path(), bdf, made.installedLeftOut);
+    });
+  }
+  // The TrueType font is the same in the output directory and in the installation.
+  if (made.unicode && (request_.ttf || request_.install)) {
+    made.ttf.emplace();
+    Attempt(made.ttfError, [&] {
+      *made.ttf = PixelTrueType(font, fonts_.family, fonts_.bold, fonts_.italic);
+      made.ttfName =
+          TrueTypeFileName(fonts_.family, font.pixelSize, fonts_.bold, fonts_.italic, font.IsWide());
+    });
+  }
+  // One OTB for each size in an installation (MakeInstalledFonts).
+  if (made.unicode && made.installedPcf && !made.installError) {
+    made.installedOtb.emplace();
+    Attempt(made.installError,
+            [&] { *made.installedOtb = BitmapOpenType({&font}, fonts_.family, fonts_.bold, fonts_.italic); });
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::optional<std::string>* bytes :
+       {&made.pcf, &made.ttf, &made.installedPcf, &made.installedOtb})
+    if (*bytes) held_ += (*bytes)->size();
+  made_.insert_or_assign(bdf, std::move(made));
+}
+
+const ReadyAhead::Made* ReadyAhead::Find(const std::string& bdf) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = made_.find(bdf);
+  return it == made_.end() ? nullptr : &it->second;
+}
+
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const StopRequest* stop,
-                     const std::function<void(ReadyStep)>& stepBegun) {
+                     const std::function<void(ReadyStep)>& stepBegun, const ReadyAhead* ahead) {
   ReadyFonts ready;
   // Each step begins only when no stop was asked for; a step under way stops at its next font.
   auto begin = [&](ReadyStep step) {
@@ -361,20 +469,53 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const S
   RemoveStalePrivateDirectories(fonts.directory);
   if (request.pcf) {
     begin(ReadyStep::Pcf);
-    ready.pcf = MakePcfFonts(fonts.directory, fonts.bdf, stop, &ready.pcfLeftOut);
+    ready.pcf = PcfFonts(fonts.directory, fonts.bdf, stop, &ready.pcfLeftOut, ahead);
     if (stop) stop->ThrowIfAsked();
     MakeFontsDir(fonts.directory, ready.pcf);
   }
   std::vector<std::string> unicode;
-  for (const std::string& bdf : fonts.bdf)
-    if (IsUnicodeFont(JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
+  std::vector<const ReadyAhead::Made*> early;  // of each Unicode font, what `ahead` made (or null)
+  for (const std::string& bdf : fonts.bdf) {
+    const ReadyAhead::Made* made = ahead ? ahead->Find(bdf) : nullptr;
+    if (made ? made->unicode : IsUnicodeFont(JoinPath(fonts.directory, bdf))) {
+      unicode.push_back(bdf);
+      early.push_back(made);
+    }
+  }
   if (request.otb && !unicode.empty()) {
     begin(ReadyStep::Otb);
-    ready.otb = MakeOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
+    // Each size's strike as it was drawn, or else as its file gives it.
+    std::vector<BdfFont> read;
+    read.reserve(unicode.size());
+    std::vector<const BdfFont*> sizes;
+    for (size_t i = 0; i < unicode.size(); ++i) {
+      if (early[i] && early[i]->strike) {
+        sizes.push_back(&*early[i]->strike);
+        continue;
+      }
+      const std::string path = JoinPath(fonts.directory, unicode[i]);
+      read.push_back(ReadBdfFont(path));
+      if (!read.back().IsUnicode())
+        throw EngineError(path + " is not a Unicode font: an OTB maps characters through Unicode");
+      sizes.push_back(&read.back());
+    }
+    ready.otb = WriteOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, sizes);
   }
   if (request.ttf) {
     begin(ReadyStep::TrueType);
-    ready.ttf = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, unicode);
+    // Every font is written, at once (those made ahead as they were made); then the first
+    // failure in the fonts' order is raised.
+    std::vector<std::string> made(unicode.size());
+    ForEachAtOnce(fonts.directory, unicode, [&](size_t i) {
+      if (!early[i] || !early[i]->ttf) {
+        made[i] = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, {unicode[i]})[0];
+        return;
+      }
+      if (early[i]->ttfError) std::rethrow_exception(early[i]->ttfError);
+      WriteWholeFile(JoinPath(fonts.directory, early[i]->ttfName), *early[i]->ttf);
+      made[i] = early[i]->ttfName;
+    });
+    ready.ttf = made;
   }
   if (request.install) {
     begin(ReadyStep::Install);
@@ -384,7 +525,7 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const S
     for (const std::string& bdf : unicode) planned.push_back(InstalledTrueTypeFileName(bdf));
     // A stop while the new files are made leaves the earlier installation as it was.
     const Installation done = InstallFonts(fonts.family, planned, [&](const std::string& stage) {
-      std::vector<std::string> made = MakeInstalledFonts(fonts, stage, stop, &ready.pcfLeftOut);
+      std::vector<std::string> made = MakeInstalledFonts(fonts, stage, stop, &ready.pcfLeftOut, ahead);
       if (stop) stop->ThrowIfAsked();
       return made;
     });

@@ -6,15 +6,23 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bdf/BdfFont.h"
+
 namespace tarvik {
 
 class StopRequest;
+struct FontFiles;
+class ReadyAhead;
 
 // Runs work(0) ... work(count - 1) for the fonts (bare names in `directory`) on as many threads
 // as there are cores (the tools each one starts are processes of their own), the largest of
@@ -152,9 +160,56 @@ std::string InstalledTrueTypeFileName(const std::string& bdfName);
 // font, all under the installed family name (InstalledFontFamily), and a fonts.dir. The fonts are worked on
 // at once, one a thread. Returns the names made, PCF first, then OTB, then TrueType, in the fonts' order.
 // `stop` and `leftOut` as for MakePcfFonts.
+// What `ahead` made of a font is taken as it is.
 std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::string& stage,
                                             const StopRequest* stop = nullptr,
-                                            std::vector<PcfLeftOut>* leftOut = nullptr);
+                                            std::vector<PcfLeftOut>* leftOut = nullptr,
+                                            const ReadyAhead* ahead = nullptr);
+
+// What making a run's fonts ready takes of each font, made as soon as the font is drawn, on
+// the thread that drew it, while the run's other fonts are still being drawn: from the font
+// in memory its TrueType font, the strike for the OTB of all sizes and the installation's
+// OTB; from its whole working file (a font written whole) its PCF and the installation's PCF,
+// by bdftopcf. What is held for the files is bounded (kHeldBytes): the fonts past it are
+// left to MakeReady, which makes them of the finished files. Nothing is put where a user would see it:
+// MakeReady writes what was made at its own steps, in its own order, and raises there what failed here, as if
+// it had made it then. `fonts` names the directory, family and style; its `bdf` is not looked at.
+class ReadyAhead {
+ public:
+  ReadyAhead(RunFonts fonts, ReadyRequest request);
+
+  // The sink of a run's fonts (GenerationRun::SetFontSink): on any thread, several at once.
+  // A font handed on again (a size written anew) replaces what was made of it.
+  void Take(const BdfFont& font, const FontFiles& files);
+
+  // What was made of one font; a product not made is left to MakeReady.
+  struct Made {
+    bool unicode = false;
+    std::optional<std::string> pcf;  // compressed, NAME.pcf.gz's bytes
+    std::vector<char32_t> pcfLeftOut;
+    std::exception_ptr pcfError;
+    std::optional<BdfFont> strike;   // a Unicode font, for the OTB of all sizes
+    std::optional<std::string> ttf;  // the TrueType font (TrueTypeFileName), of a Unicode font
+    std::string ttfName;
+    std::exception_ptr ttfError;
+    // The installation's PCF (under the installed family) and, of a Unicode font, its OTB;
+    // its TrueType font is `ttf`.
+    std::optional<std::string> installedPcf, installedOtb;
+    std::vector<char32_t> installedLeftOut;
+    std::exception_ptr installError;
+  };
+  // By the finished font's bare name; null for a font not handed on.
+  const Made* Find(const std::string& bdf) const;
+
+ private:
+  // The bytes held for the files made ahead, at most about this many (a font's over).
+  static constexpr size_t kHeldBytes = size_t{96} << 20;
+  RunFonts fonts_;
+  ReadyRequest request_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Made> made_;
+  size_t held_ = 0;
+};
 
 // The steps of MakeReady, in their order, as `stepBegun` hears them.
 enum class ReadyStep { Pcf, Otb, TrueType, Install };
@@ -167,8 +222,9 @@ enum class ReadyStep { Pcf, Otb, TrueType, Install };
 // first failure; what was made before it stays. A stop asked for (`stop`) is looked at
 // before each step and each font and raises RunCancelled there: every file is then whole,
 // each as it was or wholly new, and an installation is left to its own switch-over.
-// `stepBegun`, when given, hears each step as it begins.
+// `stepBegun`, when given, hears each step as it begins. What `ahead` made of a font while the
+// run drew it is taken as it is (it was made of the same font); the rest is made here.
 ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const StopRequest* stop = nullptr,
-                     const std::function<void(ReadyStep)>& stepBegun = {});
+                     const std::function<void(ReadyStep)>& stepBegun = {}, const ReadyAhead* ahead = nullptr);
 
 }  // namespace tarvik

@@ -103,8 +103,10 @@ RunFault RunFlow::TidyDirectory(const volatile std::sig_atomic_t* stop) {
   return fault;
 }
 
-void RunFlow::WriteFonts(ProgressSink& progress, const StopRequest* stop, RasterObserver* observer) {
+void RunFlow::WriteFonts(ProgressSink& progress, const StopRequest* stop, RasterObserver* observer,
+                         FontWriter::FontSink sink) {
   run_ = std::make_unique<GenerationRun>(request_, progress, stop, observer);
+  if (sink) run_->SetFontSink(std::move(sink));
   run_->WriteFonts();
 }
 

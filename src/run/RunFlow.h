@@ -85,8 +85,9 @@ class RunFlow {
 
   // ---- Writing ----
   // Writes every font (GenerationRun::WriteFonts): raises IoError, FontError, RunCancelled.
+  // `sink`, when given, gets each font in memory as soon as it is whole (FontWriter::FontSink).
   void WriteFonts(ProgressSink& progress, const StopRequest* stop = nullptr,
-                  RasterObserver* observer = nullptr);
+                  RasterObserver* observer = nullptr, FontWriter::FontSink sink = {});
   // The run once WriteFonts has begun; null before.
   const GenerationRun* Run() const { return run_.get(); }
   // The fonts finished so far.

@@ -2,6 +2,7 @@
 
 #include "bdf/BdfFont.h"
 #include "bdf/OpenTypeFont.h"
+#include "core/FileNames.h"
 #include "core/Version.h"
 #include "platform/TextFile.h"
 #include "platform/WholeFile.h"
@@ -10,8 +11,14 @@
 namespace tarvik {
 
 std::string TrueTypeFileName(const std::string& family, int pixels, bool bold, bool italic, bool wide) {
-  const std::string style = bold && italic ? "-bolditalic" : bold ? "-bold" : italic ? "-italic" : "";
-  return family + (wide ? "-wide" : "") + "-" + std::to_string(pixels) + "px" + style + ".ttf";
+  FontFileName name;
+  name.File = FontFile::PixelTrueType;
+  name.Family = family;
+  name.Size = pixels;
+  name.Wide = wide;
+  name.Bold = bold;
+  name.Italic = italic;
+  return MakeFontFileName(name);
 }
 
 std::string TrueTypeFamilyName(const std::string& family, int pixels, bool wide) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "platform/FontMatcher.h"
 
 namespace fs = std::filesystem;
@@ -178,8 +179,8 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
             (std::vector<fs::path>{work / "Small12eb.bdf", work / "Small12ub.bdf"}));
   const std::string small = ReadFile(work / "Small12ub.bdf");
   std::vector<std::string> encodings;
-  for (const std::string& line : Lines(small))
-    if (line.rfind("ENCODING ", 0) == 0) encodings.push_back(line.substr(9));
+  for (const tarvik::BdfGlyph& glyph : tarvik::ParseBdfFont(small, "Small12ub.bdf").glyphs)
+    encodings.push_back(std::to_string(glyph.code));
   EXPECT_EQ(encodings,
             (std::vector<std::string>{"32", "65", "66", "67", "44033", "46624", "48169", "54616"}));
   EXPECT_EQ(Property(small, "CHARS"), "8");
@@ -224,8 +225,7 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
 // The encodings of a BDF font, in the file's order.
 std::vector<uint32_t> Encodings(const fs::path& font) {
   std::vector<uint32_t> codes;
-  for (const std::string& line : Lines(ReadFile(font)))
-    if (line.rfind("ENCODING ", 0) == 0) codes.push_back(static_cast<uint32_t>(std::stoul(line.substr(9))));
+  for (const tarvik::BdfGlyph& glyph : tarvik::ReadBdfFont(font.string()).glyphs) codes.push_back(glyph.code);
   return codes;
 }
 

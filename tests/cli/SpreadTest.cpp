@@ -15,6 +15,7 @@
 
 #include "GlyphReference.h"
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "platform/TextEngine.h"
 
 namespace fs = std::filesystem;
@@ -115,44 +116,17 @@ ReferenceFace Reference(const Job& run) {
   return ref;
 }
 
-// A BDF font as its lines give it.
+// A BDF font: its glyphs as the program's reader gives them, its header's lines.
 struct BdfFont {
   std::string name;
   std::map<std::string, std::string> properties;  // also SIZE, FONTBOUNDINGBOX, CHARS
-  struct Record {
-    std::string code;
-    int dwidth = 0;
-    int box[4] = {0, 0, 0, 0};  // width, height, x offset, y offset
-  };
-  std::vector<Record> records;
+  std::vector<tarvik::BdfGlyph> records;
 };
 
 BdfFont ReadBdf(const fs::path& file) {
-  BdfFont font;
-  std::istringstream in(testsupport::ReadFile(file));
-  std::string line;
-  bool inRecord = false;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string key;
-    words >> key;
-    if (key == "STARTCHAR") {
-      inRecord = true;
-      font.records.emplace_back();
-      words >> font.records.back().code;
-    } else if (key == "ENDCHAR") {
-      inRecord = false;
-    } else if (inRecord && key == "DWIDTH") {
-      words >> font.records.back().dwidth;
-    } else if (inRecord && key == "BBX") {
-      for (int& v : font.records.back().box) words >> v;
-    } else if (!inRecord && key == "FONT") {
-      font.name = line.substr(5);
-    } else if (!inRecord && !key.empty() && key != "BITMAP" && line.size() > key.size()) {
-      font.properties[key] = line.substr(key.size() + 1);
-    }
-  }
-  return font;
+  const std::string text = testsupport::ReadFile(file);
+  tarvik::BdfFont parsed = tarvik::ParseBdfFont(text, file.string());
+  return {parsed.name, testsupport::BdfHeaderLines(text), std::move(parsed.glyphs)};
 }
 
 std::vector<std::string> Fields(const std::string& xlfd) {
@@ -250,18 +224,18 @@ TEST_F(SpreadTest, HeadersSayWhatTheGlyphsHold) {
     const int ascent = std::stoi(font.properties.at("FONT_ASCENT"));
     const int descent = std::stoi(font.properties.at("FONT_DESCENT"));
     int64_t sum = 0;
-    int narrowest = font.records[0].dwidth, widest = narrowest;
+    int narrowest = font.records[0].advance, widest = narrowest;
     bool inCells = true, tight = false;
     for (const auto& r : font.records) {
-      const auto [bw, bh, bx, by] = r.box;
-      sum += r.dwidth;
-      narrowest = std::min(narrowest, r.dwidth);
-      widest = std::max(widest, r.dwidth);
+      const int bw = r.width, bh = r.height, bx = r.xOff, by = r.yOff;
+      sum += r.advance;
+      narrowest = std::min(narrowest, r.advance);
+      widest = std::max(widest, r.advance);
       if (bw == 0 || bh == 0) continue;
       EXPECT_TRUE(bx >= fx && bx + bw <= fx + fw && by >= fy && by + bh <= fy + fh)
-          << r.code << " BBX " << bw << " " << bh << " " << bx << " " << by;
+          << static_cast<uint32_t>(r.code) << " BBX " << bw << " " << bh << " " << bx << " " << by;
       tight = tight || bx == fx;
-      inCells = inCells && bx >= 0 && bx + bw <= r.dwidth && by >= -descent && by + bh <= ascent;
+      inCells = inCells && bx >= 0 && bx + bw <= r.advance && by >= -descent && by + bh <= ascent;
     }
     EXPECT_TRUE(tight) << "the box's left edge is some glyph's";
     const auto fields = Fields(font.name);

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "platform/BatchInterpreter.h"
+#include "platform/BatchLines.h"
 #include "platform/TextFile.h"
 #include "run/BatchScript.h"
 
@@ -51,6 +52,58 @@ TEST(BatchScriptHead, DriveLettersKeepBothLinesOtherPathsOnlyTheCdLine) {
   // A line break in the path would end the cd line and start one of its own: no cd line.
   EXPECT_EQ(BatchScriptHead("/home/me/x\ndel victim"), std::vector<std::string>{});
   EXPECT_EQ(BatchScriptHead("/home/me/x\rdel victim"), std::vector<std::string>{});
+}
+
+TEST(BatchLines, WhatARunWritesReadsBackAsTheSameCommands) {
+  using Command = BatchLine::Command;
+  std::vector<std::string> lines = BatchScriptHead("D:\\fonts");
+  lines.push_back(BatchCopyLine("f9e_head.part", "f9e_body.part", "f9e.bdf"));
+  lines.push_back(BatchDelLine("f9e_head.part"));
+  lines.push_back(BatchDelLine("a.bat"));
+  const std::string text = BatchScriptText(lines);
+  EXPECT_EQ(
+      text,
+      "D:\r\ncd D:\\fonts\r\ncopy f9e_head.part+f9e_body.part f9e.bdf\r\ndel f9e_head.part\r\ndel a.bat\r\n");
+  ASSERT_EQ(SplitBatchScript(text), lines);
+  EXPECT_EQ(ParseBatchLine(lines[0]).command, Command::Drive);
+  EXPECT_EQ(ParseBatchLine(lines[1]).command, Command::Cd);
+  EXPECT_EQ(ParseBatchLine(lines[1]).directory, "D:\\fonts");
+  EXPECT_EQ(ParseBatchLine(BatchScriptHead("D:")[1]).directory, "\\");
+  const BatchLine copy = ParseBatchLine(lines[2]);
+  EXPECT_EQ(copy.command, Command::Copy);
+  EXPECT_EQ(copy.files, (std::vector<std::string>{"f9e_head.part", "f9e_body.part", "f9e.bdf"}));
+  const BatchLine del = ParseBatchLine(lines[3]);
+  EXPECT_EQ(del.command, Command::Del);
+  EXPECT_EQ(del.files, std::vector<std::string>{"f9e_head.part"});
+}
+
+TEST(BatchLines, LinesOfOtherShapesAreToldApart) {
+  using Command = BatchLine::Command;
+  const std::vector<std::pair<std::string, Command>> cases = {
+      {"", Command::Blank},
+      {"D:x", Command::Unknown},
+      {"1:", Command::Unknown},
+      {"COPY a+b c", Command::Unknown},
+      {"copya+b c", Command::Unknown},
+      {"cd", Command::Unknown},
+      {"del\tx", Command::ControlCharacter},
+      {"copy a+b c\x7f", Command::ControlCharacter},
+      {"copy a+b", Command::Copy},      // no target
+      {"copy a+b c d", Command::Copy},  // two targets
+      {"copy +b c", Command::Copy},     // an empty source
+      {"copy a+b .", Command::Copy},    //
+      {"del ", Command::Del},           // nothing to delete
+      {"del a b/c", Command::Del},      //
+  };
+  for (const auto& [line, command] : cases) {
+    const BatchLine read = ParseBatchLine(line);
+    EXPECT_EQ(read.command, command) << line;
+    EXPECT_TRUE(read.files.empty()) << line;  // operands only of a well-formed copy or del
+  }
+  // Line ends: LF or CR LF; an empty line stays, nothing follows the last line end.
+  EXPECT_EQ(SplitBatchScript("a\r\nb\n\r\n\nc"), (std::vector<std::string>{"a", "b", "", "", "c"}));
+  EXPECT_EQ(SplitBatchScript("a\r\n"), std::vector<std::string>{"a"});
+  EXPECT_TRUE(SplitBatchScript("").empty());
 }
 
 TEST_F(BatchTest, ScriptLinesEndInCrLf) {

@@ -2,9 +2,11 @@
 // it names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <tuple>
 
 #include "bdf/BdfFont.h"
+#include "bdf/BdfWriter.h"
 #include "core/EngineError.h"
 
 namespace {
@@ -55,6 +57,11 @@ TEST(BdfFontTest, ReadsThePropertiesAndEveryEncodedGlyph) {
   EXPECT_FALSE(font.glyphs[1].HasInk());
   // The header alone.
   EXPECT_TRUE(ParseBdfFont(kHeader, "t.bdf", false).glyphs.empty());
+  // The last code point of plane 16 is a code like any other.
+  const BdfFont last = ParseBdfFont(
+      std::string(kHeader) + "STARTCHAR z\nENCODING 1114111\nBBX 0 0 0 0\nENDCHAR\nENDFONT\n", "t.bdf");
+  ASSERT_EQ(last.glyphs.size(), 1u);
+  EXPECT_EQ(last.glyphs[0].code, U'\U0010FFFF');
 }
 
 TEST(BdfFontTest, NamesTheFileTheLineAndTheFault) {
@@ -81,6 +88,59 @@ TEST(BdfFontTest, NamesTheFileTheLineAndTheFault) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
     }
   }
+}
+
+// The writer's rows: every byte value as its two digits, in rows of every length around the
+// four bytes written at once; the reader takes back what the writer wrote.
+TEST(BdfWriterTest, RowsHoldEveryByteAndReadBack) {
+  BdfFont font = ParseBdfFont(kHeader, "t.bdf", false);
+  for (int32_t bytes = 1; bytes <= 9; ++bytes) {
+    tarvik::BdfGlyph glyph;
+    glyph.code = static_cast<char32_t>(0x4E00 + bytes);
+    glyph.advance = glyph.SWidth = bytes;
+    glyph.width = bytes * 8 - 3, glyph.height = 256 / bytes + 1;
+    std::string expected;
+    for (int32_t r = 0; r < glyph.height; ++r) {
+      for (int32_t b = 0; b < bytes; ++b) {
+        auto v = static_cast<uint8_t>((r * bytes + b) * 37);
+        if (b == bytes - 1) v &= 0xF8;  // the pixels past the width are paper
+        glyph.rows.push_back(v);
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", v);
+        expected += digits;
+      }
+      expected += '\n';
+    }
+    const std::string record = tarvik::GlyphRecordText(glyph, tarvik::kShortGlyphNames);
+    const size_t at = record.find("BITMAP\n") + 7;
+    EXPECT_EQ(record.substr(at, record.size() - at), expected + "ENDCHAR") << bytes;
+    font.glyphs.push_back(glyph);
+  }
+  // Rows of paper above, between and below the ink, and a glyph of paper alone.
+  for (const std::vector<uint8_t>& rows : {std::vector<uint8_t>{0, 0, 0x80, 0, 0x01, 0, 0},
+                                           std::vector<uint8_t>{0x10, 0, 0}, std::vector<uint8_t>{0, 0}}) {
+    tarvik::BdfGlyph glyph;
+    glyph.code = static_cast<char32_t>(0x3000 + rows.size());
+    glyph.width = 8, glyph.height = static_cast<int32_t>(rows.size());
+    glyph.rows = rows;
+    std::string expected;
+    for (const uint8_t v : rows) {
+      char digits[4];
+      std::snprintf(digits, sizeof digits, "%02X\n", v);
+      expected += digits;
+    }
+    const std::string record = tarvik::GlyphRecordText(glyph, tarvik::kShortGlyphNames);
+    EXPECT_EQ(record.substr(record.find("BITMAP\n") + 7), expected + "ENDCHAR");
+    font.glyphs.push_back(glyph);
+  }
+  font.Foundry = "T";
+  font.PointSize = 100, font.ResolutionX = font.ResolutionY = 72, font.AverageWidth = 50;
+  font.DefaultChar = 32, font.BoundingBox = {5, 10, -1, -2};
+  font.copyright = "(c) \"T\"";
+  const std::string text = tarvik::BdfText(font, tarvik::kShortGlyphNames);
+  EXPECT_NE(text.find("STARTPROPERTIES 18\n"), std::string::npos);
+  EXPECT_NE(text.find("\nCOPYRIGHT \"(c) \"\"T\"\"\"\n"), std::string::npos);
+  EXPECT_TRUE(ParseBdfFont(text, "w.bdf") == font);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "bdf/FontWriter.h"
 #include "bdf/UnicodeRepertoire.h"
 #include "core/MulDiv.h"
@@ -35,7 +36,10 @@ using testsupport::RunCommand;
 struct Record {
   int32_t dwidth = 0;
   int32_t w = 0, h = 0, x = 0, y = 0;  // BBX
-  std::vector<std::string> rows;
+  std::vector<uint8_t> rows;           // the bitmap, (w + 7) / 8 bytes a row
+  bool Ink(int c, int row) const {
+    return (rows[static_cast<size_t>(row * ((w + 7) / 8) + c / 8)] >> (7 - c % 8)) & 1;
+  }
 };
 
 struct CellBdf {
@@ -44,36 +48,13 @@ struct CellBdf {
   std::vector<char32_t> order;
 };
 
+// The glyphs as the program's BDF reader gives them, the header's lines beside them.
 CellBdf Parse(const std::string& text) {
   CellBdf font;
-  Record* record = nullptr;
-  bool bitmap = false;
-  for (const std::string& line : Lines(text)) {
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (word == "STARTCHAR") {
-      record = nullptr;
-    } else if (word == "ENCODING") {
-      uint32_t code = 0;
-      in >> code;
-      font.order.push_back(code);
-      record = &font.glyphs[code];
-    } else if (record && word == "DWIDTH") {
-      in >> record->dwidth;
-    } else if (record && word == "BBX") {
-      in >> record->w >> record->h >> record->x >> record->y;
-    } else if (record && word == "BITMAP") {
-      bitmap = true;
-    } else if (record && word == "ENDCHAR") {
-      bitmap = false;
-      record = nullptr;
-    } else if (record && bitmap) {
-      record->rows.push_back(line);
-    } else if (!record) {
-      const size_t space = line.find(' ');
-      font.properties[word] = space == std::string::npos ? "" : line.substr(space + 1);
-    }
+  font.properties = testsupport::BdfHeaderLines(text);
+  for (tarvik::BdfGlyph& g : tarvik::ParseBdfFont(text, "cell font").glyphs) {
+    font.order.push_back(g.code);
+    font.glyphs[g.code] = Record{g.advance, g.width, g.height, g.xOff, g.yOff, std::move(g.rows)};
   }
   return font;
 }
@@ -89,12 +70,9 @@ int Int(const CellBdf& font, const std::string& key) { return std::stoi(font.pro
 // The ink of a record as (row from the cell's top, column) pairs.
 std::set<std::pair<int, int>> InkOf(const Record& r, int ascent) {
   std::set<std::pair<int, int>> ink;
-  for (int row = 0; row < static_cast<int>(r.rows.size()); ++row)
-    for (int c = 0; c < r.w; ++c) {
-      const int digit =
-          std::stoi(r.rows[static_cast<size_t>(row)].substr(static_cast<size_t>(c / 4), 1), nullptr, 16);
-      if (digit & (8 >> (c % 4))) ink.insert({ascent - (r.y + r.h) + row, r.x + c});
-    }
+  for (int row = 0; row < r.h; ++row)
+    for (int c = 0; c < r.w; ++c)
+      if (r.Ink(c, row)) ink.insert({ascent - (r.y + r.h) + row, r.x + c});
   return ink;
 }
 
@@ -241,7 +219,7 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
       ASSERT_EQ(r.dwidth, w * columns) << Hex(code);
       ASSERT_TRUE(r.x >= 0 && r.x + r.w <= r.dwidth && r.y >= -descent && r.y + r.h <= ascent)
           << Hex(code) << " BBX " << r.w << " " << r.h << " " << r.x << " " << r.y;
-      ASSERT_EQ(static_cast<int>(r.rows.size()), r.h) << Hex(code);
+      ASSERT_EQ(static_cast<int>(r.rows.size()), r.h * ((r.w + 7) / 8)) << Hex(code);
       left = std::min(left, r.x), right = std::max(right, r.x + r.w);
       bottom = std::min(bottom, r.y), top = std::max(top, r.y + r.h);
     }

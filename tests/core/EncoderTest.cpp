@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bdf/BdfWriter.h"
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
 
@@ -13,22 +14,29 @@ namespace {
 
 using testsupport::Lines;
 
-// A canvas painted by hand, and a glyph record as a render would make it.
+// A canvas painted by hand, and a glyph record as a render would make it; the glyphs' records
+// as the writer gives them.
 class EncoderTest : public ::testing::Test {
  protected:
   Canvas canvas{CanvasSettings::kWidth, CanvasSettings::kHeight};
   Glyph glyph;
   void Ink(int x, int y) { canvas.Row(y)[x] = Canvas::InkIndex; }
+  // The bitmap's rectangle, and the box of its size.
   void InkBox(int left, int top, int right, int bottom) {
     glyph.InkLeft = left, glyph.InkTop = top, glyph.InkRight = right, glyph.InkBottom = bottom;
+    glyph.BbxWidth = right - left + 1, glyph.BbxHeight = bottom - top + 1;
   }
   // A cell; a two-byte glyph's bitmap is the cell when no ink reaches out of it.
   void Cell(int left, int right, int height) {
     glyph.CellLeft = left, glyph.CellRight = right, glyph.CellHeight = height;
     InkBox(left, 0, right, height - 1);
   }
-  std::string Latin(int32_t code) const { return EncodeLatinGlyph(glyph, canvas, code); }
-  std::string Hangul(int32_t code) const { return EncodeHangulGlyph(glyph, canvas, code); }
+  std::string Latin(int32_t code) const {
+    return GlyphRecordText(EncodeLatinGlyph(glyph, canvas, code), kShortGlyphNames);
+  }
+  std::string Hangul(int32_t code) const {
+    return GlyphRecordText(EncodeHangulGlyph(glyph, canvas, code), kLongGlyphNames);
+  }
   // Bitmap rows of a record: the lines between BITMAP and ENDCHAR.
   static std::vector<std::string> Rows(const std::string& record) {
     auto lines = Lines(record);
@@ -60,11 +68,11 @@ TEST_F(EncoderTest, BlankCodeIsOneBlankPixel) {
 
 TEST_F(EncoderTest, HeadCarriesTheGlyphsNumbers) {
   glyph.SWidth = 526, glyph.DWidth = 10;
-  glyph.BbxWidth = 8, glyph.BbxHeight = 12, glyph.BbxXOff = -1, glyph.BbxYOff = -4;
-  InkBox(41, 0, 40, -1);  // no rows
+  InkBox(41, 0, 48, -1);  // no rows
+  glyph.BbxXOff = -1, glyph.BbxYOff = -4;
   const std::vector<std::string> expected = {
       "STARTCHAR char0x67", "ENCODING 103", "SWIDTH 526 0", "DWIDTH 10 0",
-      "BBX 8 12 -1 -4",     "BITMAP",       "ENDCHAR"};
+      "BBX 8 0 -1 -4",      "BITMAP",       "ENDCHAR"};
   EXPECT_EQ(Lines(Latin('g')), expected);
 }
 
@@ -83,9 +91,9 @@ TEST_F(EncoderTest, ExtentsPastWhatBdfReadersTakeAreRefused) {
     SCOPED_TRACE(c.w * 10000 + c.h);
     if (c.refused) {
       EXPECT_THROW(Latin('g'), GlyphRecordError);
-      EXPECT_THROW(HangulRecordHead(glyph, 0x3021), GlyphRecordError);
+      EXPECT_THROW(HangulGlyphHead(glyph, 0x3021), GlyphRecordError);
     } else {
-      EXPECT_NO_THROW(HangulRecordHead(glyph, 0x3021));
+      EXPECT_NO_THROW(HangulGlyphHead(glyph, 0x3021));
     }
   }
 }
@@ -153,7 +161,7 @@ TEST_F(EncoderTest, HangulRowsCoverTheWholeCell) {
   tall.Row(4)[47] = Canvas::InkIndex;
   Cell(40, 47, 4);
   InkBox(39, -1, 47, 4);
-  rows = Rows(EncodeHangulGlyph(glyph, tall, 0x3021));
+  rows = Rows(GlyphRecordText(EncodeHangulGlyph(glyph, tall, 0x3021), kLongGlyphNames));
   EXPECT_EQ(rows, (std::vector<std::string>{"8000", "0000", "0000", "0000", "0000", "0080"}));
 }
 
@@ -263,6 +271,7 @@ TEST(PlacedInk, RowsAndExtentAreThoseOfTheSameInkOnTheCanvas) {
           for (const int dy : {-12, -4, 0, 3, 11}) {
             Glyph glyph;
             glyph.InkLeft = 60, glyph.InkRight = 60 + boxWidth - 1, glyph.InkTop = 50, glyph.InkBottom = 61;
+            glyph.BbxWidth = boxWidth, glyph.BbxHeight = 12;
             const PlacedInk ink{&image, glyph.InkLeft + dx, glyph.InkTop + dy};
             canvas.Fill(0, 0, canvas.Width(), canvas.Height(), Canvas::OutsideIndex);
             for (int r = 0; r < image.Rows; ++r)
@@ -270,7 +279,8 @@ TEST(PlacedInk, RowsAndExtentAreThoseOfTheSameInkOnTheCanvas) {
                 if (image.InkAt(r, c)) canvas.Row(ink.Top + r)[ink.Left + c] = Canvas::InkIndex;
             SCOPED_TRACE(testing::Message() << "box " << boxWidth << ", bitmap " << width << " + " << padding
                                             << ", at " << dx << "," << dy);
-            EXPECT_EQ(EncodeHangulGlyph(glyph, ink, 0x3021), EncodeHangulGlyph(glyph, canvas, 0x3021));
+            EXPECT_EQ(EncodeHangulGlyph(glyph, ink, 0x3021).rows,
+                      EncodeHangulGlyph(glyph, canvas, 0x3021).rows);
             int l = 0, t = 0, r = 0, b = 0;
             int32_t pl = 0, pt = 0, pr = 0, pb = 0;
             const bool onCanvas = canvas.Extent(Canvas::InkIndex, l, t, r, b);

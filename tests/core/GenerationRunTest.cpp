@@ -6,15 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "platform/TextEngine.h"
 #include "platform/TextFile.h"
 #include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
+#include "run/GlyphSample.h"
 #include "run/TestHold.h"
 
 using namespace tarvik;
@@ -86,6 +90,7 @@ class GenerationRunTest : public ::testing::Test {
   fs::path dir;
   void SetUp() override { dir = testsupport::MakeTempDir("tarvik-run"); }
   void TearDown() override { fs::remove_all(dir); }
+  NullProgress quiet_;
 };
 
 TEST_F(GenerationRunTest, SizesAtOnceAndInTurnWriteTheSameFontsInTheSameOrder) {
@@ -308,6 +313,72 @@ TEST_F(GenerationRunTest, WholeFontsAreTheJoinedHalvesAndAStopLeavesEarlierFonts
     for (const std::string& name : testsupport::Listing(out)) now[name] = testsupport::ReadFile(out / name);
     EXPECT_EQ(now, earlier);
   }
+}
+
+// Fonts drawn in memory are the fonts a run writes, glyph for glyph, each handed on once, and
+// no file is made; the sample the window shows is taken from them, with the record of its
+// character as the written font holds it.
+TEST_F(GenerationRunTest, FontsDrawnInMemoryAreTheWrittenFontsAndMakeNoFile) {
+  RunRequest r = Request(dir);
+  r.SizeMin = 11;
+  r.WholeFonts = true;
+  r.Threads = 2;
+  GenerationRun written(r, quiet_);
+  written.WriteFonts();
+  const std::vector<std::string> files = testsupport::Listing(dir);
+  ASSERT_EQ(files.size(), 6u);
+
+  for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce);
+    RunRequest m = r;
+    m.SizesAtOnce = atOnce;
+    m.Font.Directory = (dir / "none").string();  // never made
+    GenerationRun memory(m, quiet_);
+    std::mutex mutex;
+    std::map<std::string, BdfFont> fonts;
+    memory.SetFontSink([&](const BdfFont& font, const FontFiles& f) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      EXPECT_TRUE(fonts.emplace(fs::path(f.Font).filename().string(), font).second) << "once";
+    });
+    memory.WriteToMemory(true);
+    memory.WriteFonts();
+    EXPECT_FALSE(fs::exists(dir / "none"));
+    EXPECT_EQ(testsupport::Listing(dir), files);
+    ASSERT_EQ(fonts.size(), files.size());
+    for (const std::string& name : files) {
+      SCOPED_TRACE(name);
+      const BdfFont file = ReadBdfFont((dir / name).string());
+      const BdfFont& drawn = fonts.at(name);
+      EXPECT_EQ(std::tie(drawn.name, drawn.pixelSize, drawn.ascent, drawn.descent),
+                std::tie(file.name, file.pixelSize, file.ascent, file.descent));
+      ASSERT_EQ(drawn.glyphs.size(), file.glyphs.size());
+      for (size_t i = 0; i < file.glyphs.size(); ++i) {
+        const BdfGlyph &a = drawn.glyphs[i], &b = file.glyphs[i];
+        ASSERT_EQ(std::tie(a.code, a.advance, a.width, a.height, a.xOff, a.yOff, a.rows),
+                  std::tie(b.code, b.advance, b.width, b.height, b.xOff, b.yOff, b.rows))
+            << static_cast<uint32_t>(b.code);
+      }
+    }
+  }
+
+  // The window's sample of one character at 12 points: its glyph and its record as written.
+  const std::string unicode = testsupport::ReadFile(dir / "Nanum12u.bdf");
+  const GlyphSample sample = SampleGlyphs(r, 12, U"똠");
+  const SampleGlyph* glyph = sample.Find(U'똠');
+  ASSERT_TRUE(glyph);
+  EXPECT_NE(unicode.find(glyph->Record + "\n"), std::string::npos) << glyph->Record;
+  EXPECT_EQ(glyph->Record.rfind("STARTCHAR ", 0), 0u);
+  EXPECT_NE(glyph->Record.find("\nSWIDTH " + std::to_string(glyph->SWidth) + " 0\n"), std::string::npos);
+  const BdfFont file = ReadBdfFont((dir / "Nanum12u.bdf").string());
+  EXPECT_EQ(std::tie(sample.Ascent, sample.Descent), std::tie(file.ascent, file.descent));
+  for (const BdfGlyph& g : file.glyphs) {
+    if (g.code != U'똠') continue;
+    EXPECT_EQ(std::tie(glyph->DWidth, glyph->Width, glyph->Height, glyph->XOff, glyph->YOff),
+              std::tie(g.advance, g.width, g.height, g.xOff, g.yOff));
+    for (int32_t y = 0; y < g.height; ++y)
+      for (int32_t x = 0; x < g.width; ++x) ASSERT_EQ(glyph->Ink(x, y), g.Ink(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(testsupport::Listing(dir), files) << "the sample writes nothing";
 }
 
 TEST(RunRequest, FaultsInTheOrderTheyAreChecked) {

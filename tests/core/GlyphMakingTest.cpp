@@ -152,7 +152,7 @@ TEST(GlyphWorkersTest, AFailureOnAWorkerEndsTheFontAndTheWorkersCarryOn) {
   EXPECT_EQ(taken, 120);
   taken = 0;
   workers.Run(good, items, [&](MadeGlyph& made) {
-    EXPECT_NE(made.record.find("ENCODING " + std::to_string(taken)), std::string::npos);
+    EXPECT_EQ(made.Bdf.code, static_cast<char32_t>(taken));
     ++taken;
   });
   EXPECT_EQ(taken, 300);

@@ -237,13 +237,13 @@ TEST(LineGlyphs, CellFontsHoldAllFourHundredSixteen) {
         for (const CellChar& c : chars) {
           if (c.code == U' ') continue;
           EXPECT_EQ(c.source, CellSource::Line) << Hex(c.code) << " " << where;
-          const CellGlyph glyph = MakeCellGlyph(plan, c);
-          EXPECT_EQ(glyph.dwidth, c.columns * plan.cell.Width) << Hex(c.code) << " " << where;
-          if (glyph.bbxWidth == 0) continue;  // the blank Braille pattern
-          EXPECT_GE(glyph.bbxXOff, 0) << Hex(c.code) << " " << where;
-          EXPECT_LE(glyph.bbxXOff + glyph.bbxWidth, glyph.dwidth) << Hex(c.code) << " " << where;
-          EXPECT_GE(glyph.bbxYOff, -plan.Descent()) << Hex(c.code) << " " << where;
-          EXPECT_LE(glyph.bbxYOff + glyph.bbxHeight, plan.cell.Ascent) << Hex(c.code) << " " << where;
+          const BdfGlyph glyph = MakeCellGlyph(plan, c).Bdf;
+          EXPECT_EQ(glyph.advance, c.columns * plan.cell.Width) << Hex(c.code) << " " << where;
+          if (glyph.width == 0) continue;  // the blank Braille pattern
+          EXPECT_GE(glyph.xOff, 0) << Hex(c.code) << " " << where;
+          EXPECT_LE(glyph.xOff + glyph.width, glyph.advance) << Hex(c.code) << " " << where;
+          EXPECT_GE(glyph.yOff, -plan.Descent()) << Hex(c.code) << " " << where;
+          EXPECT_LE(glyph.yOff + glyph.height, plan.cell.Ascent) << Hex(c.code) << " " << where;
         }
       }
 }

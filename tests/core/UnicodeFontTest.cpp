@@ -13,6 +13,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "bdf/FontWriter.h"
 #include "platform/CodePage.h"
 #include "platform/FontMatcher.h"
@@ -26,33 +27,34 @@ using testsupport::Lines;
 using testsupport::ReadFile;
 using testsupport::RunCommand;
 
-// One font's records by their ENCODING: everything between ENCODING and ENDCHAR.
+// One font: its glyphs as the program's BDF reader gives them, by code, and each glyph's
+// record as the file holds it from the line after ENCODING to ENDCHAR, for comparing bytes.
 struct ParsedFont {
   std::map<std::string, std::string> properties;  // header lines by their first word
+  std::map<int32_t, tarvik::BdfGlyph> glyphs;
   std::map<int32_t, std::string> bodies;
   std::vector<int32_t> order;
 };
 
 ParsedFont Parse(const std::string& text) {
   ParsedFont font;
-  int32_t code = -1;
-  bool inRecord = false;
-  for (const std::string& line : Lines(text)) {
-    if (line.rfind("STARTCHAR ", 0) == 0) {
-      inRecord = true;
-      code = -1;
-    } else if (inRecord && line.rfind("ENCODING ", 0) == 0) {
-      code = std::stoi(line.substr(9));
-      font.order.push_back(code);
-      font.bodies[code];
-    } else if (inRecord && line == "ENDCHAR") {
-      inRecord = false;
-    } else if (inRecord) {
-      font.bodies[code] += line + "\n";
-    } else {
-      const size_t space = line.find(' ');
-      font.properties[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-    }
+  font.properties = testsupport::BdfHeaderLines(text);
+  std::vector<tarvik::BdfGlyph> glyphs = tarvik::ParseBdfFont(text, "font").glyphs;
+  // The records in the file's order, as the reader's glyphs are (every record is encoded).
+  std::vector<std::string> records;
+  for (size_t at = text.find("\nSTARTCHAR "); at != std::string::npos;) {
+    const size_t next = text.find("\nSTARTCHAR ", at + 1);
+    const std::string record = text.substr(at + 1, (next == std::string::npos ? text.size() : next) - at - 1);
+    const size_t from = record.find('\n', record.find("\nENCODING ") + 1) + 1;
+    records.push_back(record.substr(from, record.find("\nENDCHAR") + 1 - from));
+    at = next;
+  }
+  EXPECT_EQ(records.size(), glyphs.size());
+  for (size_t i = 0; i < glyphs.size() && i < records.size(); ++i) {
+    const auto code = static_cast<int32_t>(glyphs[i].code);
+    font.order.push_back(code);
+    font.bodies[code] = records[i];
+    font.glyphs[code] = std::move(glyphs[i]);
   }
   return font;
 }
@@ -204,11 +206,14 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   // A character-cell font: every glyph one or two cells of 8 with its ink inside them, so
   // xterm takes Hangul as exactly two of its cells; the average is the mean width.
   double widths = 0;
-  for (const auto& [code, body] : unicode.bodies) {
-    const size_t at = body.find("DWIDTH ");
-    ASSERT_NE(at, std::string::npos) << code;
-    const int width = std::stoi(body.substr(at + 7));
+  const int ascent = std::stoi(unicode.properties.at("FONT_ASCENT"));
+  const int descent = std::stoi(unicode.properties.at("FONT_DESCENT"));
+  for (const auto& [code, glyph] : unicode.glyphs) {
+    const int width = glyph.advance;
     EXPECT_TRUE(width == 8 || width == 16) << code << ": " << width;
+    EXPECT_TRUE(glyph.xOff >= 0 && glyph.xOff + glyph.width <= width && glyph.yOff >= -descent &&
+                glyph.yOff + glyph.height <= ascent)
+        << code << ": the ink inside its cells";
     widths += width;
   }
   const std::string average =
@@ -229,10 +234,8 @@ void ExpectBoxIsTheUnionOfTheGlyphs(const ParsedFont& font) {
   int w, h, x, y;
   box >> w >> h >> x >> y;
   int left = 1 << 20, right = -(1 << 20), bottom = 1 << 20, top = -(1 << 20);
-  for (const auto& [code, body] : font.bodies) {
-    std::istringstream bbx(body.substr(body.find("BBX ") + 4));
-    int bw, bh, bx, by;
-    bbx >> bw >> bh >> bx >> by;
+  for (const auto& [code, glyph] : font.glyphs) {
+    const int bw = glyph.width, bh = glyph.height, bx = glyph.xOff, by = glyph.yOff;
     if (bw == 0 || bh == 0) continue;
     left = std::min(left, bx), right = std::max(right, bx + bw);
     bottom = std::min(bottom, by), top = std::max(top, by + bh);
@@ -256,7 +259,7 @@ TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGly
   EXPECT_EQ(font.properties.at("SPACING"), "\"p\"");
   // Ten times the mean width of the glyphs written, rounded.
   int64_t widths = 0;
-  for (const auto& [code, body] : font.bodies) widths += std::stoi(body.substr(body.find("DWIDTH ") + 7));
+  for (const auto& [code, glyph] : font.glyphs) widths += glyph.advance;
   const auto n = static_cast<int64_t>(font.bodies.size());
   const std::string average = std::to_string((widths * 20 + n) / (2 * n));
   EXPECT_EQ(font.properties.at("AVERAGE_WIDTH"), average);

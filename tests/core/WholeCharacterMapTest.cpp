@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "bdf/UnicodeRepertoire.h"
 #include "run/GenerationRun.h"
 
@@ -50,10 +51,11 @@ std::vector<char32_t> CharacterMap(const std::string& file) {
   return chars;
 }
 
-std::set<char32_t> Encodings(const fs::path& body) {
+// The codes of a font's glyphs, read from its two halves by the program's BDF reader.
+std::set<char32_t> Encodings(const FontFiles& font) {
   std::set<char32_t> codes;
-  for (const std::string& line : testsupport::Lines(testsupport::ReadFile(body)))
-    if (line.rfind("ENCODING ", 0) == 0) codes.insert(static_cast<char32_t>(std::stoul(line.substr(9))));
+  const std::string text = testsupport::ReadFile(font.Header) + testsupport::ReadFile(font.Body);
+  for (const BdfGlyph& glyph : ParseBdfFont(text, font.Font).glyphs) codes.insert(glyph.code);
   return codes;
 }
 
@@ -90,7 +92,7 @@ TEST(WholeCharacterMap, EveryInstalledFaceAtTwoSizes) {
       const FontFiles& font = fonts.front();
       ASSERT_TRUE(font.UnicodeCoverage);
       const Coverage& coverage = *font.UnicodeCoverage;
-      const std::set<char32_t> held = Encodings(font.Body);
+      const std::set<char32_t> held = Encodings(font);
       const std::set<char32_t> noFit(coverage.noFittingDesign.begin(), coverage.noFittingDesign.end());
       const std::set<char32_t> noWidth(coverage.noWidth.begin(), coverage.noWidth.end());
       if (!request.Font.FixedPitch) {

@@ -5,52 +5,28 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <exception>
 #include <thread>
 
 namespace screencheck {
 
-bool Glyph::Ink(int x, int y) const {
-  const std::string& row = rows[static_cast<size_t>(y)];
-  const size_t digit = static_cast<size_t>(x / 4);
-  if (digit >= row.size()) return false;
-  return (std::stoi(row.substr(digit, 1), nullptr, 16) >> (3 - x % 4)) & 1;
-}
+bool Glyph::Ink(int x, int y) const { return x >= 0 && x < w && y >= 0 && y < h && bits.Ink(x, y); }
 
 bool ReadBdf(const char* path, BdfFont& font) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  Glyph g;
-  uint32_t code = 0;
-  bool inBitmap = false;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string key;
-    s >> key;
-    if (inBitmap) {
-      if (key == "ENDCHAR") {
-        font.glyphs[code] = g;
-        inBitmap = false;
-      } else {
-        g.rows.push_back(key);
-      }
-    } else if (key == "FONT_ASCENT") {
-      s >> font.ascent;
-    } else if (key == "FONT_DESCENT") {
-      s >> font.descent;
-    } else if (key == "STARTCHAR") {
-      g = Glyph{};
-    } else if (key == "ENCODING") {
-      s >> code;
-    } else if (key == "DWIDTH") {
-      s >> g.dwidth;
-    } else if (key == "BBX") {
-      s >> g.w >> g.h >> g.xoff >> g.yoff;
-    } else if (key == "BITMAP") {
-      inBitmap = true;
-    }
+  tarvik::BdfFont read;
+  try {
+    read = tarvik::ReadBdfFont(path);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return false;
+  }
+  font.ascent = read.ascent;
+  font.descent = read.descent;
+  for (tarvik::BdfGlyph& g : read.glyphs) {
+    Glyph& glyph = font.glyphs[static_cast<uint32_t>(g.code)];
+    glyph.dwidth = g.advance;
+    glyph.w = g.width, glyph.h = g.height, glyph.xoff = g.xOff, glyph.yoff = g.yOff;
+    glyph.bits = std::move(g);
   }
   return font.ascent + font.descent > 0 && font.glyphs.count(' ') && font.glyphs.at(' ').dwidth > 0;
 }

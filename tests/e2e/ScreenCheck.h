@@ -1,5 +1,5 @@
-// What the terminal checks share: a BDF font read back, a UTF-8 line decoded, a window found
-// by its title, its pixels read and saved as a picture.
+// What the terminal checks share: a BDF font read by the program's reader, a UTF-8 line decoded, a window
+// found by its title, its pixels read and saved as a picture.
 #pragma once
 #include <X11/Xlib.h>
 
@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bdf/BdfFont.h"
+
 namespace screencheck {
 
 struct Glyph {
   int dwidth = 0;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  std::vector<std::string> rows;  // hexadecimal, most significant bit leftmost
+  tarvik::BdfGlyph bits;  // the glyph as the program's BDF reader gives it
   bool Ink(int x, int y) const;
 };
 

@@ -3,7 +3,9 @@
  * in one (a cell being the space's width).
  * Usage: xterm_cell_check TITLE FONT.bdf UTF8-TEXT [SCREENSHOT.png]
  * Exit 0 when the line was found (within 15 seconds), 1 otherwise, with the reason on
- * stderr. The screenshot, when asked for, is the window at twice its size. */
+ * stderr. The screenshot, when asked for, is the window at twice its size.
+ * xterm_cell_check --bmp-glyphs FONT.bdf prints the number of the font's glyphs below
+ * U+10000 (those a PCF can hold), as the program's BDF reader reads them. */
 
 #include <cstdint>
 #include <cstdio>
@@ -80,6 +82,14 @@ bool FindLine(const Shot& s, const Picture& line, int& bestX, int& bestY, long& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--bmp-glyphs") == 0) {
+    BdfFont font;
+    if (!ReadBdf(argv[2], font)) return 1;
+    size_t count = 0;
+    for (const auto& [code, glyph] : font.glyphs) count += code < 0x10000 ? 1 : 0;
+    printf("%zu\n", count);
+    return 0;
+  }
   if (argc != 4 && argc != 5) {
     fprintf(stderr, "usage: xterm_cell_check TITLE FONT.bdf UTF8-TEXT [SCREENSHOT.png]\n");
     return 2;

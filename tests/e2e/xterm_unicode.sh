@@ -52,7 +52,7 @@ fi
 mkfontdir "$work/fonts"
 name=$(sed -n 's/^FONT //p' "$bdf" | head -n1)
 # The glyphs a PCF can hold: those of the BMP.
-chars=$(awk '$1 == "ENCODING" && $2 < 65536 {n++} END {print n + 0}' "$bdf")
+chars=$("$checker" --bmp-glyphs "$bdf") || { echo "cannot read $bdf"; exit 1; }
 
 # -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x200x24 3>"$work/display" 2>"$work/xvfb.log" &

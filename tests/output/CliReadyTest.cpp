@@ -293,22 +293,6 @@ TEST_F(CliReadyTest, LinksAtWorkingNamesAreNeverWrittenThrough) {
     EXPECT_EQ(e.path().filename().string().rfind(".tarvik-work-", 0), std::string::npos) << e.path();
 }
 
-// Every character above U+FFFF that a face maps, from its character map.
-std::u32string CharactersAboveBmp(const std::string& file) {
-  std::u32string chars;
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return chars;
-  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
-    FT_UInt index = 0;
-    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
-      if (c > 0xFFFF) chars += static_cast<char32_t>(c);
-    FT_Done_Face(face);
-  }
-  FT_Done_FreeType(library);
-  return chars;
-}
-
 std::string Utf8(const std::u32string& text) {
   std::string out;
   for (const char32_t c : text) {
@@ -342,9 +326,8 @@ TEST_F(CliReadyTest, WhatAPcfLeavesOutIsSaidAndAnyOtherToolWarningFails) {
            (dir / "chars.txt").string(), "-n", "Tvkwide", "-s", "10", "--pcf", "-o", out.string()});
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<char32_t> held;
-  for (const std::string& line : Lines(ReadFile(out / "Tvkwide10u.bdf")))
-    if (line.rfind("ENCODING ", 0) == 0 && std::stol(line.substr(9)) > 0xFFFF)
-      held.push_back(static_cast<char32_t>(std::stol(line.substr(9))));
+  for (const BdfGlyph& glyph : tarvik::ReadBdfFont((out / "Tvkwide10u.bdf").string()).glyphs)
+    if (glyph.code > 0xFFFF) held.push_back(glyph.code);
   ASSERT_FALSE(held.empty());
   const std::string said =
       "the PCF fonts of Tvkwide10u.bdf leave out " + std::to_string(held.size()) +

@@ -1,7 +1,9 @@
 // Helpers of the ready-font tests: a scratch directory, fonts made by tarvik-cli, BDF
 // glyphs read back, PNG pictures read, and a private fontconfig configuration.
 #pragma once
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
 #include <png.h>
 #include <stdlib.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 
 namespace outputtest {
 
@@ -78,40 +81,30 @@ inline void WriteFontconfigFile(const fs::path& file, const std::vector<fs::path
 }
 
 // One glyph of a BDF font.
-struct BdfGlyph {
-  int advance = 0;
-  int width = 0, height = 0, xOff = 0, yOff = 0;
-  std::vector<std::string> rows;  // hexadecimal, one a row
-  bool Ink(int x, int y) const {
-    const int nibble =
-        std::stoi(rows[static_cast<size_t>(y)].substr(static_cast<size_t>(x / 4), 1), nullptr, 16);
-    return (nibble >> (3 - x % 4)) & 1;
-  }
-};
+using BdfGlyph = tarvik::BdfGlyph;
 
-// The glyphs of a BDF font by code.
+// The glyphs of a BDF font by code, read by the program's BDF reader.
 inline std::map<uint32_t, BdfGlyph> ReadBdfGlyphs(const fs::path& font) {
   std::map<uint32_t, BdfGlyph> glyphs;
-  BdfGlyph glyph;
-  uint32_t code = 0;
-  bool bitmap = false;
-  for (const std::string& line : Lines(ReadFile(font))) {
-    if (line.rfind("ENCODING ", 0) == 0)
-      code = static_cast<uint32_t>(std::stoul(line.substr(9)));
-    else if (line.rfind("DWIDTH ", 0) == 0)
-      glyph.advance = std::stoi(line.substr(7));
-    else if (line.rfind("BBX ", 0) == 0)
-      sscanf(line.c_str(), "BBX %d %d %d %d", &glyph.width, &glyph.height, &glyph.xOff, &glyph.yOff);
-    else if (line == "BITMAP")
-      bitmap = true;
-    else if (line == "ENDCHAR") {
-      glyphs[code] = glyph;
-      glyph = {};
-      bitmap = false;
-    } else if (bitmap)
-      glyph.rows.push_back(line);
-  }
+  for (BdfGlyph& glyph : tarvik::ReadBdfFont(font.string()).glyphs)
+    glyphs[static_cast<uint32_t>(glyph.code)] = std::move(glyph);
   return glyphs;
+}
+
+// Every character above U+FFFF that a face maps, from its character map.
+inline std::u32string CharactersAboveBmp(const std::string& file) {
+  std::u32string chars;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return chars;
+  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+    FT_UInt index = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+      if (c > 0xFFFF) chars += static_cast<char32_t>(c);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return chars;
 }
 
 // A picture as rows of ink (true) and paper, cut to the box around its ink.

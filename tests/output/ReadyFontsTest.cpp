@@ -13,6 +13,8 @@
 
 #include "OutputSupport.h"
 #include "platform/Process.h"
+#include "platform/TextFile.h"
+#include "run/GenerationRun.h"
 #include "run/Install.h"
 #include "run/ReadyFonts.h"
 
@@ -223,6 +225,92 @@ TEST_F(ReadyFontsTest, OtbAdvancesGiveEverySizeItsDwidthWhereOneAdvanceCan) {
     EXPECT_EQ(pixels, strikes[static_cast<size_t>(i)].first);
     EXPECT_EQ(otb->size->metrics.ascender, (pixels - 2) * 64) << pixels;
     EXPECT_EQ(otb->size->metrics.descender, -2 * 64) << pixels;
+  }
+}
+
+// An OpenType font's tables by tag; the head table without the times it holds and the
+// checksum over the file, which differ between two makings of one font.
+std::map<std::string, std::string> TablesWithoutTimes(const fs::path& file) {
+  const std::string data = ReadFile(file);
+  const auto u16 = [&](size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(data[at]) << 8 | static_cast<uint8_t>(data[at + 1]));
+  };
+  const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  std::map<std::string, std::string> tables;
+  for (size_t i = 0; i < u16(4); ++i) {
+    const size_t record = 12 + 16 * i;
+    std::string table = data.substr(u32(record + 8), u32(record + 12));
+    const std::string tag = data.substr(record, 4);
+    if (tag == "head" && table.size() >= 36) {
+      table.replace(8, 4, 4, '\0');     // checkSumAdjustment
+      table.replace(20, 16, 16, '\0');  // created, modified
+    }
+    tables[tag] = table;
+  }
+  return tables;
+}
+
+// What is made of each font while the run draws it is what making the fonts ready makes of
+// the finished files afterwards, and nothing of it is read back from them; a font not made
+// ahead is made of its file among the others.
+TEST_F(ReadyFontsTest, WhatIsMadeWhileTheRunDrawsIsWhatTheFinishedFilesGive) {
+  const fs::path ahead = dir / "ahead", after = dir / "after";
+  fs::create_directories(ahead);
+  tarvik::RunRequest r;
+  const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  const std::u32string above = CharactersAboveBmp(mono);
+  if (above.empty()) GTEST_SKIP() << "DejaVu Sans Mono maps nothing above U+FFFF";
+  r.Face.Name = mono;
+  r.Font.Family = "Tvka";
+  r.Font.Directory = ahead.string();
+  r.Font.Characters = U"AB\u00e9\u2192" + above.substr(0, 1);
+  r.SizeMin = 10, r.SizeMax = 12;
+  r.Latin = r.Unicode = true;
+  r.Threads = 2;
+  r.WholeFonts = true;
+  const tarvik::ReadyRequest request{.pcf = true, .otb = true, .install = false, .ttf = true};
+  tarvik::ReadyAhead made({ahead.string(), "Tvka", false, false, {}}, request);
+  tarvik::NullProgress quiet;
+  tarvik::GenerationRun run(r, quiet);
+  // One font is not handed on: its files are made of its finished file, beside the others'.
+  const std::string notAhead = "Tvka11u.bdf";
+  run.SetFontSink([&](const tarvik::BdfFont& font, const tarvik::FontFiles& files) {
+    if (tarvik::BareFileName(files.Font) != notAhead) made.Take(font, files);
+  });
+  run.WriteFonts();
+  tarvik::RunFonts runFonts{ahead.string(), "Tvka", false, false, {}};
+  for (const tarvik::FontFiles& font : run.FinishedFonts())
+    runFonts.bdf.push_back(tarvik::BareFileName(font.Font));
+  ASSERT_EQ(runFonts.bdf.size(), 6u);
+  fs::copy(ahead, after);
+  for (const std::string& bdf : runFonts.bdf) {
+    if (bdf == notAhead) continue;
+    ASSERT_TRUE(made.Find(bdf)) << bdf;
+    std::ofstream(ahead / bdf) << "not a font";  // made before: never read again
+  }
+  const tarvik::ReadyFonts early = tarvik::MakeReady(runFonts, request, nullptr, {}, &made);
+  tarvik::RunFonts afterwards = runFonts;
+  afterwards.directory = after.string();
+  const tarvik::ReadyFonts late = tarvik::MakeReady(afterwards, request);
+
+  EXPECT_EQ(early.pcf, late.pcf);
+  EXPECT_EQ(early.otb, "Tvka.otb");
+  EXPECT_EQ(early.ttf, late.ttf);
+  ASSERT_EQ(early.pcfLeftOut.size(), 3u) << "the PCF of each Unicode font leaves out the one above U+FFFF";
+  for (size_t i = 0; i < early.pcfLeftOut.size(); ++i) {
+    EXPECT_EQ(early.pcfLeftOut[i].bdf, late.pcfLeftOut[i].bdf);
+    EXPECT_EQ(early.pcfLeftOut[i].chars, std::vector<char32_t>{above[0]});
+  }
+  std::vector<std::string> files = early.pcf;
+  files.push_back("fonts.dir");
+  for (const std::string& name : files) EXPECT_TRUE(ReadFile(ahead / name) == ReadFile(after / name)) << name;
+  files = early.ttf;
+  files.push_back(early.otb);
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    const auto tables = TablesWithoutTimes(ahead / name);
+    EXPECT_GT(tables.size(), 8u);
+    EXPECT_TRUE(tables == TablesWithoutTimes(after / name));
   }
 }
 

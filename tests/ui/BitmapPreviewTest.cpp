@@ -71,8 +71,9 @@ class BitmapPreviewTest : public ::testing::Test {
     if (TProgressForm* progress = OpenProgressWindow(*form)) progress->close();
     const std::string stem = (dir / ("gulim" + std::to_string(size) + "u")).string();
     const std::string style = Find<QCheckBox>(*form, "cbx_Bold")->isChecked() ? "b" : "";
-    return tarvik::ReadGlyphRecords(testsupport::ReadFile(stem + style + "_head.part") +
-                                    testsupport::ReadFile(stem + style + "_body.part"));
+    return tarvik::SampleOf(tarvik::ParseBdfFont(testsupport::ReadFile(stem + style + "_head.part") +
+                                                     testsupport::ReadFile(stem + style + "_body.part"),
+                                                 stem));
   }
 
   FakeDialogService dialogs;
@@ -153,8 +154,11 @@ TEST_F(BitmapPreviewTest, TheInspectorMagnifiesTheWrittenGlyphWithOriginBaseline
   QApplication::sendEvent(box, &commit);
   auto& view = *Find<GlyphView>(*form, "gv_Glyph");
   ASSERT_TRUE(view.HasGlyph());
-  const tarvik::GlyphSample glyphs =
-      tarvik::ReadGlyphRecords(Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().toStdString());
+  // The record shown, read as the one glyph of a font.
+  const tarvik::GlyphSample glyphs = tarvik::SampleOf(tarvik::ParseBdfFont(
+      "STARTFONT 2.1\nPIXEL_SIZE 1\nFONT_ASCENT 0\nFONT_DESCENT 0\nENDPROPERTIES\n" +
+          Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText().toStdString() + "\nENDFONT\n",
+      "Memo1"));
   const tarvik::SampleGlyph* glyph = glyphs.Find(U'똠');
   ASSERT_TRUE(glyph);
 

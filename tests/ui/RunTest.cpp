@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -819,3 +820,38 @@ TEST_F(RunTest, AFaceWithoutHangulIsAskedAboutBeforeTheRun) {
 }
 
 }  // namespace
+
+// A run steps the size box through the range; the inspector in sight keeps the character as
+// it drew it (a run draws nothing of its own there), and draws it again at the range the user
+// set once the run has ended.
+TEST_F(RunTest, TheInspectorInSightKeepsItsCharacterWhileARunStepsTheSizes) {
+  Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
+  Find<SpinEdit>(*form, "se_SizeMax")->SetValue(12);
+  Find<QTabWidget>(*form, "PageControl1")->setCurrentWidget(Find<QWidget>(*form, "TabSheet3"));
+  Find<QLineEdit>(*form, "ed_CharTest")->setText(QStringLiteral("W"));
+  QLabel* width = Find<QLabel>(*form, "lb_DWidth");
+  const QString before = width->text();
+  ASSERT_NE(before, "-");
+
+  QStringList shown;  // what the inspector showed whenever the run let events through
+  QList<int> sizes;   // the sizes the run stepped through
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!OpenProgressWindow(*form)) return;
+    shown << width->text();
+    sizes << Find<SpinEdit>(*form, "se_SizeMin")->Value();
+  });
+  watch.start(0);
+  dialogs.YesNoAnswers = {true};
+  Click(*form, "btn_GenerateBDF");
+  watch.stop();
+
+  ASSERT_TRUE(sizes.contains(12)) << "the run went through its sizes with events let through";
+  shown.removeDuplicates();
+  EXPECT_EQ(shown.join(u' ').toStdString(), before.toStdString());
+  EXPECT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Value(), 9);
+  EXPECT_EQ(width->text(), before);
+  // After the run the inspector follows the font page again.
+  Find<SpinEdit>(*form, "se_SizeMin")->SetValue(12);
+  EXPECT_NE(width->text(), before);
+}

@@ -1,0 +1,180 @@
+#include "bdf/BdfWriter.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace tarvik {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// The two hexadecimal digits of every byte value.
+constexpr auto kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int v = 0; v < 256; ++v) {
+    pairs[static_cast<size_t>(v) * 2] = kHex[v >> 4];
+    pairs[static_cast<size_t>(v) * 2 + 1] = kHex[v & 0x0F];
+  }
+  return pairs;
+}();
+
+void AppendNumber(std::string& out, int32_t v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+int NameDigits(char32_t code, int minimum) {
+  int digits = minimum;
+  while (digits < 8 && (static_cast<uint32_t>(code) >> (digits * 4)) != 0) digits += 2;
+  return digits;
+}
+
+bool IsPaper(const uint8_t* bytes, size_t count) {
+  uint64_t ink = 0;
+  size_t b = 0;
+  for (; b + 8 <= count; b += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes + b, 8);
+    ink |= eight;
+  }
+  for (; b < count; ++b) ink |= bytes[b];
+  return ink == 0;
+}
+
+// The bitmap's rows, each RowBytes() bytes as two digits a byte and a line break, sized once
+// and filled in place. The rows of paper above and below the ink (a two-byte glyph's cell
+// reaches past its ink) are written as zeros without a lookup.
+void AppendRows(std::string& out, const BdfGlyph& glyph) {
+  const size_t bytes = static_cast<size_t>(glyph.RowBytes());
+  const size_t rows = glyph.height > 0 ? static_cast<size_t>(glyph.height) : 0;
+  const size_t rowChars = 2 * bytes + 1;
+  const size_t start = out.size();
+  out.resize(start + rowChars * rows, '0');
+  char* const text = out.data() + start;
+  const uint8_t* const bits = glyph.rows.data();
+  size_t top = 0, bottom = rows;
+  while (top < bottom && IsPaper(bits + top * bytes, bytes)) ++top;
+  while (bottom > top && IsPaper(bits + (bottom - 1) * bytes, bytes)) --bottom;
+  for (size_t r = 0; r < rows; ++r) text[r * rowChars + rowChars - 1] = '\n';
+  for (size_t r = top; r < bottom; ++r) {
+    const uint8_t* src = bits + r * bytes;
+    char* dst = text + r * rowChars;
+    for (size_t b = 0; b < bytes; ++b, dst += 2) std::memcpy(dst, &kHexPairs[size_t{*src++} * 2], 2);
+  }
+}
+
+void AppendQuoted(std::string& out, std::string_view value) {
+  out += '"';
+  for (const char c : value) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+}
+
+class HeaderLines {
+ public:
+  explicit HeaderLines(std::string& out) : out_(out) {}
+  void Text(std::string_view key, std::string_view value) {
+    out_.append(key);
+    out_ += ' ';
+    AppendQuoted(out_, value);
+    out_ += '\n';
+  }
+  void Number(std::string_view key, int32_t value) {
+    out_.append(key);
+    out_ += ' ';
+    AppendNumber(out_, value);
+    out_ += '\n';
+  }
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace
+
+void AppendGlyphRecord(std::string& out, const BdfGlyph& glyph, int nameDigits) {
+  out += "STARTCHAR char0x";
+  for (int shift = (NameDigits(glyph.code, nameDigits) - 1) * 4; shift >= 0; shift -= 4)
+    out += kHex[(glyph.code >> shift) & 0x0F];
+  out += "\nENCODING ";
+  AppendNumber(out, static_cast<int32_t>(glyph.code));
+  out += "\nSWIDTH ";
+  AppendNumber(out, glyph.SWidth);
+  out += " 0\nDWIDTH ";
+  AppendNumber(out, glyph.advance);
+  out += " 0\nBBX ";
+  AppendNumber(out, glyph.width);
+  out += ' ';
+  AppendNumber(out, glyph.height);
+  out += ' ';
+  AppendNumber(out, glyph.xOff);
+  out += ' ';
+  AppendNumber(out, glyph.yOff);
+  out += "\nBITMAP\n";
+  AppendRows(out, glyph);
+  out += "ENDCHAR";
+}
+
+std::string GlyphRecordText(const BdfGlyph& glyph, int nameDigits) {
+  std::string out;
+  AppendGlyphRecord(out, glyph, nameDigits);
+  return out;
+}
+
+std::string BdfHeaderText(const BdfFont& font, int32_t chars) {
+  std::string out;
+  HeaderLines line(out);
+  out += "STARTFONT 2.1\nFONT " + font.name + "\nSIZE ";
+  AppendNumber(out, font.pixelSize);
+  out += ' ';
+  AppendNumber(out, font.ResolutionX);
+  out += ' ';
+  AppendNumber(out, font.ResolutionY);
+  out += "\nFONTBOUNDINGBOX ";
+  for (const int32_t v : {font.BoundingBox.Width, font.BoundingBox.Height, font.BoundingBox.XOff}) {
+    AppendNumber(out, v);
+    out += ' ';
+  }
+  AppendNumber(out, font.BoundingBox.YOff);
+  out += "\nSTARTPROPERTIES ";
+  AppendNumber(out, font.copyright.empty() ? 17 : 18);
+  out += '\n';
+  line.Text("FOUNDRY", font.Foundry);
+  line.Text("FAMILY_NAME", font.family);
+  line.Text("WEIGHT_NAME", font.weight);
+  line.Text("SLANT", font.slant);
+  line.Text("SETWIDTH_NAME", font.SetWidth);
+  line.Text("ADD_STYLE_NAME", font.addStyle);
+  line.Number("PIXEL_SIZE", font.pixelSize);
+  line.Number("POINT_SIZE", font.PointSize);
+  line.Number("RESOLUTION_X", font.ResolutionX);
+  line.Number("RESOLUTION_Y", font.ResolutionY);
+  line.Text("SPACING", font.spacing);
+  line.Number("AVERAGE_WIDTH", font.AverageWidth);
+  line.Text("CHARSET_REGISTRY", font.registry);
+  line.Text("CHARSET_ENCODING", font.encoding);
+  line.Number("DEFAULT_CHAR", font.DefaultChar);
+  if (!font.copyright.empty()) line.Text("COPYRIGHT", font.copyright);
+  line.Number("FONT_ASCENT", font.ascent);
+  line.Number("FONT_DESCENT", font.descent);
+  out += "ENDPROPERTIES\n";
+  line.Number("CHARS", chars);
+  return out;
+}
+
+std::string BdfText(const BdfFont& font, int nameDigits) {
+  std::string out = BdfHeaderText(font, static_cast<int32_t>(font.glyphs.size()));
+  for (const BdfGlyph& glyph : font.glyphs) {
+    AppendGlyphRecord(out, glyph, nameDigits);
+    out += '\n';
+  }
+  out += "ENDFONT\n";
+  return out;
+}
+
+}  // namespace tarvik
