@@ -1,4 +1,6 @@
-// The window's Korean words for what the engine reports when it stops.
+// The window's Korean words for what the engine reports when it stops: the engine's errors
+// say what happened (their kind, the path, face or size they concern, the system's message),
+// and this is where the window says it.
 #pragma once
 #include <QString>
 #include <exception>

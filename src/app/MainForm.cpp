@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include "app/FormHelpers.h"
 #include "app/InspectorPage.h"
 #include "app/UiFonts.h"
+#include "app/WindowRun.h"
 #include "core/Version.h"
 
 namespace {
@@ -74,6 +76,7 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
 
   BuildTitleStrip();
   BuildPages();
+  run_ = std::make_unique<WindowRun>(*this, *this, *fontPage_, *inspectorPage_, dialogs_);
   ConnectPages();
   FormCreate();
   FitToScreen();
@@ -81,7 +84,19 @@ TMainForm::TMainForm(DialogService& dialogs) : Raster(Probe, Extents, {}, this),
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::UseBatchInterpreter(const std::string& path) { InterpreterPath = path; }
+void TMainForm::UseBatchInterpreter(const std::string& path) { run_->UseBatchInterpreter(path); }
+
+tarvik::RunRequest TMainForm::RequestFromControls() const { return fontPage_->Request(); }
+
+// The window cannot go away under a run that is drawing into it; the user may stop the
+// run, and the window closes once it has ended.
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (run_->RefusesClose()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
 
 void TMainForm::BuildTitleStrip() {
   titleStrip_ = new QFrame(content_);
@@ -126,8 +141,10 @@ void TMainForm::ConnectPages() {
   connect(fontPage_, &FontSetupPage::DrawingChanged, this, [this] {
     if (pages_->currentWidget() == inspectorPage_) inspectorPage_->FontChanged();
   });
-  fontPage_->FaceFault = [this](const tarvik::RunRequest& request) { return FaceFaultMessage(request); };
-  connect(fontPage_->btn_GenerateBDF, &QPushButton::clicked, this, [this] { btn_GenerateBDFClick(); });
+  fontPage_->FaceFault = [this](const tarvik::RunRequest& request) {
+    return run_->FaceFaultMessage(request);
+  };
+  connect(fontPage_->btn_GenerateBDF, &QPushButton::clicked, this, [this] { run_->Generate(); });
   OnClick(homePage_, [this] { HomePageClicked(); });
   // Return presses the focused button, as Space does.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
@@ -179,7 +196,6 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 void TMainForm::FormCreate() {
   inspectorPage_->MakeCanvas();
   fontPage_->Start();
-  ProgressOpen = false;
   pages_->setCurrentIndex(0);
   inspectorPage_->HideDiagnosticLabels();
 }
@@ -190,21 +206,19 @@ void TMainForm::HomePageClicked() {
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (!RunInProgress && urls.size() == 1 && urls.front().isLocalFile() &&
+  if (!run_->InProgress() && urls.size() == 1 && urls.front().isLocalFile() &&
       IsFontFileName(urls.front().toLocalFile()))
     event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
-  if (RunInProgress || urls.size() != 1 || !urls.front().isLocalFile()) return;
+  if (run_->InProgress() || urls.size() != 1 || !urls.front().isLocalFile()) return;
   event->acceptProposedAction();
   fontPage_->OpenFontFile(urls.front().toLocalFile());
 }
 
 // A run steps the size box through the range; the range the user set comes back after it.
-void TMainForm::KeepRangeShown() { fontPage_->KeepRange(); }
-void TMainForm::ShowKeptRange() { fontPage_->ShowKeptRange(); }
 
 // ---- What the rasterizer reports ----
 

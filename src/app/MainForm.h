@@ -6,7 +6,7 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
-#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@ class Anchors;
 class FontSetupPage;
 class InspectorPage;
 class TProgressForm;
+class WindowRun;
 
 class TMainForm : public QWidget, public tarvik::RasterObserver {
  public:
@@ -53,15 +54,6 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // ---- Window state ----
-  bool ProgressOpen = false;
-  bool RunInProgress = false;   // between the start of a run's files and its end
-  bool CloseAfterRun = false;   // the window was asked to close while a run went on
-  bool StepInProgress = false;  // an install or TrueType saving after the run goes on
-  // The batch interpreter; empty: tarvik-batch beside the program.
-  std::string InterpreterPath;
-  TProgressForm* ProgressWindow = nullptr;
-
   // The engine the pages share: the probe results (MinMetrics, MaxMetrics, FaceName, the
   // text-metric records), the running extents, and the rasterizer with its canvas and
   // canvas font, which the font page sets up and the inspector draws with.
@@ -89,50 +81,18 @@ class TMainForm : public QWidget, public tarvik::RasterObserver {
   FontSetupPage* fontPage_ = nullptr;
   InspectorPage* inspectorPage_ = nullptr;
   AboutPage* aboutPage_ = nullptr;
-  // The run's names for the font page and the inspector.
-  FontSetupPage*& TabSheet1 = fontPage_;
-  InspectorPage*& TabSheet3 = inspectorPage_;
 
   // Start-up.
   void BuildTitleStrip();
   void BuildPages();
   void ConnectPages();
 
-  // The generation run.
-  void btn_GenerateBDFClick();
-  void BringProgressWindowForward();
-  bool RequestIsValid(tarvik::RequestFault fault);
-  bool UserConfirmsRun();
-  bool FamilyNameIsFileName(tarvik::RequestFault fault);
-  TProgressForm& OpenProgressWindow();
-  void SetRunControlsEnabled(bool enabled);
-  void BeginRunInWindow(TProgressForm& progress);
-  void EndRunInWindow();
-  void KeepRangeShown();
-  void ShowKeptRange();
-  QString FaceFaultMessage(const tarvik::RunRequest& request) const;
-  QString CoverageQuestion(const tarvik::RunRequest& request) const;
-  void FinishRun(TProgressForm& progress, const tarvik::GenerationRun& run, bool joinStarted);
-  void FailRun(TProgressForm& progress, const std::exception& error);
-  // lock: the output directory's, handed to the join
-  void StopRun(TProgressForm& progress, const tarvik::GenerationRun& run, int lock);
-  bool UserConfirmsStop(QWidget* over);
-  void CloseIfAskedDuringRun();
-
-  // The completion notice's "내 글꼴로 설치": the run's fonts made ready and installed.
-  void InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
-  // The completion notice's "TrueType로 저장": a pixel-outline TrueType font of each of the
-  // run's Unicode fonts, into the output directory (MainFormTrueType.cpp).
-  void SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies);
-  // Waits for the run's join to end and holds its output directory, as a run holds it; says
-  // why not in the window and returns false when it cannot.
-  bool HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector<std::string>& bodies,
-                       std::optional<tarvik::DirectoryLock>& lock);
-
   // Fits the window to a screen smaller than its layout, before it is first shown.
   void FitToScreen();
 
   DialogService& dialogs_;
+  // The Generate button's run and the steps after it.
+  std::unique_ptr<WindowRun> run_;
   Anchors* titleAnchors_ = nullptr;
   // The title strip and the pages stand in `content_`, which scrolls in `scroll_` when the
   // window is smaller than their layout.

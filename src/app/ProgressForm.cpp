@@ -274,10 +274,7 @@ void TProgressForm::FontBegun(const std::string& /*name*/, int32_t glyphs) {
   ProgressBar1->setValue(0);
 }
 
-void TProgressForm::GlyphWritten() {
-  ProgressBar1->setValue(ProgressBar1->value() + 1);
-  QCoreApplication::processEvents();
-}
+void TProgressForm::GlyphWritten() { ProgressBar1->setValue(ProgressBar1->value() + 1); }
 
 void TProgressForm::FontWritten(const std::string& name) {
   Memo1->appendPlainText(QString::fromStdString(name));

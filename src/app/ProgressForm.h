@@ -66,7 +66,8 @@ class TProgressForm : public QWidget, public tarvik::ProgressSink {
   void ShowNotice(const QString& text);
 
   // Progress of the run: the counter of files, the font's name in the list, the bar over
-  // its glyphs; after each glyph, pending events run (the stop button among them).
+  // its glyphs. Called on the window's thread; the run is drawn off it, so the window's
+  // events (the stop button among them) go on meanwhile.
   void FileBegun(int32_t file, int32_t total, int32_t size, tarvik::FontKind kind) override;
   void FontBegun(const std::string& name, int32_t glyphs) override;
   void GlyphWritten() override;

@@ -199,14 +199,10 @@ void CheckCellBounds(const CellGeometry& cell, int32_t ppem, const std::string& 
   const std::string size = std::to_string(cell.Width) + " x " + std::to_string(cell.Height);
   const std::string faces = latin == main ? "the face \"" + main + "\""
                                           : "the Latin face \"" + latin + "\" with the face \"" + main + "\"";
-  const std::string korean =
-      latin == main ? "\"" + main + "\" 글꼴" : "영문 글꼴 \"" + latin + "\"과(와) \"" + main + "\" 글꼴";
-  throw FontError(faces + " would give a cell of " + size + " pixels at " + std::to_string(em) +
-                      " pixels per em (at most " + std::to_string(kMaxCellEms) +
-                      " ems each way): the metrics are damaged",
-                  korean + "의 글자 칸이 " + std::to_string(em) + "픽셀 크기에서 " + size +
-                      "픽셀이 됩니다(가로세로 최대 " + std::to_string(kMaxCellEms) +
-                      "em). 글꼴의 치수 정보가 손상되었습니다.");
+  throw CellBoundsError(faces + " would give a cell of " + size + " pixels at " + std::to_string(em) +
+                            " pixels per em (at most " + std::to_string(kMaxCellEms) +
+                            " ems each way): the metrics are damaged",
+                        latin, main, em, cell.Width, cell.Height, kMaxCellEms);
 }
 
 }  // namespace

@@ -14,10 +14,37 @@
 
 #include "bdf/FontSettings.h"
 #include "bdf/MadeGlyph.h"
+#include "core/EngineError.h"
 #include "core/LogicalFont.h"
 #include "raster/LineGlyphs.h"
 
 namespace tarvik {
+
+// Faces whose metrics (damaged: an em of a few units, advances or ascents of thousands) give a
+// cell wider or higher than a cell may be: Width() x Height() pixels at PixelsPerEm(), more
+// than MaxEms() ems each way. LatinFace() is MainFace() when the main face draws both.
+class CellBoundsError : public FontError {
+ public:
+  CellBoundsError(const std::string& english, std::string latinFace, std::string mainFace,
+                  int32_t pixelsPerEm, int32_t width, int32_t height, int32_t maxEms)
+      : FontError(english),
+        latin_(std::move(latinFace)),
+        main_(std::move(mainFace)),
+        em_(pixelsPerEm),
+        width_(width),
+        height_(height),
+        maxEms_(maxEms) {}
+  const std::string& LatinFace() const { return latin_; }
+  const std::string& MainFace() const { return main_; }
+  int32_t PixelsPerEm() const { return em_; }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int32_t MaxEms() const { return maxEms_; }
+
+ private:
+  std::string latin_, main_;
+  int32_t em_, width_, height_, maxEms_;
+};
 
 // The character whose advance in the Latin face is the cell's width (one column).
 inline constexpr char32_t kCellWidthSample = U'0';

@@ -26,15 +26,18 @@ struct Coverage {
   }
 };
 
-enum class ReportLanguage { English, Korean };
+// The report of one font (`font`, its file name), in English: a line of what each face gave,
+// then for each reason a line of the characters left out, grouped by Unicode block.
+std::vector<std::string> CoverageLines(const std::string& font, const Coverage& coverage);
 
-// The report of one font (`font`, its file name): a line of what each face gave, then for
-// each reason a line of the characters left out, grouped by Unicode block.
-std::vector<std::string> CoverageLines(const std::string& font, const Coverage& coverage,
-                                       ReportLanguage language);
+// One line for all the fonts of a run, in English: their glyphs, from how many faces, and how
+// many characters they left out and cut.
+std::string CoverageSummary(const std::vector<Coverage>& fonts);
 
-// One line for all the fonts of a run: their glyphs, from how many faces, and how many
-// characters they left out and cut.
-std::string CoverageSummary(const std::vector<Coverage>& fonts, ReportLanguage language);
+// The pieces of those reports that another language's report shares: 12345 as "12,345", and
+// characters in code order as "General Punctuation 3 (U+2016 U+2020 U+2021), ..." (a block
+// shows its first few codes).
+std::string CountText(int64_t n);
+std::string CharactersByBlock(const std::vector<char32_t>& chars);
 
 }  // namespace tarvik

@@ -35,6 +35,7 @@
 #include "run/FaceChecks.h"
 #include "run/GenerationRun.h"
 #include "run/Leftovers.h"
+#include "run/RunFlow.h"
 
 namespace tarvik::cli {
 namespace {
@@ -156,6 +157,36 @@ void CheckFaceFault(const Options& o, const FaceMatch& match, const RealizedFont
   }
 }
 
+// A fault of the run's checks as a failure of the run.
+RunFailure FaultFailure(const RunFault& fault) {
+  switch (fault.kind) {
+    case RunFault::Kind::None: break;
+    case RunFault::Kind::Request: return RunFailure(kExitUsage, RequestFaultText(fault.request));
+    case RunFault::Kind::FaceUnopened: return RunFailure(kExitFailure, fault.reason);
+    case RunFault::Kind::Face:
+      if (fault.face.kind == FaceFault::Kind::NameTooLong)
+        return RunFailure(kExitUsage, "the family name is too long: the file name " + fault.face.longestName +
+                                          " would have " + std::to_string(fault.face.longestName.size()) +
+                                          " characters, the file system takes " +
+                                          std::to_string(fault.face.limit));
+      break;
+    case RunFault::Kind::DirectoryUnusable:
+      return RunFailure(kExitFailure, "cannot use the output directory " + fault.path + ": " + fault.reason);
+    case RunFault::Kind::DirectoryBusy:
+      return RunFailure(kExitFailure, "another run is writing into " + fault.path + "; nothing was written");
+    case RunFault::Kind::KeptScript: {
+      std::string said = fault.reason;
+      while (!said.empty() && said.back() == '\n') said.pop_back();
+      return RunFailure(kExitFailure, "the join script " + fault.path +
+                                          " that an earlier run left cannot be finished; it and its halves "
+                                          "stay (run tarvik-batch on it again, or remove it); nothing was "
+                                          "written:\n" +
+                                          said);
+    }
+  }
+  return RunFailure(kExitFailure, "the run cannot start");
+}
+
 // The output directory as an absolute path without a trailing separator.
 std::string AbsoluteDirectory(const std::string& dir) {
   std::error_code ec;
@@ -163,14 +194,6 @@ std::string AbsoluteDirectory(const std::string& dir) {
   if (ec) throw RunFailure(kExitFailure, "cannot use the output directory " + dir + ": " + ec.message());
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
-}
-
-// Makes the output directory when it is missing.
-void PrepareDirectory(const std::string& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!ec && !fs::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) throw RunFailure(kExitFailure, "cannot use the output directory " + dir + ": " + ec.message());
 }
 
 // One run of the generator: its steps in order, each raising what stops it.
@@ -212,7 +235,7 @@ class Generation {
 
   // The run the options ask for, checked by the one set of rules every front end follows.
   void MakeRequest() {
-    RunRequest& r = request_;
+    RunRequest r;
     r.Face = face_.font;
     r.Font.Family = face_.family;
     r.Font.Bold = o_.bold;
@@ -240,8 +263,8 @@ class Generation {
            << " threads fit in the memory this process may take (" << (UsableMemory() >> 20)
            << " MiB); using " << r.Threads << '\n';
     r.WholeFonts = true;  // each font whole under a working name, renamed into place: no join
-    if (const RequestFault fault = CheckRequest(r); fault != RequestFault::None)
-      throw RunFailure(kExitUsage, RequestFaultText(fault));
+    flow_.emplace(r);
+    if (const RunFault fault = flow_->CheckRequest()) throw FaultFailure(fault);
     try {
       CheckLatinFace(r);
     } catch (const FontError& e) {
@@ -251,44 +274,33 @@ class Generation {
 
   // Every file name the run makes must fit the file system: the longest is a working name
   // of the largest size.
+  // (A wide cell font's names carry a "w" more; a wide Unicode font that is no cell font has
+  // none: its names are then checked one character more strictly than they need be.)
   void CheckNameLength() const {
-    // A wide cell font's names carry a "w" more (a wide Unicode font that is no cell font has
-    // none: its names are then checked one character more strictly than they need be).
-    const bool wide = o_.unicode && o_.ambiguous == AmbiguousWidth::Wide;
-    const FaceFault fault =
-        CheckFileNames(face_.family, o_.sizeMax, o_.bold, o_.italic, o_.outputDir, o_.pixelSizes, wide);
-    if (fault)
-      throw RunFailure(kExitUsage, "the family name is too long: the file name " + fault.longestName +
-                                       " would have " + std::to_string(fault.longestName.size()) +
-                                       " characters, the file system takes " + std::to_string(fault.limit));
+    if (const RunFault fault = flow_->CheckFileNames()) throw FaultFailure(fault);
   }
 
-  void PrepareDirectory() { tarvik::cli::PrepareDirectory(request_.Font.Directory); }
+  void PrepareDirectory() const {
+    if (const RunFault fault = flow_->MakeDirectory()) throw FaultFailure(fault);
+  }
 
-  // One run into a directory at a time, from its first file to its last rename.
+  // One run into a directory at a time, from its first file to its last rename. A directory
+  // that cannot be opened fails as a write into it would.
   void LockDirectory() {
-    lock_.emplace(request_.Font.Directory);
-    if (!lock_->Held())
-      throw RunFailure(kExitFailure,
-                       "another run is writing into " + request_.Font.Directory + "; nothing was written");
+    const RunFault fault = flow_->LockDirectory();
+    if (fault.kind == RunFault::Kind::DirectoryUnusable) throw IoError(fault.path, fault.reason);
+    if (fault) throw FaultFailure(fault);
   }
 
   // What stopped or killed runs left here, dealt with before anything is written: a kept
   // script is finished (or the run refused while it cannot be), then the working files and
   // private directories no script will join or remove go. Each is said on `err`.
   void TidyDirectory() {
-    const std::string& dir = request_.Font.Directory;
-    const Leftovers left = TidyLeftovers(dir, lock_->Descriptor(), StopSignals::Flag());
+    const std::string& dir = flow_->Request().Font.Directory;
+    const RunFault fault = flow_->TidyDirectory(StopSignals::Flag());
     StopSignals::ThrowIfCaught();
-    if (left.scriptFailures != 0) {
-      std::string said = left.scriptMessages;
-      while (!said.empty() && said.back() == '\n') said.pop_back();
-      throw RunFailure(kExitFailure, "the join script " + JoinPath(dir, kScriptName) +
-                                         " that an earlier run left cannot be finished; it and its halves "
-                                         "stay (run tarvik-batch on it again, or remove it); nothing was "
-                                         "written:\n" +
-                                         said);
-    }
+    if (fault) throw FaultFailure(fault);
+    const Leftovers& left = flow_->Left();
     if (left.script)
       err_ << "tarvik-cli: finished the joins that an earlier run left (" << JoinPath(dir, kScriptName)
            << ")\n";
@@ -303,27 +315,27 @@ class Generation {
   void WriteFonts() {
     writing_ = true;
     // The pitch is decided once for the run, at the largest size.
-    request_.Font.FixedPitch = FaceIsFixedPitch(request_);
-    run_.emplace(request_, progress_, &stop_);
+    flow_->Request().Font.FixedPitch = FaceIsFixedPitch(flow_->Request());
     // What making the fonts ready takes of each font is made as soon as it is drawn.
+    FontWriter::FontSink sink;
     if (o_.pcf || o_.otb || o_.install || o_.ttf) {
-      ahead_.emplace(RunFonts{request_.Font.Directory, face_.family, o_.bold, o_.italic, {}},
+      ahead_.emplace(RunFonts{flow_->Request().Font.Directory, face_.family, o_.bold, o_.italic, {}},
                      ReadyRequestOf(o_));
-      run_->SetFontSink([this](const BdfFont& font, const FontFiles& files) { ahead_->Take(font, files); });
+      sink = [this](const BdfFont& font, const FontFiles& files) { ahead_->Take(font, files); };
     }
-    run_->WriteFonts();
+    flow_->WriteFonts(progress_, &stop_, nullptr, std::move(sink));
     writing_ = false;
     progress_.Finish();
   }
 
   // After a stop: the working files go.
   void RemoveWorkingFiles() const {
-    if (run_) run_->RemoveWorkingFiles();
+    if (flow_) flow_->RemoveWorkingFiles();
   }
 
   // The fonts written, one a line: the file, a tab and its XLFD name.
   void ListFonts(std::ostream& out) const {
-    for (const FontFiles& font : run_->FinishedFonts()) out << font.Font << '\t' << font.Name << '\n';
+    for (const FontFiles& font : flow_->FinishedFonts()) out << font.Font << '\t' << font.Name << '\n';
     out.flush();
   }
 
@@ -331,15 +343,14 @@ class Generation {
   // with --quiet one line for the run. Nothing when the run made no Unicode font.
   void ReportCoverage(std::ostream& out, bool quiet) const {
     std::vector<Coverage> all;
-    for (const FontFiles& font : run_->FinishedFonts()) {
+    for (const FontFiles& font : flow_->FinishedFonts()) {
       if (!font.UnicodeCoverage) continue;
       all.push_back(*font.UnicodeCoverage);
       if (quiet) continue;
-      for (const std::string& line :
-           CoverageLines(BareFileName(font.Font), *font.UnicodeCoverage, ReportLanguage::English))
+      for (const std::string& line : CoverageLines(BareFileName(font.Font), *font.UnicodeCoverage))
         out << line << '\n';
     }
-    if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all, ReportLanguage::English) << '\n';
+    if (quiet && !all.empty()) out << "tarvik-cli: " << CoverageSummary(all) << '\n';
     out.flush();
   }
 
@@ -351,8 +362,8 @@ class Generation {
 
   // The fonts the run finished, for the tools that make them ready.
   RunFonts Finished() const {
-    RunFonts fonts{request_.Font.Directory, face_.family, o_.bold, o_.italic, {}};
-    for (const FontFiles& font : run_->FinishedFonts()) fonts.bdf.push_back(BareFileName(font.Font));
+    RunFonts fonts{flow_->Request().Font.Directory, face_.family, o_.bold, o_.italic, {}};
+    for (const FontFiles& font : flow_->FinishedFonts()) fonts.bdf.push_back(BareFileName(font.Font));
     return fonts;
   }
 
@@ -377,7 +388,7 @@ class Generation {
 
   // The fonts a failed run put in place: none, unless a rename failed after others.
   std::string MadeSoFar() const {
-    const size_t made = run_ ? run_->FinishedFonts().size() : 0;
+    const size_t made = flow_ ? flow_->FinishedFonts().size() : 0;
     if (made == 0) return "no font was made";
     return std::to_string(made) + (made == 1 ? " font was" : " fonts were") + " made before it";
   }
@@ -389,9 +400,7 @@ class Generation {
   StopRequest stop_;
   Face face_;
   std::optional<std::u32string> chars_;
-  RunRequest request_;
-  std::optional<DirectoryLock> lock_;
-  std::optional<GenerationRun> run_;
+  std::optional<RunFlow> flow_;
   std::optional<ReadyAhead> ahead_;
   bool writing_ = false;
 };

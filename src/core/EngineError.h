@@ -1,7 +1,7 @@
 // The engine's errors. Every failure the engine cannot handle itself is raised as one of
-// these, so that a front end has one place to catch and explain them. Each error says what
-// happened itself: what() in English for the command line, Korean() for the Korean interface
-// (empty where that interface says what failed and adds what()).
+// these, so that a front end has one place to catch and explain them. what() says in English
+// what happened, for the command line; an error that a front end words in its own language
+// carries what it is about (a path, a face, a size ...) in fields of its own.
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -10,12 +10,7 @@ namespace tarvik {
 
 class EngineError : public std::runtime_error {
  public:
-  explicit EngineError(const std::string& english, std::string korean = {})
-      : std::runtime_error(english), korean_(std::move(korean)) {}
-  const std::string& Korean() const { return korean_; }
-
- private:
-  std::string korean_;
+  explicit EngineError(const std::string& english) : std::runtime_error(english) {}
 };
 
 // A face that cannot be opened, or a glyph of it that cannot be loaded.
@@ -27,7 +22,7 @@ class FontError : public EngineError {
 // A run stopped because a stop was asked for (a button, a signal), between two glyphs.
 class RunCancelled : public EngineError {
  public:
-  RunCancelled() : EngineError("the run was stopped", "BDF 생성을 중지하였습니다.") {}
+  RunCancelled() : EngineError("the run was stopped") {}
 };
 
 // A program that could not be started, that ended without an exit status, or a tool that

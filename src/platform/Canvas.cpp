@@ -7,9 +7,7 @@
 namespace tarvik {
 
 CanvasRowError::CanvasRowError(int row)
-    : EngineError("Scan line index out of range (row " + std::to_string(row) + ")",
-                  "글자가 그림판보다 커서 그릴 수 없습니다. 더 작은 크기를 고르세요."),
-      row_(row) {}
+    : EngineError("Scan line index out of range (row " + std::to_string(row) + ")"), row_(row) {}
 
 Canvas::Canvas(int width, int height, int rowsAbove, int columnsLeft)
     : width_(std::max(width, 0)),

@@ -18,9 +18,7 @@ locale_t Utf8Locale() {
     if (!l) l = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
     return l;
   }();
-  if (!locale)
-    throw EngineError("no UTF-8 locale (C.UTF-8) to measure terminal widths with",
-                      "터미널 글자 폭을 잴 UTF-8 로캘(C.UTF-8)이 없습니다.");
+  if (!locale) throw NoUtf8LocaleError();
   return locale;
 }
 

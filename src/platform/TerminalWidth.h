@@ -3,7 +3,15 @@
 #pragma once
 #include <string>
 
+#include "core/EngineError.h"
+
 namespace tarvik {
+
+// The system has no UTF-8 locale (C.UTF-8) to measure terminal widths with.
+class NoUtf8LocaleError : public EngineError {
+ public:
+  NoUtf8LocaleError() : EngineError("no UTF-8 locale (C.UTF-8) to measure terminal widths with") {}
+};
 
 // wcwidth() of the character in the C.UTF-8 locale, whatever the program's locale: 2 for East
 // Asian Wide and Fullwidth, 1 for the rest, 0 for combining and format characters, -1 for

@@ -14,9 +14,7 @@ constexpr size_t kBufferSize = 64 * 1024;
 }  // namespace
 
 IoError::IoError(std::string path, std::string reason)
-    : EngineError(path + ": " + reason, "파일을 쓸 수 없습니다: " + path + " (" + reason + ")"),
-      path_(std::move(path)),
-      reason_(std::move(reason)) {}
+    : EngineError(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
 
 TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
   // Whatever cannot be removed (a directory) makes the exclusive create fail.

@@ -148,25 +148,25 @@ std::string RequestFaultText(RequestFault fault) {
 
 namespace {
 
-// A face of the stack that must be what its name says: raises FontError naming it and its
-// role (`what`, `korean`) otherwise.
-void CheckStackFace(const RunRequest& request, const LogicalFont& face, const std::string& what,
-                    const std::string& korean) {
+// A face of the stack that must be what its name says: raises StackFaceError naming it and
+// its role otherwise.
+void CheckStackFace(const RunRequest& request, const LogicalFont& face, StackFaceError::Role role) {
+  using Problem = StackFaceError::Problem;
+  const std::string what = role == StackFaceError::Role::LatinFace ? "Latin face" : "fallback face";
   const std::string& name = face.Name;
   const bool file = name.find('/') != std::string::npos;
   const FaceMatch match = MatchFace(face);
   if (match.NotRegularFile)
-    throw FontError("the " + what + "'s font file " + name + " is not a regular file",
-                    korean + " 파일 " + name + "은(는) 일반 파일이 아닙니다.");
+    throw StackFaceError("the " + what + "'s font file " + name + " is not a regular file", role,
+                         Problem::NotRegularFile, name);
   if (!match.Found)
-    throw FontError(file ? "cannot open the " + what + "'s font file " + name
-                         : "no font is installed for the " + what + " \"" + name + "\"",
-                    korean + " \"" + name + "\"을(를) 찾을 수 없습니다.");
+    throw StackFaceError(file ? "cannot open the " + what + "'s font file " + name
+                              : "no font is installed for the " + what + " \"" + name + "\"",
+                         role, Problem::NotFound, name);
   if (!file && !match.ExactFamily)
-    throw FontError("no installed face is named \"" + name + "\" for the " + what +
-                        " (it would be replaced by \"" + match.Family + "\")",
-                    "\"" + name + "\" 글꼴이 설치되어 있지 않습니다(" + korean + "). \"" + match.Family +
-                        "\" 글꼴로 바뀌게 됩니다.");
+    throw StackFaceError("no installed face is named \"" + name + "\" for the " + what +
+                             " (it would be replaced by \"" + match.Family + "\")",
+                         role, Problem::Replaced, name, match.Family);
   RunRequest at = request;
   at.Face = face;
   (void)Realize(FaceAt(at, request.SizeMin));
@@ -175,9 +175,9 @@ void CheckStackFace(const RunRequest& request, const LogicalFont& face, const st
 }  // namespace
 
 void CheckLatinFace(const RunRequest& request) {
-  if (request.LatinFace) CheckStackFace(request, *request.LatinFace, "Latin face", "영문 글꼴");
+  if (request.LatinFace) CheckStackFace(request, *request.LatinFace, StackFaceError::Role::LatinFace);
   for (const LogicalFont& face : request.FallbackFaces)
-    CheckStackFace(request, face, "fallback face", "대체 글꼴");
+    CheckStackFace(request, face, StackFaceError::Role::FallbackFace);
 }
 
 LogicalFont FaceAt(const RunRequest& request, int32_t size) {
@@ -209,11 +209,8 @@ int32_t PlannedTotal(const RunRequest& r) {
 
 FaceTooTallError::FaceTooTallError(std::string face, int32_t size, int32_t textHeight, int32_t canvasHeight)
     : EngineError("the face \"" + face + "\" is too tall for the canvas at " + std::to_string(size) +
-                      " points: its text is " + std::to_string(textHeight) + " pixels high, the canvas is " +
-                      std::to_string(canvasHeight),
-                  face + " 글꼴은 " + std::to_string(size) + "pt에서 글자 높이가 " +
-                      std::to_string(textHeight) + "픽셀이라 그림판 높이(" + std::to_string(canvasHeight) +
-                      "픽셀)보다 커서 그릴 수 없습니다. 더 작은 크기를 고르세요."),
+                  " points: its text is " + std::to_string(textHeight) + " pixels high, the canvas is " +
+                  std::to_string(canvasHeight)),
       face_(std::move(face)),
       size_(size),
       textHeight_(textHeight),

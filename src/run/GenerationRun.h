@@ -93,6 +93,31 @@ bool FaceIsFixedPitch(const RunRequest& request);
 // The number of files the run plans: sizes times kinds.
 int32_t PlannedTotal(const RunRequest& request);
 
+// A face of a cell font's stack (its Latin face or a fallback face) that is not what its name
+// says: Problem() (a font file that is no regular file, a name nothing is installed for or a
+// file that does not open, a family the matcher would replace by Replacement()).
+class StackFaceError : public FontError {
+ public:
+  enum class Role { LatinFace, FallbackFace };
+  enum class Problem { NotRegularFile, NotFound, Replaced };
+  StackFaceError(const std::string& english, Role role, Problem problem, std::string name,
+                 std::string replacement = {})
+      : FontError(english),
+        role_(role),
+        problem_(problem),
+        name_(std::move(name)),
+        replacement_(std::move(replacement)) {}
+  Role FaceRole() const { return role_; }
+  Problem What() const { return problem_; }
+  const std::string& Name() const { return name_; }
+  const std::string& Replacement() const { return replacement_; }
+
+ private:
+  Role role_;
+  Problem problem_;
+  std::string name_, replacement_;
+};
+
 // A face whose text at a size is taller than the canvas it is drawn on. A run no longer
 // raises it (a glyph the canvas cannot hold is drawn on a working canvas); the front ends
 // still word it.

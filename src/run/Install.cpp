@@ -49,14 +49,13 @@ bool IsPlainFamily(const std::string& family) {
 
 void CheckFamily(const std::string& family) {
   if (family.size() > 200)
-    throw InstallError(
-        "the family name is too long to install: " + std::to_string(family.size()) +
-            " characters, at most 200",
-        "글꼴 이름이 너무 길어 설치할 수 없습니다: " + std::to_string(family.size()) + "자 (200자까지)");
+    throw InstallError("the family name is too long to install: " + std::to_string(family.size()) +
+                           " characters, at most 200",
+                       InstallError::Kind::FamilyTooLong, family);
   if (!IsPlainFamily(family))
     throw InstallError(
         "\"" + family + "\" cannot be installed: a family name holds ASCII letters and digits only",
-        "\"" + family + "\"(으)로는 설치할 수 없습니다: 글꼴 이름에는 영문자와 숫자만 쓸 수 있습니다.");
+        InstallError::Kind::FamilyNotPlain, family);
 }
 
 // A name the manifest may list: a file of the install directory itself, nothing else.
@@ -183,14 +182,16 @@ std::unique_ptr<DirectoryLock> LockInstallDirectory(const std::string& family, c
     }
     if (!lock->Held())
       throw InstallError("another install or uninstall of \"" + family + "\" is under way in " + directory +
-                         "; nothing was changed");
+                             "; nothing was changed",
+                         InstallError::Kind::UnderWay, family, directory);
     struct stat mine {
     }, there{};
     if (fstat(lock->Descriptor(), &mine) == 0 && stat(directory.c_str(), &there) == 0 &&
         mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
       return lock;
     if (attempt >= 3 || !make)
-      throw InstallError(directory + " was removed while being locked; nothing was changed");
+      throw InstallError(directory + " was removed while being locked; nothing was changed",
+                         InstallError::Kind::DirectoryRemoved, family, directory);
   }
 }
 
@@ -219,14 +220,11 @@ void CheckNoKindredFamily(const std::string& family, const std::string& director
       continue;
     const std::string theirs = folded(other);
     if (mine == theirs || mine == theirs + "wide" || theirs == mine + "wide")
-      throw InstallError(
-          "\"" + InstalledFamilyName(family) + "\" would be one family with the installed \"" +
-              InstalledFamilyName(other) +
-              "\" (fontconfig ignores case and spaces in family names): uninstall " + other +
-              " first or use its name; nothing was installed",
-          "설치된 \"" + InstalledFamilyName(other) + "\"와(과) \"" + InstalledFamilyName(family) +
-              "\"은(는) fontconfig에서 한 글꼴로 합쳐집니다(대소문자와 빈칸을 가리지 않음). " + other +
-              "을(를) 먼저 제거하거나 그 이름을 쓰십시오. 아무것도 설치하지 않았습니다.");
+      throw InstallError("\"" + InstalledFamilyName(family) + "\" would be one family with the installed \"" +
+                             InstalledFamilyName(other) +
+                             "\" (fontconfig ignores case and spaces in family names): uninstall " + other +
+                             " first or use its name; nothing was installed",
+                         InstallError::Kind::KindredFamily, family, {}, other);
   }
 }
 
@@ -237,14 +235,10 @@ std::string StyleWord(const FontStyle& style) {
                                     : "regular";
 }
 
-std::string StyleWordKorean(const FontStyle& style) {
-  return style.bold && style.italic ? "굵은 기울임" : style.bold ? "굵은" : style.italic ? "기울임" : "보통";
-}
-
 InstallError InTheWay(const std::string& path) {
   return InstallError(
       path + " is in the way: Tarvik did not install it, so it is left alone; nothing was installed",
-      path + " 파일은 Tarvik이 설치한 것이 아니어서 그대로 두었습니다. 아무것도 설치하지 않았습니다.");
+      InstallError::Kind::InTheWay, {}, path);
 }
 
 // The earlier installation's manifest; a file at its name that is not one (the user's own)
@@ -255,8 +249,7 @@ Manifest ReadEarlier(const std::string& family, const std::string& manifestPath,
     if (installing) throw InTheWay(manifestPath);
     throw InstallError("nothing is installed for \"" + family + "\": " + manifestPath +
                            " is not a manifest of Tarvik's and stays as it is",
-                       "\"" + family + "\"(으)로 설치된 글꼴이 없습니다: " + manifestPath +
-                           "은(는) Tarvik의 목록이 아니어서 그대로 두었습니다.");
+                       InstallError::Kind::NotAManifest, family, manifestPath);
   }
   return ReadManifest(manifestPath, family);
 }
@@ -395,9 +388,7 @@ void UndoInterruptedChange(const std::string& family, const Places& places, cons
     throw InstallError(journalPath +
                            " tells of an interrupted install whose private directory is gone, so it "
                            "cannot be undone; remove the journal to keep the files as they are",
-                       journalPath +
-                           ": 중단된 설치의 작업 폴더가 없어 되돌릴 수 없습니다. 파일을 그대로 두려면 " +
-                           "이 파일을 지우십시오.");
+                       InstallError::Kind::JournalWithoutStage, family, journalPath);
   RollBack(places, rulePath, stagePath, touched, ruleTouched);
 }
 
@@ -448,7 +439,9 @@ void SwitchOver(const Places& places, const std::string& rulePath, PrivateDirect
 std::string InstallDirectory(const std::string& family) {
   CheckFamily(family);
   const std::string data = UserDataHome();
-  if (data.empty()) throw InstallError("no directory to install into: neither XDG_DATA_HOME nor HOME is set");
+  if (data.empty())
+    throw InstallError("no directory to install into: neither XDG_DATA_HOME nor HOME is set",
+                       InstallError::Kind::NoDataDirectory, family);
   return data + "/fonts/tarvik/" + family;
 }
 
@@ -460,7 +453,9 @@ std::string X11FontDirectory(const std::string& family) {
 std::string FontconfigRulePath(const std::string& family) {
   CheckFamily(family);
   const std::string config = UserConfigHome();
-  if (config.empty()) throw InstallError("no fontconfig directory: neither XDG_CONFIG_HOME nor HOME is set");
+  if (config.empty())
+    throw InstallError("no fontconfig directory: neither XDG_CONFIG_HOME nor HOME is set",
+                       InstallError::Kind::NoConfigDirectory, family);
   return config + "/fontconfig/conf.d/" + RuleFileName(family);
 }
 
@@ -526,7 +521,7 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   for (const std::string& f : fontFiles)
     if (!IsBareName(f) || !ParseFontName(family, f))
       throw InstallError("cannot install \"" + f + "\": not a name of the family's fonts",
-                         "\"" + f + "\"은(는) 이 글꼴의 파일 이름이 아니어서 설치할 수 없습니다.");
+                         InstallError::Kind::NotAFamilyFile, family, f);
   CheckNoKindredFamily(family, done.directory);
 
   const auto lock = LockInstallDirectory(family, done.directory, true);
@@ -553,7 +548,8 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
     std::sort(made.begin(), made.end());
     std::sort(wanted.begin(), wanted.end());
     if (made != wanted)
-      throw InstallError("the fonts made for " + done.directory + " are not the ones planned");
+      throw InstallError("the fonts made for " + done.directory + " are not the ones planned",
+                         InstallError::Kind::NotPlanned, family, done.directory);
   } catch (...) {
     stage.reset();
     RemoveDirectoriesIfEmpty(places);
@@ -607,7 +603,7 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
   const std::string manifestPath = removed.directory + "/" + kManifestName;
   auto nothing = [&] {
     return InstallError("nothing is installed for \"" + family + "\" (no " + manifestPath + ")",
-                        "\"" + family + "\"(으)로 설치된 글꼴이 없습니다 (" + manifestPath + " 없음).");
+                        InstallError::Kind::NothingInstalled, family, manifestPath);
   };
   std::error_code ec;
   // Locked through a link too: an install of the family locks the directory the link leads to.
@@ -631,8 +627,7 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
   if (style && gone.empty())
     throw InstallError(
         "no " + StyleWord(*style) + " fonts of \"" + family + "\" are installed; nothing was removed",
-        "\"" + family + "\"의 " + StyleWordKorean(*style) +
-            " 글꼴은 설치되어 있지 않습니다. 아무것도 제거하지 않았습니다.");
+        InstallError::Kind::StyleNotInstalled, family, {}, StyleWord(*style));
   std::optional<PrivateDirectory> stage;
   stage.emplace(removed.directory);
   Change change;

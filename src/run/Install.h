@@ -16,9 +16,42 @@ namespace tarvik {
 
 // Installing or uninstalling cannot go on: a family name that cannot be used, no home
 // directory, or nothing installed under the name.
+// An install or uninstall refused or failed. what() says it in English; What() says what
+// happened, and Family(), Path() and Other() what it concerns, for a front end to word.
 class InstallError : public EngineError {
  public:
-  using EngineError::EngineError;
+  enum class Kind {
+    Other,
+    FamilyTooLong,        // Family(): longer than a family name may be
+    FamilyNotPlain,       // Family(): more than ASCII letters and digits
+    UnderWay,             // another install or uninstall of Family() holds Path()
+    DirectoryRemoved,     // the install directory Path() went while being locked
+    KindredFamily,        // Family() would be one family with the installed Other()
+    InTheWay,             // Path(), not installed by the program, stands at a name of the install
+    NotAManifest,         // nothing of Family() is installed: Path() is not a manifest of ours
+    NothingInstalled,     // nothing of Family() is installed: no manifest Path()
+    JournalWithoutStage,  // the journal Path() tells of an interrupted install that cannot be undone
+    NoDataDirectory,      // neither XDG_DATA_HOME nor HOME is set
+    NoConfigDirectory,    // neither XDG_CONFIG_HOME nor HOME is set
+    NotAFamilyFile,       // Path(): not a file name of the family's fonts
+    NotPlanned,           // the fonts made for Path() are not the ones planned
+    StyleNotInstalled,    // no fonts of Family() in the style Other() ("bold italic", "regular" ...)
+  };
+  explicit InstallError(const std::string& english, Kind kind = Kind::Other, std::string family = {},
+                        std::string path = {}, std::string other = {})
+      : EngineError(english),
+        kind_(kind),
+        family_(std::move(family)),
+        path_(std::move(path)),
+        other_(std::move(other)) {}
+  Kind What() const { return kind_; }
+  const std::string& Family() const { return family_; }
+  const std::string& Path() const { return path_; }
+  const std::string& Other() const { return other_; }
+
+ private:
+  Kind kind_;
+  std::string family_, path_, other_;
 };
 
 struct Installation {

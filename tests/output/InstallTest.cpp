@@ -413,7 +413,8 @@ TEST_F(InstallTest, FamiliesThatFontconfigWouldMergeAreRefused) {
       ADD_FAILURE() << other << " installed";
     } catch (const InstallError& e) {
       EXPECT_NE(std::string(e.what()).find("one family"), std::string::npos) << e.what();
-      EXPECT_FALSE(e.Korean().empty());
+      EXPECT_EQ(e.What(), InstallError::Kind::KindredFamily);
+      EXPECT_EQ(e.Family(), other);
     }
     EXPECT_FALSE(fs::exists(home / "data/fonts/tarvik" / other));
   }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,11 +21,14 @@
 #include "Controls.h"
 #include "FakeDialogService.h"
 #include "TestSupport.h"
+#include "app/CoverageText.h"
 #include "app/EngineErrors.h"
 #include "app/FontSetupPage.h"
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "bdf/CellFont.h"
+#include "platform/Canvas.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
 #include "run/Install.h"
@@ -254,18 +258,29 @@ TEST_F(RunTest, UnicodeBoxIsAThirdKindWrittenAfterTheOtherTwo) {
   page.se_SizeMax->SetValue(9);
   dialogs.Messages.clear();
   dialogs.YesNoAnswers = {true};
-  // The counter as the run shows it, read whenever the run lets events through.
+  // The counter as the run shows it, read as each font begins (its bar starts again). The run
+  // is held before its second font until the bar is watched (the preview's one-font runs are
+  // never held there); the first font's count stands meanwhile.
+  const fs::path holdDir = testsupport::MakeTempDir("tarvik-hold");
+  const fs::path hold = holdDir / "hold";
+  std::ofstream(hold).close();
+  setenv("TARVIK_TEST_HOLD", ("2:" + hold.string()).c_str(), 1);
   QStringList counts;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     TProgressForm* progress = OpenProgressWindow(*form);
-    if (!progress) return;
-    const QString shown = progress->lb_BDFCount->text();
-    if (!shown.isEmpty() && (counts.isEmpty() || counts.back() != shown)) counts << shown;
+    if (!progress || !fs::exists(hold.string() + ".held")) return;
+    watch.stop();
+    counts << progress->lb_BDFCount->text();
+    QObject::connect(progress->ProgressBar1, &QProgressBar::valueChanged, [&counts, progress](int value) {
+      if (value == 0) counts << progress->lb_BDFCount->text();
+    });
+    fs::remove(hold);
   });
   watch.start(0);
   Click(*form, "btn_GenerateBDF");
-  watch.stop();
+  unsetenv("TARVIK_TEST_HOLD");
+  fs::remove_all(holdDir);
 
   ASSERT_TRUE(OpenProgressWindow(*form));
   TProgressForm* progress = OpenProgressWindow(*form);
@@ -391,14 +406,17 @@ TEST(EngineErrorsInKorean, InstallAndToolReasonsAreKoreanAndSayWhatToDo) {
   } cases[] = {
       {[&] {
          return KoreanMessageFor(
-             tarvik::InstallError("another install or uninstall of \"X\" is under way in /d"), failed);
+             tarvik::InstallError("another install or uninstall of \"X\" is under way in /d",
+                                  tarvik::InstallError::Kind::UnderWay, "X", "/d"),
+             failed);
        },
        "다른 작업이 이 글꼴을", "다시 눌러"},
       {[&] {
-         return KoreanMessageFor(
-             tarvik::InstallError("cannot install \"a.otb\": not a name of the family's fonts"), failed);
+         return KoreanMessageFor(tarvik::InstallError("the fonts made for /d are not the ones planned",
+                                                      tarvik::InstallError::Kind::NotPlanned, "X", "/d"),
+                                 failed);
        },
-       "이 글꼴들은 한 글꼴 이름으로", "\"cannot install"},
+       "이 글꼴들은 한 글꼴 이름으로", "\"the fonts made for"},
       {[&] { return KoreanMessageFor(tarvik::InstallError("something new"), failed); },
        "글꼴을 설치하지 못했습니다.", "\"something new\""},
       {[&] {
@@ -419,6 +437,73 @@ TEST(EngineErrorsInKorean, InstallAndToolReasonsAreKoreanAndSayWhatToDo) {
     EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.starts)));
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.holds)));
   }
+}
+
+// The engine's errors carry what happened; the window words each in Korean, naming what it
+// concerns. None falls through to the English words of another.
+TEST(EngineErrorsInKorean, EachErrorIsWordedWithWhatItConcerns) {
+  using Kind = tarvik::InstallError::Kind;
+  using Stack = tarvik::StackFaceError;
+  const auto install = [](Kind kind, const char* family, const char* path, const char* other = "") {
+    return KoreanMessageFor(tarvik::InstallError("english", kind, family, path, other),
+                            QString::fromUtf8("실패"));
+  };
+  const QString failed = QString::fromUtf8("실패");
+  const struct {
+    QString message;
+    const char* holds;
+  } cases[] = {
+      {install(Kind::FamilyTooLong, "abcdef", ""), "6자 (200자까지)"},
+      {install(Kind::FamilyNotPlain, "a b", ""), "\"a b\"(으)로는 설치할 수 없습니다"},
+      {install(Kind::KindredFamily, "foo", "", "Foo"), "\"Tarvik Foo\"와(과) \"Tarvik foo\""},
+      {install(Kind::InTheWay, "", "/d/x.otb"), "/d/x.otb 파일은 Tarvik이 설치한 것이 아니어서"},
+      {install(Kind::NotAManifest, "foo", "/d/m"), "/d/m은(는) Tarvik의 목록이 아니어서"},
+      {install(Kind::NothingInstalled, "foo", "/d/m"), "\"foo\"(으)로 설치된 글꼴이 없습니다 (/d/m 없음)"},
+      {install(Kind::JournalWithoutStage, "foo", "/d/j"), "/d/j: 중단된 설치의 작업 폴더가 없어"},
+      {install(Kind::NoConfigDirectory, "foo", ""), "환경 변수 HOME"},
+      {install(Kind::NotAFamilyFile, "foo", "x.otb"), "\"x.otb\"은(는) 이 글꼴의 파일 이름이 아니어서"},
+      {install(Kind::StyleNotInstalled, "foo", "", "bold italic"), "\"foo\"의 굵은 기울임 글꼴은"},
+      {KoreanMessageFor(Stack("e", Stack::Role::LatinFace, Stack::Problem::Replaced, "Mono", "DejaVu Sans"),
+                        failed),
+       "\"Mono\" 글꼴이 설치되어 있지 않습니다(영문 글꼴). \"DejaVu Sans\" 글꼴로"},
+      {KoreanMessageFor(Stack("e", Stack::Role::FallbackFace, Stack::Problem::NotRegularFile, "/dev/zero"),
+                        failed),
+       "대체 글꼴 파일 /dev/zero은(는) 일반 파일이 아닙니다."},
+      {KoreanMessageFor(tarvik::CellBoundsError("e", "A", "B", 12, 400, 20, 3), failed),
+       "영문 글꼴 \"A\"과(와) \"B\" 글꼴의 글자 칸이 12픽셀 크기에서 400 x 20픽셀"},
+      {KoreanMessageFor(tarvik::CanvasRowError(300), failed), "글자가 그림판보다 커서"},
+      {KoreanMessageFor(tarvik::RunCancelled(), failed), "BDF 생성을 중지하였습니다."},
+      {KoreanMessageFor(tarvik::IoError("/d/x.bdf", "Input/output error"), failed),
+       "파일을 쓸 수 없습니다: /d/x.bdf (Input/output error)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    EXPECT_TRUE(c.message.contains(QString::fromUtf8(c.holds)));
+    EXPECT_FALSE(c.message.contains(QStringLiteral("english"))) << "worded, not quoted";
+  }
+}
+
+// The completion notice's report of the Unicode fonts, every part of it in Korean.
+TEST(CoverageInKorean, EveryPartOfTheReportIsWorded) {
+  tarvik::Coverage c;
+  c.glyphs = 12345;
+  c.faces = {{"NanumGothicCoding", 12000}, {"", 345}};
+  c.aboveBmp = 2;
+  c.narrowed = 3;
+  c.cut = 4;
+  c.noFittingDesign = {0x2016, 0x2020};
+  c.noWidth = {0x0301};
+  c.outsideChars = {U'A'};
+  EXPECT_EQ(
+      KoreanCoverageLines("x12u.bdf", c),
+      (std::vector<std::string>{
+          "x12u.bdf: 글자 12,345개 (\"NanumGothicCoding\" 12,000, 칸에 그린 선·블록·점자 345); U+FFFF 위 "
+          "2자는 PCF에 들어가지 않음; 한 칸으로 좁힌 선·블록·점자 3; 칸 가장자리에서 잘린 글자 4",
+          "  뺀 글자(칸에 맞는 모양이 없음) 2자: General Punctuation 2 (U+2016 U+2020)",
+          "  뺀 글자(터미널 폭이 0) 1자: Combining Diacritical Marks 1 (U+0301)",
+          "  뺀 글자(고른 문자 밖) 1자: Basic Latin 1 (U+0041)",
+      }));
+  EXPECT_EQ(KoreanCoverageSummary({c, c}), "유니코드 글꼴 2개: 글자 24,690개, 뺀 글자 8개, 잘린 글자 8개");
 }
 
 TEST(EngineErrorsInKorean, AFaceTooTallForTheCanvasNamesFaceSizeAndHeights) {
@@ -447,29 +532,46 @@ TEST(EngineErrorsInKorean, AToolsFailureAndAnInstallsRefusalAreWordedInKorean) {
 
 // Clicks the progress window's stop button once `fonts` fonts have been finished (their
 // names listed), while the next one is being written.
-void StopOnceFinished(TMainForm& form, int fonts, std::function<void()> stop = {}) {
-  auto* timer = new QTimer;
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop] {
-    TProgressForm* progress = OpenProgressWindow(form);
-    if (!progress || progress->Memo1->blockCount() < fonts || progress->Memo1->toPlainText().isEmpty())
-      return;
-    timer->stop();
-    timer->deleteLater();
-    if (stop)
-      stop();
-    else
-      progress->btn_Stop->click();
-  });
-  timer->start();
-}
+// The next run is held before the font after its first `fonts` (the run's test hold); once it
+// waits there, with those fonts finished and shown, `stop` acts (by default the stop button).
+// The run draws off the window's thread, so the hold, not the time it takes, says where it is.
+class StopOnceFinished {
+ public:
+  StopOnceFinished(TMainForm& form, int fonts, std::function<void()> stop = {})
+      : hold_(testsupport::MakeTempDir("tarvik-hold") / "hold") {
+    std::ofstream(hold_).close();
+    setenv("TARVIK_TEST_HOLD", (std::to_string(fonts + 1) + ":" + hold_.string()).c_str(), 1);
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    const fs::path held = hold_.string() + ".held";
+    QObject::connect(timer, &QTimer::timeout, [&form, timer, fonts, stop, held] {
+      TProgressForm* progress = OpenProgressWindow(form);
+      if (!progress || !fs::exists(held)) return;
+      timer->stop();
+      timer->deleteLater();
+      EXPECT_EQ(progress->Memo1->blockCount(), fonts) << "the fonts before the hold are shown";
+      if (stop)
+        stop();
+      else
+        progress->btn_Stop->click();
+    });
+    timer->start();
+  }
+  ~StopOnceFinished() {
+    unsetenv("TARVIK_TEST_HOLD");
+    fs::remove_all(hold_.parent_path());
+  }
+
+ private:
+  fs::path hold_;
+};
 
 TEST_F(RunTest, AStoppedRunKeepsTheFontsItFinishedAndNothingOfTheOneItWasWriting) {
   Find<QCheckBox>(*form, "cbx_Hangul")->setChecked(true);
   dialogs.Messages.clear();
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
   dialogs.YesNoAnswers = {true};
-  StopOnceFinished(*form, 1);  // the Latin font of 9 points is finished, the Hangul one begun
+  const StopOnceFinished stop(*form, 1);  // the Latin font of 9 points is finished, the Hangul one next
   Click(*form, "btn_GenerateBDF");
 
   EXPECT_TRUE(Find<QLineEdit>(*form, "ed_FontName")->isEnabled()) << "the run has ended";
@@ -501,7 +603,7 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
   fs::create_directory(second);
   ChooseOutputDirectory(*form, dialogs, second.string());
   dialogs.YesNoAnswers = {true};
-  StopOnceFinished(*form, 1);  // 9 points finished, 10 begun
+  const StopOnceFinished stop(*form, 1);  // 9 points finished, 10 next
   Click(*form, "btn_GenerateBDF");
   TProgressForm* progress = OpenProgressWindow(*form);
   ASSERT_TRUE(progress);
@@ -517,7 +619,7 @@ TEST_F(RunTest, ASecondRunSpeaksOfItsOwnFontsOnly) {
 TEST_F(RunTest, ClosingTheMainWindowDuringARunAsksWhetherToStop) {
   dialogs.YesNoAnswers = {true, false, true};  // run; do not stop; stop
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(10);
-  StopOnceFinished(*form, 1, [this] {
+  const StopOnceFinished stop(*form, 1, [this] {
     form->close();  // answered No: the run goes on
     EXPECT_TRUE(form->isVisible());
     form->close();  // answered Yes: the run stops, then the window closes
