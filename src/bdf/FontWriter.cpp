@@ -321,9 +321,7 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
 void FontWriter::MakeGlyphs(std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take) {
   SharedGlyphs shared;  // released when the font ends
   if (withoutCanvas_) shared.Mark(items, *Realize(raster_.CanvasFont));
-  // A font of a few glyphs is over before workers would have opened their faces.
-  constexpr size_t kWorthWorkers = 512;
-  if (!workers_ || items.size() < kWorthWorkers) {
+  if (!workers_ || items.size() < kItemsWorthThreads) {
     for (const GlyphItem& item : items) {
       MadeGlyph made = MakeGlyph(raster_, item);
       take(made);

@@ -5,20 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "bdf/CellFont.h"
 #include "bdf/GlyphEncoder.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
+#include "core/ParallelWork.h"
 #include "platform/CodePage.h"
 #include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
@@ -308,7 +306,6 @@ void GenerationRun::WriteSizesAtOnce() {
   StopRequest sizeFailed(stop_);  // asked when a size fails: the others stop at their next glyph
   TestHold hold;
   const int32_t total = PlannedTotal(request_);
-  std::atomic<int32_t> next{0};
   const auto writeOne = [&](int32_t size, Written& w) {
     MetricsProbe probe;
     RunningExtents extents;
@@ -342,22 +339,14 @@ void GenerationRun::WriteSizesAtOnce() {
     }
     ForgetRealizedFonts();  // this thread's fonts of this size are of no use to the next
   };
-  const auto work = [&] {
-    for (int32_t i; (i = next++) < count;) {
-      const int32_t size = request_.SizeMax - i;
-      Written& w = written[static_cast<size_t>(size - request_.SizeMin)];
-      writeOne(size, w);
-      if (w.again) return;  // out of memory: this thread takes no further size
-    }
-  };
-  std::vector<std::thread> workers;
-  try {
-    for (int t = 1; t < std::min<int>(request_.Threads, count); ++t) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the sizes are shared among those that started.
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
+  std::vector<size_t> largestFirst;
+  for (int32_t i = count - 1; i >= 0; --i) largestFirst.push_back(static_cast<size_t>(i));
+  WorkPool pool(std::min<int>(request_.Threads, count));
+  ForEachInOrder(pool, largestFirst, [&](size_t i) {
+    Written& w = written[i];
+    writeOne(request_.SizeMin + static_cast<int32_t>(i), w);
+    return !w.again;  // out of memory: this thread takes no further size
+  });
   // What did not fit beside the other threads is written one size at a time, alone; a size
   // that cannot be written even so fails the run for want of memory.
   for (int32_t size = request_.SizeMin; size <= request_.SizeMax; ++size) {
