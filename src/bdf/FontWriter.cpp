@@ -92,11 +92,11 @@ FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, FontSettings set
 
 FontWriter::~FontWriter() = default;
 
-void FontWriter::MakeWithoutCanvas(int threads) {
+void FontWriter::MakeWithoutCanvas(int threads, IdleHelp* help) {
   withoutCanvas_ = true;
   threads_ = threads;
   raster_.DrawWithoutCanvas(true);
-  if (threads > 1) workers_ = std::make_unique<GlyphWorkers>(threads);
+  if (threads > 1 || help) workers_ = std::make_unique<GlyphWorkers>(threads, help);
 }
 
 std::string FontWriter::FileStem(const Header& h) const {

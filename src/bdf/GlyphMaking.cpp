@@ -134,7 +134,7 @@ void GlyphWorkers::Run(const FontJob& job, const std::vector<GlyphItem>& items,
                        const std::function<void(MadeGlyph&)>& take) {
   MakeInOrder(
       pool_, items.size(), [&](int participant) { return WorkerState(job, participant != 0); },
-      [&](WorkerState& worker, size_t i) { return MakeGlyph(worker.raster.raster, items[i]); }, take);
+      [&](WorkerState& worker, size_t i) { return MakeGlyph(worker.raster.raster, items[i]); }, take, help_);
 }
 
 }  // namespace tarvik

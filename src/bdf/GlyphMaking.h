@@ -80,7 +80,8 @@ struct FontJob {
 // has its own FreeType library, faces and canvas, kept from font to font.
 class GlyphWorkers {
  public:
-  explicit GlyphWorkers(int threads) : pool_(threads) {}
+  // With `help`, idle threads of a for-each may join each font as well.
+  explicit GlyphWorkers(int threads, IdleHelp* help = nullptr) : pool_(threads), help_(help) {}
 
   int Threads() const { return pool_.Threads(); }
 
@@ -92,6 +93,7 @@ class GlyphWorkers {
 
  private:
   WorkPool pool_;
+  IdleHelp* help_;
 };
 
 }  // namespace tarvik

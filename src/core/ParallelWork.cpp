@@ -150,22 +150,75 @@ void ChunkOrder::End() {
   room_.notify_all();
 }
 
-void ForEachInOrder(WorkPool& pool, const std::vector<size_t>& order, const std::function<bool(size_t)>& task) {
+void IdleHelp::Open(Offer& offer) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offers_.push_back(&offer);
+  }
+  changed_.notify_all();
+}
+
+void IdleHelp::Close(Offer& offer) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  offers_.erase(std::find(offers_.begin(), offers_.end(), &offer));
+  changed_.wait(lock, [&] { return offer.inside == 0; });
+}
+
+void IdleHelp::Begin(int participants) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  busy_ = participants;
+  threads_ = participants;
+}
+
+void IdleHelp::Leave() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --busy_;
+  }
+  changed_.notify_all();
+}
+
+void IdleHelp::HelpWhileBusy() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    Offer* offer = nullptr;
+    changed_.wait(lock, [&] {
+      for (Offer* open : offers_)
+        if (!open->spent) offer = open;
+      return offer || busy_ == 0;
+    });
+    if (!offer) return;
+    ++offer->inside;
+    lock.unlock();
+    (*offer->work)();
+    lock.lock();
+    offer->spent = true;
+    if (--offer->inside == 0) changed_.notify_all();  // its owner may be closing it
+  }
+}
+
+void ForEachInOrder(WorkPool& pool, const std::vector<size_t>& order, const std::function<bool(size_t)>& task,
+                    IdleHelp* help) {
   size_t items = 0;
   for (size_t item : order) items = std::max(items, item + 1);
   std::vector<std::exception_ptr> failures(items);
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
+  if (help) help->Begin(pool.Threads());
   pool.Run([&](int) {
-    for (size_t k; !failed.load() && (k = next++) < order.size();) {
+    bool retired = false;
+    for (size_t k; !retired && !failed.load() && (k = next++) < order.size();) {
       const size_t item = order[k];
       try {
-        if (!task(item)) return;
+        retired = !task(item);
       } catch (...) {
         failures[item] = std::current_exception();
         failed = true;
       }
     }
+    if (!help) return;
+    help->Leave();
+    if (!retired) help->HelpWhileBusy();
   });
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);

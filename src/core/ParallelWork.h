@@ -75,6 +75,40 @@ void LimitThreadStartsForTest(int limit);
 // The failure of `beside` is raised before that of `meanwhile`.
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& meanwhile);
 
+// The participants of a for-each that have no item left lend themselves to the ordered runs
+// (MakeInOrder) of the items still going, so that the last items do not keep the others
+// waiting: each then makes chunks of a run beside its owner, as a participant of its own.
+class IdleHelp {
+ public:
+  // A run that helpers may join: `work` makes chunks until none is left to claim, and must
+  // not raise.
+  struct Offer {
+    const std::function<void()>* work = nullptr;
+    int inside = 0;      // helpers in it now
+    bool spent = false;  // a helper found nothing more to claim
+  };
+  // The owner of a run: helpers may join it from now on.
+  void Open(Offer& offer);
+  // The owner: no helper joins any more; returns once those in it have left.
+  void Close(Offer& offer);
+  // The for-each's participants that may help (the chunks a run may make ahead grow with them).
+  int Threads() const { return threads_; }
+
+  // For ForEachInOrder: `participants` begin their items.
+  void Begin(int participants);
+  // A participant has no item left.
+  void Leave();
+  // A participant that has left helps the runs offered until no participant has an item.
+  void HelpWhileBusy();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Offer*> offers_;
+  int busy_ = 0;  // participants still on their items
+  int threads_ = 1;
+};
+
 // Which chunk of an ordered run each participant makes, and when the caller may take one.
 class ChunkOrder {
  public:
@@ -97,7 +131,7 @@ class ChunkOrder {
   bool Claimable() const { return !ended_ && next_ < made_.size() && next_ < taken_ + ahead_; }
 
   std::mutex mutex_;
-  std::condition_variable room_;  // the participants: a chunk may be claimed, or the end
+  std::condition_variable room_;   // the participants: a chunk may be claimed, or the end
   std::condition_variable ready_;  // the caller: a chunk made
   std::vector<char> made_;
   size_t ahead_;
@@ -112,8 +146,10 @@ class ChunkOrder {
 // makeState(participant) when it first has an item to make, and dropped there at the end of
 // the run: make(state, i) makes item i. The first failure in item order (of makeState, make
 // or take) is raised once every participant has stopped; no chunk is begun after it.
+// With `help`, participants of a for-each that have no item left may join the run as well.
 template <class MakeState, class Make, class Take>
-void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& make, Take&& take) {
+void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& make, Take&& take,
+                 IdleHelp* help = nullptr) {
   using State = decltype(makeState(0));
   using Result = decltype(make(std::declval<State&>(), size_t{0}));
   struct Chunk {
@@ -129,7 +165,10 @@ void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& mak
   const auto threads = static_cast<size_t>(pool.Threads());
   // Chunks small enough to share the work evenly, large enough to be cheap to hand out.
   const size_t size = std::clamp<size_t>(count / (threads * 16), 8, 64);
-  ChunkOrder order((count + size - 1) / size, kChunksAheadPerThread * threads);
+  // A helper needs no more than a chunk in hand and one made: it comes when the others are
+  // done, and the results it makes ahead are held until the caller takes them.
+  const size_t helpers = help ? static_cast<size_t>(help->Threads()) : 0;
+  ChunkOrder order((count + size - 1) / size, kChunksAheadPerThread * threads + 2 * helpers);
   std::vector<Chunk> chunks(order.Chunks());
   const auto makeChunk = [&](std::optional<State>& state, int participant, size_t c) {
     Chunk& chunk = chunks[c];
@@ -143,6 +182,12 @@ void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& mak
     }
     order.Made(c);
   };
+  const std::function<void()> helperWork = [&] {
+    std::optional<State> state;
+    for (size_t c; (c = order.Claim()) != ChunkOrder::kNone;) makeChunk(state, static_cast<int>(threads), c);
+  };
+  IdleHelp::Offer offer{&helperWork};
+  if (help) help->Open(offer);
   std::exception_ptr failure;
   pool.Run([&](int participant) {
     std::optional<State> state;
@@ -163,14 +208,17 @@ void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& mak
     }
     order.End();
   });
+  if (help) help->Close(offer);
   if (failure) std::rethrow_exception(failure);
 }
 
 // Runs task(item) for every item of `order`, begun in that order, one at a time on each of
 // the pool's participants. A participant whose task returns false takes no further item
 // (the others go on). The first failure in item order (the items' own, not `order`) is
-// raised once every participant has stopped; no item is begun after a failure.
-void ForEachInOrder(WorkPool& pool, const std::vector<size_t>& order, const std::function<bool(size_t)>& task);
+// raised once every participant has stopped; no item is begun after a failure. With `help`,
+// a participant with no item left helps the ordered runs that the others' tasks offer it.
+void ForEachInOrder(WorkPool& pool, const std::vector<size_t>& order, const std::function<bool(size_t)>& task,
+                    IdleHelp* help = nullptr);
 
 // The same on a pool of its own of up to `threads` participants, never more than the items.
 void ForEachInOrder(int threads, const std::vector<size_t>& order, const std::function<void(size_t)>& task);

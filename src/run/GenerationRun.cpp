@@ -306,6 +306,8 @@ void GenerationRun::WriteSizesAtOnce() {
   StopRequest sizeFailed(stop_);  // asked when a size fails: the others stop at their next glyph
   TestHold hold;
   const int32_t total = PlannedTotal(request_);
+  // Threads with no size left draw glyphs of the sizes still being written.
+  IdleHelp idle;
   const auto writeOne = [&](int32_t size, Written& w) {
     MetricsProbe probe;
     RunningExtents extents;
@@ -317,7 +319,7 @@ void GenerationRun::WriteSizesAtOnce() {
     writer.SetProgress(&progress);
     writer.SetStop(&sizeFailed);
     writer.WriteWhole(request_.WholeFonts);
-    writer.MakeWithoutCanvas(1);
+    writer.MakeWithoutCanvas(1, &idle);
     w = Written{};
     try {
       int32_t file = 0;
@@ -342,11 +344,14 @@ void GenerationRun::WriteSizesAtOnce() {
   std::vector<size_t> largestFirst;
   for (int32_t i = count - 1; i >= 0; --i) largestFirst.push_back(static_cast<size_t>(i));
   WorkPool pool(std::min<int>(request_.Threads, count));
-  ForEachInOrder(pool, largestFirst, [&](size_t i) {
-    Written& w = written[i];
-    writeOne(request_.SizeMin + static_cast<int32_t>(i), w);
-    return !w.again;  // out of memory: this thread takes no further size
-  });
+  ForEachInOrder(
+      pool, largestFirst,
+      [&](size_t i) {
+        Written& w = written[i];
+        writeOne(request_.SizeMin + static_cast<int32_t>(i), w);
+        return !w.again;  // out of memory: this thread takes no further size
+      },
+      &idle);
   // What did not fit beside the other threads is written one size at a time, alone; a size
   // that cannot be written even so fails the run for want of memory.
   for (int32_t size = request_.SizeMin; size <= request_.SizeMax; ++size) {

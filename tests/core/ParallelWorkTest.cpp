@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -132,8 +134,9 @@ TEST(ParallelWorkTest, TheFirstFailureInItemOrderIsRaisedOnceEveryThreadHasStopp
     }
     // The pool is whole after a failure.
     size_t taken = 0;
-    MakeInOrder(pool, 1000, [](int) { return 0; }, [](int&, size_t i) { return i; },
-                [&](size_t i) { EXPECT_EQ(i, taken++); });
+    MakeInOrder(
+        pool, 1000, [](int) { return 0; }, [](int&, size_t i) { return i; },
+        [&](size_t i) { EXPECT_EQ(i, taken++); });
     EXPECT_EQ(taken, 1000u);
   }
 }
@@ -141,10 +144,11 @@ TEST(ParallelWorkTest, TheFirstFailureInItemOrderIsRaisedOnceEveryThreadHasStopp
 TEST(ParallelWorkTest, AStateThatCannotBeMadeFailsTheRun) {
   WorkPool pool(3);
   size_t taken = 0;
-  EXPECT_THROW(MakeInOrder(
-                   pool, 2000, [](int participant) -> int { throw ItemFailed(static_cast<size_t>(participant)); },
-                   [](int&, size_t i) { return i; }, [&](size_t) { ++taken; }),
-               ItemFailed);
+  EXPECT_THROW(
+      MakeInOrder(
+          pool, 2000, [](int participant) -> int { throw ItemFailed(static_cast<size_t>(participant)); },
+          [](int&, size_t i) { return i; }, [&](size_t) { ++taken; }),
+      ItemFailed);
   EXPECT_EQ(taken, 0u);
 }
 
@@ -203,6 +207,50 @@ TEST(ParallelWorkTest, TasksBeginInTheOrderGivenAndStopAfterAFailure) {
     EXPECT_EQ(e.item, *failed.begin());
     EXPECT_LE(failed.size(), 6u);  // at most one begun on each thread
   }
+}
+
+// A participant of a for-each with no item left makes chunks of the runs that the others'
+// items still have going; their results reach each run's owner in order all the same.
+TEST(ParallelWorkTest, ThreadsWithNoItemLeftHelpTheRunsStillGoing) {
+  WorkPool pool(2);
+  ASSERT_EQ(pool.Threads(), 2);
+  IdleHelp help;
+  std::mutex mutex;
+  std::condition_variable helped;
+  bool helperMade = false;
+  std::thread::id helperState;
+  std::vector<size_t> taken;
+  std::thread::id owner;
+  ForEachInOrder(
+      pool, {0},
+      [&](size_t) {
+        owner = std::this_thread::get_id();
+        WorkPool alone(1);
+        MakeInOrder(
+            alone, 4000,
+            [&](int participant) {
+              if (participant != 0) helperState = std::this_thread::get_id();
+              return participant;
+            },
+            [&](int& participant, size_t i) {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (participant != 0) {
+                helperMade = true;
+                helped.notify_all();
+              } else if (i == 0) {
+                // The owner's first item waits for the other participant to join.
+                EXPECT_TRUE(helped.wait_for(lock, std::chrono::seconds(60), [&] { return helperMade; }));
+              }
+              return i;
+            },
+            [&](size_t i) { taken.push_back(i); }, &help);
+        return true;
+      },
+      &help);
+  EXPECT_TRUE(helperMade);
+  EXPECT_NE(helperState, owner);
+  ASSERT_EQ(taken.size(), 4000u);
+  for (size_t i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i], i);
 }
 
 TEST(ParallelWorkTest, WorkBesideTheCallerRunsOnAThreadOrElseFirst) {
