@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,7 +67,9 @@ class SizeProgress : public ProgressSink {
     ProgressSink& sink;
     std::mutex mutex;
     int32_t filesBegun = 0;
-    const SizeProgress* showing = nullptr;
+    // Set under the lock; read without it for each glyph, so that the sizes not shown do not
+    // all take one lock for every glyph they write.
+    std::atomic<const SizeProgress*> showing{nullptr};
   };
   explicit SizeProgress(Shared& shared) : shared_(shared) {}
 
@@ -86,8 +89,9 @@ class SizeProgress : public ProgressSink {
     shared_.sink.FontBegun(name, glyphs);
   }
   void GlyphWritten() override {
+    if (shared_.showing.load(std::memory_order_relaxed) != this) return;
     const std::lock_guard<std::mutex> lock(shared_.mutex);
-    if (shared_.showing == this) shared_.sink.GlyphWritten();
+    if (shared_.showing.load(std::memory_order_relaxed) == this) shared_.sink.GlyphWritten();
   }
   void FontWritten(const std::string& name) override {
     const std::lock_guard<std::mutex> lock(shared_.mutex);
