@@ -92,24 +92,22 @@ void WorkPool::Serve(int participant) {
 
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& meanwhile) {
   WorkPool pool(2);
-  if (pool.Threads() < 2) {
-    beside();
-    meanwhile();
-    return;
-  }
-  std::exception_ptr failure;
-  pool.Run([&](int participant) {
-    if (participant == 0) {
-      meanwhile();
-      return;
-    }
+  std::exception_ptr besideFailed, meanwhileFailed;
+  const std::function<void(int)> body = [&](int participant) {
     try {
-      beside();
+      participant == 0 ? meanwhile() : beside();
     } catch (...) {
-      failure = std::current_exception();
+      (participant == 0 ? meanwhileFailed : besideFailed) = std::current_exception();
     }
-  });
-  if (failure) std::rethrow_exception(failure);
+  };
+  if (pool.Threads() == 2) {
+    pool.Run(body);
+  } else {
+    body(1);  // no thread to be had: this one does both, `beside` first
+    body(0);
+  }
+  if (besideFailed) std::rethrow_exception(besideFailed);
+  if (meanwhileFailed) std::rethrow_exception(meanwhileFailed);
 }
 
 size_t ChunkOrder::Claim() {

@@ -72,7 +72,8 @@ void LimitThreadStartsForTest(int limit);
 
 // Runs `beside` on a thread of its own while `meanwhile` runs on the calling thread, and
 // returns once both have ended. Without a thread, `beside` runs first, then `meanwhile`.
-// The failure of `beside` is raised before that of `meanwhile`.
+// Each runs even when the other fails; the failure of `beside` is raised before that of
+// `meanwhile`.
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& meanwhile);
 
 // The participants of a for-each that have no item left lend themselves to the ordered runs

@@ -276,7 +276,12 @@ TEST(ParallelWorkTest, WorkBesideTheCallerRunsOnAThreadOrElseFirst) {
     if (startable == 0) {
       EXPECT_EQ(ran, (std::vector<std::string>{"beside", "meanwhile"}));
     }
-    EXPECT_THROW(RunBeside([] { throw ItemFailed(1); }, [] {}), ItemFailed);
+    try {
+      RunBeside([] { throw ItemFailed(1); }, [] { throw ItemFailed(2); });
+      ADD_FAILURE() << "no failure raised";
+    } catch (const ItemFailed& e) {
+      EXPECT_EQ(e.item, 1u);
+    }
   }
 }
 
