@@ -5,26 +5,28 @@
 #include <QMetaObject>
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <thread>
 
+#include "core/ParallelWork.h"
+
 void RunOffWindowThread(const std::function<void()>& work) {
   QEventLoop loop;
-  std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // Queued: the loop ends once it runs, even when the work ended before it started.
-    QMetaObject::invokeMethod(
-        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
-  if (failure) std::rethrow_exception(failure);
+  tarvik::RunBeside(
+      [&] {
+        // Queued: the loop ends once it runs, even when the work ended before it started,
+        // and whatever the work raised.
+        struct Quit {
+          QEventLoop& loop;
+          ~Quit() {
+            QEventLoop* ending = &loop;
+            QMetaObject::invokeMethod(
+                ending, [ending] { ending->quit(); }, Qt::QueuedConnection);
+          }
+        } quit{loop};
+        work();
+      },
+      [&] { loop.exec(); });
 }
 
 void WaitWhileTestHolds(const std::function<bool()>& stopAsked) {

@@ -3,9 +3,9 @@
 #pragma once
 #include <functional>
 
-// Runs `work` on a new thread and the window's events until it has ended; then raises what
-// `work` raised. `work` must not touch a widget: it tells the window through
-// QMetaObject::invokeMethod (queued).
+// Runs `work` on a thread of its own and the window's events until it has ended; then raises
+// what `work` raised (without a thread to be had, `work` runs on this one first). `work` must
+// not touch a widget: it tells the window through QMetaObject::invokeMethod (queued).
 void RunOffWindowThread(const std::function<void()>& work);
 
 // A step of the window that waits for a test: while the file that TARVIK_TEST_HOLD_INSTALL

@@ -1,17 +1,13 @@
 #include "bdf/CellFont.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "bdf/GlyphEncoder.h"
 #include "bdf/UnicodeRepertoire.h"
 #include "core/EngineError.h"
+#include "core/ParallelWork.h"
 #include "platform/TerminalWidth.h"
 #include "platform/TextEngine.h"
 
@@ -392,84 +388,18 @@ MadeGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
 
 void MakeCellGlyphs(const CellPlan& plan, const std::vector<CellChar>& items, int threads,
                     const std::function<void(MadeGlyph&)>& take) {
-  // A font of a few glyphs is over before workers would have opened their faces.
-  constexpr size_t kWorthWorkers = 512, kChunk = 64;
-  if (threads <= 1 || items.size() < kWorthWorkers) {
+  if (threads <= 1 || items.size() < kItemsWorthThreads) {
     for (const CellChar& c : items) {
       MadeGlyph made = MakeCellGlyph(plan, c);
       take(made);
     }
     return;
   }
-  struct Chunk {
-    std::vector<MadeGlyph> glyphs;
-    std::exception_ptr error;
-    bool ready = false;
-  };
-  const size_t count = (items.size() + kChunk - 1) / kChunk;
-  const size_t ahead = 4 * static_cast<size_t>(threads);  // chunks made ahead of the taker at most
-  std::vector<Chunk> chunks(count);
-  std::mutex mutex;
-  std::condition_variable changed;
-  size_t next = 0, taken = 0;
-  bool cancel = false;
-  const auto work = [&] {
-    for (;;) {
-      size_t c = 0;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return cancel || next >= count || next < taken + ahead; });
-        if (cancel || next >= count) return;
-        c = next++;
-      }
-      Chunk chunk;
-      try {
-        for (size_t i = c * kChunk; i < std::min(items.size(), (c + 1) * kChunk); ++i)
-          chunk.glyphs.push_back(MakeCellGlyph(plan, items[i]));
-      } catch (...) {
-        chunk.error = std::current_exception();
-      }
-      chunk.ready = true;
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        chunks[c] = std::move(chunk);
-      }
-      changed.notify_all();
-    }
-  };
-  std::vector<std::thread> workers;
-  const auto stopWorkers = [&] {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      cancel = true;
-    }
-    changed.notify_all();
-    for (std::thread& worker : workers) worker.join();
-  };
-  try {
-    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the glyphs are made by those that started.
-    if (workers.empty()) throw;
-  }
-  try {
-    for (size_t c = 0; c < count; ++c) {
-      Chunk chunk;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return chunks[c].ready; });
-        chunk = std::move(chunks[c]);
-        taken = c + 1;
-      }
-      changed.notify_all();
-      for (MadeGlyph& made : chunk.glyphs) take(made);
-      if (chunk.error) std::rethrow_exception(chunk.error);
-    }
-  } catch (...) {
-    stopWorkers();
-    throw;
-  }
-  stopWorkers();
+  struct NoState {};
+  WorkPool pool(threads);
+  MakeInOrder(
+      pool, items.size(), [](int) { return NoState{}; },
+      [&](NoState&, size_t i) { return MakeCellGlyph(plan, items[i]); }, take);
 }
 
 }  // namespace tarvik

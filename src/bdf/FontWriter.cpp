@@ -101,11 +101,11 @@ FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, FontSettings set
 
 FontWriter::~FontWriter() = default;
 
-void FontWriter::MakeWithoutCanvas(int threads) {
+void FontWriter::MakeWithoutCanvas(int threads, IdleHelp* help) {
   withoutCanvas_ = true;
   threads_ = threads;
   raster_.DrawWithoutCanvas(true);
-  if (threads > 1) workers_ = std::make_unique<GlyphWorkers>(threads);
+  if (threads > 1 || help) workers_ = std::make_unique<GlyphWorkers>(threads, help);
 }
 
 std::string FontWriter::FileStem(const Header& h) const {
@@ -313,9 +313,7 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
 void FontWriter::MakeGlyphs(std::vector<GlyphItem>& items, const std::function<void(MadeGlyph&)>& take) {
   SharedGlyphs shared;  // released when the font ends
   if (withoutCanvas_) shared.Mark(items, *Realize(raster_.CanvasFont));
-  // A font of a few glyphs is over before workers would have opened their faces.
-  constexpr size_t kWorthWorkers = 512;
-  if (!workers_ || items.size() < kWorthWorkers) {
+  if (!workers_ || items.size() < kItemsWorthThreads) {
     for (const GlyphItem& item : items) {
       MadeGlyph made = MakeGlyph(raster_, item);
       take(made);

@@ -87,7 +87,9 @@ class FontWriter {
   // Makes the fonts without showing each glyph on the canvas: upright glyphs skip it, a
   // glyph that many codes share is drawn once, and with more than one thread the glyphs
   // are drawn on worker threads. The fonts are the same, byte for byte.
-  void MakeWithoutCanvas(int threads);
+  // With `help`, the threads of a for-each that have no font left to write help draw this
+  // writer's large fonts (ParallelWork.h).
+  void MakeWithoutCanvas(int threads, IdleHelp* help = nullptr);
 
   // The caller has put the engine at `size` (points, or pixels with the settings' pixel
   // sizes), `pixelHeight` pixels (Rasterizer::PrepareSize). Stops at the first failure and

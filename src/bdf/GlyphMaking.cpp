@@ -1,7 +1,6 @@
 #include "bdf/GlyphMaking.h"
 
 #include <algorithm>
-#include <system_error>
 #include <unordered_map>
 
 #include "bdf/GlyphEncoder.h"
@@ -21,6 +20,21 @@ struct WorkerRaster {
   MetricsProbe probe;
   RunningExtents extents;
   Rasterizer raster;
+};
+
+// A worker thread's faces of one size are of no use to the next font (another size): they
+// go when it leaves the font. The calling thread keeps its own, which the run draws with.
+struct ThreadFonts {
+  bool forget;
+  ~ThreadFonts() {
+    if (forget) ForgetRealizedFonts();
+  }
+};
+
+struct WorkerState {
+  WorkerState(const FontJob& job, bool workerThread) : fonts{workerThread}, raster(job) {}
+  ThreadFonts fonts;  // forgotten after the rasterizer has let its faces go
+  WorkerRaster raster;
 };
 
 BdfGlyph EncodeDrawn(const Glyph& glyph, const Rasterizer& raster, const GlyphItem& item) {
@@ -120,124 +134,11 @@ FontJob FontJob::Of(const Rasterizer& raster, bool italic) {
   return job;
 }
 
-GlyphWorkers::GlyphWorkers(int threads) {
-  for (int i = 0; i < std::max(1, threads); ++i) {
-    try {
-      threads_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // No more threads to be had: the fonts are made by those that started, if any.
-      if (threads_.empty()) throw;
-      break;
-    }
-  }
-}
-
-GlyphWorkers::~GlyphWorkers() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
-}
-
 void GlyphWorkers::Run(const FontJob& job, const std::vector<GlyphItem>& items,
                        const std::function<void(MadeGlyph&)>& take) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job_ = &job;
-    items_ = &items;
-    // Chunks small enough to share the work evenly, large enough to be cheap to hand out.
-    chunkSize_ = std::clamp<size_t>(items.size() / (threads_.size() * 16), 8, 64);
-    chunks_.assign((items.size() + chunkSize_ - 1) / chunkSize_, Chunk{});
-    nextChunk_ = taken_ = 0;
-    ahead_ = 2 * threads_.size();
-    cancel_ = false;
-    onFont_ = Threads();
-    ++font_;
-  }
-  wake_.notify_all();
-  std::exception_ptr failure;
-  try {
-    TakeChunks(take);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  std::unique_lock<std::mutex> lock(mutex_);
-  cancel_ = true;
-  wake_.notify_all();
-  WaitForWorkersToLeave(lock);
-  chunks_.clear();
-  job_ = nullptr;
-  items_ = nullptr;
-  if (failure) std::rethrow_exception(failure);
-}
-
-void GlyphWorkers::TakeChunks(const std::function<void(MadeGlyph&)>& take) {
-  for (size_t c = 0; c < chunks_.size(); ++c) {
-    Chunk chunk;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      done_.wait(lock, [&] { return chunks_[c].ready; });
-      chunk = std::move(chunks_[c]);
-      taken_ = c + 1;
-    }
-    wake_.notify_all();
-    for (MadeGlyph& made : chunk.made) take(made);
-    if (chunk.error) std::rethrow_exception(chunk.error);
-  }
-}
-
-void GlyphWorkers::WaitForWorkersToLeave(std::unique_lock<std::mutex>& lock) {
-  done_.wait(lock, [&] { return onFont_ == 0; });
-}
-
-void GlyphWorkers::Work() {
-  uint64_t seen = 0;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || font_ != seen; });
-      if (stop_) return;
-      seen = font_;
-    }
-    MakeChunks(*job_, *items_);
-    // The next font is another size: nothing this thread opened for this one is of use.
-    ForgetRealizedFonts();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      --onFont_;
-    }
-    done_.notify_all();
-  }
-}
-
-void GlyphWorkers::MakeChunks(const FontJob& job, const std::vector<GlyphItem>& items) {
-  WorkerRaster worker(job);
-  for (;;) {
-    size_t c = 0;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock,
-                 [&] { return cancel_ || nextChunk_ >= chunks_.size() || nextChunk_ < taken_ + ahead_; });
-      if (cancel_ || nextChunk_ >= chunks_.size()) return;
-      c = nextChunk_++;
-    }
-    Chunk chunk;
-    const size_t first = c * chunkSize_, last = std::min(items.size(), first + chunkSize_);
-    try {
-      chunk.made.reserve(last - first);
-      for (size_t i = first; i < last; ++i) chunk.made.push_back(MakeGlyph(worker.raster, items[i]));
-    } catch (...) {
-      chunk.error = std::current_exception();
-    }
-    chunk.ready = true;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      chunks_[c] = std::move(chunk);
-    }
-    done_.notify_all();
-  }
+  MakeInOrder(
+      pool_, items.size(), [&](int participant) { return WorkerState(job, participant != 0); },
+      [&](WorkerState& worker, size_t i) { return MakeGlyph(worker.raster.raster, items[i]); }, take, help_);
 }
 
 }  // namespace tarvik

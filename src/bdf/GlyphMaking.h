@@ -3,7 +3,6 @@
 // in code order.
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -12,11 +11,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "bdf/MadeGlyph.h"
 #include "core/LogicalFont.h"
+#include "core/ParallelWork.h"
 #include "raster/Glyph.h"
 #include "raster/MetricsProbe.h"
 #include "raster/Rasterizer.h"
@@ -72,16 +71,14 @@ struct FontJob {
   static FontJob Of(const Rasterizer& raster, bool italic);
 };
 
-// Threads that draw the glyphs of one font at a time; each has its own FreeType library,
-// faces and canvas.
+// Threads that draw the glyphs of one font at a time, the calling thread among them; each
+// has its own FreeType library, faces and canvas, kept from font to font.
 class GlyphWorkers {
  public:
-  explicit GlyphWorkers(int threads);
-  ~GlyphWorkers();
-  GlyphWorkers(const GlyphWorkers&) = delete;
-  GlyphWorkers& operator=(const GlyphWorkers&) = delete;
+  // With `help`, idle threads of a for-each may join each font as well.
+  explicit GlyphWorkers(int threads, IdleHelp* help = nullptr) : pool_(threads), help_(help) {}
 
-  int Threads() const { return static_cast<int>(threads_.size()); }
+  int Threads() const { return pool_.Threads(); }
 
   // Makes every item of a font and hands each to `take` on the calling thread, in item
   // order, as soon as it and all before it are made. The first failure in item order (of
@@ -90,32 +87,8 @@ class GlyphWorkers {
            const std::function<void(MadeGlyph&)>& take);
 
  private:
-  struct Chunk {
-    std::vector<MadeGlyph> made;
-    std::exception_ptr error;
-    bool ready = false;
-  };
-  void Work();
-  void MakeChunks(const FontJob& job, const std::vector<GlyphItem>& items);
-  void TakeChunks(const std::function<void(MadeGlyph&)>& take);
-  void WaitForWorkersToLeave(std::unique_lock<std::mutex>& lock);
-
-  std::mutex mutex_;
-  std::condition_variable wake_;  // workers: a font to make, or room for another chunk
-  std::condition_variable done_;  // the caller: a chunk made, or a worker gone from the font
-  std::vector<std::thread> threads_;
-  // The font being made; read by the workers between its start and their leaving it.
-  const FontJob* job_ = nullptr;
-  const std::vector<GlyphItem>* items_ = nullptr;
-  size_t chunkSize_ = 0;
-  std::vector<Chunk> chunks_;
-  size_t nextChunk_ = 0;  // the next chunk a worker takes
-  size_t taken_ = 0;      // chunks the caller has taken
-  size_t ahead_ = 0;      // how many chunks may be made ahead of the caller
-  uint64_t font_ = 0;     // counts the fonts started
-  int onFont_ = 0;        // workers not yet gone from the current font
-  bool cancel_ = false;
-  bool stop_ = false;
+  WorkPool pool_;
+  IdleHelp* help_;
 };
 
 }  // namespace tarvik

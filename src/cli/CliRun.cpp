@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "bdf/Coverage.h"
@@ -25,6 +24,7 @@
 #include "core/EngineError.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
+#include "core/ParallelWork.h"
 #include "core/StopRequest.h"
 #include "platform/CodePage.h"
 #include "platform/FontMatcher.h"
@@ -415,14 +415,13 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     // A named face needs fontconfig's configuration, the longest step of the start: it is
     // read on a thread of its own while this one decodes the KS X 1001 table that drawing
     // the Hangul glyphs needs. A font file needs no configuration at all.
-    std::jthread fontconfig;
-    try {
-      if (!IsFontFile(o.face) || (o.latinFace && !IsFontFile(*o.latinFace)))
-        fontconfig = std::jthread(PrepareFontconfig);
-    } catch (const std::system_error&) {
-      // No thread to be had: the face's match reads the configuration itself.
-    }
-    if (o.hangul || o.unicode) DecodeKsX1001Now();
+    const auto decode = [&] {
+      if (o.hangul || o.unicode) DecodeKsX1001Now();
+    };
+    if (!IsFontFile(o.face) || (o.latinFace && !IsFontFile(*o.latinFace)))
+      RunBeside(PrepareFontconfig, decode);
+    else
+      decode();
   }
   try {
     run.FindFace();

@@ -12,13 +12,12 @@
 #include <exception>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "bdf/CellFont.h"
 #include "bdf/GlyphEncoder.h"
 #include "core/FamilyName.h"
 #include "core/MulDiv.h"
+#include "core/ParallelWork.h"
 #include "platform/CodePage.h"
 #include "platform/FontMatcher.h"
 #include "platform/TextEngine.h"
@@ -68,7 +67,9 @@ class SizeProgress : public ProgressSink {
     ProgressSink& sink;
     std::mutex mutex;
     int32_t filesBegun = 0;
-    const SizeProgress* showing = nullptr;
+    // Set under the lock; read without it for each glyph, so that the sizes not shown do not
+    // all take one lock for every glyph they write.
+    std::atomic<const SizeProgress*> showing{nullptr};
   };
   explicit SizeProgress(Shared& shared) : shared_(shared) {}
 
@@ -88,8 +89,9 @@ class SizeProgress : public ProgressSink {
     shared_.sink.FontBegun(name, glyphs);
   }
   void GlyphWritten() override {
+    if (shared_.showing.load(std::memory_order_relaxed) != this) return;
     const std::lock_guard<std::mutex> lock(shared_.mutex);
-    if (shared_.showing == this) shared_.sink.GlyphWritten();
+    if (shared_.showing.load(std::memory_order_relaxed) == this) shared_.sink.GlyphWritten();
   }
   void FontWritten(const std::string& name) override {
     const std::lock_guard<std::mutex> lock(shared_.mutex);
@@ -308,7 +310,8 @@ void GenerationRun::WriteSizesAtOnce() {
   StopRequest sizeFailed(stop_);  // asked when a size fails: the others stop at their next glyph
   TestHold hold;
   const int32_t total = PlannedTotal(request_);
-  std::atomic<int32_t> next{0};
+  // Threads with no size left draw glyphs of the sizes still being written.
+  IdleHelp idle;
   const auto writeOne = [&](int32_t size, Written& w) {
     MetricsProbe probe;
     RunningExtents extents;
@@ -322,7 +325,7 @@ void GenerationRun::WriteSizesAtOnce() {
     writer.WriteWhole(request_.WholeFonts);
     writer.SetFontSink(sink_);
     writer.WriteToMemory(memoryOnly_);
-    writer.MakeWithoutCanvas(1);
+    writer.MakeWithoutCanvas(1, &idle);
     w = Written{};
     try {
       int32_t file = 0;
@@ -344,22 +347,17 @@ void GenerationRun::WriteSizesAtOnce() {
     }
     ForgetRealizedFonts();  // this thread's fonts of this size are of no use to the next
   };
-  const auto work = [&] {
-    for (int32_t i; (i = next++) < count;) {
-      const int32_t size = request_.SizeMax - i;
-      Written& w = written[static_cast<size_t>(size - request_.SizeMin)];
-      writeOne(size, w);
-      if (w.again) return;  // out of memory: this thread takes no further size
-    }
-  };
-  std::vector<std::thread> workers;
-  try {
-    for (int t = 1; t < std::min<int>(request_.Threads, count); ++t) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the sizes are shared among those that started.
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
+  std::vector<size_t> largestFirst;
+  for (int32_t i = count - 1; i >= 0; --i) largestFirst.push_back(static_cast<size_t>(i));
+  WorkPool pool(std::min<int>(request_.Threads, count));
+  ForEachInOrder(
+      pool, largestFirst,
+      [&](size_t i) {
+        Written& w = written[i];
+        writeOne(request_.SizeMin + static_cast<int32_t>(i), w);
+        return !w.again;  // out of memory: this thread takes no further size
+      },
+      &idle);
   // What did not fit beside the other threads is written one size at a time, alone; a size
   // that cannot be written even so fails the run for want of memory.
   for (int32_t size = request_.SizeMin; size <= request_.SizeMax; ++size) {

@@ -1,7 +1,6 @@
 #include "run/ReadyFonts.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,12 +10,12 @@
 #include <set>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "bdf/BdfFont.h"
 #include "bdf/FontWriter.h"
 #include "bdf/OpenTypeFont.h"
 #include "core/FileNames.h"
+#include "core/ParallelWork.h"
 #include "core/StopRequest.h"
 #include "core/Version.h"
 #include "platform/Gzip.h"
@@ -132,31 +131,19 @@ void ForEachAtOnce(const std::string& directory, const std::vector<std::string>&
   }
   std::stable_sort(bySize.begin(), bySize.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<std::exception_ptr> failures(count);
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t k = next++; k < count; k = next++) {
-      if (stop && stop->Asked()) return;
-      const size_t i = bySize[k].second;
-      try {
-        work(i);
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    }
-  };
-  const size_t threads = std::min(count, static_cast<size_t>(DefaultThreads()));
-  std::vector<std::thread> pool;
+  std::vector<size_t> largestFirst;
+  for (const auto& [size, i] : bySize) largestFirst.push_back(i);
+  std::exception_ptr failure;
   try {
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the fonts are shared among those that started.
+    ForEachInOrder(DefaultThreads(), largestFirst, [&](size_t i) {
+      if (stop) stop->ThrowIfAsked();
+      work(i);
+    });
+  } catch (...) {
+    failure = std::current_exception();
   }
-  worker();
-  for (std::thread& t : pool) t.join();
   if (stop) stop->ThrowIfAsked();  // a tool ended by the same signal failed only for that
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::string InstalledFamilyName(const std::string& name) { return "Tarvik " + name; }

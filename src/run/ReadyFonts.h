@@ -26,9 +26,10 @@ class ReadyAhead;
 
 // Runs work(0) ... work(count - 1) for the fonts (bare names in `directory`) on as many threads
 // as there are cores (the tools each one starts are processes of their own), the largest of
-// the fonts first, so that no large one is left to run alone at the end. Every item is worked
-// on even after one fails; then the failure of the first item in order that failed is raised.
-// A stop asked for (`stop`) begins no further item and raises RunCancelled.
+// the fonts first, so that no large one is left to run alone at the end. No item is begun
+// after one fails; once the items begun have ended, the failure of the first item in order
+// that failed is raised. A stop asked for (`stop`) begins no further item and raises
+// RunCancelled.
 void ForEachAtOnce(const std::string& directory, const std::vector<std::string>& fonts,
                    const std::function<void(size_t)>& work, const StopRequest* stop = nullptr);
 
@@ -51,8 +52,8 @@ struct PcfLeftOut {
 // replaced by a complete one; the fonts are converted at once, one a thread. Returns the
 // names made; what each PCF leaves out goes to `leftOut` when given. Raises ProcessError
 // for a tool's failure or warning (any but the characters it leaves out) and IoError for a
-// file (the first in the fonts' order); every other font is made. A stop asked for
-// (`stop`) raises RunCancelled before the next font is begun.
+// file (the first in the fonts' order); the fonts begun before it are made, no further one
+// is begun. A stop asked for (`stop`) raises RunCancelled before the next font is begun.
 std::vector<std::string> MakePcfFonts(const std::string& directory, const std::vector<std::string>& bdfNames,
                                       const StopRequest* stop = nullptr,
                                       std::vector<PcfLeftOut>* leftOut = nullptr);

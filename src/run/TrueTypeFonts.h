@@ -30,7 +30,7 @@ std::string PixelTrueType(const BdfFont& font, const std::string& family, bool b
 // written whole under a working name and renamed into place, so that an earlier file is only
 // ever replaced by a complete one. The fonts are made at once, one a thread. Returns the names
 // made, in the order given. Raises EngineError for a font it cannot read or hold and IoError
-// for a file (the first in order); every other font is made.
+// for a file (the first in order); the fonts begun before it are made, no further one is begun.
 std::vector<std::string> MakeTrueTypeFonts(const std::string& directory, const std::string& family, bool bold,
                                            bool italic, const std::vector<std::string>& unicodeBdfNames);
 

@@ -80,7 +80,7 @@ TEST_F(ReadyFontsTest, AToolFailureNamesTheToolAndKeepsTheFontsMadeBefore) {
     EXPECT_EQ(e.Program(), "bdftopcf");
     EXPECT_FALSE(e.Reason().empty());
   }
-  // The fonts are converted at once: every other one is made.
+  // The fonts are converted at once, the largest first: those begun before the failure are made.
   EXPECT_TRUE(fs::exists(fonts / "Tvk10e.pcf.gz"));
   EXPECT_FALSE(fs::exists(fonts / "broken.pcf.gz"));
   EXPECT_TRUE(fs::exists(fonts / "Tvk11e.pcf.gz"));
