@@ -356,92 +356,105 @@ struct Outlines {
   std::vector<bool> inked;
 };
 
-// One simple glyph of the pixel outline, each pixel `unit` font units.
-void AppendOutline(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
-  std::vector<uint8_t> ink(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
-  for (int32_t r = 0; r < glyph.height; ++r)
-    for (int32_t c = 0; c < glyph.width; ++c)
-      ink[static_cast<size_t>((glyph.height - 1 - r) * glyph.width + c)] = glyph.Ink(c, r) ? 1 : 0;
-  const std::vector<PixelContour> contours = TracePixelContours(glyph.width, glyph.height, ink);
-  if (contours.empty()) {
-    out.boxes.push_back({0, 0, 0, 0});
-    out.inked.push_back(false);
-    return;
-  }
-  size_t pointCount = 0;
-  for (const PixelContour& contour : contours) pointCount += contour.size();
-  std::vector<GridPoint> points;
-  points.reserve(pointCount);
-  Bytes head, flags, xs, ys;
-  head.data.reserve(12 + 2 * contours.size());
-  flags.data.reserve(pointCount);
-  xs.data.reserve(2 * pointCount);
-  ys.data.reserve(2 * pointCount);
-  int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin, xMax = std::numeric_limits<int32_t>::min(),
-          yMax = xMax;
-  for (const PixelContour& contour : contours) {
-    for (const GridPoint& p : contour) {
-      const GridPoint scaled{(glyph.xOff + p.x) * unit, (glyph.yOff + p.y) * unit};
-      points.push_back(scaled);
-      xMin = std::min(xMin, scaled.x), xMax = std::max(xMax, scaled.x);
-      yMin = std::min(yMin, scaled.y), yMax = std::max(yMax, scaled.y);
+// One simple glyph of the pixel outline, each pixel `unit` font units: the glyph's bytes
+// written straight into glyf, the points' flags and coordinates from buffers kept from one
+// glyph to the next.
+struct OutlineWriter {
+  PixelTracer tracer;
+  std::vector<uint8_t> padded, flags, xs, ys;
+
+  void Append(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
+    const size_t rowBytes = static_cast<size_t>(glyph.RowBytes());
+    const size_t needed = rowBytes * static_cast<size_t>(std::max(glyph.height, 0));
+    const uint8_t* rows = glyph.rows.data();
+    if (glyph.rows.size() < needed) {  // a short bitmap: the missing rows are clear
+      padded.assign(needed, 0);
+      std::copy(glyph.rows.begin(), glyph.rows.end(), padded.begin());
+      rows = padded.data();
     }
-  }
-  if (points.size() > 65535 || contours.size() > 32767)
-    Fail("the character " + CodeName(glyph.code) + " has too many pixel edges");
-  head.I16(static_cast<int32_t>(contours.size()));
-  head.I16(Clamp16(xMin)), head.I16(Clamp16(yMin)), head.I16(Clamp16(xMax)), head.I16(Clamp16(yMax));
-  size_t end = 0;
-  for (const PixelContour& contour : contours) {
-    end += contour.size();
-    head.U16(static_cast<uint32_t>(end - 1));
-  }
-  head.U16(0);  // no instructions
-  GridPoint last{0, 0};
-  for (const GridPoint& p : points) {
-    uint32_t flag = 0x01;  // on the curve
-    const int32_t dx = p.x - last.x, dy = p.y - last.y;
-    if (dx == 0) {
-      flag |= 0x10;  // the same x
-    } else if (dx > -256 && dx < 256) {
-      flag |= 0x02 | (dx > 0 ? 0x10 : 0);
-      xs.U8(static_cast<uint32_t>(dx < 0 ? -dx : dx));
-    } else {
-      xs.I16(dx);
+    tracer.Trace(glyph.width, glyph.height, rows, rowBytes);
+    const std::vector<GridPoint>& points = tracer.Points();
+    const std::vector<uint32_t>& ends = tracer.Ends();
+    if (ends.empty()) {
+      out.boxes.push_back({0, 0, 0, 0});
+      out.inked.push_back(false);
+      return;
     }
-    if (dy == 0) {
-      flag |= 0x20;
-    } else if (dy > -256 && dy < 256) {
-      flag |= 0x04 | (dy > 0 ? 0x20 : 0);
-      ys.U8(static_cast<uint32_t>(dy < 0 ? -dy : dy));
-    } else {
-      ys.I16(dy);
+    if (points.size() > 65535 || ends.size() > 32767)
+      Fail("the character " + CodeName(glyph.code) + " has too many pixel edges");
+    const size_t count = points.size();
+    flags.resize(count), xs.resize(2 * count), ys.resize(2 * count);
+    uint8_t *flag = flags.data(), *x = xs.data(), *y = ys.data();
+    int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin,
+            xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
+    int32_t lastX = 0, lastY = 0;
+    for (const GridPoint& p : points) {
+      const int32_t px = (glyph.xOff + p.x) * unit, py = (glyph.yOff + p.y) * unit;
+      xMin = std::min(xMin, px), xMax = std::max(xMax, px);
+      yMin = std::min(yMin, py), yMax = std::max(yMax, py);
+      uint8_t f = 0x01;  // on the curve
+      const int32_t dx = px - lastX, dy = py - lastY;
+      if (dx == 0) {
+        f |= 0x10;  // the same x
+      } else if (dx > -256 && dx < 256) {
+        f |= 0x02 | (dx > 0 ? 0x10 : 0);
+        *x++ = static_cast<uint8_t>(dx < 0 ? -dx : dx);
+      } else {
+        *x++ = static_cast<uint8_t>((dx >> 8) & 0xFF), *x++ = static_cast<uint8_t>(dx & 0xFF);
+      }
+      if (dy == 0) {
+        f |= 0x20;
+      } else if (dy > -256 && dy < 256) {
+        f |= 0x04 | (dy > 0 ? 0x20 : 0);
+        *y++ = static_cast<uint8_t>(dy < 0 ? -dy : dy);
+      } else {
+        *y++ = static_cast<uint8_t>((dy >> 8) & 0xFF), *y++ = static_cast<uint8_t>(dy & 0xFF);
+      }
+      *flag++ = f;
+      lastX = px, lastY = py;
     }
-    flags.U8(flag);
-    last = p;
+    const size_t xBytes = static_cast<size_t>(x - xs.data()), yBytes = static_cast<size_t>(y - ys.data());
+    const size_t headBytes = 10 + 2 * ends.size() + 2;
+    const size_t at = out.glyf.size(), size = headBytes + count + xBytes + yBytes;
+    out.glyf.resize(at + (size + 3) / 4 * 4, '\0');
+    auto* put = reinterpret_cast<uint8_t*>(out.glyf.data() + at);
+    auto put16 = [&put](uint32_t v) {
+      *put++ = static_cast<uint8_t>((v >> 8) & 0xFF), *put++ = static_cast<uint8_t>(v & 0xFF);
+    };
+    put16(static_cast<uint32_t>(ends.size()));
+    put16(static_cast<uint32_t>(Clamp16(xMin))), put16(static_cast<uint32_t>(Clamp16(yMin)));
+    put16(static_cast<uint32_t>(Clamp16(xMax))), put16(static_cast<uint32_t>(Clamp16(yMax)));
+    for (const uint32_t end : ends) put16(end - 1);
+    put16(0);  // no instructions
+    put = std::copy(flags.data(), flags.data() + count, put);
+    put = std::copy(xs.data(), xs.data() + xBytes, put);
+    std::copy(ys.data(), ys.data() + yBytes, put);
+    out.maxPoints = std::max(out.maxPoints, static_cast<uint32_t>(count));
+    out.maxContours = std::max(out.maxContours, static_cast<uint32_t>(ends.size()));
+    out.boxes.push_back({xMin, yMin, xMax, yMax});
+    out.inked.push_back(true);
   }
-  out.glyf.append(head.data).append(flags.data).append(xs.data).append(ys.data);
-  out.glyf.resize((out.glyf.size() + 3) / 4 * 4, '\0');
-  out.maxPoints = std::max(out.maxPoints, static_cast<uint32_t>(points.size()));
-  out.maxContours = std::max(out.maxContours, static_cast<uint32_t>(contours.size()));
-  out.boxes.push_back({xMin, yMin, xMax, yMax});
-  out.inked.push_back(true);
-}
+};
 
 Outlines TraceOutlines(const std::vector<const BdfGlyph*>& glyphs, int32_t unit) {
   Outlines out;
-  Bytes loca;
-  for (const BdfGlyph* g : glyphs) {
-    loca.U32(static_cast<uint32_t>(out.glyf.size()));
-    if (g) {
-      AppendOutline(*g, unit, out);
+  out.boxes.reserve(glyphs.size()), out.inked.reserve(glyphs.size());
+  std::string& loca = out.loca;
+  loca.resize(4 * (glyphs.size() + 1));
+  auto putOffset = [&loca](size_t i, size_t offset) {
+    for (size_t b = 0; b < 4; ++b) loca[4 * i + b] = static_cast<char>((offset >> (24 - 8 * b)) & 0xFF);
+  };
+  OutlineWriter writer;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    putOffset(i, out.glyf.size());
+    if (glyphs[i]) {
+      writer.Append(*glyphs[i], unit, out);
     } else {
       out.boxes.push_back({0, 0, 0, 0});
       out.inked.push_back(false);
     }
   }
-  loca.U32(static_cast<uint32_t>(out.glyf.size()));
-  out.loca = loca.data;
+  putOffset(glyphs.size(), out.glyf.size());
   return out;
 }
 
