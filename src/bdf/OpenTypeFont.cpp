@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -54,6 +55,16 @@ GlyphSet CollectGlyphs(const std::vector<const BdfFont*>& sizes) {
   GlyphSet set;
   for (const BdfFont* font : sizes)
     for (const BdfGlyph& g : font->glyphs) set.codes.push_back(g.code);
+  // One font in code order, each code once (as the writer makes them): its glyphs as they are.
+  const bool inOrder =
+      sizes.size() == 1 && std::adjacent_find(set.codes.begin(), set.codes.end(),
+                                              std::greater_equal<char32_t>()) == set.codes.end();
+  if (inOrder) {
+    std::vector<const BdfGlyph*> glyphs(set.codes.size() + 1, nullptr);
+    for (size_t i = 0; i < set.codes.size(); ++i) glyphs[i + 1] = &sizes[0]->glyphs[i];
+    set.bySize.push_back(std::move(glyphs));
+    return set;
+  }
   std::sort(set.codes.begin(), set.codes.end());
   set.codes.erase(std::unique(set.codes.begin(), set.codes.end()), set.codes.end());
   for (const BdfFont* font : sizes) {
@@ -282,12 +293,16 @@ StrikeData Strikes(const std::vector<const BdfFont*>& sizes, const GlyphSet& set
       }
       Sub& sub = subs[s].back();
       sub.last = g;
-      const std::string what = "the character " + CodeName(glyph->code) + "'s";
-      ebdt.U8(static_cast<uint32_t>(CheckedU8(glyph->height, what + " height")));
-      ebdt.U8(static_cast<uint32_t>(CheckedU8(glyph->width, what + " width")));
-      ebdt.I8(CheckedI8(glyph->xOff, what + " left bearing"));
-      ebdt.I8(CheckedI8(int64_t{glyph->yOff} + glyph->height, what + " top"));
-      ebdt.U8(static_cast<uint32_t>(CheckedU8(std::max(glyph->advance, 0), what + " advance")));
+      const int64_t top = int64_t{glyph->yOff} + glyph->height, advance = std::max(glyph->advance, 0);
+      if (glyph->height < 0 || glyph->height > 255 || glyph->width < 0 || glyph->width > 255 ||
+          glyph->xOff < -128 || glyph->xOff > 127 || top < -128 || top > 127 || advance > 255) {
+        const std::string what = "the character " + CodeName(glyph->code) + "'s";
+        CheckedU8(glyph->height, what + " height"), CheckedU8(glyph->width, what + " width");
+        CheckedI8(glyph->xOff, what + " left bearing"), CheckedI8(top, what + " top");
+        CheckedU8(advance, what + " advance");
+      }
+      ebdt.U8(static_cast<uint32_t>(glyph->height)), ebdt.U8(static_cast<uint32_t>(glyph->width));
+      ebdt.I8(glyph->xOff), ebdt.I8(static_cast<int32_t>(top)), ebdt.U8(static_cast<uint32_t>(advance));
       ebdt.data.append(reinterpret_cast<const char*>(glyph->rows.data()), glyph->rows.size());
       sub.offsets.push_back(static_cast<uint32_t>(ebdt.Size()) - sub.imageOffset);
     }
@@ -460,15 +475,17 @@ Outlines TraceOutlines(const std::vector<const BdfGlyph*>& glyphs, int32_t unit)
 
 // ---- the font file ----
 
+// The sum of the data's big-endian 32-bit words, the last padded with zeros.
 uint32_t Checksum(const std::string& data) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  const size_t whole = data.size() / 4 * 4;
   uint32_t sum = 0;
-  for (size_t at = 0; at < data.size(); at += 4) {
-    uint32_t word = 0;
-    for (size_t i = 0; i < 4; ++i)
-      word = word << 8 | (at + i < data.size() ? static_cast<uint8_t>(data[at + i]) : 0u);
-    sum += word;
-  }
-  return sum;
+  for (size_t at = 0; at < whole; at += 4)
+    sum += static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+  uint32_t word = 0;
+  for (size_t i = 0; i < 4; ++i) word = word << 8 | (whole + i < data.size() ? bytes[whole + i] : 0u);
+  return whole == data.size() ? sum : sum + word;
 }
 
 // The sfnt of the tables (std::map keeps the tags in the order the directory needs), head's
