@@ -46,19 +46,16 @@ void PixelTracer::Trace(int32_t width, int32_t height, const uint8_t* rows, size
       const uint32_t left = ink & ~before, top = ink & ~above[k], right = ink & ~after,
                      bottom = ink & ~below[k];
       uint32_t any = left | top | right | bottom;
-      if (any == 0) continue;
-      edges += static_cast<size_t>(std::popcount(left) + std::popcount(top) + std::popcount(right) +
-                                   std::popcount(bottom));
       while (any != 0) {
         const int bit = std::countr_zero(any);
         any &= any - 1;
         const uint32_t one = 1u << bit;
         const size_t x = k * 8 + static_cast<size_t>(7 - bit);
-        uint8_t* at = corner + x * cornerRows + y;     // corner (x, y); +1 up, +cornerRows right
-        if (left & one) at[0] |= kUp;                  // left side, going up
-        if (top & one) at[1] |= kRight;                // top, going right
-        if (right & one) at[cornerRows + 1] |= kDown;  // right side, going down
-        if (bottom & one) at[cornerRows] |= kLeft;     // bottom, going left
+        uint8_t* at = corner + x * cornerRows + y;              // corner (x, y); +1 up, +cornerRows right
+        if (left & one) at[0] |= kUp, ++edges;                  // left side, going up
+        if (top & one) at[1] |= kRight, ++edges;                // top, going right
+        if (right & one) at[cornerRows + 1] |= kDown, ++edges;  // right side, going down
+        if (bottom & one) at[cornerRows] |= kLeft, ++edges;     // bottom, going left
       }
     }
   }
