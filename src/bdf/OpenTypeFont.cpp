@@ -495,21 +495,30 @@ std::string Assemble(const std::map<std::string, std::string>& tables) {
   uint32_t power = 1, log = 0;
   while (power * 2 <= count) power *= 2, ++log;
   Bytes out;
+  size_t total = 12 + 16 * count;
+  for (const auto& [tag, data] : tables) total += (data.size() + 3) / 4 * 4;
+  out.data.reserve(total);
   out.U32(0x00010000);  // TrueType outlines or none: the same sfnt version
   out.U16(count), out.U16(power * 16), out.U16(log), out.U16(count * 16 - power * 16);
   size_t at = 12 + 16 * count;
   size_t headAt = 0;
+  // Every table starts on a word and is padded with zeros to one: the file's sum is the
+  // directory's plus the tables' own.
+  uint32_t tablesSum = 0;
   for (const auto& [tag, data] : tables) {
+    const uint32_t sum = Checksum(data);
+    tablesSum += sum;
     out.Tag(tag.c_str());
-    out.U32(Checksum(data)), out.U32(static_cast<uint32_t>(at)), out.U32(static_cast<uint32_t>(data.size()));
+    out.U32(sum), out.U32(static_cast<uint32_t>(at)), out.U32(static_cast<uint32_t>(data.size()));
     if (tag == "head") headAt = at;
     at += (data.size() + 3) / 4 * 4;
   }
+  const uint32_t fileSum = Checksum(out.data) + tablesSum;
   for (const auto& [tag, data] : tables) {
     out.data += data;
     out.Pad4();
   }
-  out.Put32(headAt + 8, 0xB1B0AFBAu - Checksum(out.data));
+  out.Put32(headAt + 8, 0xB1B0AFBAu - fileSum);
   return out.data;
 }
 
@@ -541,7 +550,7 @@ int64_t MadeAt() {
 }
 
 std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& set, const Metrics& m,
-                      const OpenTypeNames& names, const Outlines* outlines) {
+                      const OpenTypeNames& names, Outlines* outlines) {
   const BdfFont& first = *sizes.front();
   const size_t glyphCount = set.codes.size() + 1;
   if (glyphCount > 65535) Fail("more than 65,534 characters");
@@ -657,8 +666,8 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
     }
   }
   if (outlines) {
-    tables["glyf"] = outlines->glyf;
-    tables["loca"] = outlines->loca;
+    tables["glyf"] = std::move(outlines->glyf);
+    tables["loca"] = std::move(outlines->loca);
     // FreeType hands a TrueType font without any instructions to its auto-hinter, which moves
     // the pixel edges; with a control value program (one that does nothing) it takes the
     // TrueType hinter, which leaves the points on the pixel grid where they are.
@@ -833,7 +842,7 @@ std::string MakePixelTrueType(const BdfFont& font, const OpenTypeNames& names) {
   const int32_t unit = m.upem / font.pixelSize;
   m.ascender = font.ascent * unit;
   m.descender = -font.descent * unit;
-  const Outlines outlines = TraceOutlines(set.bySize[0], unit);
+  Outlines outlines = TraceOutlines(set.bySize[0], unit);
   const size_t glyphCount = set.codes.size() + 1;
   m.advances.assign(glyphCount, 0), m.lsb.assign(glyphCount, 0);
   m.boxes = outlines.boxes, m.inked = outlines.inked;
