@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -54,6 +55,16 @@ GlyphSet CollectGlyphs(const std::vector<const BdfFont*>& sizes) {
   GlyphSet set;
   for (const BdfFont* font : sizes)
     for (const BdfGlyph& g : font->glyphs) set.codes.push_back(g.code);
+  // One font in code order, each code once (as the writer makes them): its glyphs as they are.
+  const bool inOrder =
+      sizes.size() == 1 && std::adjacent_find(set.codes.begin(), set.codes.end(),
+                                              std::greater_equal<char32_t>()) == set.codes.end();
+  if (inOrder) {
+    std::vector<const BdfGlyph*> glyphs(set.codes.size() + 1, nullptr);
+    for (size_t i = 0; i < set.codes.size(); ++i) glyphs[i + 1] = &sizes[0]->glyphs[i];
+    set.bySize.push_back(std::move(glyphs));
+    return set;
+  }
   std::sort(set.codes.begin(), set.codes.end());
   set.codes.erase(std::unique(set.codes.begin(), set.codes.end()), set.codes.end());
   for (const BdfFont* font : sizes) {
@@ -282,12 +293,16 @@ StrikeData Strikes(const std::vector<const BdfFont*>& sizes, const GlyphSet& set
       }
       Sub& sub = subs[s].back();
       sub.last = g;
-      const std::string what = "the character " + CodeName(glyph->code) + "'s";
-      ebdt.U8(static_cast<uint32_t>(CheckedU8(glyph->height, what + " height")));
-      ebdt.U8(static_cast<uint32_t>(CheckedU8(glyph->width, what + " width")));
-      ebdt.I8(CheckedI8(glyph->xOff, what + " left bearing"));
-      ebdt.I8(CheckedI8(int64_t{glyph->yOff} + glyph->height, what + " top"));
-      ebdt.U8(static_cast<uint32_t>(CheckedU8(std::max(glyph->advance, 0), what + " advance")));
+      const int64_t top = int64_t{glyph->yOff} + glyph->height, advance = std::max(glyph->advance, 0);
+      if (glyph->height < 0 || glyph->height > 255 || glyph->width < 0 || glyph->width > 255 ||
+          glyph->xOff < -128 || glyph->xOff > 127 || top < -128 || top > 127 || advance > 255) {
+        const std::string what = "the character " + CodeName(glyph->code) + "'s";
+        CheckedU8(glyph->height, what + " height"), CheckedU8(glyph->width, what + " width");
+        CheckedI8(glyph->xOff, what + " left bearing"), CheckedI8(top, what + " top");
+        CheckedU8(advance, what + " advance");
+      }
+      ebdt.U8(static_cast<uint32_t>(glyph->height)), ebdt.U8(static_cast<uint32_t>(glyph->width));
+      ebdt.I8(glyph->xOff), ebdt.I8(static_cast<int32_t>(top)), ebdt.U8(static_cast<uint32_t>(advance));
       ebdt.data.append(reinterpret_cast<const char*>(glyph->rows.data()), glyph->rows.size());
       sub.offsets.push_back(static_cast<uint32_t>(ebdt.Size()) - sub.imageOffset);
     }
@@ -356,106 +371,121 @@ struct Outlines {
   std::vector<bool> inked;
 };
 
-// One simple glyph of the pixel outline, each pixel `unit` font units.
-void AppendOutline(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
-  std::vector<uint8_t> ink(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
-  for (int32_t r = 0; r < glyph.height; ++r)
-    for (int32_t c = 0; c < glyph.width; ++c)
-      ink[static_cast<size_t>((glyph.height - 1 - r) * glyph.width + c)] = glyph.Ink(c, r) ? 1 : 0;
-  const std::vector<PixelContour> contours = TracePixelContours(glyph.width, glyph.height, ink);
-  if (contours.empty()) {
-    out.boxes.push_back({0, 0, 0, 0});
-    out.inked.push_back(false);
-    return;
-  }
-  size_t pointCount = 0;
-  for (const PixelContour& contour : contours) pointCount += contour.size();
-  std::vector<GridPoint> points;
-  points.reserve(pointCount);
-  Bytes head, flags, xs, ys;
-  head.data.reserve(12 + 2 * contours.size());
-  flags.data.reserve(pointCount);
-  xs.data.reserve(2 * pointCount);
-  ys.data.reserve(2 * pointCount);
-  int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin, xMax = std::numeric_limits<int32_t>::min(),
-          yMax = xMax;
-  for (const PixelContour& contour : contours) {
-    for (const GridPoint& p : contour) {
-      const GridPoint scaled{(glyph.xOff + p.x) * unit, (glyph.yOff + p.y) * unit};
-      points.push_back(scaled);
-      xMin = std::min(xMin, scaled.x), xMax = std::max(xMax, scaled.x);
-      yMin = std::min(yMin, scaled.y), yMax = std::max(yMax, scaled.y);
+// One simple glyph of the pixel outline, each pixel `unit` font units: the glyph's bytes
+// written straight into glyf, the points' flags and coordinates from buffers kept from one
+// glyph to the next.
+struct OutlineWriter {
+  PixelTracer tracer;
+  std::vector<uint8_t> padded, flags, xs, ys;
+
+  void Append(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
+    const size_t rowBytes = static_cast<size_t>(glyph.RowBytes());
+    const size_t needed = rowBytes * static_cast<size_t>(std::max(glyph.height, 0));
+    const uint8_t* rows = glyph.rows.data();
+    if (glyph.rows.size() < needed) {  // a short bitmap: the missing rows are clear
+      padded.assign(needed, 0);
+      std::copy(glyph.rows.begin(), glyph.rows.end(), padded.begin());
+      rows = padded.data();
     }
-  }
-  if (points.size() > 65535 || contours.size() > 32767)
-    Fail("the character " + CodeName(glyph.code) + " has too many pixel edges");
-  head.I16(static_cast<int32_t>(contours.size()));
-  head.I16(Clamp16(xMin)), head.I16(Clamp16(yMin)), head.I16(Clamp16(xMax)), head.I16(Clamp16(yMax));
-  size_t end = 0;
-  for (const PixelContour& contour : contours) {
-    end += contour.size();
-    head.U16(static_cast<uint32_t>(end - 1));
-  }
-  head.U16(0);  // no instructions
-  GridPoint last{0, 0};
-  for (const GridPoint& p : points) {
-    uint32_t flag = 0x01;  // on the curve
-    const int32_t dx = p.x - last.x, dy = p.y - last.y;
-    if (dx == 0) {
-      flag |= 0x10;  // the same x
-    } else if (dx > -256 && dx < 256) {
-      flag |= 0x02 | (dx > 0 ? 0x10 : 0);
-      xs.U8(static_cast<uint32_t>(dx < 0 ? -dx : dx));
-    } else {
-      xs.I16(dx);
+    tracer.Trace(glyph.width, glyph.height, rows, rowBytes);
+    const std::vector<GridPoint>& points = tracer.Points();
+    const std::vector<uint32_t>& ends = tracer.Ends();
+    if (ends.empty()) {
+      out.boxes.push_back({0, 0, 0, 0});
+      out.inked.push_back(false);
+      return;
     }
-    if (dy == 0) {
-      flag |= 0x20;
-    } else if (dy > -256 && dy < 256) {
-      flag |= 0x04 | (dy > 0 ? 0x20 : 0);
-      ys.U8(static_cast<uint32_t>(dy < 0 ? -dy : dy));
-    } else {
-      ys.I16(dy);
+    if (points.size() > 65535 || ends.size() > 32767)
+      Fail("the character " + CodeName(glyph.code) + " has too many pixel edges");
+    const size_t count = points.size();
+    flags.resize(count), xs.resize(2 * count), ys.resize(2 * count);
+    uint8_t *flag = flags.data(), *x = xs.data(), *y = ys.data();
+    int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin,
+            xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
+    int32_t lastX = 0, lastY = 0;
+    for (const GridPoint& p : points) {
+      const int32_t px = (glyph.xOff + p.x) * unit, py = (glyph.yOff + p.y) * unit;
+      xMin = std::min(xMin, px), xMax = std::max(xMax, px);
+      yMin = std::min(yMin, py), yMax = std::max(yMax, py);
+      uint8_t f = 0x01;  // on the curve
+      const int32_t dx = px - lastX, dy = py - lastY;
+      if (dx == 0) {
+        f |= 0x10;  // the same x
+      } else if (dx > -256 && dx < 256) {
+        f |= 0x02 | (dx > 0 ? 0x10 : 0);
+        *x++ = static_cast<uint8_t>(dx < 0 ? -dx : dx);
+      } else {
+        *x++ = static_cast<uint8_t>((dx >> 8) & 0xFF), *x++ = static_cast<uint8_t>(dx & 0xFF);
+      }
+      if (dy == 0) {
+        f |= 0x20;
+      } else if (dy > -256 && dy < 256) {
+        f |= 0x04 | (dy > 0 ? 0x20 : 0);
+        *y++ = static_cast<uint8_t>(dy < 0 ? -dy : dy);
+      } else {
+        *y++ = static_cast<uint8_t>((dy >> 8) & 0xFF), *y++ = static_cast<uint8_t>(dy & 0xFF);
+      }
+      *flag++ = f;
+      lastX = px, lastY = py;
     }
-    flags.U8(flag);
-    last = p;
+    const size_t xBytes = static_cast<size_t>(x - xs.data()), yBytes = static_cast<size_t>(y - ys.data());
+    const size_t headBytes = 10 + 2 * ends.size() + 2;
+    const size_t at = out.glyf.size(), size = headBytes + count + xBytes + yBytes;
+    out.glyf.resize(at + (size + 3) / 4 * 4, '\0');
+    auto* put = reinterpret_cast<uint8_t*>(out.glyf.data() + at);
+    auto put16 = [&put](uint32_t v) {
+      *put++ = static_cast<uint8_t>((v >> 8) & 0xFF), *put++ = static_cast<uint8_t>(v & 0xFF);
+    };
+    put16(static_cast<uint32_t>(ends.size()));
+    put16(static_cast<uint32_t>(Clamp16(xMin))), put16(static_cast<uint32_t>(Clamp16(yMin)));
+    put16(static_cast<uint32_t>(Clamp16(xMax))), put16(static_cast<uint32_t>(Clamp16(yMax)));
+    for (const uint32_t end : ends) put16(end - 1);
+    put16(0);  // no instructions
+    put = std::copy(flags.data(), flags.data() + count, put);
+    put = std::copy(xs.data(), xs.data() + xBytes, put);
+    std::copy(ys.data(), ys.data() + yBytes, put);
+    out.maxPoints = std::max(out.maxPoints, static_cast<uint32_t>(count));
+    out.maxContours = std::max(out.maxContours, static_cast<uint32_t>(ends.size()));
+    out.boxes.push_back({xMin, yMin, xMax, yMax});
+    out.inked.push_back(true);
   }
-  out.glyf.append(head.data).append(flags.data).append(xs.data).append(ys.data);
-  out.glyf.resize((out.glyf.size() + 3) / 4 * 4, '\0');
-  out.maxPoints = std::max(out.maxPoints, static_cast<uint32_t>(points.size()));
-  out.maxContours = std::max(out.maxContours, static_cast<uint32_t>(contours.size()));
-  out.boxes.push_back({xMin, yMin, xMax, yMax});
-  out.inked.push_back(true);
-}
+};
 
 Outlines TraceOutlines(const std::vector<const BdfGlyph*>& glyphs, int32_t unit) {
   Outlines out;
-  Bytes loca;
-  for (const BdfGlyph* g : glyphs) {
-    loca.U32(static_cast<uint32_t>(out.glyf.size()));
-    if (g) {
-      AppendOutline(*g, unit, out);
+  out.boxes.reserve(glyphs.size()), out.inked.reserve(glyphs.size());
+  std::string& loca = out.loca;
+  loca.resize(4 * (glyphs.size() + 1));
+  auto putOffset = [&loca](size_t i, size_t offset) {
+    for (size_t b = 0; b < 4; ++b) loca[4 * i + b] = static_cast<char>((offset >> (24 - 8 * b)) & 0xFF);
+  };
+  OutlineWriter writer;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    putOffset(i, out.glyf.size());
+    if (glyphs[i]) {
+      writer.Append(*glyphs[i], unit, out);
     } else {
       out.boxes.push_back({0, 0, 0, 0});
       out.inked.push_back(false);
     }
   }
-  loca.U32(static_cast<uint32_t>(out.glyf.size()));
-  out.loca = loca.data;
+  putOffset(glyphs.size(), out.glyf.size());
   return out;
 }
 
 // ---- the font file ----
 
+// The sum of the data's big-endian 32-bit words, the last padded with zeros.
 uint32_t Checksum(const std::string& data) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  const size_t whole = data.size() / 4 * 4;
   uint32_t sum = 0;
-  for (size_t at = 0; at < data.size(); at += 4) {
-    uint32_t word = 0;
-    for (size_t i = 0; i < 4; ++i)
-      word = word << 8 | (at + i < data.size() ? static_cast<uint8_t>(data[at + i]) : 0u);
-    sum += word;
-  }
-  return sum;
+  for (size_t at = 0; at < whole; at += 4)
+    sum += static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+  uint32_t word = 0;
+  for (size_t i = 0; i < 4; ++i) word = word << 8 | (whole + i < data.size() ? bytes[whole + i] : 0u);
+  return whole == data.size() ? sum : sum + word;
 }
 
 // The sfnt of the tables (std::map keeps the tags in the order the directory needs), head's
@@ -465,21 +495,30 @@ std::string Assemble(const std::map<std::string, std::string>& tables) {
   uint32_t power = 1, log = 0;
   while (power * 2 <= count) power *= 2, ++log;
   Bytes out;
+  size_t total = 12 + 16 * count;
+  for (const auto& [tag, data] : tables) total += (data.size() + 3) / 4 * 4;
+  out.data.reserve(total);
   out.U32(0x00010000);  // TrueType outlines or none: the same sfnt version
   out.U16(count), out.U16(power * 16), out.U16(log), out.U16(count * 16 - power * 16);
   size_t at = 12 + 16 * count;
   size_t headAt = 0;
+  // Every table starts on a word and is padded with zeros to one: the file's sum is the
+  // directory's plus the tables' own.
+  uint32_t tablesSum = 0;
   for (const auto& [tag, data] : tables) {
+    const uint32_t sum = Checksum(data);
+    tablesSum += sum;
     out.Tag(tag.c_str());
-    out.U32(Checksum(data)), out.U32(static_cast<uint32_t>(at)), out.U32(static_cast<uint32_t>(data.size()));
+    out.U32(sum), out.U32(static_cast<uint32_t>(at)), out.U32(static_cast<uint32_t>(data.size()));
     if (tag == "head") headAt = at;
     at += (data.size() + 3) / 4 * 4;
   }
+  const uint32_t fileSum = Checksum(out.data) + tablesSum;
   for (const auto& [tag, data] : tables) {
     out.data += data;
     out.Pad4();
   }
-  out.Put32(headAt + 8, 0xB1B0AFBAu - Checksum(out.data));
+  out.Put32(headAt + 8, 0xB1B0AFBAu - fileSum);
   return out.data;
 }
 
@@ -511,7 +550,7 @@ int64_t MadeAt() {
 }
 
 std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& set, const Metrics& m,
-                      const OpenTypeNames& names, const Outlines* outlines) {
+                      const OpenTypeNames& names, Outlines* outlines) {
   const BdfFont& first = *sizes.front();
   const size_t glyphCount = set.codes.size() + 1;
   if (glyphCount > 65535) Fail("more than 65,534 characters");
@@ -627,8 +666,8 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
     }
   }
   if (outlines) {
-    tables["glyf"] = outlines->glyf;
-    tables["loca"] = outlines->loca;
+    tables["glyf"] = std::move(outlines->glyf);
+    tables["loca"] = std::move(outlines->loca);
     // FreeType hands a TrueType font without any instructions to its auto-hinter, which moves
     // the pixel edges; with a control value program (one that does nothing) it takes the
     // TrueType hinter, which leaves the points on the pixel grid where they are.
@@ -803,7 +842,7 @@ std::string MakePixelTrueType(const BdfFont& font, const OpenTypeNames& names) {
   const int32_t unit = m.upem / font.pixelSize;
   m.ascender = font.ascent * unit;
   m.descender = -font.descent * unit;
-  const Outlines outlines = TraceOutlines(set.bySize[0], unit);
+  Outlines outlines = TraceOutlines(set.bySize[0], unit);
   const size_t glyphCount = set.codes.size() + 1;
   m.advances.assign(glyphCount, 0), m.lsb.assign(glyphCount, 0);
   m.boxes = outlines.boxes, m.inked = outlines.inked;

@@ -26,4 +26,23 @@ using PixelContour = std::vector<GridPoint>;
 // the leftmost corners.
 std::vector<PixelContour> TracePixelContours(int32_t width, int32_t height, const std::vector<uint8_t>& ink);
 
+// The same contours, traced from a bitmap of packed rows (the top row first, `rowBytes`
+// bytes a row, the leftmost pixel in a byte's high bit, bits past `width` ignored) into
+// buffers that are kept from one bitmap to the next, so that tracing many glyphs allocates
+// next to nothing. Not for use by two threads at once.
+class PixelTracer {
+ public:
+  // The contours one after another: contour i is Points()[Ends()[i - 1] .. Ends()[i]) (from
+  // 0 for the first), valid until the next Trace.
+  void Trace(int32_t width, int32_t height, const uint8_t* rows, size_t rowBytes);
+  const std::vector<GridPoint>& Points() const { return points_; }
+  const std::vector<uint32_t>& Ends() const { return ends_; }
+
+ private:
+  std::vector<uint8_t> bits_;     // the bitmap bottom row first, with a clear border
+  std::vector<uint8_t> corners_;  // each grid corner's outgoing edges, column by column
+  std::vector<GridPoint> points_;
+  std::vector<uint32_t> ends_;
+};
+
 }  // namespace tarvik
