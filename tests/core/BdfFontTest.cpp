@@ -144,6 +144,23 @@ TEST(BdfFontTest, OneRecordReadsBackAsTheWrittenGlyph) {
   }
 }
 
+// An installed copy's family: the FONT name's field and FAMILY_NAME replaced, every other
+// byte kept; text that is no font of the program's is refused.
+TEST(BdfWriterTest, RenamingTheFamilyKeepsEveryOtherByte) {
+  const std::string glyphs = "CHARS 0\nENDFONT\n";
+  const std::string text =
+      "STARTFONT 2.1\nFONT -MS Windows-Mono-medium-r-normal--12-90-72-72-p-72-iso8859-1\n"
+      "SIZE 12 72 72\nSTARTPROPERTIES 2\nFAMILY_NAME \"Mono\"\nPIXEL_SIZE 12\nENDPROPERTIES\n" +
+      glyphs;
+  EXPECT_EQ(tarvik::RenameBdfFamily(text, "Mono Wide"),
+            "STARTFONT 2.1\nFONT -MS Windows-Mono Wide-medium-r-normal--12-90-72-72-p-72-iso8859-1\n"
+            "SIZE 12 72 72\nSTARTPROPERTIES 2\nFAMILY_NAME \"Mono Wide\"\nPIXEL_SIZE 12\nENDPROPERTIES\n" +
+                glyphs);
+  EXPECT_THROW(tarvik::RenameBdfFamily("STARTFONT 2.1\nFONT fixed\nENDPROPERTIES\n", "x"),
+               tarvik::EngineError);
+  EXPECT_THROW(tarvik::RenameBdfFamily(text.substr(0, text.find("ENDPROPERTIES")), "x"), tarvik::EngineError);
+}
+
 // The writer's rows: every byte value as its two digits, in rows of every length around the
 // four bytes written at once; the reader takes back what the writer wrote.
 TEST(BdfWriterTest, RowsHoldEveryByteAndReadBack) {

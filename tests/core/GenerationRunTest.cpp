@@ -76,11 +76,8 @@ Outcome RunAndRead(RunRequest request) {
   o.begun = sink.begun;
   o.written = sink.written;
   std::sort(o.written.begin(), o.written.end());
-  for (const FontFiles& font : run.Fonts()) {
-    std::istringstream header(testsupport::ReadFile(font.Header));
-    for (std::string line; std::getline(header, line);)
-      if (line.rfind("FONT ", 0) == 0) o.headers.push_back(line.substr(5));
-  }
+  for (const FontFiles& font : run.Fonts())
+    if (fs::exists(font.Header)) o.headers.push_back(ReadBdfFont(font.Header, false).name);
   std::sort(o.headers.begin(), o.headers.end());
   return o;
 }
