@@ -93,7 +93,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // A record's lines after STARTCHAR, up to ENDCHAR; `line` is left on ENDCHAR.
-void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded, std::string_view& line) {
+void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded, std::string_view& last) {
+  std::string_view line;
   bool box = false;
   while (reader.Next(line)) {
     if (StartsWith(line, "ENCODING")) {
@@ -133,9 +134,11 @@ void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded, std::string_view&
           row[bytes - 1] &= static_cast<uint8_t>(0xFF00 >> (glyph.width % 8));
       }
       if (!reader.Next(line) || line != "ENDCHAR") reader.Fail("a bitmap longer than its BBX");
+      last = line;
       return;
     } else if (line == "ENDCHAR") {
       if (glyph.width > 0 && glyph.height > 0) reader.Fail("a glyph without its bitmap");
+      last = line;
       return;
     }
   }
@@ -217,9 +220,10 @@ void ReadFont(std::string_view text, const std::string& source, bool glyphs, Bdf
     } else if (IsStartChar(line)) {
       const size_t from = reader.LineStart();
       const std::string_view start = line;
-      BdfRecord r;
-      ReadGlyph(reader, r.Glyph, r.Encoded, line);
-      record(start, reader.Since(from, line), r);
+      BdfGlyph glyph;
+      bool encoded = false;
+      ReadGlyph(reader, glyph, encoded, line);
+      record(start, reader.Since(from, line), glyph, encoded);
     } else if (line == "ENDFONT") {
       return;
     }
@@ -232,20 +236,19 @@ void ReadFont(std::string_view text, const std::string& source, bool glyphs, Bdf
 BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyphs) {
   BdfFont font;
   int32_t chars = 0;
-  ReadFont(text, source, glyphs, font, chars, [&](std::string_view, std::string_view, BdfRecord& r) {
-    if (font.glyphs.empty()) font.glyphs.reserve(static_cast<size_t>(std::clamp(chars, 0, 1 << 20)));
-    if (r.Encoded) font.glyphs.push_back(std::move(r.Glyph));
-  });
+  ReadFont(text, source, glyphs, font, chars,
+           [&](std::string_view, std::string_view, BdfGlyph& glyph, bool encoded) {
+             if (font.glyphs.empty()) font.glyphs.reserve(static_cast<size_t>(std::clamp(chars, 0, 1 << 20)));
+             if (encoded) font.glyphs.push_back(std::move(glyph));
+           });
   return font;
 }
 
 BdfRecords ParseBdfRecords(std::string_view text, const std::string& source) {
   BdfRecords out;
   ReadFont(text, source, true, out.Header, out.Chars,
-           [&](std::string_view start, std::string_view recordText, BdfRecord& r) {
-             r.Name = RecordName(start);
-             r.Text = recordText;
-             out.Records.push_back(std::move(r));
+           [&](std::string_view start, std::string_view recordText, BdfGlyph& glyph, bool encoded) {
+             out.Records.push_back(BdfRecord{RecordName(start), std::move(glyph), encoded, recordText});
            });
   return out;
 }

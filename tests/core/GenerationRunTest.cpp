@@ -366,6 +366,11 @@ TEST_F(GenerationRunTest, FontsDrawnInMemoryAreTheWrittenFontsAndMakeNoFile) {
   EXPECT_NE(unicode.find(glyph->Record + "\n"), std::string::npos) << glyph->Record;
   EXPECT_EQ(glyph->Record.rfind("STARTCHAR ", 0), 0u);
   EXPECT_NE(glyph->Record.find("\nSWIDTH " + std::to_string(glyph->SWidth) + " 0\n"), std::string::npos);
+  // A letter's record too: its name is in the font's own short form.
+  const GlyphSample letter = SampleGlyphs(r, 12, U"A");
+  ASSERT_TRUE(letter.Find(U'A'));
+  EXPECT_NE(unicode.find("\n" + letter.Find(U'A')->Record + "\n"), std::string::npos)
+      << letter.Find(U'A')->Record;
   const BdfFont file = ReadBdfFont((dir / "Nanum12u.bdf").string());
   EXPECT_EQ(std::tie(sample.Ascent, sample.Descent), std::tie(file.ascent, file.descent));
   for (const BdfGlyph& g : file.glyphs) {
