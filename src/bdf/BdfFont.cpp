@@ -22,9 +22,18 @@ class Reader {
     if (end == std::string_view::npos) end = text_.size();
     line = text_.substr(at_, end - at_);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lineStart_ = at_;
     at_ = end + 1;
     ++number_;
     return true;
+  }
+
+  // The text from the start of the line read at `from` (LineStart()) to the end of the last
+  // line read, without its line end.
+  size_t LineStart() const { return lineStart_; }
+  std::string_view Since(size_t from, std::string_view last) const {
+    const size_t end = static_cast<size_t>(last.data() - text_.data()) + last.size();
+    return text_.substr(from, end - from);
   }
 
   [[noreturn]] void Fail(const std::string& why) const {
@@ -50,6 +59,7 @@ class Reader {
   std::string_view text_;
   const std::string& source_;
   size_t at_ = 0;
+  size_t lineStart_ = 0;
   size_t number_ = 0;
 };
 
@@ -82,7 +92,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return (x | 0x20) == (y | 0x20); });
 }
 
-void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded) {
+// A record's lines after STARTCHAR, up to ENDCHAR; `line` is left on ENDCHAR.
+void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded, std::string_view& last) {
   std::string_view line;
   bool box = false;
   while (reader.Next(line)) {
@@ -123,9 +134,11 @@ void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded) {
           row[bytes - 1] &= static_cast<uint8_t>(0xFF00 >> (glyph.width % 8));
       }
       if (!reader.Next(line) || line != "ENDCHAR") reader.Fail("a bitmap longer than its BBX");
+      last = line;
       return;
     } else if (line == "ENDCHAR") {
       if (glyph.width > 0 && glyph.height > 0) reader.Fail("a glyph without its bitmap");
+      last = line;
       return;
     }
   }
@@ -144,8 +157,20 @@ bool BdfFont::IsCellFont() const {
 }
 bool BdfFont::IsWide() const { return EqualsIgnoringCase(addStyle, "wide"); }
 
-BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyphs) {
-  BdfFont font;
+namespace {
+
+// The STARTCHAR line's name: the rest of the line.
+std::string RecordName(std::string_view line) {
+  return line == "STARTCHAR" ? std::string() : std::string(After(line, "STARTCHAR"));
+}
+
+bool IsStartChar(std::string_view line) { return StartsWith(line, "STARTCHAR") || line == "STARTCHAR"; }
+
+// The header into `font`; with `glyphs`, every record after it to `record` and the CHARS
+// count to `chars`.
+template <typename OnRecord>
+void ReadFont(std::string_view text, const std::string& source, bool glyphs, BdfFont& font, int32_t& chars,
+              OnRecord&& record) {
   Reader reader(text, source);
   std::string_view line;
   if (!reader.Next(line) || !StartsWith(line, "STARTFONT")) reader.Fail("not a BDF font");
@@ -188,22 +213,58 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyp
   if (!pixels || font.pixelSize <= 0) reader.Fail("a BDF font without its PIXEL_SIZE");
   if (!ascent || !descent) reader.Fail("a BDF font without its FONT_ASCENT and FONT_DESCENT");
   if (!properties) reader.Fail("a BDF font without ENDPROPERTIES");
-  if (!glyphs) return font;
+  if (!glyphs) return;
   while (reader.Next(line)) {
     if (StartsWith(line, "CHARS")) {
-      int32_t count = 0;
-      reader.Numbers(After(line, "CHARS"), &count, 1);
-      font.glyphs.reserve(static_cast<size_t>(std::clamp(count, 0, 1 << 20)));
-    } else if (StartsWith(line, "STARTCHAR") || line == "STARTCHAR") {
+      reader.Numbers(After(line, "CHARS"), &chars, 1);
+    } else if (IsStartChar(line)) {
+      const size_t from = reader.LineStart();
+      const std::string_view start = line;
       BdfGlyph glyph;
       bool encoded = false;
-      ReadGlyph(reader, glyph, encoded);
-      if (encoded) font.glyphs.push_back(std::move(glyph));
+      ReadGlyph(reader, glyph, encoded, line);
+      record(start, reader.Since(from, line), glyph, encoded);
     } else if (line == "ENDFONT") {
-      return font;
+      return;
     }
   }
   reader.Fail("a BDF font without ENDFONT");
+}
+
+}  // namespace
+
+BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyphs) {
+  BdfFont font;
+  int32_t chars = 0;
+  ReadFont(text, source, glyphs, font, chars,
+           [&](std::string_view, std::string_view, BdfGlyph& glyph, bool encoded) {
+             if (font.glyphs.empty()) font.glyphs.reserve(static_cast<size_t>(std::clamp(chars, 0, 1 << 20)));
+             if (encoded) font.glyphs.push_back(std::move(glyph));
+           });
+  return font;
+}
+
+BdfRecords ParseBdfRecords(std::string_view text, const std::string& source) {
+  BdfRecords out;
+  ReadFont(text, source, true, out.Header, out.Chars,
+           [&](std::string_view start, std::string_view recordText, BdfGlyph& glyph, bool encoded) {
+             out.Records.push_back(BdfRecord{RecordName(start), std::move(glyph), encoded, recordText});
+           });
+  return out;
+}
+
+BdfRecord ParseBdfRecord(std::string_view text, const std::string& source) {
+  Reader reader(text, source);
+  std::string_view line;
+  if (!reader.Next(line) || !IsStartChar(line)) reader.Fail("not a glyph's record");
+  BdfRecord r;
+  r.Name = RecordName(line);
+  ReadGlyph(reader, r.Glyph, r.Encoded, line);
+  r.Text = reader.Since(0, line);
+  std::string_view rest;
+  while (reader.Next(rest))
+    if (!rest.empty()) reader.Fail("more than one glyph's record");
+  return r;
 }
 
 BdfFont ReadBdfFont(const std::string& path, bool glyphs) {

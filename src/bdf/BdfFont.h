@@ -74,4 +74,28 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyp
 // The same from a file; raises IoError when it cannot be read.
 BdfFont ReadBdfFont(const std::string& path, bool glyphs = true);
 
+// One glyph's record as a text holds it: the name after STARTCHAR, its value, whether its
+// ENCODING is a code point (a font's glyphs leave the others out) and its text, STARTCHAR to
+// ENDCHAR without the line break after it.
+struct BdfRecord {
+  std::string Name;
+  BdfGlyph Glyph;
+  bool Encoded = false;
+  std::string_view Text;  // a view into the text read
+};
+
+// A BDF font's text as it lies: the header's values, the count its CHARS line gives (-1
+// without one) and every record, encoded or not, in the text's order. Raises what
+// ParseBdfFont raises.
+struct BdfRecords {
+  BdfFont Header;  // without glyphs
+  int32_t Chars = -1;
+  std::vector<BdfRecord> Records;
+};
+BdfRecords ParseBdfRecords(std::string_view text, const std::string& source);
+
+// A glyph's record alone, STARTCHAR to ENDCHAR (blank lines may follow it); raises
+// EngineError for anything else.
+BdfRecord ParseBdfRecord(std::string_view text, const std::string& source);
+
 }  // namespace tarvik

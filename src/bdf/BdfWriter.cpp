@@ -1,9 +1,12 @@
 #include "bdf/BdfWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+
+#include "core/EngineError.h"
 
 namespace tarvik {
 namespace {
@@ -175,6 +178,34 @@ std::string BdfText(const BdfFont& font, int nameDigits) {
   }
   out += "ENDFONT\n";
   return out;
+}
+
+std::string RenameBdfFamily(std::string_view bdf, const std::string& family) {
+  std::string renamed;
+  renamed.reserve(bdf.size() + 64);
+  size_t at = 0;
+  while (at < bdf.size()) {
+    const size_t end = std::min(bdf.find('\n', at), bdf.size());
+    const std::string_view line = bdf.substr(at, end - at);
+    if (line == "ENDPROPERTIES") {
+      renamed.append(bdf.substr(at));
+      return renamed;
+    }
+    if (line.rfind("FONT ", 0) == 0) {
+      // -FOUNDRY-FAMILY-...: the family is the second field.
+      const size_t first = line.find('-'), second = line.find('-', first + 1);
+      const size_t third = second == std::string_view::npos ? second : line.find('-', second + 1);
+      if (third == std::string_view::npos) throw EngineError("a BDF font without an XLFD name");
+      renamed.append(line.substr(0, second + 1)).append(family).append(line.substr(third));
+    } else if (line.rfind("FAMILY_NAME ", 0) == 0) {
+      renamed.append("FAMILY_NAME \"").append(family).append("\"");
+    } else {
+      renamed.append(line);
+    }
+    if (end < bdf.size()) renamed += '\n';
+    at = end + 1;
+  }
+  throw EngineError("a BDF font without ENDPROPERTIES");
 }
 
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bdf/BdfFont.h"
 
@@ -25,5 +26,10 @@ std::string BdfHeaderText(const BdfFont& font, int32_t chars);
 
 // The whole font: header, every glyph of `font.glyphs` and ENDFONT.
 std::string BdfText(const BdfFont& font, int nameDigits);
+
+// A BDF font as an installation carries it: the family in its FONT name and FAMILY_NAME
+// property replaced, everything else as it was. Raises EngineError for text that is not a BDF
+// font of the program's.
+std::string RenameBdfFamily(std::string_view bdf, const std::string& family);
 
 }  // namespace tarvik

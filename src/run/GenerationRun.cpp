@@ -289,7 +289,6 @@ void GenerationRun::WriteSizesInTurn() {
   }
   fonts_ = writer.Fonts();
   batchLines_ = writer.BatchLines();
-  lastRecord_ = writer.GlyphRecord();
 }
 
 // Several sizes at once, one a thread, the largest first (they take longest); each with an

@@ -173,8 +173,6 @@ class GenerationRun {
   void SetFontSink(FontWriter::FontSink sink) { sink_ = std::move(sink); }
   // No files at all: the fonts only go to the sink (FontWriter::WriteToMemory).
   void WriteToMemory(bool memoryOnly) { memoryOnly_ = memoryOnly; }
-  // The record of the last glyph written, of a run of one size at a time.
-  const std::string& LastGlyphRecord() const { return lastRecord_; }
 
  private:
   void WriteSizesInTurn();
@@ -190,7 +188,6 @@ class GenerationRun {
   std::vector<std::string> batchLines_;  // the joins of the finished fonts
   FontWriter::FontSink sink_;
   bool memoryOnly_ = false;
-  std::string lastRecord_;
 };
 
 }  // namespace tarvik

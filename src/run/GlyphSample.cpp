@@ -1,22 +1,8 @@
 #include "run/GlyphSample.h"
 
-#include <charconv>
-#include <string_view>
+#include "bdf/BdfWriter.h"
 
 namespace tarvik {
-namespace {
-
-// The first number of the record's SWIDTH line.
-int32_t RecordSWidth(std::string_view record) {
-  constexpr std::string_view kKey = "\nSWIDTH ";
-  const size_t at = record.find(kKey);
-  int32_t value = 0;
-  if (at != std::string_view::npos)
-    std::from_chars(record.data() + at + kKey.size(), record.data() + record.size(), value);
-  return value;
-}
-
-}  // namespace
 
 bool SampleGlyph::Ink(int32_t x, int32_t y) const {
   if (y < 0 || y >= static_cast<int32_t>(Rows.size())) return false;
@@ -62,22 +48,17 @@ GlyphSample SampleGlyphs(const RunRequest& request, int32_t size, const std::u32
   NullProgress quiet;
   GenerationRun run(r, quiet);
   GlyphSample sample;
-  char32_t last = 0;
+  // The record of the font's last glyph (the highest code), as the BDF writer writes it.
   run.SetFontSink([&](const BdfFont& font, const FontFiles&) {
     sample = SampleOf(font);
-    last = font.glyphs.empty() ? 0 : font.glyphs.back().code;
+    if (font.glyphs.empty()) return;
+    const BdfGlyph& last = font.glyphs.back();
+    SampleGlyph& glyph = sample.Glyphs.at(last.code);
+    glyph.Record = GlyphRecordText(last, kShortGlyphNames);
+    glyph.SWidth = last.SWidth;
   });
   run.WriteToMemory(true);
   run.WriteFonts();
-  // The writer keeps the record of the glyph it wrote last: the font's last.
-  if (!sample.Glyphs.empty()) {
-    SampleGlyph& glyph = sample.Glyphs.rbegin()->second;
-    if (glyph.Code == last) {
-      glyph.Record = run.LastGlyphRecord();
-      if (!glyph.Record.empty() && glyph.Record.back() == '\n') glyph.Record.pop_back();
-      glyph.SWidth = RecordSWidth(glyph.Record);
-    }
-  }
   return sample;
 }
 

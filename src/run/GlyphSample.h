@@ -14,8 +14,9 @@ namespace tarvik {
 // One glyph as the font holds it.
 struct SampleGlyph {
   char32_t Code = 0;
-  // STARTCHAR to ENDCHAR, lines joined by '\n', no final line break, and the record's
-  // SWIDTH: of the last glyph of the font (the highest code) only; empty and 0 otherwise.
+  // The glyph's record as the BDF writer writes it into the font, STARTCHAR to ENDCHAR with
+  // no final line break, and its SWIDTH: of the last glyph of the font (the highest code)
+  // only; empty and 0 otherwise.
   std::string Record;
   int32_t SWidth = 0;
   int32_t DWidth = 0;                                 // the advance in pixels

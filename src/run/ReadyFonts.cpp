@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "bdf/BdfFont.h"
+#include "bdf/BdfWriter.h"
 #include "bdf/FontWriter.h"
 #include "bdf/OpenTypeFont.h"
 #include "core/FileNames.h"
@@ -172,34 +173,6 @@ std::string CellFontSpacingRule(const std::string& otbFamily) {
 }
 
 std::string WideFamilyName(const std::string& installedFamily) { return installedFamily + " Wide"; }
-
-std::string RenameBdfFamily(std::string_view bdf, const std::string& family) {
-  std::string renamed;
-  renamed.reserve(bdf.size() + 64);
-  size_t at = 0;
-  while (at < bdf.size()) {
-    const size_t end = std::min(bdf.find('\n', at), bdf.size());
-    const std::string_view line = bdf.substr(at, end - at);
-    if (line == "ENDPROPERTIES") {
-      renamed.append(bdf.substr(at));
-      return renamed;
-    }
-    if (line.rfind("FONT ", 0) == 0) {
-      // -FOUNDRY-FAMILY-...: the family is the second field.
-      const size_t first = line.find('-'), second = line.find('-', first + 1);
-      const size_t third = second == std::string_view::npos ? second : line.find('-', second + 1);
-      if (third == std::string_view::npos) throw EngineError("a BDF font without an XLFD name");
-      renamed.append(line.substr(0, second + 1)).append(family).append(line.substr(third));
-    } else if (line.rfind("FAMILY_NAME ", 0) == 0) {
-      renamed.append("FAMILY_NAME \"").append(family).append("\"");
-    } else {
-      renamed.append(line);
-    }
-    if (end < bdf.size()) renamed += '\n';
-    at = end + 1;
-  }
-  throw EngineError("a BDF font without ENDPROPERTIES");
-}
 
 std::string SizeOtbFileName(const std::string& bdfName) { return SizeFileName(bdfName, FontFile::SizeOtb); }
 

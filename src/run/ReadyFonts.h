@@ -109,11 +109,6 @@ std::string CellFontSpacingRule(const std::string& otbFamily);
 // the narrow and the wide font of a size and style for one request.
 std::string WideFamilyName(const std::string& installedFamily);
 
-// A BDF font as an installation carries it: the family in its FONT name and FAMILY_NAME
-// property replaced, everything else as it was. Raises EngineError for text that is not a BDF
-// font of the program's.
-std::string RenameBdfFamily(std::string_view bdf, const std::string& family);
-
 // The finished fonts of one run, as the run's front end knows them.
 struct RunFonts {
   std::string directory;  // the output directory (absolute)

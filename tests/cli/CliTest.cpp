@@ -37,11 +37,27 @@ struct Result {
   std::string out, err;
 };
 
-// The value of a header line such as "PIXEL_SIZE 16".
+// A header value of the font as the program's BDF reader reads it, by its property's name
+// (a string without its quotes), and the count of its CHARS line.
 std::string Property(const std::string& bdf, const std::string& key) {
-  for (const std::string& line : Lines(bdf.substr(0, bdf.find("STARTCHAR"))))
-    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-  return "<none>";
+  const tarvik::BdfRecords font = tarvik::ParseBdfRecords(bdf, "font");
+  const tarvik::BdfFont& h = font.Header;
+  const std::map<std::string, std::string> values = {
+      {"FONT", h.name},
+      {"FAMILY_NAME", h.family},
+      {"WEIGHT_NAME", h.weight},
+      {"SLANT", h.slant},
+      {"ADD_STYLE_NAME", h.addStyle},
+      {"SPACING", h.spacing},
+      {"CHARSET_REGISTRY", h.registry},
+      {"PIXEL_SIZE", std::to_string(h.pixelSize)},
+      {"POINT_SIZE", std::to_string(h.PointSize)},
+      {"RESOLUTION_X", std::to_string(h.ResolutionX)},
+      {"RESOLUTION_Y", std::to_string(h.ResolutionY)},
+      {"CHARS", std::to_string(font.Chars)},
+  };
+  const auto it = values.find(key);
+  return it == values.end() ? "<none>" : it->second;
 }
 
 class CliTest : public ::testing::Test {
@@ -116,9 +132,10 @@ TEST_F(CliTest, DefaultsWriteTheLatinFontsOfNineToNineteenPoints) {
     const fs::path& file = files[size - 9];
     EXPECT_EQ(file, work / ("gulim" + std::to_string(size) + "e.bdf"));
     const std::string bdf = ReadFile(file);
-    EXPECT_EQ(Property(bdf, "SIZE"), std::to_string(heights[size - 9]) + " 72 72");
+    EXPECT_EQ(Property(bdf, "PIXEL_SIZE"), std::to_string(heights[size - 9]));  // and so SIZE
+    EXPECT_EQ(Property(bdf, "RESOLUTION_Y"), "72");
     EXPECT_EQ(Property(bdf, "POINT_SIZE"), std::to_string(size * 10));
-    EXPECT_EQ(Property(bdf, "FAMILY_NAME"), "\"gulim\"");
+    EXPECT_EQ(Property(bdf, "FAMILY_NAME"), "gulim");
     EXPECT_EQ(Property(bdf, "CHARS"), "96");
     ExpectBdftopcfAccepts(file);
   }
@@ -135,8 +152,8 @@ TEST_F(CliTest, HangulFontWithStyleAndGrCodes) {
   EXPECT_NE(Lines(bdf)[1].find("-MS Windows-Test-bold-i-normal--"), std::string::npos);
   EXPECT_TRUE(Lines(bdf)[1].ends_with("-ksc5601.1987-1"));
   EXPECT_EQ(Property(bdf, "CHARS"), "9024");
-  EXPECT_EQ(Property(bdf, "WEIGHT_NAME"), "\"bold\"");
-  EXPECT_EQ(Property(bdf, "SLANT"), "\"i\"");
+  EXPECT_EQ(Property(bdf, "WEIGHT_NAME"), "bold");
+  EXPECT_EQ(Property(bdf, "SLANT"), "i");
   EXPECT_NE(bdf.find("STARTCHAR char0xA1A0\n"), std::string::npos);
   EXPECT_NE(bdf.find("STARTCHAR char0xFEFF\n"), std::string::npos);
   ExpectBdftopcfAccepts(files[0]);
@@ -165,8 +182,8 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
   const std::string font = ReadFile(files[0]);
   for (int32_t code : {44032, 46624, 55203})  // 가, 똠 (not in KS X 1001), 힣
     EXPECT_NE(font.find("\nENCODING " + std::to_string(code) + "\n"), std::string::npos) << code;
-  EXPECT_EQ(Property(font, "CHARSET_REGISTRY"), "\"iso10646\"");
-  EXPECT_EQ(Property(font, "SPACING"), "\"c\"");  // the window's pitch test finds it fixed
+  EXPECT_EQ(Property(font, "CHARSET_REGISTRY"), "iso10646");
+  EXPECT_EQ(Property(font, "SPACING"), "c");  // the window's pitch test finds it fixed
   ExpectBdftopcfAccepts(files[0]);
 
   // --chars: its characters and the space, in code-point order; a line feed and a
@@ -306,21 +323,21 @@ TEST_F(CliTest, EachOptionReachesTheFonts) {
   struct Case {
     std::vector<std::string> args;
     std::string file;                          // under the work directory
-    std::map<std::string, std::string> props;  // header lines expected
+    std::map<std::string, std::string> props;  // header values expected
   };
   const Case cases[] = {
-      {{"-s", "8", "-b"}, "gulim8eb.bdf", {{"WEIGHT_NAME", "\"bold\""}, {"SLANT", "\"r\""}}},
-      {{"-s", "8", "--italic"}, "gulim8ei.bdf", {{"WEIGHT_NAME", "\"medium\""}, {"SLANT", "\"i\""}}},
+      {{"-s", "8", "-b"}, "gulim8eb.bdf", {{"WEIGHT_NAME", "bold"}, {"SLANT", "r"}}},
+      {{"-s", "8", "--italic"}, "gulim8ei.bdf", {{"WEIGHT_NAME", "medium"}, {"SLANT", "i"}}},
       {{"-s", "8", "--control-codes"}, "gulim8e.bdf", {{"CHARS", "128"}}},
-      {{"-s", "8", "--name", "Foo2"}, "Foo28e.bdf", {{"FAMILY_NAME", "\"Foo2\""}}},
+      {{"-s", "8", "--name", "Foo2"}, "Foo28e.bdf", {{"FAMILY_NAME", "Foo2"}}},
       {{"--sizes=12", "--dpi", "72"}, "gulim12e.bdf", {{"PIXEL_SIZE", "12"}, {"POINT_SIZE", "120"}}},
       {{"--dpi", "120", "-s", "9"}, "gulim9e.bdf", {{"PIXEL_SIZE", "15"}}},
       // 14 pixels are 10.5 points, drawn at 11 points: 15 pixels.
       {{"-p", "14"}, "gulim11e.bdf", {{"PIXEL_SIZE", "15"}, {"POINT_SIZE", "110"}}},
       {{"--pixels", "16"}, "gulim12e.bdf", {{"PIXEL_SIZE", "16"}}},
-      {{"-s", "8", "-f", "DejaVu Sans"}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "\"DejaVuSans\""}}},
-      {{"-s", "8", "-f", "dejavu sans"}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "\"DejaVuSans\""}}},
-      {{"-s", "8", "-f", dejavu.File}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "\"DejaVuSans\""}}},
+      {{"-s", "8", "-f", "DejaVu Sans"}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "DejaVuSans"}}},
+      {{"-s", "8", "-f", "dejavu sans"}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "DejaVuSans"}}},
+      {{"-s", "8", "-f", dejavu.File}, "DejaVuSans8e.bdf", {{"FAMILY_NAME", "DejaVuSans"}}},
       {{"-s", "8", "--no-latin", "--latin", "-q"}, "gulim8e.bdf", {{"CHARS", "96"}}},
       {{"-s", "8", "-o", "a/b c"}, "a/b c/gulim8e.bdf", {{"CHARS", "96"}}},
   };
@@ -508,8 +525,8 @@ TEST_F(CliTest, NarrowAndWideCellFontsLieSideBySide) {
   ASSERT_EQ(wide.status, 0) << wide.err;
   const std::string narrowFont = ReadFile(work / "NanumGothicCoding12u.bdf");
   const std::string wideFont = ReadFile(work / "NanumGothicCoding12uw.bdf");
-  EXPECT_EQ(Property(narrowFont, "ADD_STYLE_NAME"), "\"\"");
-  EXPECT_EQ(Property(wideFont, "ADD_STYLE_NAME"), "\"wide\"");
+  EXPECT_EQ(Property(narrowFont, "ADD_STYLE_NAME"), "");
+  EXPECT_EQ(Property(wideFont, "ADD_STYLE_NAME"), "wide");
   EXPECT_NE(Property(narrowFont, "FONT"), Property(wideFont, "FONT"));
   const std::string fontsDir = ReadFile(work / "fonts.dir");
   EXPECT_NE(fontsDir.find("-nanumgothiccoding-medium-r-normal--16-160-72-72-c-80-iso10646-1"),

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "platform/TextFile.h"
 #include "run/GenerationRun.h"
 
@@ -302,15 +303,12 @@ TEST_F(SafeOutputTest, AFaceTallerThanTheCanvasIsWrittenAtEverySize) {
   const Result r = Run({"-f", tall.string(), "-n", "Tall", "-s", "39-40", "-q", "-o", out.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  const std::string font = ReadFile(out / "Tall40e.bdf");
-  const size_t ascent = font.find("FONT_ASCENT ");
-  ASSERT_NE(ascent, std::string::npos);
-  EXPECT_EQ(std::stoi(font.substr(ascent + 12)), 12 * 53);  // twelve ems of 53 pixels
-  size_t records = 0;
-  for (size_t at = font.find("STARTCHAR"); at != std::string::npos; at = font.find("STARTCHAR", at + 1))
-    ++records;
-  EXPECT_EQ(records, 96u);
-  EXPECT_NE(font.find("ENDFONT"), std::string::npos);
+  // The whole font, to ENDFONT, as the program's BDF reader reads it.
+  const std::string text = ReadFile(out / "Tall40e.bdf");
+  const tarvik::BdfRecords font = tarvik::ParseBdfRecords(text, "Tall40e.bdf");
+  EXPECT_EQ(font.Header.ascent, 12 * 53);  // twelve ems of 53 pixels
+  EXPECT_EQ(font.Records.size(), 96u);
+  EXPECT_EQ(font.Chars, 96);
 }
 
 // A line break in the directory's name would have become script lines of its own.

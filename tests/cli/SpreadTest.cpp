@@ -116,17 +116,20 @@ ReferenceFace Reference(const Job& run) {
   return ref;
 }
 
-// A BDF font: its glyphs as the program's reader gives them, its header's lines.
+// A BDF font: its header's values and its glyphs, as the program's reader gives them.
 struct BdfFont {
   std::string name;
-  std::map<std::string, std::string> properties;  // also SIZE, FONTBOUNDINGBOX, CHARS
+  tarvik::BdfFont header;  // the header's values, without glyphs
   std::vector<tarvik::BdfGlyph> records;
 };
 
 BdfFont ReadBdf(const fs::path& file) {
   const std::string text = testsupport::ReadFile(file);
   tarvik::BdfFont parsed = tarvik::ParseBdfFont(text, file.string());
-  return {parsed.name, testsupport::BdfHeaderLines(text), std::move(parsed.glyphs)};
+  std::vector<tarvik::BdfGlyph> glyphs = std::move(parsed.glyphs);
+  parsed.glyphs.clear();
+  std::string name = parsed.name;
+  return {std::move(name), std::move(parsed), std::move(glyphs)};
 }
 
 std::vector<std::string> Fields(const std::string& xlfd) {
@@ -218,11 +221,8 @@ TEST_F(SpreadTest, HeadersSayWhatTheGlyphsHold) {
     SCOPED_TRACE(w.file.string());
     const BdfFont font = ReadBdf(w.file);
     ASSERT_FALSE(font.records.empty());
-    std::istringstream fbb(font.properties.at("FONTBOUNDINGBOX"));
-    int fw = 0, fh = 0, fx = 0, fy = 0;
-    fbb >> fw >> fh >> fx >> fy;
-    const int ascent = std::stoi(font.properties.at("FONT_ASCENT"));
-    const int descent = std::stoi(font.properties.at("FONT_DESCENT"));
+    const auto [fw, fh, fx, fy] = font.header.BoundingBox;
+    const int ascent = font.header.ascent, descent = font.header.descent;
     int64_t sum = 0;
     int narrowest = font.records[0].advance, widest = narrowest;
     bool inCells = true, tight = false;
@@ -240,17 +240,17 @@ TEST_F(SpreadTest, HeadersSayWhatTheGlyphsHold) {
     EXPECT_TRUE(tight) << "the box's left edge is some glyph's";
     const auto fields = Fields(font.name);
     ASSERT_EQ(fields.size(), 14u) << font.name;
-    EXPECT_EQ(fields[6], font.properties.at("PIXEL_SIZE"));
+    EXPECT_EQ(fields[6], std::to_string(font.header.pixelSize));
     EXPECT_EQ(fields[6], std::to_string(w.run.pixels));
     const int64_t n = static_cast<int64_t>(font.records.size());
-    EXPECT_EQ(fields[11], font.properties.at("AVERAGE_WIDTH"));
+    EXPECT_EQ(fields[11], std::to_string(font.header.AverageWidth));
     EXPECT_EQ(fields[11], std::to_string((sum * 20 + n) / (2 * n)));  // ROUND(10 * mean)
     const bool twoCells = w.charset != Charset::Latin && widest == 2 * narrowest;
     const std::string spacing = narrowest > 0 && (narrowest == widest || twoCells) && inCells ? "c"
                                 : narrowest == widest                                         ? "m"
                                                                                               : "p";
     EXPECT_EQ(fields[10], spacing);
-    EXPECT_EQ(font.properties.at("SPACING"), "\"" + spacing + "\"");
+    EXPECT_EQ(font.header.spacing, spacing);
   }
 }
 

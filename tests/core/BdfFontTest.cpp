@@ -90,6 +90,77 @@ TEST(BdfFontTest, NamesTheFileTheLineAndTheFault) {
   }
 }
 
+// The records as the text holds them: names, unencoded ones too, and their texts to ENDCHAR
+// whatever the line ends; the header read as ParseBdfFont reads it.
+TEST(BdfFontTest, RecordsAreReadWithTheirNamesAndTexts) {
+  const std::string a = "STARTCHAR a\r\nENCODING 65\r\nDWIDTH 6 0\r\nBBX 3 1 0 0\r\nBITMAP\r\nE0\r\nENDCHAR";
+  const std::string unencoded = "STARTCHAR\nENCODING -1\nBBX 0 0 0 0\nENDCHAR";
+  const std::string text = std::string(kHeader) + "CHARS 2\n" + a + "\r\n" + unencoded + "\nENDFONT\n";
+  const tarvik::BdfRecords read = tarvik::ParseBdfRecords(text, "t.bdf");
+  EXPECT_TRUE(read.Header == ParseBdfFont(kHeader, "t.bdf", false));
+  EXPECT_EQ(read.Chars, 2);
+  ASSERT_EQ(read.Records.size(), 2u);
+  EXPECT_EQ(read.Records[0].Name, "a");
+  EXPECT_TRUE(read.Records[0].Encoded);
+  EXPECT_EQ(read.Records[0].Glyph.code, U'A');
+  EXPECT_EQ(read.Records[0].Glyph.rows, std::vector<uint8_t>{0xE0});
+  EXPECT_EQ(read.Records[0].Text, a);
+  EXPECT_EQ(read.Records[1].Name, "");
+  EXPECT_FALSE(read.Records[1].Encoded);
+  EXPECT_EQ(read.Records[1].Text, unencoded);
+  EXPECT_EQ(tarvik::ParseBdfRecords(std::string(kHeader) + "ENDFONT\n", "t.bdf").Chars, -1);
+}
+
+// A record alone, as the writer makes it, reads back as its glyph; anything but one whole
+// record is refused.
+TEST(BdfFontTest, OneRecordReadsBackAsTheWrittenGlyph) {
+  tarvik::BdfGlyph glyph;
+  glyph.code = U'\uAC00';
+  glyph.advance = 16, glyph.SWidth = 1000;
+  glyph.width = 10, glyph.height = 2, glyph.xOff = -1, glyph.yOff = -3;
+  glyph.rows = {0x80, 0x40, 0x01, 0xC0};
+  const std::string record = tarvik::GlyphRecordText(glyph, tarvik::kShortGlyphNames);
+  const tarvik::BdfRecord read = tarvik::ParseBdfRecord(record, "record");
+  EXPECT_TRUE(read.Glyph == glyph);
+  EXPECT_TRUE(read.Encoded);
+  EXPECT_EQ(read.Name, "char0xAC00");
+  EXPECT_EQ(read.Text, record);
+  EXPECT_TRUE(tarvik::ParseBdfRecord(record + "\n\n", "record").Glyph == glyph);
+  const struct {
+    std::string text, says;
+  } faults[] = {
+      {"", "record:0: not a glyph's record"},
+      {"ENCODING 65\n" + record, "record:1: not a glyph's record"},
+      {record + "\n" + record, "record:10: more than one glyph's record"},
+      {record.substr(0, record.find("01C0")) + "ENDCHAR", "record:8: a bitmap shorter than its BBX"},
+  };
+  for (const auto& f : faults) {
+    try {
+      tarvik::ParseBdfRecord(f.text, "record");
+      ADD_FAILURE() << "read: " << f.says;
+    } catch (const tarvik::EngineError& e) {
+      EXPECT_NE(std::string(e.what()).find(f.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+// An installed copy's family: the FONT name's field and FAMILY_NAME replaced, every other
+// byte kept; text that is no font of the program's is refused.
+TEST(BdfWriterTest, RenamingTheFamilyKeepsEveryOtherByte) {
+  const std::string glyphs = "CHARS 0\nENDFONT\n";
+  const std::string text =
+      "STARTFONT 2.1\nFONT -MS Windows-Mono-medium-r-normal--12-90-72-72-p-72-iso8859-1\n"
+      "SIZE 12 72 72\nSTARTPROPERTIES 2\nFAMILY_NAME \"Mono\"\nPIXEL_SIZE 12\nENDPROPERTIES\n" +
+      glyphs;
+  EXPECT_EQ(tarvik::RenameBdfFamily(text, "Mono Wide"),
+            "STARTFONT 2.1\nFONT -MS Windows-Mono Wide-medium-r-normal--12-90-72-72-p-72-iso8859-1\n"
+            "SIZE 12 72 72\nSTARTPROPERTIES 2\nFAMILY_NAME \"Mono Wide\"\nPIXEL_SIZE 12\nENDPROPERTIES\n" +
+                glyphs);
+  EXPECT_THROW(tarvik::RenameBdfFamily("STARTFONT 2.1\nFONT fixed\nENDPROPERTIES\n", "x"),
+               tarvik::EngineError);
+  EXPECT_THROW(tarvik::RenameBdfFamily(text.substr(0, text.find("ENDPROPERTIES")), "x"), tarvik::EngineError);
+}
+
 // The writer's rows: every byte value as its two digits, in rows of every length around the
 // four bytes written at once; the reader takes back what the writer wrote.
 TEST(BdfWriterTest, RowsHoldEveryByteAndReadBack) {

@@ -43,16 +43,21 @@ struct Record {
 };
 
 struct CellBdf {
-  std::map<std::string, std::string> properties;
+  tarvik::BdfFont header;  // the header's values
+  int32_t chars = -1;      // its CHARS
   std::map<char32_t, Record> glyphs;
   std::vector<char32_t> order;
 };
 
-// The glyphs as the program's BDF reader gives them, the header's lines beside them.
+// The header and the glyphs as the program's BDF reader gives them.
 CellBdf Parse(const std::string& text) {
   CellBdf font;
-  font.properties = testsupport::BdfHeaderLines(text);
-  for (tarvik::BdfGlyph& g : tarvik::ParseBdfFont(text, "cell font").glyphs) {
+  tarvik::BdfRecords read = tarvik::ParseBdfRecords(text, "cell font");
+  font.header = std::move(read.Header);
+  font.chars = read.Chars;
+  for (tarvik::BdfRecord& r : read.Records) {
+    EXPECT_TRUE(r.Encoded) << r.Name;
+    tarvik::BdfGlyph& g = r.Glyph;
     font.order.push_back(g.code);
     font.glyphs[g.code] = Record{g.advance, g.width, g.height, g.xOff, g.yOff, std::move(g.rows)};
   }
@@ -64,8 +69,6 @@ std::string Hex(char32_t code) {
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
   return text;
 }
-
-int Int(const CellBdf& font, const std::string& key) { return std::stoi(font.properties.at(key)); }
 
 // The ink of a record as (row from the cell's top, column) pairs.
 std::set<std::pair<int, int>> InkOf(const Record& r, int ascent) {
@@ -191,22 +194,22 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
     const Written written = Write(c, size);
     const CellBdf& f = written.font;
     const int w = written.plan.cell.Width;
-    const int ascent = Int(f, "FONT_ASCENT"), descent = Int(f, "FONT_DESCENT");
+    const int ascent = f.header.ascent, descent = f.header.descent;
     const int height = ascent + descent;
 
-    EXPECT_EQ(f.properties.at("SPACING"), "\"c\"");
-    EXPECT_EQ(Int(f, "AVERAGE_WIDTH"), 10 * w);
-    EXPECT_EQ(Int(f, "PIXEL_SIZE"), height);
-    EXPECT_EQ(Int(f, "POINT_SIZE"), 10 * height);
-    EXPECT_EQ(Int(f, "RESOLUTION_X"), 72);
-    EXPECT_EQ(Int(f, "RESOLUTION_Y"), 72);
-    EXPECT_EQ(f.properties.at("SIZE"), std::to_string(height) + " 72 72");
-    EXPECT_EQ(Int(f, "CHARS"), static_cast<int>(f.order.size()));
+    EXPECT_EQ(f.header.spacing, "c");
+    EXPECT_EQ(f.header.AverageWidth, 10 * w);
+    // SIZE is written of PIXEL_SIZE and the resolutions.
+    EXPECT_EQ(f.header.pixelSize, height);
+    EXPECT_EQ(f.header.PointSize, 10 * height);
+    EXPECT_EQ(f.header.ResolutionX, 72);
+    EXPECT_EQ(f.header.ResolutionY, 72);
+    EXPECT_EQ(f.chars, static_cast<int>(f.order.size()));
     const std::string addStyle = c.ambiguous == AmbiguousWidth::Wide ? "wide" : "";
-    EXPECT_EQ(f.properties.at("ADD_STYLE_NAME"), "\"" + addStyle + "\"");
-    EXPECT_EQ(f.properties.at("FONT"), "-MS Windows-Cell-medium-r-normal-" + addStyle + "-" +
-                                           std::to_string(height) + "-" + std::to_string(10 * height) +
-                                           "-72-72-c-" + std::to_string(10 * w) + "-iso10646-1");
+    EXPECT_EQ(f.header.addStyle, addStyle);
+    EXPECT_EQ(f.header.name, "-MS Windows-Cell-medium-r-normal-" + addStyle + "-" + std::to_string(height) +
+                                 "-" + std::to_string(10 * height) + "-72-72-c-" + std::to_string(10 * w) +
+                                 "-iso10646-1");
     EXPECT_EQ(written.file.filename(),
               "Cell" + std::to_string(size) + (c.ambiguous == AmbiguousWidth::Wide ? "uw.bdf" : "u.bdf"));
 
@@ -223,9 +226,7 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
       left = std::min(left, r.x), right = std::max(right, r.x + r.w);
       bottom = std::min(bottom, r.y), top = std::max(top, r.y + r.h);
     }
-    EXPECT_EQ(f.properties.at("FONTBOUNDINGBOX"), std::to_string(right - left) + " " +
-                                                      std::to_string(top - bottom) + " " +
-                                                      std::to_string(left) + " " + std::to_string(bottom));
+    EXPECT_EQ(f.header.BoundingBox, (tarvik::BdfBox{right - left, top - bottom, left, bottom}));
     // What a terminal needs whatever the faces: ASCII, Hangul in two columns, every line glyph.
     for (const char32_t code : {U' ', U'A', U'~', U'가', U'힣', U'\u2500', U'\u259F', U'\u2800', U'\u28FF'})
       EXPECT_TRUE(f.glyphs.count(code)) << Hex(code);

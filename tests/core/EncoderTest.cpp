@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "bdf/BdfWriter.h"
 #include "bdf/FontName.h"
 #include "bdf/GlyphEncoder.h"
@@ -37,15 +39,18 @@ class EncoderTest : public ::testing::Test {
   std::string Hangul(int32_t code) const {
     return GlyphRecordText(EncodeHangulGlyph(glyph, canvas, code), kLongGlyphNames);
   }
-  // Bitmap rows of a record: the lines between BITMAP and ENDCHAR.
+  // Bitmap rows of a record as the BDF reader takes them back, each in hexadecimal.
   static std::vector<std::string> Rows(const std::string& record) {
-    auto lines = Lines(record);
+    const BdfGlyph g = ParseBdfRecord(record, "record").Glyph;
     std::vector<std::string> rows;
-    bool in = false;
-    for (const auto& l : lines) {
-      if (l == "ENDCHAR") break;
-      if (in) rows.push_back(l);
-      if (l == "BITMAP") in = true;
+    for (int32_t r = 0; r < g.height; ++r) {
+      std::string row;
+      for (int32_t b = 0; b < g.RowBytes(); ++b) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", g.rows[static_cast<size_t>(r * g.RowBytes() + b)]);
+        row += digits;
+      }
+      rows.push_back(row);
     }
     return rows;
   }

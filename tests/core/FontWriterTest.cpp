@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "GlyphReference.h"
 #include "TestSupport.h"
+#include "bdf/BdfFont.h"
 #include "bdf/FontWriter.h"
 #include "platform/CodePage.h"
 #include "platform/TextFile.h"
@@ -68,12 +70,18 @@ class FontWriterTest : public ::testing::Test {
         << ReadFile(dir / (stem + "_head.part")) << ReadFile(dir / (stem + "_body.part"));
     return joined;
   }
-  static std::vector<std::string> RecordHeads(const std::string& body) {
+  // The records of the font the script joins from `header`'s parts, as the BDF reader
+  // reads them; their texts stay valid until the next call.
+  std::vector<BdfRecord> Records(const std::string& header) {
+    joined_ = ReadFile(Join(header));
+    return ParseBdfRecords(joined_, header).Records;
+  }
+  std::vector<std::string> RecordHeads(const std::string& header) {
     std::vector<std::string> heads;
-    for (const auto& l : Lines(body))
-      if (l.rfind("STARTCHAR ", 0) == 0) heads.push_back(l.substr(10));
+    for (const BdfRecord& r : Records(header)) heads.push_back(r.Name);
     return heads;
   }
+  std::string joined_;
 };
 
 using testsupport::InkOf;
@@ -142,13 +150,13 @@ TEST_F(FontWriterTest, LatinFontFilesHeaderBodyAndScriptLines) {
   EXPECT_EQ(header.find('\r'), std::string::npos);
   EXPECT_TRUE(body.ends_with("ENDCHAR\nENDFONT\n"));
   EXPECT_TRUE(header.ends_with("CHARS 96\n"));
-  const auto heads = RecordHeads(body);
-  ASSERT_EQ(heads.size(), 96u);
-  EXPECT_EQ(heads.front(), "char0x20");
-  EXPECT_EQ(heads.back(), "char0x7F");
+  const std::vector<BdfRecord> records = Records("Mono9e.bdf");
+  ASSERT_EQ(records.size(), 96u);
+  EXPECT_EQ(records.front().Name, "char0x20");
+  EXPECT_EQ(records.back().Name, "char0x7F");
   // The space: one blank pixel, which every BDF and PCF reader takes.
-  const std::string space = body.substr(0, body.find("ENDCHAR"));
-  EXPECT_NE(space.find("BBX 1 1 0 0\nBITMAP\n00\n"), std::string::npos) << space;
+  const std::string_view space = records.front().Text;
+  EXPECT_NE(space.find("BBX 1 1 0 0\nBITMAP\n00\nENDCHAR"), std::string::npos) << space;
   EXPECT_EQ(body.find("BBX 0 0 0 0"), std::string::npos);
 
   // DejaVu Sans at 12 pixels: ascent 11 and descent 3 (its usWinAscent 1901 and usWinDescent
@@ -209,8 +217,7 @@ TEST_F(FontWriterTest, ControlCodesAndStylesChangeCountsAndNames) {
   settings.Family = "Font1";
   settings.Bold = settings.Italic = true;
   writer().WriteLatinFont(9, 16);
-  const std::string body = ReadFile(dir / "Font19ebi_body.part");
-  const auto heads = RecordHeads(body);
+  const auto heads = RecordHeads("Font19ebi.bdf");
   ASSERT_EQ(heads.size(), 128u);
   EXPECT_EQ(heads.front(), "char0x00");
   const std::string header = ReadFile(dir / "Font19ebi_head.part");
@@ -241,7 +248,9 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
     writer().WriteHangulFont(12, 16);
     const std::string body = ReadFile(dir / "Mono12h_body.part");
     const std::string header = ReadFile(dir / "Mono12h_head.part");
-    const auto heads = RecordHeads(body);
+    const std::vector<BdfRecord> records = Records("Mono12h.bdf");
+    std::vector<std::string> heads;
+    for (const BdfRecord& r : records) heads.push_back(r.Name);
     ASSERT_EQ(heads.size(), 9024u);
     EXPECT_EQ(heads.front(), f.first);
     EXPECT_EQ(heads.back(), f.last);
@@ -267,9 +276,12 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
 
     // The fill cells carry the ideographic space's record under their own codes.
     auto recordOf = [&](const std::string& head) {
-      const size_t at = body.find("STARTCHAR " + head + "\n");
-      const size_t from = body.find("SWIDTH", at);
-      return body.substr(from, body.find("ENDCHAR", at) - from);
+      const auto it =
+          std::find_if(records.begin(), records.end(), [&](const BdfRecord& r) { return r.Name == head; });
+      EXPECT_NE(it, records.end()) << head;
+      BdfGlyph glyph = it == records.end() ? BdfGlyph{} : it->Glyph;
+      glyph.code = 0;  // all but its code
+      return glyph;
     };
     const int base = 0xA1 - f.offset;
     char a0[16], a1[16], ff[16], c9[16];

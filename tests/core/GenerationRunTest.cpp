@@ -76,11 +76,8 @@ Outcome RunAndRead(RunRequest request) {
   o.begun = sink.begun;
   o.written = sink.written;
   std::sort(o.written.begin(), o.written.end());
-  for (const FontFiles& font : run.Fonts()) {
-    std::istringstream header(testsupport::ReadFile(font.Header));
-    for (std::string line; std::getline(header, line);)
-      if (line.rfind("FONT ", 0) == 0) o.headers.push_back(line.substr(5));
-  }
+  for (const FontFiles& font : run.Fonts())
+    if (fs::exists(font.Header)) o.headers.push_back(ReadBdfFont(font.Header, false).name);
   std::sort(o.headers.begin(), o.headers.end());
   return o;
 }
@@ -369,6 +366,11 @@ TEST_F(GenerationRunTest, FontsDrawnInMemoryAreTheWrittenFontsAndMakeNoFile) {
   EXPECT_NE(unicode.find(glyph->Record + "\n"), std::string::npos) << glyph->Record;
   EXPECT_EQ(glyph->Record.rfind("STARTCHAR ", 0), 0u);
   EXPECT_NE(glyph->Record.find("\nSWIDTH " + std::to_string(glyph->SWidth) + " 0\n"), std::string::npos);
+  // A letter's record too: its name is in the font's own short form.
+  const GlyphSample letter = SampleGlyphs(r, 12, U"A");
+  ASSERT_TRUE(letter.Find(U'A'));
+  EXPECT_NE(unicode.find("\n" + letter.Find(U'A')->Record + "\n"), std::string::npos)
+      << letter.Find(U'A')->Record;
   const BdfFont file = ReadBdfFont((dir / "Nanum12u.bdf").string());
   EXPECT_EQ(std::tie(sample.Ascent, sample.Descent), std::tie(file.ascent, file.descent));
   for (const BdfGlyph& g : file.glyphs) {

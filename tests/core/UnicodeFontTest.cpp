@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "TestSupport.h"
 #include "bdf/BdfFont.h"
@@ -27,36 +28,33 @@ using testsupport::Lines;
 using testsupport::ReadFile;
 using testsupport::RunCommand;
 
-// One font: its glyphs as the program's BDF reader gives them, by code, and each glyph's
-// record as the file holds it from the line after ENCODING to ENDCHAR, for comparing bytes.
+// One font as the program's BDF reader reads it: its header's values, its CHARS, its glyphs
+// by code and their codes in the file's order.
 struct ParsedFont {
-  std::map<std::string, std::string> properties;  // header lines by their first word
+  tarvik::BdfFont header;
+  int32_t chars = -1;
   std::map<int32_t, tarvik::BdfGlyph> glyphs;
-  std::map<int32_t, std::string> bodies;
   std::vector<int32_t> order;
 };
 
 ParsedFont Parse(const std::string& text) {
+  tarvik::BdfRecords read = tarvik::ParseBdfRecords(text, "font");
   ParsedFont font;
-  font.properties = testsupport::BdfHeaderLines(text);
-  std::vector<tarvik::BdfGlyph> glyphs = tarvik::ParseBdfFont(text, "font").glyphs;
-  // The records in the file's order, as the reader's glyphs are (every record is encoded).
-  std::vector<std::string> records;
-  for (size_t at = text.find("\nSTARTCHAR "); at != std::string::npos;) {
-    const size_t next = text.find("\nSTARTCHAR ", at + 1);
-    const std::string record = text.substr(at + 1, (next == std::string::npos ? text.size() : next) - at - 1);
-    const size_t from = record.find('\n', record.find("\nENCODING ") + 1) + 1;
-    records.push_back(record.substr(from, record.find("\nENDCHAR") + 1 - from));
-    at = next;
-  }
-  EXPECT_EQ(records.size(), glyphs.size());
-  for (size_t i = 0; i < glyphs.size() && i < records.size(); ++i) {
-    const auto code = static_cast<int32_t>(glyphs[i].code);
+  font.header = std::move(read.Header);
+  font.chars = read.Chars;
+  for (tarvik::BdfRecord& r : read.Records) {
+    EXPECT_TRUE(r.Encoded) << r.Name;
+    const auto code = static_cast<int32_t>(r.Glyph.code);
     font.order.push_back(code);
-    font.bodies[code] = records[i];
-    font.glyphs[code] = std::move(glyphs[i]);
+    font.glyphs[code] = std::move(r.Glyph);
   }
   return font;
+}
+
+// A glyph's record but for its code: its widths, box and bitmap.
+tarvik::BdfGlyph Body(tarvik::BdfGlyph glyph) {
+  glyph.code = 0;
+  return glyph;
 }
 
 bool Installed(const std::string& family) {
@@ -162,9 +160,9 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   const ParsedFont unicode = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
 
-  for (int32_t code = 0xAC00; code <= 0xD7A3; ++code) ASSERT_TRUE(unicode.bodies.count(code)) << code;
-  EXPECT_TRUE(unicode.bodies.count(46624));  // 똠, outside KS X 1001
-  EXPECT_EQ(unicode.properties.at("CHARS"), std::to_string(unicode.order.size()));
+  for (int32_t code = 0xAC00; code <= 0xD7A3; ++code) ASSERT_TRUE(unicode.glyphs.count(code)) << code;
+  EXPECT_TRUE(unicode.glyphs.count(46624));  // 똠, outside KS X 1001
+  EXPECT_EQ(unicode.chars, static_cast<int32_t>(unicode.order.size()));
   // Every character the face's character map has but the controls, surrogates and
   // noncharacters, and the space always.
   const std::set<int32_t> ksx = KsX1001Characters();
@@ -179,11 +177,11 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   EXPECT_EQ(std::set<int32_t>(unicode.order.begin(), unicode.order.end()), expected);
   for (size_t i = 1; i < unicode.order.size(); ++i) ASSERT_LT(unicode.order[i - 1], unicode.order[i]);
 
-  // Every glyph that one of the other two fonts holds is that font's record, byte for byte.
+  // Every glyph that one of the other two fonts holds is that font's record but for its code.
   size_t sharedWithLatin = 0, sharedWithHangul = 0;
-  for (const auto& [code, body] : unicode.bodies) {
+  for (const auto& [code, glyph] : unicode.glyphs) {
     if (code >= 0x20 && code <= 0x7E) {
-      EXPECT_EQ(body, latin.bodies.at(code)) << code;
+      EXPECT_EQ(glyph, latin.glyphs.at(code)) << code;
       ++sharedWithLatin;
     } else if (code > 0xFF) {
       const std::optional<std::string> pair = EncodeCp949Pair(static_cast<char32_t>(code));
@@ -191,7 +189,7 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
       const auto lead = static_cast<unsigned char>((*pair)[0]),
                  trail = static_cast<unsigned char>((*pair)[1]);
       if (lead < 0xA1 || trail < 0xA1) continue;  // a syllable the Hangul font cannot hold
-      EXPECT_EQ(body, hangul.bodies.at(lead * 256 + trail)) << code;
+      EXPECT_EQ(Body(glyph), Body(hangul.glyphs.at(lead * 256 + trail))) << code;
       ++sharedWithHangul;
     }
   }
@@ -200,14 +198,15 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   for (const int32_t code : expected) expectedShared += code > 0xFF && ksx.count(code);
   EXPECT_EQ(sharedWithHangul, expectedShared);
   // A syllable outside KS X 1001 takes the cell of those inside it.
-  const auto metrics = [](const std::string& body) { return body.substr(0, body.find("BITMAP")); };
-  EXPECT_EQ(metrics(unicode.bodies.at(46624)), metrics(hangul.bodies.at(0xB0A1)));
+  const auto metrics = [](const tarvik::BdfGlyph& g) {
+    return std::tie(g.SWidth, g.advance, g.width, g.height, g.xOff, g.yOff);
+  };
+  EXPECT_EQ(metrics(unicode.glyphs.at(46624)), metrics(hangul.glyphs.at(0xB0A1)));
 
   // A character-cell font: every glyph one or two cells of 8 with its ink inside them, so
   // xterm takes Hangul as exactly two of its cells; the average is the mean width.
   double widths = 0;
-  const int ascent = std::stoi(unicode.properties.at("FONT_ASCENT"));
-  const int descent = std::stoi(unicode.properties.at("FONT_DESCENT"));
+  const int ascent = unicode.header.ascent, descent = unicode.header.descent;
   for (const auto& [code, glyph] : unicode.glyphs) {
     const int width = glyph.advance;
     EXPECT_TRUE(width == 8 || width == 16) << code << ": " << width;
@@ -217,22 +216,20 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
     widths += width;
   }
   const std::string average =
-      std::to_string(std::lround(10 * widths / static_cast<double>(unicode.bodies.size())));
-  const std::string& name = unicode.properties.at("FONT");
+      std::to_string(std::lround(10 * widths / static_cast<double>(unicode.glyphs.size())));
+  const std::string& name = unicode.header.name;
   EXPECT_EQ(name, "-MS Windows-NanumGothicCoding-medium-r-normal--16-120-72-72-c-" + average + "-iso10646-1");
-  EXPECT_EQ(unicode.properties.at("SPACING"), "\"c\"");
-  EXPECT_EQ(unicode.properties.at("AVERAGE_WIDTH"), average);
-  EXPECT_EQ(unicode.properties.at("CHARSET_REGISTRY"), "\"iso10646\"");
-  EXPECT_EQ(unicode.properties.at("CHARSET_ENCODING"), "\"1\"");
-  EXPECT_EQ(unicode.properties.at("DEFAULT_CHAR"), "32");
-  EXPECT_EQ(unicode.properties.at("FONTBOUNDINGBOX"), "16 16 0 -3");
+  EXPECT_EQ(unicode.header.spacing, "c");
+  EXPECT_EQ(std::to_string(unicode.header.AverageWidth), average);
+  EXPECT_EQ(unicode.header.registry, "iso10646");
+  EXPECT_EQ(unicode.header.encoding, "1");
+  EXPECT_EQ(unicode.header.DefaultChar, 32);
+  EXPECT_EQ(unicode.header.BoundingBox, (tarvik::BdfBox{16, 16, 0, -3}));
 }
 
 // The box of every record lies inside the font bounding box, and touches each of its sides.
 void ExpectBoxIsTheUnionOfTheGlyphs(const ParsedFont& font) {
-  std::istringstream box(font.properties.at("FONTBOUNDINGBOX"));
-  int w, h, x, y;
-  box >> w >> h >> x >> y;
+  const auto [w, h, x, y] = font.header.BoundingBox;
   int left = 1 << 20, right = -(1 << 20), bottom = 1 << 20, top = -(1 << 20);
   for (const auto& [code, glyph] : font.glyphs) {
     const int bw = glyph.width, bh = glyph.height, bx = glyph.xOff, by = glyph.yOff;
@@ -256,18 +253,18 @@ TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGly
   const fs::path file = Joined();
   const ParsedFont font = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
-  EXPECT_EQ(font.properties.at("SPACING"), "\"p\"");
+  EXPECT_EQ(font.header.spacing, "p");
   // Ten times the mean width of the glyphs written, rounded.
   int64_t widths = 0;
   for (const auto& [code, glyph] : font.glyphs) widths += glyph.advance;
-  const auto n = static_cast<int64_t>(font.bodies.size());
+  const auto n = static_cast<int64_t>(font.glyphs.size());
   const std::string average = std::to_string((widths * 20 + n) / (2 * n));
-  EXPECT_EQ(font.properties.at("AVERAGE_WIDTH"), average);
-  EXPECT_NE(font.properties.at("FONT").find("-i-normal--15-"), std::string::npos);
-  EXPECT_TRUE(font.properties.at("FONT").ends_with("-72-72-p-" + average + "-iso10646-1"));
+  EXPECT_EQ(std::to_string(font.header.AverageWidth), average);
+  EXPECT_NE(font.header.name.find("-i-normal--15-"), std::string::npos);
+  EXPECT_TRUE(font.header.name.ends_with("-72-72-p-" + average + "-iso10646-1"));
   // No Hangul in this face: Latin-1 and the Greek, Cyrillic and signs of KS X 1001 it has.
-  EXPECT_FALSE(font.bodies.count(0xAC00));
-  EXPECT_TRUE(font.bodies.count(0x03A9));  // Ω
+  EXPECT_FALSE(font.glyphs.count(0xAC00));
+  EXPECT_TRUE(font.glyphs.count(0x03A9));  // Ω
   ExpectBoxIsTheUnionOfTheGlyphs(font);
 }
 
@@ -284,7 +281,7 @@ TEST_F(UnicodeFontTest, LimitedToTheCharactersOfAText) {
   ExpectBdftopcfClean(file);
   const std::vector<int32_t> expected = {0x20, 'A', 'B', 'C', 0xAC01, 0xAE00, 0xB620, 0xBC29, 0xD558, 0xD55C};
   EXPECT_EQ(font.order, expected);
-  EXPECT_EQ(font.properties.at("CHARS"), "10");
+  EXPECT_EQ(font.chars, 10);
   ExpectBoxIsTheUnionOfTheGlyphs(font);
 }
 

@@ -16,12 +16,6 @@
 namespace outputtest {
 namespace {
 
-std::string Property(const fs::path& bdf, const std::string& key) {
-  for (const std::string& line : Lines(ReadFile(bdf)))
-    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-  return "<none>";
-}
-
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), ::tolower);
   return s;
@@ -56,14 +50,16 @@ TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
   const auto x = testsupport::RunCommand(Quote(TARVIK_PCF_IN_XVFB) + " " + Quote(out.string()));
   ASSERT_EQ(x.status, 0) << x.output;
   for (const std::string& bdf : fonts) {
-    const std::string name = Lower(Property(out / bdf, "FONT"));
+    const std::string name = Lower(BdfHeader(out / bdf).name);
     const size_t at = x.output.find("name:  " + name + "\n");
     ASSERT_NE(at, std::string::npos) << name << "\n" << x.output;
     const std::string report = x.output.substr(at, x.output.find("name:", at + 1) - at);
     EXPECT_NE(report.find("all chars exist:\tyes"), std::string::npos) << report;
-    EXPECT_NE(report.find("ascent:\t\t" + Property(out / bdf, "FONT_ASCENT") + "\n"), std::string::npos)
+    EXPECT_NE(report.find("ascent:\t\t" + std::to_string(BdfHeader(out / bdf).ascent) + "\n"),
+              std::string::npos)
         << report;
-    EXPECT_NE(report.find("descent:\t\t" + Property(out / bdf, "FONT_DESCENT") + "\n"), std::string::npos)
+    EXPECT_NE(report.find("descent:\t\t" + std::to_string(BdfHeader(out / bdf).descent) + "\n"),
+              std::string::npos)
         << report;
     // The Hangul font holds all 94 rows of 94 characters.
     if (bdf.find('h') != std::string::npos) {
@@ -104,7 +100,7 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
          "</acceptfont></selectfont></fontconfig>\n";
   std::string sizes;
   for (const std::string& bdf : unicode)
-    sizes += (sizes.empty() ? "" : ",") + Property(out / bdf, "PIXEL_SIZE");
+    sizes += (sizes.empty() ? "" : ",") + std::to_string(BdfHeader(out / bdf).pixelSize);
   EXPECT_EQ(testsupport::RunCommand(list).output,
             "Tarvik Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
 
@@ -112,10 +108,10 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
   const std::u32string text = U"한글 ABC 똠";
   for (const std::string& bdf : unicode) {
     const fs::path png = dir / (bdf + ".png");
-    const auto drawn =
-        testsupport::RunCommand(env + " pango-view -q --antialias=none --margin=8 --font=" +
-                                Quote("Tarvik Tvkotb " + Property(out / bdf, "PIXEL_SIZE") + "px") +
-                                " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
+    const auto drawn = testsupport::RunCommand(
+        env + " pango-view -q --antialias=none --margin=8 --font=" +
+        Quote("Tarvik Tvkotb " + std::to_string(BdfHeader(out / bdf).pixelSize) + "px") +
+        " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     const Picture picture = ReadPngInk(png);
     const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(out / bdf);

@@ -25,12 +25,6 @@ std::vector<int> PenPositions(const std::map<uint32_t, BdfGlyph>& glyphs, const 
   return positions;
 }
 
-std::string Property(const fs::path& bdf, const std::string& key) {
-  for (const std::string& line : Lines(ReadFile(bdf)))
-    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-  return "<none>";
-}
-
 // The grey levels of a PNG picture other than black and white, counted; -1 when unreadable.
 int GreyPixels(const fs::path& file) {
   png_image image{};
@@ -111,11 +105,10 @@ TEST_P(InstalledFamilyTest, FontconfigPangoAndQtReachTheUnicodeFontOfEverySizeSp
   for (int points = 9; points <= 19; ++points) {
     const fs::path bdf = dir / "out" / (name + std::to_string(points) + "u.bdf");
     ASSERT_TRUE(fs::exists(bdf)) << bdf;
-    const std::string pixels = Property(bdf, "PIXEL_SIZE");
+    const std::string pixels = std::to_string(BdfHeader(bdf).pixelSize);
     sizes.push_back(pixels);
     bdfOf[pixels] = bdf;
-    EXPECT_EQ(Property(bdf, "FAMILY_NAME"), "\"" + name + "\"")
-        << "the BDF fonts stay as a plain run writes them";
+    EXPECT_EQ(BdfHeader(bdf).family, name) << "the BDF fonts stay as a plain run writes them";
 
     const auto match = testsupport::RunCommand(env + " fc-match -f '%{file}|%{family}' " +
                                                Quote(family + ":pixelsize=" + pixels));

@@ -52,12 +52,6 @@ std::string OtsVerdict(const fs::path& font, const fs::path& scratch) {
   return "";
 }
 
-std::string Property(const fs::path& bdf, const std::string& key) {
-  for (const std::string& line : Lines(ReadFile(bdf)))
-    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-  return "<none>";
-}
-
 int Number(const Values& v, const std::string& key) { return v.count(key) ? std::stoi(v.at(key)) : -99999; }
 
 // The runs whose fonts the tests read: a cell font narrow and regular, wide and bold (both
@@ -160,9 +154,9 @@ TEST_F(OpenTypeTest, EveryTableIsSetFromTheBdfFonts) {
     EXPECT_EQ(Number(v, "proportion"), c.cell ? 9 : 0);  // PANOSE: monospaced
     EXPECT_EQ(Number(v, "widthClass"), 5);
     // One line: the ascent and descent, no gap, the same in hhea, OS/2 typo and win.
-    const int ppem = std::stoi(Property(Fonts() / c.bdf, "PIXEL_SIZE"));
-    const int ascent = std::stoi(Property(Fonts() / c.bdf, "FONT_ASCENT"));
-    const int descent = std::stoi(Property(Fonts() / c.bdf, "FONT_DESCENT"));
+    const int ppem = BdfHeader(Fonts() / c.bdf).pixelSize;
+    const int ascent = BdfHeader(Fonts() / c.bdf).ascent;
+    const int descent = BdfHeader(Fonts() / c.bdf).descent;
     const int upem = Number(v, "unitsPerEm");
     EXPECT_EQ(Number(v, "lineGap"), 0);
     EXPECT_EQ(Number(v, "typoLineGap"), 0);
@@ -215,7 +209,7 @@ TEST_F(OpenTypeTest, PangoSpacesRowsExactlyByTheCellHeight) {
          "<selectfont><acceptfont><pattern><patelt name=\"family\"><string>Tarvik Tvkc</string></patelt>"
          "</pattern></acceptfont></selectfont></fontconfig>\n";
   const fs::path bdf = Fonts() / "Tvkc12u.bdf";
-  const int cell = std::stoi(Property(bdf, "PIXEL_SIZE"));
+  const int cell = BdfHeader(bdf).pixelSize;
   const fs::path png = dir / "frame.png";
   const auto drawn =
       testsupport::RunCommand(env + " pango-view -q --antialias=none --margin=0 --font=" +

@@ -91,6 +91,9 @@ inline std::map<uint32_t, BdfGlyph> ReadBdfGlyphs(const fs::path& font) {
   return glyphs;
 }
 
+// The header's values of a BDF font, read by the program's BDF reader.
+inline tarvik::BdfFont BdfHeader(const fs::path& font) { return tarvik::ReadBdfFont(font.string(), false); }
+
 // Every character above U+FFFF that a face maps, from its character map.
 inline std::u32string CharactersAboveBmp(const std::string& file) {
   std::u32string chars;

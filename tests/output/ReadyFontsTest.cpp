@@ -29,12 +29,6 @@ using tarvik::ProcessError;
 
 const std::vector<std::string> kLatinFonts = {"Tvk10e.bdf", "Tvk11e.bdf", "Tvk12e.bdf"};
 
-std::string Property(const fs::path& bdf, const std::string& key) {
-  for (const std::string& line : Lines(ReadFile(bdf)))
-    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-  return "<none>";
-}
-
 class ReadyFontsTest : public ScratchTest {
  protected:
   void SetUp() override {
@@ -62,7 +56,7 @@ TEST_F(ReadyFontsTest, PcfFontsAreBdftopcfOutputGzippedAndFontsDirListsOnlyThem)
   ASSERT_EQ(listing.size(), 4u);
   EXPECT_EQ(listing[0], "3");
   for (size_t i = 0; i < made.size(); ++i) {
-    const std::string name = Property(fonts / kLatinFonts[i], "FONT");
+    const std::string name = BdfHeader(fonts / kLatinFonts[i]).name;
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     EXPECT_EQ(listing[i + 1], made[i] + " " + lower);

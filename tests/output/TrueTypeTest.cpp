@@ -152,17 +152,11 @@ TEST_F(TrueTypeTest, TheRunListsOneTrueTypeFontBesideItsUnicodeFont) {
   ASSERT_EQ(face->num_fixed_sizes, 1);
   EXPECT_EQ(face->available_sizes[0].height, 16);
   // The line: the BDF's ascent and descent, no gap.
-  const std::string bdf = ReadFile(Bdf());
+  const tarvik::BdfFont bdf = tarvik::ReadBdfFont(Bdf().string(), false);
   const int units = face->units_per_EM / 16;
   EXPECT_EQ(face->units_per_EM % 16, 0);
-  for (const std::string& line : Lines(bdf)) {
-    if (line.rfind("FONT_ASCENT ", 0) == 0) {
-      EXPECT_EQ(face->ascender, std::stoi(line.substr(12)) * units);
-    }
-    if (line.rfind("FONT_DESCENT ", 0) == 0) {
-      EXPECT_EQ(-face->descender, std::stoi(line.substr(13)) * units);
-    }
-  }
+  EXPECT_EQ(face->ascender, bdf.ascent * units);
+  EXPECT_EQ(-face->descender, bdf.descent * units);
   EXPECT_EQ(face->height, face->ascender - face->descender);
 }
 

@@ -40,9 +40,7 @@ class WholeFamilyTest : public ScratchTest {
   }
 
   static std::string Pixels(const fs::path& bdf) {
-    for (const std::string& line : Lines(ReadFile(bdf)))
-      if (line.rfind("PIXEL_SIZE ", 0) == 0) return line.substr(11);
-    return "?";
+    return std::to_string(tarvik::ReadBdfFont(bdf.string(), false).pixelSize);
   }
 
   // Pango's drawing of the text in `font`, matched with the BDF font's glyphs.

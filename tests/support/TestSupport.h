@@ -31,18 +31,6 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The header lines of a BDF text before its first glyph, by their first word ("SIZE" ->
-// "16 72 72", "SPACING" -> "\"c\"", "CHARS" -> "94"): what a font's header says beside what
-// the font model keeps. Its glyphs are read by the program's reader, tarvik::ParseBdfFont.
-inline std::map<std::string, std::string> BdfHeaderLines(const std::string& bdf) {
-  std::map<std::string, std::string> lines;
-  for (const std::string& line : Lines(bdf.substr(0, bdf.find("\nSTARTCHAR")))) {
-    const size_t space = line.find(' ');
-    lines[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-  }
-  return lines;
-}
-
 // A new private directory under /tmp whose name starts with `prefix`; raises when none can be made.
 inline std::filesystem::path MakeTempDir(const std::string& prefix) {
   std::string pattern = "/tmp/" + prefix + "-XXXXXX";

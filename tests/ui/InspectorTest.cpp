@@ -24,6 +24,7 @@
 #include "app/InspectorPage.h"
 #include "app/MainForm.h"
 #include "app/SpinEdit.h"
+#include "bdf/BdfFont.h"
 
 namespace {
 
@@ -69,11 +70,17 @@ class InspectorTest : public ::testing::Test {
 
   QString Record() const { return Find<QPlainTextEdit>(*form, "TabSheet3/Memo1")->toPlainText(); }
 
-  // The numbers on the record's line that starts with `key`.
-  QStringList RecordLine(const QString& key) const {
-    for (const QString& line : Record().split(u'\n'))
-      if (line.startsWith(key + u' ')) return line.mid(key.size() + 1).split(u' ');
-    return {};
+  // The glyph of the record shown, below any note (a blank line ends a note), as the
+  // program's BDF reader reads it; a shown text that is no record fails the test.
+  tarvik::BdfGlyph RecordGlyph() const {
+    const std::string text = Record().toStdString();
+    const size_t note = text.rfind("\n\n");
+    try {
+      return tarvik::ParseBdfRecord(note == std::string::npos ? text : text.substr(note + 2), "record").Glyph;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << "\n" << text;
+      return {};
+    }
   }
 
   // The cell height of 가 drawn on the canvas: the height of the canvas font's text.
@@ -112,15 +119,15 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
   EXPECT_FALSE(memo->textCursor().hasSelection());
 
   // The measures in the labels are those of the record.
-  const QStringList swidth = RecordLine("SWIDTH"), dwidth = RecordLine("DWIDTH"), bbx = RecordLine("BBX");
-  ASSERT_EQ(bbx.size(), 4) << record.toStdString();
-  EXPECT_EQ(Text("lb_SWidth"), swidth.value(0));
-  EXPECT_EQ(Text("lb_DWidth"), dwidth.value(0));
-  EXPECT_EQ(Text("lb_BBXWidth"), bbx[0]);
-  EXPECT_EQ(Text("lb_BBXHeight"), bbx[1]);
-  EXPECT_EQ(Text("lb_BBXoff0_x"), bbx[2]);
-  EXPECT_EQ(Text("lb_BBXoff0_y"), bbx[3]);
-  EXPECT_GT(bbx[1].toInt(), 0);
+  const tarvik::BdfGlyph glyph = RecordGlyph();
+  EXPECT_EQ(glyph.code, U'A');
+  EXPECT_EQ(Text("lb_SWidth"), QString::number(glyph.SWidth));
+  EXPECT_EQ(Text("lb_DWidth"), QString::number(glyph.advance));
+  EXPECT_EQ(Text("lb_BBXWidth"), QString::number(glyph.width));
+  EXPECT_EQ(Text("lb_BBXHeight"), QString::number(glyph.height));
+  EXPECT_EQ(Text("lb_BBXoff0_x"), QString::number(glyph.xOff));
+  EXPECT_EQ(Text("lb_BBXoff0_y"), QString::number(glyph.yOff));
+  EXPECT_GT(glyph.height, 0);
   EXPECT_GT(Text("lb_CharWidth").toInt(), 0);
   EXPECT_GT(Text("lb_CharHeight").toInt(), 0);
   EXPECT_NE(Text("lb_CellWidth"), "None");
@@ -327,10 +334,10 @@ TEST_F(InspectorTest, AGlyphLargerThanTheCanvasIsSaidToBeAndRecordedWhole) {
   const QString note = QString::fromUtf8("그림판(264×198 픽셀)보다 커서");
   EXPECT_TRUE(Record().startsWith(QString::fromUtf8("※ "))) << Record().toStdString();
   EXPECT_TRUE(Record().contains(note));
-  const QStringList bbx = RecordLine("BBX");
-  ASSERT_EQ(bbx.size(), 4) << Record().toStdString();
-  EXPECT_LT(bbx[2].toInt(), -40);
-  EXPECT_EQ(Text("lb_BBXoff0_x"), bbx[2]);
+  const tarvik::BdfGlyph glyph = RecordGlyph();
+  EXPECT_EQ(glyph.code, U'ð');
+  EXPECT_LT(glyph.xOff, -40);
+  EXPECT_EQ(Text("lb_BBXoff0_x"), QString::number(glyph.xOff));
   EXPECT_EQ(Find<CanvasView>(f, "Image1")->grab().size(), QSize(264, 198));
 
   box->clear();

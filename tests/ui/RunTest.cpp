@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "app/MainForm.h"
 #include "app/ProgressForm.h"
 #include "app/SpinEdit.h"
+#include "bdf/BdfFont.h"
 #include "bdf/CellFont.h"
 #include "platform/Canvas.h"
 #include "platform/TextFile.h"
@@ -42,14 +44,13 @@ std::string ReadFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Whether `text` has the line `line`, whatever the line ends.
-bool HasLine(const std::string& text, const std::string& line) {
-  std::istringstream in(text);
-  for (std::string each; std::getline(in, each);) {
-    if (!each.empty() && each.back() == '\r') each.pop_back();
-    if (each == line) return true;
-  }
-  return false;
+// A font the run wrote, from its header and body, as the program's BDF reader reads it.
+tarvik::BdfRecords Records(const std::string& text) { return tarvik::ParseBdfRecords(text, "font"); }
+
+// Whether the font's records hold `code`.
+bool Holds(const tarvik::BdfRecords& font, char32_t code) {
+  return std::any_of(font.Records.begin(), font.Records.end(),
+                     [&](const tarvik::BdfRecord& r) { return r.Encoded && r.Glyph.code == code; });
 }
 
 std::vector<std::string> Files(const fs::path& dir) {
@@ -140,8 +141,10 @@ TEST_F(RunTest, TheControlCodeBoxMakesTheLatinFontOf128Glyphs) {
     TProgressForm* progress = OpenProgressWindow(*form);
     ASSERT_TRUE(progress);
     const std::string font = ReadFile(out / "gulim9e_head.part") + ReadFile(out / "gulim9e_body.part");
-    EXPECT_TRUE(HasLine(font, controls ? "CHARS 128" : "CHARS 96"));
-    EXPECT_EQ(HasLine(font, "ENCODING 31"), controls);
+    const tarvik::BdfRecords read = Records(font);
+    EXPECT_EQ(read.Chars, controls ? 128 : 96);
+    EXPECT_EQ(read.Records.size(), controls ? 128u : 96u);
+    EXPECT_EQ(Holds(read, 31), controls);
     progress->btn_OK->click();
   }
 }
@@ -718,7 +721,7 @@ TEST_F(RunTest, PixelSizesBesideTheHeightMakeAFontOfEveryPixelSize) {
     const std::string font = ReadFile(dir / (std::string(stem) + "_head.part")) +
                              ReadFile(dir / (std::string(stem) + "_body.part"));
     EXPECT_EQ(font, ReadFile(cliDir / (std::string(stem) + ".bdf")));
-    EXPECT_TRUE(HasLine(font, "PIXEL_SIZE " + std::string(stem).substr(5, 2)));
+    EXPECT_EQ(std::to_string(Records(font).Header.pixelSize), std::string(stem).substr(5, 2));
   }
 }
 
@@ -729,9 +732,7 @@ QStringList WrittenNames(const fs::path& dir) {
   for (std::string line; std::getline(script, line);) {
     if (line.rfind("copy ", 0) != 0) continue;
     const std::string head = line.substr(5, line.find('+') - 5);
-    std::istringstream header(ReadFile(dir / head));
-    for (std::string h; std::getline(header, h);)
-      if (h.rfind("FONT ", 0) == 0) names << QString::fromStdString(h.substr(5));
+    names << QString::fromStdString(tarvik::ReadBdfFont((dir / head).string(), false).name);
   }
   return names;
 }
