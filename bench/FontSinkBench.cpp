@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   writer.MakeWithoutCanvas(1);
   size_t glyphs = 0;
   if (mode != "none")
-    writer.SetFontSink([&](const BdfFont& f, const FontFiles&) { glyphs += f.glyphs.size(); });
+    writer.SetFontSink([&](const BdfFont& f, const FontFiles&) { glyphs += f.Glyphs.size(); });
   writer.WriteToMemory(mode == "memory");
   const auto start = std::chrono::steady_clock::now();
   writer.WriteHangulFont(pixels, pixels);

@@ -27,7 +27,7 @@ void Anchors::Add(QWidget* control, int edges) {
 
 void Anchors::Redesign(QWidget* control, QRect design) {
   for (Item& item : items_)
-    if (item.control == control) item.design = design;
+    if (item.Control == control) item.Design = design;
   Apply();
 }
 
@@ -38,11 +38,11 @@ bool Anchors::eventFilter(QObject* watched, QEvent* event) {
 
 void Anchors::Apply() {
   for (const Item& item : items_) {
-    if (!item.control) continue;
-    const auto [x, w] = Place(item.design.x(), item.design.width(), design_.width(), container_->width(),
-                              item.edges & Left, item.edges & Right);
-    const auto [y, h] = Place(item.design.y(), item.design.height(), design_.height(), container_->height(),
-                              item.edges & Top, item.edges & Bottom);
-    item.control->setGeometry(x, y, w, h);
+    if (!item.Control) continue;
+    const auto [x, w] = Place(item.Design.x(), item.Design.width(), design_.width(), container_->width(),
+                              item.Edges & Left, item.Edges & Right);
+    const auto [y, h] = Place(item.Design.y(), item.Design.height(), design_.height(), container_->height(),
+                              item.Edges & Top, item.Edges & Bottom);
+    item.Control->setGeometry(x, y, w, h);
   }
 }

@@ -28,9 +28,9 @@ class Anchors : public QObject {
 
  private:
   struct Item {
-    QPointer<QWidget> control;
-    int edges;
-    QRect design;
+    QPointer<QWidget> Control;
+    int Edges;
+    QRect Design;
   };
   void Apply();
 

@@ -61,9 +61,9 @@ void BitmapPreview::SetRows(std::vector<Row> rows) {
 QSize BitmapPreview::ContentSize() {
   int width = 0;
   for (const Row& row : rows_) {
-    width = std::max(width, fontMetrics().horizontalAdvance(row.caption));
+    width = std::max(width, fontMetrics().horizontalAdvance(row.Caption));
     width = std::max(
-        width, row.error.isEmpty() ? row.line.width() * zoom_ : fontMetrics().horizontalAdvance(row.error));
+        width, row.Error.isEmpty() ? row.Line.width() * zoom_ : fontMetrics().horizontalAdvance(row.Error));
   }
   const QRect last = rows_.empty() ? QRect() : LineRect(static_cast<int>(rows_.size()) - 1);
   return {width + 2 * kMargin, last.bottom() + 1 + kMargin};
@@ -104,7 +104,7 @@ QRect BitmapPreview::LineRect(int index) {
   for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
     const Row& row = rows_[static_cast<size_t>(i)];
     top += captionHeight;
-    const QSize size = row.line.isNull() ? QSize(0, captionHeight / zoom_ + 1) : row.line.size() * zoom_;
+    const QSize size = row.Line.isNull() ? QSize(0, captionHeight / zoom_ + 1) : row.Line.size() * zoom_;
     if (i == index) return QRect(QPoint(kMargin, top), size);
     top += size.height() + kMargin;
   }
@@ -120,12 +120,12 @@ void BitmapPreview::paintEvent(QPaintEvent*) {
     const Row& row = rows_[static_cast<size_t>(i)];
     const QRect at = LineRect(i);
     painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.drawText(QPoint(kMargin, at.top() - fontMetrics().descent()), row.caption);
-    if (!row.error.isEmpty()) {
+    painter.drawText(QPoint(kMargin, at.top() - fontMetrics().descent()), row.Caption);
+    if (!row.Error.isEmpty()) {
       painter.setPen(Qt::red);
-      painter.drawText(QPoint(kMargin, at.top() + fontMetrics().ascent()), row.error);
-    } else if (!row.line.isNull()) {
-      painter.drawImage(at, row.line);  // whole pixels: no smoothing at any zoom
+      painter.drawText(QPoint(kMargin, at.top() + fontMetrics().ascent()), row.Error);
+    } else if (!row.Line.isNull()) {
+      painter.drawImage(at, row.Line);  // whole pixels: no smoothing at any zoom
     }
   }
 }

@@ -23,9 +23,9 @@ QImage SetLine(const tarvik::GlyphSample& sample, const std::u32string& text);
 class BitmapPreview : public QWidget {
  public:
   struct Row {
-    QString caption;
-    QImage line;    // SetLine's picture, or null
-    QString error;  // shown in place of the line when the glyphs could not be made
+    QString Caption;
+    QImage Line;    // SetLine's picture, or null
+    QString Error;  // shown in place of the line when the glyphs could not be made
   };
   explicit BitmapPreview(QWidget* parent);
 

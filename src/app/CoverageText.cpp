@@ -7,24 +7,24 @@ using tarvik::CountText;
 
 std::vector<std::string> KoreanCoverageLines(const std::string& font, const tarvik::Coverage& c) {
   std::vector<std::string> lines;
-  std::string head = font + ": 글자 " + CountText(c.glyphs) + "개 (";
-  for (size_t i = 0; i < c.faces.size(); ++i) {
-    const tarvik::FaceGlyphs& f = c.faces[i];
+  std::string head = font + ": 글자 " + CountText(c.Glyphs) + "개 (";
+  for (size_t i = 0; i < c.Faces.size(); ++i) {
+    const tarvik::FaceGlyphs& f = c.Faces[i];
     if (i != 0) head += ", ";
-    if (f.face.empty())
-      head += "칸에 그린 선·블록·점자 " + CountText(f.glyphs);
+    if (f.Face.empty())
+      head += "칸에 그린 선·블록·점자 " + CountText(f.Glyphs);
     else
-      head += "\"" + f.face + "\" " + CountText(f.glyphs);
+      head += "\"" + f.Face + "\" " + CountText(f.Glyphs);
   }
   head += ")";
-  if (c.aboveBmp > 0) head += "; U+FFFF 위 " + CountText(c.aboveBmp) + "자는 PCF에 들어가지 않음";
-  if (c.narrowed > 0) head += "; 한 칸으로 좁힌 선·블록·점자 " + CountText(c.narrowed);
-  if (c.cut > 0) head += "; 칸 가장자리에서 잘린 글자 " + CountText(c.cut);
+  if (c.AboveBmp > 0) head += "; U+FFFF 위 " + CountText(c.AboveBmp) + "자는 PCF에 들어가지 않음";
+  if (c.Narrowed > 0) head += "; 한 칸으로 좁힌 선·블록·점자 " + CountText(c.Narrowed);
+  if (c.Cut > 0) head += "; 칸 가장자리에서 잘린 글자 " + CountText(c.Cut);
   lines.push_back(head);
   const std::pair<const std::vector<char32_t>*, const char*> reasons[] = {
-      {&c.noFittingDesign, "칸에 맞는 모양이 없음"},
-      {&c.noWidth, "터미널 폭이 0"},
-      {&c.outsideChars, "고른 문자 밖"},
+      {&c.NoFittingDesign, "칸에 맞는 모양이 없음"},
+      {&c.NoWidth, "터미널 폭이 0"},
+      {&c.OutsideChars, "고른 문자 밖"},
   };
   for (const auto& [chars, why] : reasons) {
     if (chars->empty()) continue;
@@ -36,7 +36,7 @@ std::vector<std::string> KoreanCoverageLines(const std::string& font, const tarv
 
 std::string KoreanCoverageSummary(const std::vector<tarvik::Coverage>& fonts) {
   int64_t glyphs = 0, leftOut = 0, cut = 0;
-  for (const tarvik::Coverage& c : fonts) glyphs += c.glyphs, leftOut += c.LeftOut(), cut += c.cut;
+  for (const tarvik::Coverage& c : fonts) glyphs += c.Glyphs, leftOut += c.LeftOut(), cut += c.Cut;
   return "유니코드 글꼴 " + CountText(static_cast<int64_t>(fonts.size())) + "개: 글자 " + CountText(glyphs) +
          "개, 뺀 글자 " + CountText(leftOut) + "개, 잘린 글자 " + CountText(cut) + "개";
 }

@@ -51,10 +51,10 @@ tarvik::LogicalFont LogicalFontOf(const QString& family, int pixelHeight, bool b
 
 // The face the dialog opens on: the one the program draws with.
 QFont DialogFontOf(const FontChoice& choice) {
-  QFont font = ToQFont(LogicalFontOf(choice.family, choice.pixelHeight, choice.bold, choice.italic));
-  if (choice.pointSize > 0) font.setPointSize(choice.pointSize);
-  font.setUnderline(choice.underline);
-  font.setStrikeOut(choice.strikeOut);
+  QFont font = ToQFont(LogicalFontOf(choice.Family, choice.PixelHeight, choice.Bold, choice.Italic));
+  if (choice.PointSize > 0) font.setPointSize(choice.PointSize);
+  font.setUnderline(choice.Underline);
+  font.setStrikeOut(choice.StrikeOut);
   font.setStyleStrategy(QFont::PreferDefault);
   return font;
 }
@@ -210,7 +210,7 @@ bool CalledFixedPitch(const QString& family, int pixelHeight) {
   if (auto it = known.find(key); it != known.end()) return it->second;
   const std::shared_ptr<tarvik::RealizedFont> font =
       tarvik::Realize(LogicalFontOf(family, pixelHeight, false, false));
-  const bool fixed = font && font->Extent("A").cx == font->Extent("i").cx;
+  const bool fixed = font && font->Extent("A").Cx == font->Extent("i").Cx;
   known.emplace(key, fixed);
   return fixed;
 }
@@ -221,28 +221,28 @@ FontChoice ChoiceFromDialog(const FontChoice& initial, const QFont& start, const
   // The Korean Windows names (굴림, 바탕, ...) stand for an installed face; a choice of
   // exactly the face such a name was drawn with keeps the name, so it still romanises.
   const QString family = WithoutFoundry(chosen.family());
-  result.family =
-      family == WithoutFoundry(start.family()) && tarvik::IsKoreanFaceName(initial.family.toStdString())
-          ? initial.family
+  result.Family =
+      family == WithoutFoundry(start.family()) && tarvik::IsKoreanFaceName(initial.Family.toStdString())
+          ? initial.Family
           : family;
   if (chosen.pointSizeF() > 0) {
-    result.pointSize = qRound(chosen.pointSizeF());
+    result.PointSize = qRound(chosen.pointSizeF());
   } else {
-    result.pointSize = tarvik::MulDiv(chosen.pixelSize(), 72, dpi);
+    result.PointSize = tarvik::MulDiv(chosen.pixelSize(), 72, dpi);
   }
   // An empty or zero size field gives the smallest size, which the size range raises to
   // its own lowest; Qt would answer with its default size instead.
-  if (sizeField == 0) result.pointSize = 1;
-  result.pointSize = qMax(1, result.pointSize);
-  result.pixelHeight = tarvik::MulDiv(result.pointSize, dpi, 72);
+  if (sizeField == 0) result.PointSize = 1;
+  result.PointSize = qMax(1, result.PointSize);
+  result.PixelHeight = tarvik::MulDiv(result.PointSize, dpi, 72);
   // The dialog lists only the styles a face has; the program makes the others. A style
   // left as the dialog showed it keeps the boxes as the user left them.
   if (chosen.bold() != shown.bold() || chosen.italic() != shown.italic()) {
-    result.bold = chosen.bold();
-    result.italic = chosen.italic();
+    result.Bold = chosen.bold();
+    result.Italic = chosen.italic();
   }
-  result.underline = chosen.underline();
-  result.strikeOut = chosen.strikeOut();
+  result.Underline = chosen.underline();
+  result.StrikeOut = chosen.strikeOut();
   return result;  // Qt's dialog has no colour choice: the colour stays
 }
 
@@ -253,7 +253,7 @@ std::optional<FontChoice> QtDialogService::ChooseFont(QWidget* parent, const Fon
   if (!title.isEmpty()) dialog.setWindowTitle(title);
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   const bool preferKorean = QLocale::system().language() == QLocale::Korean;
-  const int pixelHeight = initial.pixelHeight;
+  const int pixelHeight = initial.PixelHeight;
   FilterFamilies(
       dialog, [fixedPitchOnly, preferKorean, pixelHeight](const QString& family, const QStringList& listed) {
         const QString kept = OneNamePerFace(family, listed, preferKorean);

@@ -27,14 +27,14 @@ QWidget* TopWindowFor(QWidget* parent);
 
 // What the font dialog opens with and gives back.
 struct FontChoice {
-  QString family;
-  int pointSize = 0;
-  int pixelHeight = 0;  // character height at the screen's resolution
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  bool strikeOut = false;
-  QColor colour = Qt::black;
+  QString Family;
+  int PointSize = 0;
+  int PixelHeight = 0;  // character height at the screen's resolution
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  QColor Colour = Qt::black;
 
   bool operator==(const FontChoice&) const = default;
 };

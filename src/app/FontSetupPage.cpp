@@ -51,8 +51,8 @@ constexpr QRect kCellFontGroup{216, 278, 345, 136};
 // The characters box's entries and the named sets they stand for; the last one chooses a
 // text file, which then stands before it.
 struct CharacterChoice {
-  const char* caption;
-  const char* set;
+  const char* Caption;
+  const char* Set;
 };
 constexpr CharacterChoice kCharacterChoices[] = {
     {"전부", ""},     {"KS X 1001", "ksx1001"}, {"라틴", "latin"},  {"그리스·키릴", "greek-cyrillic"},
@@ -61,16 +61,16 @@ constexpr CharacterChoice kCharacterChoices[] = {
 
 // A caption label and its value label, in one row of an information panel.
 struct LabelPair {
-  QLabel*& caption;
-  QLabel*& value;
-  const char* text;
+  QLabel*& Caption;
+  QLabel*& Value;
+  const char* Text;
 };
 
 void BuildInfoRows(QGroupBox* group, std::initializer_list<LabelPair> rows, int valueX) {
   int y = 20;
   for (const LabelPair& row : rows) {
-    row.caption = NewLabel(group, QString::fromUtf8(row.text), 16, y);
-    row.value = NewLabel(group, kNone, valueX, y);
+    row.Caption = NewLabel(group, QString::fromUtf8(row.Text), 16, y);
+    row.Value = NewLabel(group, kNone, valueX, y);
     y += 16;
   }
 }
@@ -362,7 +362,7 @@ void FontSetupPage::BuildCellFontGroup() {
   lb_Characters->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   cb_Characters = new QComboBox(gb_CellFont);
   for (const CharacterChoice& choice : kCharacterChoices)
-    cb_Characters->addItem(QString::fromUtf8(choice.caption), QString::fromLatin1(choice.set));
+    cb_Characters->addItem(QString::fromUtf8(choice.Caption), QString::fromLatin1(choice.Set));
   // A long file name does not widen the box: it is shortened there, whole in the tool tip.
   cb_Characters->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
   cb_Characters->setGeometry(lb_Characters->x() + lb_Characters->width() + 6, row0,
@@ -834,38 +834,38 @@ void FontSetupPage::Start() {
 
 FontChoice FontSetupPage::DialogFontChoice() const {
   FontChoice choice;
-  choice.family = QString::fromStdString(dialogFont_.Name);
+  choice.Family = QString::fromStdString(dialogFont_.Name);
   // A font file opened stands in the dialog as the family it holds, not as its path, which
   // the dialog would not find (it then showed another face's first style, "Oblique").
-  if (choice.family.contains(u'/')) {
+  if (choice.Family.contains(u'/')) {
     try {
       if (const std::shared_ptr<tarvik::RealizedFont> font = tarvik::Realize(dialogFont_))
-        choice.family = QString::fromStdString(font->Face().Family);
+        choice.Family = QString::fromStdString(font->Face().Family);
     } catch (const tarvik::EngineError&) {
     }
   }
-  choice.pointSize = tarvik::PointSize(dialogFont_, screenDpi_);
-  choice.pixelHeight = tarvik::PixelHeight(dialogFont_);
-  choice.bold = dialogFont_.Bold;
-  choice.italic = dialogFont_.Italic;
-  choice.underline = dialogFont_.Underline;
-  choice.strikeOut = dialogFont_.StrikeOut;
-  choice.colour = ToQColor(dialogFont_.Color);
+  choice.PointSize = tarvik::PointSize(dialogFont_, screenDpi_);
+  choice.PixelHeight = tarvik::PixelHeight(dialogFont_);
+  choice.Bold = dialogFont_.Bold;
+  choice.Italic = dialogFont_.Italic;
+  choice.Underline = dialogFont_.Underline;
+  choice.StrikeOut = dialogFont_.StrikeOut;
+  choice.Colour = ToQColor(dialogFont_.Color);
   return choice;
 }
 
 void FontSetupPage::TakeDialogFont(const FontChoice& choice) {
-  dialogFont_.Name = choice.family.toStdString();
-  if (choice.pointSize > 0) {
-    tarvik::SetPointSize(dialogFont_, choice.pointSize, screenDpi_);
+  dialogFont_.Name = choice.Family.toStdString();
+  if (choice.PointSize > 0) {
+    tarvik::SetPointSize(dialogFont_, choice.PointSize, screenDpi_);
   } else {
-    tarvik::SetPixelHeight(dialogFont_, choice.pixelHeight);
+    tarvik::SetPixelHeight(dialogFont_, choice.PixelHeight);
   }
-  dialogFont_.Bold = choice.bold;
-  dialogFont_.Italic = choice.italic;
-  dialogFont_.Underline = choice.underline;
-  dialogFont_.StrikeOut = choice.strikeOut;
-  dialogFont_.Color = ToColourWord(choice.colour);
+  dialogFont_.Bold = choice.Bold;
+  dialogFont_.Italic = choice.Italic;
+  dialogFont_.Underline = choice.Underline;
+  dialogFont_.StrikeOut = choice.StrikeOut;
+  dialogFont_.Color = ToColourWord(choice.Colour);
   // A Hangul font resolves to a face with Hangul: a Latin face must not ask for it, or
   // another face would be drawn in its place.
   dialogFont_.CharSet =
@@ -981,13 +981,13 @@ void FontSetupPage::SelectSavePath() {
 // lists fixed-pitch families only: a terminal's one-column characters come from a coding face.
 void FontSetupPage::SelectLatinFace() {
   FontChoice initial = DialogFontChoice();
-  if (!latinFace_.empty()) initial.family = QString::fromStdString(latinFace_);
+  if (!latinFace_.empty()) initial.Family = QString::fromStdString(latinFace_);
   const std::optional<FontChoice> choice =
       dialogs_.ChooseFont(window(), initial, /*fixedPitchOnly=*/true,
                           QString::fromUtf8("터미널 글꼴의 영문 글꼴 선택 (한 칸 문자를 그릴 고정폭 글꼴)"));
-  if (!choice || choice->family.isEmpty()) return;
-  latinFace_ = choice->family.toStdString();
-  ShowLatinFace(choice->family);
+  if (!choice || choice->Family.isEmpty()) return;
+  latinFace_ = choice->Family.toStdString();
+  ShowLatinFace(choice->Family);
 }
 
 // "파일에서..." asks for a UTF-8 text file and reads it at once, so that a file that cannot
@@ -1027,11 +1027,11 @@ void FontSetupPage::AddFallbackFace() {
   const std::optional<FontChoice> choice =
       dialogs_.ChooseFont(window(), DialogFontChoice(), /*fixedPitchOnly=*/false,
                           QString::fromUtf8("터미널 글꼴의 대체 글꼴 선택 (기호, 아이콘을 그릴 글꼴)"));
-  if (!choice || choice->family.isEmpty()) return;
-  const QList<QListWidgetItem*> listed = lw_FallbackFaces->findItems(choice->family, Qt::MatchExactly);
+  if (!choice || choice->Family.isEmpty()) return;
+  const QList<QListWidgetItem*> listed = lw_FallbackFaces->findItems(choice->Family, Qt::MatchExactly);
   if (listed.isEmpty()) {
-    auto* item = new QListWidgetItem(choice->family, lw_FallbackFaces);
-    item->setToolTip(choice->family);  // whole where the row shows it cut
+    auto* item = new QListWidgetItem(choice->Family, lw_FallbackFaces);
+    item->setToolTip(choice->Family);  // whole where the row shows it cut
   }
   lw_FallbackFaces->setCurrentRow(listed.isEmpty() ? lw_FallbackFaces->count() - 1
                                                    : lw_FallbackFaces->row(listed.front()));

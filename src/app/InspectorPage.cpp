@@ -85,12 +85,12 @@ void InspectorPage::BuildInfoGroup() {
   gb_BBXInfo = new QGroupBox(QStringLiteral("BBX Info"), this);
   gb_BBXInfo->setGeometry(8, 56, 265, 209);
   struct Row {
-    QLabel** caption;
-    const char* captionText;
-    QPoint captionAt;
-    QLabel** value;
-    const char* startText;
-    QPoint valueAt;
+    QLabel** Caption;
+    const char* CaptionText;
+    QPoint CaptionAt;
+    QLabel** Value;
+    const char* StartText;
+    QPoint ValueAt;
   };
   const Row rows[] = {
       {&lb_Char0, "Char :", {16, 24}, &lb_Char, "-", {56, 24}},
@@ -115,12 +115,12 @@ void InspectorPage::BuildInfoGroup() {
        {236, 152}},
   };
   for (const Row& row : rows) {
-    if (row.caption) {
-      *row.caption =
-          NewLabel(gb_BBXInfo, QString::fromUtf8(row.captionText), row.captionAt.x(), row.captionAt.y());
+    if (row.Caption) {
+      *row.Caption =
+          NewLabel(gb_BBXInfo, QString::fromUtf8(row.CaptionText), row.CaptionAt.x(), row.CaptionAt.y());
     }
-    *row.value = NewLabel(gb_BBXInfo, QString::fromUtf8(row.startText), row.valueAt.x(), row.valueAt.y());
-    if (row.caption) KeepRightOf(*row.value, *row.caption);  // values never touch their colons
+    *row.Value = NewLabel(gb_BBXInfo, QString::fromUtf8(row.StartText), row.ValueAt.x(), row.ValueAt.y());
+    if (row.Caption) KeepRightOf(*row.Value, *row.Caption);  // values never touch their colons
   }
 }
 

@@ -17,9 +17,9 @@ void RunOffWindowThread(const std::function<void()>& work) {
         // Queued: the loop ends once it runs, even when the work ended before it started,
         // and whatever the work raised.
         struct Quit {
-          QEventLoop& loop;
+          QEventLoop& Loop;
           ~Quit() {
-            QEventLoop* ending = &loop;
+            QEventLoop* ending = &Loop;
             QMetaObject::invokeMethod(
                 ending, [ending] { ending->quit(); }, Qt::QueuedConnection);
           }

@@ -203,33 +203,33 @@ std::string WindowRun::Interpreter() const {
 // Korean; empty when nothing does.
 QString WindowRun::FaceFaultMessage(const tarvik::RunFault& fault, const tarvik::RunRequest& request) const {
   using Kind = tarvik::FaceFault::Kind;
-  if (fault.kind == tarvik::RunFault::Kind::FaceUnopened)
-    return QString::fromUtf8("글꼴을 열 수 없습니다: ") + QString::fromStdString(fault.reason);
-  const tarvik::FaceFault& face = fault.face;
-  switch (face.kind) {
+  if (fault.Type == tarvik::RunFault::Kind::FaceUnopened)
+    return QString::fromUtf8("글꼴을 열 수 없습니다: ") + QString::fromStdString(fault.Reason);
+  const tarvik::FaceFault& face = fault.Face;
+  switch (face.Type) {
     case Kind::None: return {};
     case Kind::DamagedTable:
       return QString::fromUtf8("글꼴 파일 %1이(가) 손상되었습니다: \"%2\" 테이블을 끝까지 읽을 수 없습니다.")
-          .arg(QString::fromStdString(fault.path), QString::fromStdString(face.table));
+          .arg(QString::fromStdString(fault.Path), QString::fromStdString(face.Table));
     case Kind::NoStrike: {
       QStringList sizes;
-      for (const int s : face.strikes) sizes << QString::number(s);
+      for (const int s : face.Strikes) sizes << QString::number(s);
       if (request.Font.PixelSizes)
         return QString::fromUtf8("이 글꼴에는 비트맵만 있습니다(%1 픽셀). %2 픽셀에 맞는 비트맵이 없습니다.")
             .arg(sizes.join(QStringLiteral(", ")))
-            .arg(face.pixels);
+            .arg(face.Pixels);
       return QString::fromUtf8(
                  "이 글꼴에는 비트맵만 있습니다(%1 픽셀). %2포인트(%3 픽셀)에 맞는 비트맵이 없습니다.")
           .arg(sizes.join(QStringLiteral(", ")))
-          .arg(face.size)
-          .arg(face.pixels);
+          .arg(face.Size)
+          .arg(face.Pixels);
     }
     case Kind::NameTooLong:
       return QString::fromUtf8(
                  "글꼴명이 너무 깁니다: 파일 이름 %1은(는) %2자인데, 이 폴더에는 %3자까지만 쓸 수 있습니다.")
-          .arg(QString::fromStdString(face.longestName))
-          .arg(face.longestName.size())
-          .arg(face.limit);
+          .arg(QString::fromStdString(face.LongestName))
+          .arg(face.LongestName.size())
+          .arg(face.Limit);
   }
   return {};
 }
@@ -244,12 +244,12 @@ QString WindowRun::CoverageQuestion(const tarvik::RunFlow& flow) const {
   const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
   QString text;
   for (const tarvik::KindShortfall& lack : lacking) {
-    const bool hangul = lack.kind == tarvik::KindShortfall::Kind::Hangul;
+    const bool hangul = lack.Type == tarvik::KindShortfall::Kind::Hangul;
     text += QString::fromUtf8("이 글꼴%1에는 %2 %3자 중 %4자가 있습니다. ")
                 .arg(face.empty() ? QString() : QStringLiteral("(") + QString::fromStdString(face) + u')')
                 .arg(hangul ? QString::fromUtf8("한글") : QString::fromUtf8("영문(ASCII)"))
-                .arg(korean.toString(lack.total))
-                .arg(korean.toString(lack.present));
+                .arg(korean.toString(lack.Total))
+                .arg(korean.toString(lack.Present));
   }
   return text + QString::fromUtf8("없는 글자는 모두 글꼴의 빈 상자로 그려집니다. 계속할까요?");
 }
@@ -267,7 +267,7 @@ void WindowRun::Generate() {
     return;
   }
   tarvik::RunFlow flow(fontPage_.Request());
-  const tarvik::RequestFault fault = flow.CheckRequest().request;
+  const tarvik::RequestFault fault = flow.CheckRequest().Request;
   if (!RequestIsValid(fault) || !UserConfirmsRun() || !FamilyNameIsFileName(fault)) return;
   if (const QString why = FaceFaultMessage(flow.Request()); !why.isEmpty()) {
     dialogs_.ShowMessage(&window_, why);
@@ -280,7 +280,7 @@ void WindowRun::Generate() {
   // cannot be made, or opened to be held, is left to the first write, which says why.
   (void)flow.MakeDirectory();
   // One run into a directory at a time, from its first file to the end of its join.
-  if (flow.LockDirectory().kind == tarvik::RunFault::Kind::DirectoryBusy) {
+  if (flow.LockDirectory().Type == tarvik::RunFault::Kind::DirectoryBusy) {
     dialogs_.ShowMessage(&window_, DirectoryBusyMessage());
     return;
   }
@@ -291,19 +291,19 @@ void WindowRun::Generate() {
                          QString::fromUtf8("이전 작업이 이 폴더에 남긴 a.bat을 끝까지 실행하지 못했습니다. "
                                            "그 파일과 합치지 못한 조각은 그대로 두었고, 아무것도 "
                                            "쓰지 않았습니다.\n") +
-                             QString::fromStdString(left.reason));
+                             QString::fromStdString(left.Reason));
     return;
   }
 
   TProgressForm& progress = OpenProgressWindow();
   const tarvik::Leftovers& left = flow.Left();
-  if (left.script)
+  if (left.Script)
     progress.Memo1->appendPlainText(QString::fromUtf8("이전 작업이 남긴 a.bat의 합치기를 마쳤습니다."));
-  if (left.files != 0 || left.directories != 0)
+  if (left.Files != 0 || left.Directories != 0)
     progress.Memo1->appendPlainText(
         QString::fromUtf8("중단된 작업이 남긴 작업 파일 %1개와 작업 폴더 %2개를 지웠습니다.")
-            .arg(left.files)
-            .arg(left.directories));
+            .arg(left.Files)
+            .arg(left.Directories));
   BeginRunInWindow();
   // The fonts are drawn off the window's thread; the window's events go on meanwhile.
   WindowRunProgress sink(fontPage_, progress, flow.Request().Font.PixelSizes);
@@ -439,7 +439,7 @@ void WindowRun::FinishRun(TProgressForm& progress, const tarvik::RunFlow& flow, 
     tarvik::RunFonts fonts{settings.Directory, settings.Family, settings.Bold, settings.Italic, {}};
     std::vector<std::string> bodies;
     for (const tarvik::FontFiles& font : finished) {
-      fonts.bdf.push_back(tarvik::BareFileName(font.Font));
+      fonts.Bdf.push_back(tarvik::BareFileName(font.Font));
       bodies.push_back(font.Body);  // the join removes both working halves
       bodies.push_back(font.Header);
     }
@@ -538,7 +538,7 @@ bool WindowRun::HoldFinishedRun(const tarvik::RunFonts& fonts, const std::vector
   waited.restart();
   for (;;) {
     try {
-      lock.emplace(fonts.directory);
+      lock.emplace(fonts.Directory);
     } catch (const tarvik::IoError&) {
       lock.reset();
       break;
@@ -566,11 +566,11 @@ void WindowRun::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
   progress.BeginStep(QString::fromUtf8("글꼴을 설치하는 중..."),
                      QString::fromUtf8("글꼴 %1개를 설치하는 중입니다. 중지하면 전에 설치한 글꼴이 그대로 "
                                        "남습니다.")
-                         .arg(fonts.bdf.size()),
+                         .arg(fonts.Bdf.size()),
                      0);
   stepInProgress_ = true;
   tarvik::ReadyRequest request;
-  request.install = true;
+  request.Install = true;
   tarvik::ReadyFonts ready;
   const tarvik::StopRequest& stop = progress.Stop();
   QString failure;
@@ -599,30 +599,30 @@ void WindowRun::InstallRunFonts(const tarvik::RunFonts& fonts, const std::vector
     CloseIfAskedDuringRun();
     return;
   }
-  const QString directory = QString::fromStdString(ready.installDirectory);
+  const QString directory = QString::fromStdString(ready.InstallDirectory);
   QString text = QString::fromUtf8("글꼴을 %1에 설치하였습니다.\nPCF 글꼴 %2개")
                      .arg(directory)
-                     .arg(ready.installedPcf.size());
-  if (ready.installedOtb.empty())
+                     .arg(ready.InstalledPcf.size());
+  if (ready.InstalledOtb.empty())
     text += QString::fromUtf8("를 설치하였습니다. GTK 프로그램용 OTB 글꼴은 유니코드 글꼴에서 만들어집니다.");
   else
     text += QString::fromUtf8("와 GTK·Qt 프로그램용 OTB 글꼴 %1개(크기마다 하나)를 설치하였습니다.")
-                .arg(ready.installedOtb.size());
-  if (!ready.installedTtf.empty())
+                .arg(ready.InstalledOtb.size());
+  if (!ready.InstalledTtf.empty())
     text += QString::fromUtf8(
                 "\n윤곽선만 쓰는 프로그램(kitty, alacritty 등)용 TrueType 글꼴 %1개도 설치하였습니다.")
-                .arg(ready.installedTtf.size());
-  if (!ready.keptFonts.empty())
+                .arg(ready.InstalledTtf.size());
+  if (!ready.KeptFonts.empty())
     text += QString::fromUtf8("\n전에 설치한 다른 스타일·너비·크기의 글꼴 파일 %1개는 그대로 두었습니다.")
-                .arg(ready.keptFonts.size());
-  text += QString::fromUtf8("\n글꼴 이름: %1").arg(QString::fromStdString(ready.installedFamily));
+                .arg(ready.KeptFonts.size());
+  text += QString::fromUtf8("\n글꼴 이름: %1").arg(QString::fromStdString(ready.InstalledFamily));
   // The PCF fonts lie apart, where fontconfig does not read them.
   text += QString::fromUtf8(
               "\nX 서버용 PCF 글꼴은 %1에 있습니다. 실행 중인 X 서버에서 쓰려면: xset +fp %1; xset fp rehash")
-              .arg(QString::fromStdString(ready.installX11Directory));
+              .arg(QString::fromStdString(ready.InstallX11Directory));
   progress.EndStep(QString::fromUtf8("설치하였습니다"),
                    QString::fromUtf8("글꼴을 %1에 설치하였습니다. 글꼴 이름: %2")
-                       .arg(directory, QString::fromStdString(ready.installedFamily)));
+                       .arg(directory, QString::fromStdString(ready.InstalledFamily)));
   dialogs_.ShowMessage(&progress, text);
   CloseIfAskedDuringRun();
 }
@@ -632,15 +632,15 @@ void WindowRun::SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector
   if (!progressOpen_ || !HoldFinishedRun(fonts, bodies, lock)) return;
   TProgressForm& progress = *progressWindow_;
   std::vector<std::string> unicode;
-  for (const std::string& bdf : fonts.bdf)
-    if (tarvik::IsUnicodeFont(tarvik::JoinPath(fonts.directory, bdf))) unicode.push_back(bdf);
+  for (const std::string& bdf : fonts.Bdf)
+    if (tarvik::IsUnicodeFont(tarvik::JoinPath(fonts.Directory, bdf))) unicode.push_back(bdf);
   if (unicode.empty()) {
     dialogs_.ShowMessage(&window_,
                          QString::fromUtf8("TrueType 글꼴은 유니코드 글꼴에서 만들어집니다. 유니코드 "
                                            "글꼴을 함께 만든 뒤에 다시 눌러 주세요."));
     return;
   }
-  const QString directory = QString::fromStdString(fonts.directory);
+  const QString directory = QString::fromStdString(fonts.Directory);
   const QString titleBefore = progress.windowTitle();
   const QString noticeBefore = progress.Label1->text();
   const int total = static_cast<int>(unicode.size());
@@ -653,7 +653,7 @@ void WindowRun::SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector
   stepInProgress_ = true;
   // One font after another, off the window's thread; the bar and the count follow them.
   tarvik::ReadyRequest request;
-  request.ttf = true;
+  request.Ttf = true;
   const tarvik::StopRequest& stop = progress.Stop();
   std::vector<std::string> made;
   QString failure;
@@ -664,9 +664,9 @@ void WindowRun::SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector
       for (int i = 0; i < total; ++i) {
         stop.ThrowIfAsked();
         tarvik::RunFonts one = fonts;
-        one.bdf = {unicode[static_cast<size_t>(i)]};
+        one.Bdf = {unicode[static_cast<size_t>(i)]};
         const tarvik::ReadyFonts ready = tarvik::MakeReady(one, request, &stop);
-        made.insert(made.end(), ready.ttf.begin(), ready.ttf.end());
+        made.insert(made.end(), ready.Ttf.begin(), ready.Ttf.end());
         QMetaObject::invokeMethod(
             shown, [shown, i, total] { shown->StepProgress(i + 1, total); }, Qt::QueuedConnection);
       }
@@ -696,7 +696,7 @@ void WindowRun::SaveRunTrueType(const tarvik::RunFonts& fonts, const std::vector
   progress.EndStep(titleBefore, noticeBefore);
   dialogs_.ShowMessage(&progress,
                        QString::fromUtf8("TrueType 글꼴 %1개를 저장하였습니다:").arg(made.size()) +
-                           NamesOf(fonts.directory, made) +
+                           NamesOf(fonts.Directory, made) +
                            QString::fromUtf8("\n저장 경로: %1\n글꼴마다 그 픽셀 크기(또는 그 정수배)로 "
                                              "쓰면 BDF와 똑같이 그려집니다.")
                                .arg(directory));

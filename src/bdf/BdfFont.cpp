@@ -101,7 +101,7 @@ void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded, std::string_view&
       int32_t code = 0;
       reader.Numbers(After(line, "ENCODING").substr(0, After(line, "ENCODING").find(' ', 1)), &code, 1);
       encoded = code >= 0 && code <= 0x10FFFF;
-      glyph.code = static_cast<char32_t>(std::max(code, 0));
+      glyph.Code = static_cast<char32_t>(std::max(code, 0));
     } else if (StartsWith(line, "SWIDTH")) {
       int32_t both[2];
       reader.Numbers(After(line, "SWIDTH"), both, 2);
@@ -109,35 +109,35 @@ void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded, std::string_view&
     } else if (StartsWith(line, "DWIDTH")) {
       int32_t both[2];
       reader.Numbers(After(line, "DWIDTH"), both, 2);
-      glyph.advance = both[0];
+      glyph.Advance = both[0];
     } else if (StartsWith(line, "BBX")) {
       int32_t v[4];
       reader.Numbers(After(line, "BBX"), v, 4);
       if (v[0] < 0 || v[1] < 0 || v[0] > 4096 || v[1] > 4096) reader.Fail("a BBX out of range");
-      glyph.width = v[0], glyph.height = v[1], glyph.xOff = v[2], glyph.yOff = v[3];
+      glyph.Width = v[0], glyph.Height = v[1], glyph.XOff = v[2], glyph.YOff = v[3];
       box = true;
     } else if (line == "BITMAP") {
       if (!box) reader.Fail("a glyph without its BBX");
       const size_t bytes = static_cast<size_t>(glyph.RowBytes());
-      glyph.rows.assign(bytes * static_cast<size_t>(glyph.height), 0);
-      for (int32_t r = 0; r < glyph.height; ++r) {
+      glyph.Rows.assign(bytes * static_cast<size_t>(glyph.Height), 0);
+      for (int32_t r = 0; r < glyph.Height; ++r) {
         if (!reader.Next(line) || line == "ENDCHAR") reader.Fail("a bitmap shorter than its BBX");
         if (line.size() < 2 * bytes) reader.Fail("a bitmap row narrower than its BBX");
-        uint8_t* row = glyph.rows.data() + bytes * static_cast<size_t>(r);
+        uint8_t* row = glyph.Rows.data() + bytes * static_cast<size_t>(r);
         for (size_t b = 0; b < bytes; ++b) {
           const int high = HexValue(line[2 * b]), low = HexValue(line[2 * b + 1]);
           if (high < 0 || low < 0) reader.Fail("not a bitmap row: " + std::string(line));
           row[b] = static_cast<uint8_t>(high << 4 | low);
         }
         // Pixels past the box's width are paper.
-        if (glyph.width % 8 != 0 && bytes > 0)
-          row[bytes - 1] &= static_cast<uint8_t>(0xFF00 >> (glyph.width % 8));
+        if (glyph.Width % 8 != 0 && bytes > 0)
+          row[bytes - 1] &= static_cast<uint8_t>(0xFF00 >> (glyph.Width % 8));
       }
       if (!reader.Next(line) || line != "ENDCHAR") reader.Fail("a bitmap longer than its BBX");
       last = line;
       return;
     } else if (line == "ENDCHAR") {
-      if (glyph.width > 0 && glyph.height > 0) reader.Fail("a glyph without its bitmap");
+      if (glyph.Width > 0 && glyph.Height > 0) reader.Fail("a glyph without its bitmap");
       last = line;
       return;
     }
@@ -148,14 +148,14 @@ void ReadGlyph(Reader& reader, BdfGlyph& glyph, bool& encoded, std::string_view&
 }  // namespace
 
 bool BdfGlyph::HasInk() const {
-  return std::any_of(rows.begin(), rows.end(), [](uint8_t b) { return b != 0; });
+  return std::any_of(Rows.begin(), Rows.end(), [](uint8_t b) { return b != 0; });
 }
 
-bool BdfFont::IsUnicode() const { return EqualsIgnoringCase(registry, "iso10646"); }
+bool BdfFont::IsUnicode() const { return EqualsIgnoringCase(Registry, "iso10646"); }
 bool BdfFont::IsCellFont() const {
-  return EqualsIgnoringCase(spacing, "c") || EqualsIgnoringCase(spacing, "m");
+  return EqualsIgnoringCase(Spacing, "c") || EqualsIgnoringCase(Spacing, "m");
 }
-bool BdfFont::IsWide() const { return EqualsIgnoringCase(addStyle, "wide"); }
+bool BdfFont::IsWide() const { return EqualsIgnoringCase(AddStyle, "wide"); }
 
 namespace {
 
@@ -198,19 +198,19 @@ void ReadFont(std::string_view text, const std::string& source, bool glyphs, Bdf
       font.BoundingBox = BdfBox{v[0], v[1], v[2], v[3]};
       continue;
     }
-    if (number("PIXEL_SIZE", font.pixelSize, pixels) || number("FONT_ASCENT", font.ascent, ascent) ||
-        number("FONT_DESCENT", font.descent, descent) || text_("FONT", font.name) ||
-        text_("FAMILY_NAME", font.family) || text_("WEIGHT_NAME", font.weight) ||
-        text_("SLANT", font.slant) || text_("ADD_STYLE_NAME", font.addStyle) ||
-        text_("SPACING", font.spacing) || text_("CHARSET_REGISTRY", font.registry) ||
-        text_("CHARSET_ENCODING", font.encoding) || text_("COPYRIGHT", font.copyright) ||
+    if (number("PIXEL_SIZE", font.PixelSize, pixels) || number("FONT_ASCENT", font.Ascent, ascent) ||
+        number("FONT_DESCENT", font.Descent, descent) || text_("FONT", font.Name) ||
+        text_("FAMILY_NAME", font.Family) || text_("WEIGHT_NAME", font.Weight) ||
+        text_("SLANT", font.Slant) || text_("ADD_STYLE_NAME", font.AddStyle) ||
+        text_("SPACING", font.Spacing) || text_("CHARSET_REGISTRY", font.Registry) ||
+        text_("CHARSET_ENCODING", font.Encoding) || text_("COPYRIGHT", font.Copyright) ||
         text_("FOUNDRY", font.Foundry) || text_("SETWIDTH_NAME", font.SetWidth) ||
         number("POINT_SIZE", font.PointSize, other) || number("RESOLUTION_X", font.ResolutionX, other) ||
         number("RESOLUTION_Y", font.ResolutionY, other) ||
         number("AVERAGE_WIDTH", font.AverageWidth, other) || number("DEFAULT_CHAR", font.DefaultChar, other))
       continue;
   }
-  if (!pixels || font.pixelSize <= 0) reader.Fail("a BDF font without its PIXEL_SIZE");
+  if (!pixels || font.PixelSize <= 0) reader.Fail("a BDF font without its PIXEL_SIZE");
   if (!ascent || !descent) reader.Fail("a BDF font without its FONT_ASCENT and FONT_DESCENT");
   if (!properties) reader.Fail("a BDF font without ENDPROPERTIES");
   if (!glyphs) return;
@@ -238,8 +238,8 @@ BdfFont ParseBdfFont(std::string_view text, const std::string& source, bool glyp
   int32_t chars = 0;
   ReadFont(text, source, glyphs, font, chars,
            [&](std::string_view, std::string_view, BdfGlyph& glyph, bool encoded) {
-             if (font.glyphs.empty()) font.glyphs.reserve(static_cast<size_t>(std::clamp(chars, 0, 1 << 20)));
-             if (encoded) font.glyphs.push_back(std::move(glyph));
+             if (font.Glyphs.empty()) font.Glyphs.reserve(static_cast<size_t>(std::clamp(chars, 0, 1 << 20)));
+             if (encoded) font.Glyphs.push_back(std::move(glyph));
            });
   return font;
 }

@@ -12,17 +12,17 @@
 namespace tarvik {
 
 struct BdfGlyph {
-  char32_t code = 0;
-  int32_t advance = 0;  // DWIDTH, pixels
+  char32_t Code = 0;
+  int32_t Advance = 0;  // DWIDTH, pixels
   int32_t SWidth = 0;   // SWIDTH: the advance in thousandths of the pixel size
   // BBX: the bitmap's size and where its lower left corner lies from the origin, y up.
-  int32_t width = 0, height = 0, xOff = 0, yOff = 0;
-  std::vector<uint8_t> rows;  // the bitmap, top row first, RowBytes() bytes a row
+  int32_t Width = 0, Height = 0, XOff = 0, YOff = 0;
+  std::vector<uint8_t> Rows;  // the bitmap, top row first, RowBytes() bytes a row
 
-  int32_t RowBytes() const { return (width + 7) / 8; }
+  int32_t RowBytes() const { return (Width + 7) / 8; }
   // The pixel at column x, row y counted from the top of the box.
   bool Ink(int32_t x, int32_t y) const {
-    return (rows[static_cast<size_t>(y * RowBytes() + x / 8)] >> (7 - x % 8)) & 1;
+    return (Rows[static_cast<size_t>(y * RowBytes() + x / 8)] >> (7 - x % 8)) & 1;
   }
   bool HasInk() const;
   bool operator==(const BdfGlyph&) const = default;
@@ -35,19 +35,19 @@ struct BdfBox {
 };
 
 struct BdfFont {
-  std::string name;              // FONT (the XLFD name)
-  std::string family;            // FAMILY_NAME
-  std::string weight;            // WEIGHT_NAME
-  std::string slant;             // SLANT: r, i or o
-  std::string addStyle;          // ADD_STYLE_NAME: "wide" for the wide cell font
-  std::string spacing;           // SPACING: p, m or c
-  std::string registry;          // CHARSET_REGISTRY
-  std::string encoding;          // CHARSET_ENCODING
-  std::string copyright;         // COPYRIGHT, or empty
-  int32_t pixelSize = 0;         // PIXEL_SIZE
-  int32_t ascent = 0;            // FONT_ASCENT
-  int32_t descent = 0;           // FONT_DESCENT
-  std::vector<BdfGlyph> glyphs;  // every encoded glyph, in the file's order
+  std::string Name;              // FONT (the XLFD name)
+  std::string Family;            // FAMILY_NAME
+  std::string Weight;            // WEIGHT_NAME
+  std::string Slant;             // SLANT: r, i or o
+  std::string AddStyle;          // ADD_STYLE_NAME: "wide" for the wide cell font
+  std::string Spacing;           // SPACING: p, m or c
+  std::string Registry;          // CHARSET_REGISTRY
+  std::string Encoding;          // CHARSET_ENCODING
+  std::string Copyright;         // COPYRIGHT, or empty
+  int32_t PixelSize = 0;         // PIXEL_SIZE
+  int32_t Ascent = 0;            // FONT_ASCENT
+  int32_t Descent = 0;           // FONT_DESCENT
+  std::vector<BdfGlyph> Glyphs;  // every encoded glyph, in the file's order
 
   // The rest of the header; SIZE is the pixel size at RESOLUTION_X and _Y.
   std::string Foundry;       // FOUNDRY

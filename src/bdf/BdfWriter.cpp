@@ -52,12 +52,12 @@ bool IsPaper(const uint8_t* bytes, size_t count) {
 // reaches past its ink) are written as zeros without a lookup.
 void AppendRows(std::string& out, const BdfGlyph& glyph) {
   const size_t bytes = static_cast<size_t>(glyph.RowBytes());
-  const size_t rows = glyph.height > 0 ? static_cast<size_t>(glyph.height) : 0;
+  const size_t rows = glyph.Height > 0 ? static_cast<size_t>(glyph.Height) : 0;
   const size_t rowChars = 2 * bytes + 1;
   const size_t start = out.size();
   out.resize(start + rowChars * rows, '0');
   char* const text = out.data() + start;
-  const uint8_t* const bits = glyph.rows.data();
+  const uint8_t* const bits = glyph.Rows.data();
   size_t top = 0, bottom = rows;
   while (top < bottom && IsPaper(bits + top * bytes, bytes)) ++top;
   while (bottom > top && IsPaper(bits + (bottom - 1) * bytes, bytes)) --bottom;
@@ -102,22 +102,22 @@ class HeaderLines {
 
 void AppendGlyphRecord(std::string& out, const BdfGlyph& glyph, int nameDigits) {
   out += "STARTCHAR char0x";
-  for (int shift = (NameDigits(glyph.code, nameDigits) - 1) * 4; shift >= 0; shift -= 4)
-    out += kHex[(glyph.code >> shift) & 0x0F];
+  for (int shift = (NameDigits(glyph.Code, nameDigits) - 1) * 4; shift >= 0; shift -= 4)
+    out += kHex[(glyph.Code >> shift) & 0x0F];
   out += "\nENCODING ";
-  AppendNumber(out, static_cast<int32_t>(glyph.code));
+  AppendNumber(out, static_cast<int32_t>(glyph.Code));
   out += "\nSWIDTH ";
   AppendNumber(out, glyph.SWidth);
   out += " 0\nDWIDTH ";
-  AppendNumber(out, glyph.advance);
+  AppendNumber(out, glyph.Advance);
   out += " 0\nBBX ";
-  AppendNumber(out, glyph.width);
+  AppendNumber(out, glyph.Width);
   out += ' ';
-  AppendNumber(out, glyph.height);
+  AppendNumber(out, glyph.Height);
   out += ' ';
-  AppendNumber(out, glyph.xOff);
+  AppendNumber(out, glyph.XOff);
   out += ' ';
-  AppendNumber(out, glyph.yOff);
+  AppendNumber(out, glyph.YOff);
   out += "\nBITMAP\n";
   AppendRows(out, glyph);
   out += "ENDCHAR";
@@ -132,8 +132,8 @@ std::string GlyphRecordText(const BdfGlyph& glyph, int nameDigits) {
 std::string BdfHeaderText(const BdfFont& font, int32_t chars) {
   std::string out;
   HeaderLines line(out);
-  out += "STARTFONT 2.1\nFONT " + font.name + "\nSIZE ";
-  AppendNumber(out, font.pixelSize);
+  out += "STARTFONT 2.1\nFONT " + font.Name + "\nSIZE ";
+  AppendNumber(out, font.PixelSize);
   out += ' ';
   AppendNumber(out, font.ResolutionX);
   out += ' ';
@@ -145,34 +145,34 @@ std::string BdfHeaderText(const BdfFont& font, int32_t chars) {
   }
   AppendNumber(out, font.BoundingBox.YOff);
   out += "\nSTARTPROPERTIES ";
-  AppendNumber(out, font.copyright.empty() ? 17 : 18);
+  AppendNumber(out, font.Copyright.empty() ? 17 : 18);
   out += '\n';
   line.Text("FOUNDRY", font.Foundry);
-  line.Text("FAMILY_NAME", font.family);
-  line.Text("WEIGHT_NAME", font.weight);
-  line.Text("SLANT", font.slant);
+  line.Text("FAMILY_NAME", font.Family);
+  line.Text("WEIGHT_NAME", font.Weight);
+  line.Text("SLANT", font.Slant);
   line.Text("SETWIDTH_NAME", font.SetWidth);
-  line.Text("ADD_STYLE_NAME", font.addStyle);
-  line.Number("PIXEL_SIZE", font.pixelSize);
+  line.Text("ADD_STYLE_NAME", font.AddStyle);
+  line.Number("PIXEL_SIZE", font.PixelSize);
   line.Number("POINT_SIZE", font.PointSize);
   line.Number("RESOLUTION_X", font.ResolutionX);
   line.Number("RESOLUTION_Y", font.ResolutionY);
-  line.Text("SPACING", font.spacing);
+  line.Text("SPACING", font.Spacing);
   line.Number("AVERAGE_WIDTH", font.AverageWidth);
-  line.Text("CHARSET_REGISTRY", font.registry);
-  line.Text("CHARSET_ENCODING", font.encoding);
+  line.Text("CHARSET_REGISTRY", font.Registry);
+  line.Text("CHARSET_ENCODING", font.Encoding);
   line.Number("DEFAULT_CHAR", font.DefaultChar);
-  if (!font.copyright.empty()) line.Text("COPYRIGHT", font.copyright);
-  line.Number("FONT_ASCENT", font.ascent);
-  line.Number("FONT_DESCENT", font.descent);
+  if (!font.Copyright.empty()) line.Text("COPYRIGHT", font.Copyright);
+  line.Number("FONT_ASCENT", font.Ascent);
+  line.Number("FONT_DESCENT", font.Descent);
   out += "ENDPROPERTIES\n";
   line.Number("CHARS", chars);
   return out;
 }
 
 std::string BdfText(const BdfFont& font, int nameDigits) {
-  std::string out = BdfHeaderText(font, static_cast<int32_t>(font.glyphs.size()));
-  for (const BdfGlyph& glyph : font.glyphs) {
+  std::string out = BdfHeaderText(font, static_cast<int32_t>(font.Glyphs.size()));
+  for (const BdfGlyph& glyph : font.Glyphs) {
     AppendGlyphRecord(out, glyph, nameDigits);
     out += '\n';
   }

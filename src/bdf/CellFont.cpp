@@ -50,13 +50,13 @@ int32_t LightLineOf(RealizedFont& latin) {
 }
 
 struct InkBox {
-  int32_t left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
-  bool Empty() const { return right < left; }
+  int32_t Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive; empty when right < left
+  bool Empty() const { return Right < Left; }
 };
 
 InkBox InkOf(const GlyphImage& g) {
   InkBox box;
-  if (!PlacedInk{&g, 0, 0}.Extent(box.left, box.top, box.right, box.bottom)) return InkBox{};
+  if (!PlacedInk{&g, 0, 0}.Extent(box.Left, box.Top, box.Right, box.Bottom)) return InkBox{};
   return box;
 }
 
@@ -100,9 +100,9 @@ int32_t FitInside(int32_t at, int32_t length, int32_t room) {
 // on a glyph that filled its cell, an overhang on both sides). Where the ink fits, it is
 // read from the face's bitmap in place; where it is cut, the cells get a bitmap of their own.
 struct Placed {
-  PlacedInk ink;  // in the cells' columns and rows
-  InkBox box;     // empty when the glyph has no ink in the cells
-  bool cut = false;
+  PlacedInk Ink;  // in the cells' columns and rows
+  InkBox Box;     // empty when the glyph has no ink in the cells
+  bool Cut = false;
 };
 
 Placed PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell) {
@@ -110,24 +110,24 @@ Placed PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell) {
   const InkBox ink = InkOf(g);
   if (ink.Empty()) return placed;
   const int32_t pen = (span - g.Advance) / 2;
-  const int32_t inkWidth = ink.right - ink.left + 1, inkHeight = ink.bottom - ink.top + 1;
-  const int32_t left = FitInside(pen + g.Left + ink.left, inkWidth, span);
-  const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
-  placed.ink = PlacedInk{&g, left - ink.left, top - ink.top};
+  const int32_t inkWidth = ink.Right - ink.Left + 1, inkHeight = ink.Bottom - ink.Top + 1;
+  const int32_t left = FitInside(pen + g.Left + ink.Left, inkWidth, span);
+  const int32_t top = FitInside(cell.Ascent - g.Top + ink.Top, inkHeight, cell.Height);
+  placed.Ink = PlacedInk{&g, left - ink.Left, top - ink.Top};
   // The ink box's edges hold ink, so ink is cut exactly when the box leaves the cells.
-  placed.cut = left < 0 || top < 0 || left + inkWidth > span || top + inkHeight > cell.Height;
-  if (!placed.cut) {
-    placed.box = InkBox{left, top, left + inkWidth - 1, top + inkHeight - 1};
+  placed.Cut = left < 0 || top < 0 || left + inkWidth > span || top + inkHeight > cell.Height;
+  if (!placed.Cut) {
+    placed.Box = InkBox{left, top, left + inkWidth - 1, top + inkHeight - 1};
     return placed;
   }
   GlyphImage& image = CellImage(span, cell.Height);
   for (int32_t r = std::max(0, top); r < std::min(cell.Height, top + inkHeight); ++r) {
     uint8_t* row = image.Bits.data() + static_cast<size_t>(r) * static_cast<size_t>(image.Pitch);
-    placed.ink.RowBytes(r, 0, image.Pitch, row);
+    placed.Ink.RowBytes(r, 0, image.Pitch, row);
     KeepColumns(row, image.Pitch, std::max(0, left), std::min(span, left + inkWidth));
   }
-  placed.ink = PlacedInk{&image, 0, 0};
-  placed.box = InkOf(image);
+  placed.Ink = PlacedInk{&image, 0, 0};
+  placed.Box = InkOf(image);
   return placed;
 }
 
@@ -137,14 +137,14 @@ Placed PlaceGlyph(const GlyphImage& g, int32_t span, const CellGeometry& cell) {
 void PlaceNarrowed(const GlyphImage& g, int32_t span, const CellGeometry& cell, GlyphImage& image) {
   const InkBox ink = InkOf(g);
   if (ink.Empty()) return;
-  const int32_t from = std::min(0, g.Left + ink.left), to = std::max(g.Advance, g.Left + ink.right + 1);
+  const int32_t from = std::min(0, g.Left + ink.Left), to = std::max(g.Advance, g.Left + ink.Right + 1);
   const int32_t design = std::max(1, to - from);
-  const int32_t inkHeight = ink.bottom - ink.top + 1;
-  const int32_t top = FitInside(cell.Ascent - g.Top + ink.top, inkHeight, cell.Height);
+  const int32_t inkHeight = ink.Bottom - ink.Top + 1;
+  const int32_t top = FitInside(cell.Ascent - g.Top + ink.Top, inkHeight, cell.Height);
   for (int32_t r = 0; r < inkHeight; ++r) {
     if (top + r < 0 || top + r >= cell.Height) continue;
-    for (int32_t c = ink.left; c <= ink.right; ++c) {
-      if (!g.InkAt(ink.top + r, c)) continue;
+    for (int32_t c = ink.Left; c <= ink.Right; ++c) {
+      if (!g.InkAt(ink.Top + r, c)) continue;
       SetInk(image, top + r, static_cast<int32_t>(int64_t{g.Left + c - from} * span / design));
     }
   }
@@ -160,7 +160,7 @@ Fit FitOf(const GlyphImage& g, int32_t columns, const CellGeometry& cell) {
   const InkBox ink = InkOf(g);
   if (ink.Empty()) return Fit::Fits;
   const int32_t span = columns * cell.Width;
-  if (ink.right - ink.left + 1 <= span && ink.bottom - ink.top + 1 <= cell.Height) return Fit::Fits;
+  if (ink.Right - ink.Left + 1 <= span && ink.Bottom - ink.Top + 1 <= cell.Height) return Fit::Fits;
   if (columns == 2 || 2 * g.Advance < 3 * cell.Width) return Fit::Cut;
   return Fit::No;
 }
@@ -204,47 +204,47 @@ void CheckCellBounds(const CellGeometry& cell, int32_t ppem, const std::string& 
 }  // namespace
 
 const LogicalFont& StackFace(const CellPlan& plan, int32_t index) {
-  if (index == 0) return plan.latin;
-  if (index == 1) return plan.main;
-  return plan.fallbacks[static_cast<size_t>(index - 2)];
+  if (index == 0) return plan.Latin;
+  if (index == 1) return plan.Main;
+  return plan.Fallbacks[static_cast<size_t>(index - 2)];
 }
 
-int32_t StackSize(const CellPlan& plan) { return 2 + static_cast<int32_t>(plan.fallbacks.size()); }
+int32_t StackSize(const CellPlan& plan) { return 2 + static_cast<int32_t>(plan.Fallbacks.size()); }
 
 CellPlan PlanCell(const LogicalFont& main, const LogicalFont& latin, const FontSettings& settings,
                   const std::vector<LogicalFont>& fallbacks) {
   CellPlan plan;
-  plan.latin = latin;
-  plan.main = main;
-  plan.ambiguous = settings.Ambiguous;
-  plan.lineGlyphs = settings.LineGlyphs;
+  plan.Latin = latin;
+  plan.Main = main;
+  plan.Ambiguous = settings.Ambiguous;
+  plan.LineGlyphs = settings.LineGlyphs;
   const std::shared_ptr<RealizedFont> latinFace = Realize(Upright(latin));
   const char32_t sample = latinFace->HasCharacter(kCellWidthSample) ? kCellWidthSample : kSpace;
   const int32_t width = std::max(1, latinFace->CodeGlyph(sample).Advance);
   // The main face shrinks, once for the whole font, until its full-width glyphs fit two columns.
-  std::shared_ptr<RealizedFont> mainFace = Realize(Upright(plan.main));
-  for (int32_t ppem = PixelHeight(plan.main); ppem > 1 && FullWidthAdvance(*mainFace) > 2 * width;) {
-    SetPixelHeight(plan.main, --ppem);
-    mainFace = Realize(Upright(plan.main));
+  std::shared_ptr<RealizedFont> mainFace = Realize(Upright(plan.Main));
+  for (int32_t ppem = PixelHeight(plan.Main); ppem > 1 && FullWidthAdvance(*mainFace) > 2 * width;) {
+    SetPixelHeight(plan.Main, --ppem);
+    mainFace = Realize(Upright(plan.Main));
   }
   const FontMetrics& l = latinFace->Metrics();
   const FontMetrics& m = mainFace->Metrics();
-  plan.cell.Width = width;
-  plan.cell.Ascent = std::max({1, l.Ascent, m.Ascent});
-  plan.cell.Height = plan.cell.Ascent + std::max({0, l.Descent, m.Descent});
-  plan.cell.LightLine = LightLineOf(*Realize(latin));
+  plan.Cell.Width = width;
+  plan.Cell.Ascent = std::max({1, l.Ascent, m.Ascent});
+  plan.Cell.Height = plan.Cell.Ascent + std::max({0, l.Descent, m.Descent});
+  plan.Cell.LightLine = LightLineOf(*Realize(latin));
   // Each fallback face shrinks, once for the whole font, until its em fits the cell's height
   // and its full-width glyphs two columns.
   for (LogicalFont face : fallbacks) {
     std::shared_ptr<RealizedFont> realized = Realize(Upright(face));
-    for (int32_t ppem = PixelHeight(face); ppem > 1 && (realized->PixelsPerEm() > plan.cell.Height ||
+    for (int32_t ppem = PixelHeight(face); ppem > 1 && (realized->PixelsPerEm() > plan.Cell.Height ||
                                                         FullWidthAdvance(*realized) > 2 * width);) {
       SetPixelHeight(face, --ppem);
       realized = Realize(Upright(face));
     }
-    plan.fallbacks.push_back(face);
+    plan.Fallbacks.push_back(face);
   }
-  CheckCellBounds(plan.cell, latinFace->PixelsPerEm(), latinFace->FaceName(), mainFace->FaceName());
+  CheckCellBounds(plan.Cell, latinFace->PixelsPerEm(), latinFace->FaceName(), mainFace->FaceName());
   return plan;
 }
 
@@ -263,7 +263,7 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
   // Every character a face of the stack maps, and the drawn line glyphs.
   std::vector<char32_t> mapped;
   for (int32_t i = 0; i < StackSize(plan); ++i) {
-    if (i == 0 && plan.latin == plan.main) continue;
+    if (i == 0 && plan.Latin == plan.Main) continue;
     const std::vector<char32_t> more = stack[static_cast<size_t>(i)]->Characters();
     mapped.insert(mapped.end(), more.begin(), more.end());
   }
@@ -277,31 +277,31 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
     }();
     for (const char32_t c : mapped)
       if (c != kSpace && !IsExcludedCharacter(c) && !std::binary_search(wanted.begin(), wanted.end(), c))
-        tally.outsideChars.push_back(c);
+        tally.OutsideChars.push_back(c);
   }
-  if (plan.lineGlyphs == LineGlyphSource::Drawn) {
+  if (plan.LineGlyphs == LineGlyphSource::Drawn) {
     for (char32_t c = 0x2500; c <= 0x259F; ++c) mapped.push_back(c);
     for (char32_t c = 0x2800; c <= 0x28FF; ++c) mapped.push_back(c);
   }
   std::vector<CellChar> chars;
   for (const UnicodeChar& u : UnicodeRepertoire(mapped, only)) {
-    const char32_t code = u.code;
-    const int32_t columns = CellColumns(code, plan.ambiguous);
+    const char32_t code = u.Code;
+    const int32_t columns = CellColumns(code, plan.Ambiguous);
     if (columns <= 0) {
-      tally.noWidth.push_back(code);
+      tally.NoWidth.push_back(code);
       continue;
     }
     CellChar c{code, columns, CellSource::Latin, 0};
-    if ((IsLineGlyph(code) || IsPowerlineSeparator(code)) && plan.lineGlyphs == LineGlyphSource::Drawn) {
-      c.source = CellSource::Line;
-      ++tally.line;
+    if ((IsLineGlyph(code) || IsPowerlineSeparator(code)) && plan.LineGlyphs == LineGlyphSource::Drawn) {
+      c.Source = CellSource::Line;
+      ++tally.Line;
     } else {
       for (int32_t i = 0; i < StackSize(plan); ++i)
-        if (stack[static_cast<size_t>(i)]->HasCharacter(code)) c.faces |= Bit(i);
-      if (c.faces == 0 && code != kSpace) continue;
+        if (stack[static_cast<size_t>(i)]->HasCharacter(code)) c.Faces |= Bit(i);
+      if (c.Faces == 0 && code != kSpace) continue;
       for (const int32_t face : FaceOrder(plan, columns))
-        if (c.faces & Bit(face)) {
-          c.source = SourceOf(face);
+        if (c.Faces & Bit(face)) {
+          c.Source = SourceOf(face);
           break;
         }
     }
@@ -312,25 +312,25 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
 }
 
 MadeGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
-  const int32_t span = c.columns * plan.cell.Width, height = plan.cell.Height;
+  const int32_t span = c.Columns * plan.Cell.Width, height = plan.Cell.Height;
   MadeGlyph made;
-  made.Bdf.code = c.code;
-  made.source = c.source;
+  made.Bdf.Code = c.Code;
+  made.Source = c.Source;
   static const GlyphImage kPaper;
   Placed placed{PlacedInk{&kPaper, 0, 0}, InkBox{}, false};
   std::shared_ptr<RealizedFont> face;  // holds the glyph that `placed` may read in place
-  if (c.source == CellSource::Line) {
+  if (c.Source == CellSource::Line) {
     GlyphImage& image = CellImage(span, height);
-    PlaceLineGlyph(DrawLineGlyph(c.code, plan.cell, c.columns), span, height, image);
+    PlaceLineGlyph(DrawLineGlyph(c.Code, plan.Cell, c.Columns), span, height, image);
     placed = Placed{PlacedInk{&image, 0, 0}, InkOf(image), false};
   } else {
     // The first face, in the stack's order for the character's columns, whose design fits;
     // else the first whose design may be cut to the cells. Decided on the upright regular faces.
     std::optional<int32_t> chosen, cutOne;
-    for (const int32_t index : FaceOrder(plan, c.columns)) {
-      if (!(c.faces & Bit(index))) continue;
+    for (const int32_t index : FaceOrder(plan, c.Columns)) {
+      if (!(c.Faces & Bit(index))) continue;
       const Fit fit =
-          FitOf(Realize(Upright(StackFace(plan, index)))->CodeGlyph(c.code), c.columns, plan.cell);
+          FitOf(Realize(Upright(StackFace(plan, index)))->CodeGlyph(c.Code), c.Columns, plan.Cell);
       if (fit == Fit::Fits) {
         chosen = index;
         break;
@@ -341,48 +341,48 @@ MadeGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
     // A face's own line glyph drawn only full width is narrowed to its cells, every stroke
     // kept: a terminal's box drawing needs it there, not from a font of its own.
     bool narrow = false;
-    if (!chosen && IsLineGlyph(c.code))
-      for (const int32_t index : FaceOrder(plan, c.columns))
-        if (c.faces & Bit(index)) {
+    if (!chosen && IsLineGlyph(c.Code))
+      for (const int32_t index : FaceOrder(plan, c.Columns))
+        if (c.Faces & Bit(index)) {
           chosen = index;
           narrow = true;
           break;
         }
-    if (!chosen && c.faces != 0) {
-      made.leftOut = true;
+    if (!chosen && c.Faces != 0) {
+      made.LeftOut = true;
       return made;
     }
-    made.face = chosen.value_or(0);
-    made.source = SourceOf(made.face);
-    made.narrowed = narrow;
-    face = Realize(StackFace(plan, made.face));
+    made.Face = chosen.value_or(0);
+    made.Source = SourceOf(made.Face);
+    made.Narrowed = narrow;
+    face = Realize(StackFace(plan, made.Face));
     if (narrow) {
       GlyphImage& image = CellImage(span, height);
-      PlaceNarrowed(face->CodeGlyph(c.code), span, plan.cell, image);
+      PlaceNarrowed(face->CodeGlyph(c.Code), span, plan.Cell, image);
       placed = Placed{PlacedInk{&image, 0, 0}, InkOf(image), false};
     } else {
-      placed = PlaceGlyph(face->CodeGlyph(c.code), span, plan.cell);
-      made.cut = placed.cut;
+      placed = PlaceGlyph(face->CodeGlyph(c.Code), span, plan.Cell);
+      made.Cut = placed.Cut;
     }
   }
   // A glyph without ink is one blank pixel on the baseline: every BDF reader takes that.
-  InkBox box = placed.box;
+  InkBox box = placed.Box;
   if (box.Empty()) {
-    box = InkBox{0, plan.cell.Ascent - 1, 0, plan.cell.Ascent - 1};
-    placed.ink = PlacedInk{&kPaper, 0, 0};
+    box = InkBox{0, plan.Cell.Ascent - 1, 0, plan.Cell.Ascent - 1};
+    placed.Ink = PlacedInk{&kPaper, 0, 0};
   }
 
   Glyph glyph;
   glyph.DWidth = span;
   glyph.SWidth = (span * 1000 + height / 2) / height;
-  glyph.BbxWidth = box.right - box.left + 1;
-  glyph.BbxHeight = box.bottom - box.top + 1;
-  glyph.BbxXOff = box.left;
-  glyph.BbxYOff = plan.cell.Ascent - 1 - box.bottom;
-  glyph.InkLeft = box.left, glyph.InkTop = box.top;
-  glyph.InkRight = box.right, glyph.InkBottom = box.bottom;
-  made.Bdf = EncodeHangulGlyph(glyph, placed.ink, static_cast<int32_t>(c.code));
-  made.glyph = glyph;
+  glyph.BbxWidth = box.Right - box.Left + 1;
+  glyph.BbxHeight = box.Bottom - box.Top + 1;
+  glyph.BbxXOff = box.Left;
+  glyph.BbxYOff = plan.Cell.Ascent - 1 - box.Bottom;
+  glyph.InkLeft = box.Left, glyph.InkTop = box.Top;
+  glyph.InkRight = box.Right, glyph.InkBottom = box.Bottom;
+  made.Bdf = EncodeHangulGlyph(glyph, placed.Ink, static_cast<int32_t>(c.Code));
+  made.Drawn = glyph;
   return made;
 }
 

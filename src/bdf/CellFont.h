@@ -51,16 +51,16 @@ inline constexpr char32_t kCellWidthSample = U'0';
 
 // The cell of one size and the faces at the sizes they are drawn at.
 struct CellPlan {
-  CellGeometry cell;  // Width, Height (PIXEL_SIZE), Ascent, LightLine
-  LogicalFont latin;  // the Latin face at the run's size, in the run's style
-  LogicalFont main;   // the main face at the largest size whose full-width glyphs fit two columns
+  CellGeometry Cell;  // Width, Height (PIXEL_SIZE), Ascent, LightLine
+  LogicalFont Latin;  // the Latin face at the run's size, in the run's style
+  LogicalFont Main;   // the main face at the largest size whose full-width glyphs fit two columns
   // The fallback faces, in the order given, each at the run's size or, where its em or its
   // full-width glyphs would not fit the cell, at the largest size at which they do.
-  std::vector<LogicalFont> fallbacks;
-  AmbiguousWidth ambiguous = AmbiguousWidth::Narrow;
-  LineGlyphSource lineGlyphs = LineGlyphSource::Drawn;
+  std::vector<LogicalFont> Fallbacks;
+  AmbiguousWidth Ambiguous = AmbiguousWidth::Narrow;
+  LineGlyphSource LineGlyphs = LineGlyphSource::Drawn;
 
-  int32_t Descent() const { return cell.Height - cell.Ascent; }
+  int32_t Descent() const { return Cell.Height - Cell.Ascent; }
 };
 
 // The cell for the run's face `main` at its size and the Latin face `latin` (the same size
@@ -82,24 +82,24 @@ int32_t CellColumns(char32_t code, AmbiguousWidth ambiguous);
 // CellSource face); the glyph comes from the first of them, in the order of its columns,
 // whose design fits (MakeCellGlyph).
 struct CellChar {
-  char32_t code = 0;
-  int32_t columns = 1;
-  CellSource source = CellSource::Latin;  // Line: drawn from the cell; else the first face that maps it
-  uint32_t faces = 0;                     // bit 1 << StackFace index for each face that maps it
+  char32_t Code = 0;
+  int32_t Columns = 1;
+  CellSource Source = CellSource::Latin;  // Line: drawn from the cell; else the first face that maps it
+  uint32_t Faces = 0;                     // bit 1 << StackFace index for each face that maps it
 };
 
 // Which face gave how many glyphs of a cell font, how many glyphs were cut at their cells'
 // edges, and the characters of the faces that the font leaves out, by reason.
 struct CellCounts {
-  int32_t latin = 0;
-  int32_t main = 0;
-  int32_t line = 0;
-  std::vector<int32_t> fallback;          // each fallback face's glyphs
-  int32_t narrowed = 0;                   // the faces' full-width line glyphs narrowed to their cells
-  int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
-  std::vector<char32_t> noWidth;          // no terminal width (combining marks, format characters)
-  std::vector<char32_t> noFittingDesign;  // only a design wider than the one column, ink and all
-  std::vector<char32_t> outsideChars;     // the main face's characters that --chars leaves out
+  int32_t Latin = 0;
+  int32_t Main = 0;
+  int32_t Line = 0;
+  std::vector<int32_t> Fallback;          // each fallback face's glyphs
+  int32_t Narrowed = 0;                   // the faces' full-width line glyphs narrowed to their cells
+  int32_t Cut = 0;                        // glyphs that lost ink at their cells' edges
+  std::vector<char32_t> NoWidth;          // no terminal width (combining marks, format characters)
+  std::vector<char32_t> NoFittingDesign;  // only a design wider than the one column, ink and all
+  std::vector<char32_t> OutsideChars;     // the main face's characters that --chars leaves out
 };
 
 // The characters of the cell font, in code order: every character the faces map (but the

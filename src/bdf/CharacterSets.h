@@ -8,8 +8,8 @@
 namespace tarvik {
 
 struct CharacterSet {
-  const char* name;
-  const char* description;  // English, one line
+  const char* Name;
+  const char* Description;  // English, one line
 };
 
 // hangul-ksx1001 (the 2,350 syllables of KS X 1001), hangul-all (all 11,172 syllables),

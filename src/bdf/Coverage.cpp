@@ -44,24 +44,24 @@ std::string CharactersByBlock(const std::vector<char32_t>& chars) {
 
 std::vector<std::string> CoverageLines(const std::string& font, const Coverage& c) {
   std::vector<std::string> lines;
-  std::string head = font + ": " + CountText(c.glyphs) + " glyphs (";
-  for (size_t i = 0; i < c.faces.size(); ++i) {
-    const FaceGlyphs& f = c.faces[i];
+  std::string head = font + ": " + CountText(c.Glyphs) + " glyphs (";
+  for (size_t i = 0; i < c.Faces.size(); ++i) {
+    const FaceGlyphs& f = c.Faces[i];
     if (i != 0) head += ", ";
-    if (f.face.empty())
-      head += CountText(f.glyphs) + " drawn from the cell";
+    if (f.Face.empty())
+      head += CountText(f.Glyphs) + " drawn from the cell";
     else
-      head += CountText(f.glyphs) + " from \"" + f.face + "\"";
+      head += CountText(f.Glyphs) + " from \"" + f.Face + "\"";
   }
   head += ")";
-  if (c.aboveBmp > 0) head += "; " + CountText(c.aboveBmp) + " above U+FFFF, which a PCF cannot hold";
-  if (c.narrowed > 0) head += "; " + CountText(c.narrowed) + " line glyphs narrowed to one column";
-  if (c.cut > 0) head += "; " + CountText(c.cut) + " cut at their cells' edges";
+  if (c.AboveBmp > 0) head += "; " + CountText(c.AboveBmp) + " above U+FFFF, which a PCF cannot hold";
+  if (c.Narrowed > 0) head += "; " + CountText(c.Narrowed) + " line glyphs narrowed to one column";
+  if (c.Cut > 0) head += "; " + CountText(c.Cut) + " cut at their cells' edges";
   lines.push_back(head);
   const std::pair<const std::vector<char32_t>*, const char*> reasons[] = {
-      {&c.noFittingDesign, "no design that fits its column"},
-      {&c.noWidth, "no terminal width"},
-      {&c.outsideChars, "outside --chars"},
+      {&c.NoFittingDesign, "no design that fits its column"},
+      {&c.NoWidth, "no terminal width"},
+      {&c.OutsideChars, "outside --chars"},
   };
   for (const auto& [chars, why] : reasons) {
     if (chars->empty()) continue;
@@ -73,7 +73,7 @@ std::vector<std::string> CoverageLines(const std::string& font, const Coverage& 
 
 std::string CoverageSummary(const std::vector<Coverage>& fonts) {
   int64_t glyphs = 0, leftOut = 0, cut = 0;
-  for (const Coverage& c : fonts) glyphs += c.glyphs, leftOut += c.LeftOut(), cut += c.cut;
+  for (const Coverage& c : fonts) glyphs += c.Glyphs, leftOut += c.LeftOut(), cut += c.Cut;
   return CountText(static_cast<int64_t>(fonts.size())) + " Unicode font" + (fonts.size() == 1 ? "" : "s") +
          ": " + CountText(glyphs) + " glyphs, " + CountText(leftOut) + " characters of the faces left out, " +
          CountText(cut) + " glyphs cut";

@@ -8,21 +8,21 @@
 namespace tarvik {
 
 struct FaceGlyphs {
-  std::string face;  // the face's name; empty: drawn from the cell (line glyphs)
-  int32_t glyphs = 0;
+  std::string Face;  // the face's name; empty: drawn from the cell (line glyphs)
+  int32_t Glyphs = 0;
 };
 
 struct Coverage {
-  std::vector<FaceGlyphs> faces;          // in the order the faces are asked
-  int32_t glyphs = 0;                     // the font's glyphs
-  int32_t aboveBmp = 0;                   // of them, those above U+FFFF (no PCF holds them)
-  int32_t cut = 0;                        // glyphs that lost ink at their cells' edges
-  int32_t narrowed = 0;                   // a face's full-width line glyphs narrowed to one column
-  std::vector<char32_t> noFittingDesign;  // left out: no face's design fits the column
-  std::vector<char32_t> noWidth;          // left out: no terminal width (combining marks)
-  std::vector<char32_t> outsideChars;     // left out: not among the characters asked for
+  std::vector<FaceGlyphs> Faces;          // in the order the faces are asked
+  int32_t Glyphs = 0;                     // the font's glyphs
+  int32_t AboveBmp = 0;                   // of them, those above U+FFFF (no PCF holds them)
+  int32_t Cut = 0;                        // glyphs that lost ink at their cells' edges
+  int32_t Narrowed = 0;                   // a face's full-width line glyphs narrowed to one column
+  std::vector<char32_t> NoFittingDesign;  // left out: no face's design fits the column
+  std::vector<char32_t> NoWidth;          // left out: no terminal width (combining marks)
+  std::vector<char32_t> OutsideChars;     // left out: not among the characters asked for
   int32_t LeftOut() const {
-    return static_cast<int32_t>(noFittingDesign.size() + noWidth.size() + outsideChars.size());
+    return static_cast<int32_t>(NoFittingDesign.size() + NoWidth.size() + OutsideChars.size());
   }
 };
 

@@ -48,40 +48,40 @@ UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, 
 std::string UnicodeFontName(const FontSettings& settings, int32_t size, const FontMetrics& minMetrics,
                             const UnicodeSpacing& spacing) {
   std::string name = CommonHead(settings, size, minMetrics.Height);
-  name += spacing.spacing;
+  name += spacing.Spacing;
   name += '-';
-  name += std::to_string(spacing.averageWidth);
+  name += std::to_string(spacing.AverageWidth);
   name += "-iso10646-1";
   return name;
 }
 
 void WidthTally::Add(const Glyph& glyph, int32_t fontAscent, int32_t fontDescent) {
   const int32_t width = glyph.DWidth;
-  if (count == 0) narrowest = widest = width;
-  narrowest = std::min(narrowest, width);
-  widest = std::max(widest, width);
-  widths.insert(width);
-  ++count;
-  sum += width < 0 ? -static_cast<int64_t>(width) : width;
+  if (Count == 0) Narrowest = Widest = width;
+  Narrowest = std::min(Narrowest, width);
+  Widest = std::max(Widest, width);
+  Widths.insert(width);
+  ++Count;
+  Sum += width < 0 ? -static_cast<int64_t>(width) : width;
   // A blank code's empty box holds no ink at all.
   if (glyph.BbxWidth <= 0 || glyph.BbxHeight <= 0) return;
-  inkInCells = inkInCells && glyph.BbxXOff >= 0 && glyph.BbxXOff + glyph.BbxWidth <= width &&
+  InkInCells = InkInCells && glyph.BbxXOff >= 0 && glyph.BbxXOff + glyph.BbxWidth <= width &&
                glyph.BbxYOff >= -fontDescent && glyph.BbxYOff + glyph.BbxHeight <= fontAscent;
 }
 
 FontSpacing SpacingOf(const WidthTally& tally, bool twoCells) {
   FontSpacing result;
-  if (tally.count == 0) return result;
+  if (tally.Count == 0) return result;
   // The mean of the widths in tenths, rounded half up.
-  result.averageWidth = static_cast<int32_t>((tally.sum * 20 + tally.count) / (tally.count * 2));
-  const bool oneWidth = tally.narrowest == tally.widest;
+  result.AverageWidth = static_cast<int32_t>((tally.Sum * 20 + tally.Count) / (tally.Count * 2));
+  const bool oneWidth = tally.Narrowest == tally.Widest;
   // Two widths, one twice the other: nothing lies between them.
   const bool cells =
-      oneWidth || (twoCells && tally.widest == 2 * tally.narrowest && tally.widths.size() == 2);
-  if (tally.narrowest > 0 && cells && tally.inkInCells) {
-    result.spacing = 'c';
+      oneWidth || (twoCells && tally.Widest == 2 * tally.Narrowest && tally.Widths.size() == 2);
+  if (tally.Narrowest > 0 && cells && tally.InkInCells) {
+    result.Spacing = 'c';
   } else if (oneWidth) {
-    result.spacing = 'm';
+    result.Spacing = 'm';
   }
   return result;
 }
@@ -89,9 +89,9 @@ FontSpacing SpacingOf(const WidthTally& tally, bool twoCells) {
 std::string WrittenFontName(const FontSettings& settings, int32_t size, int32_t pixelSize,
                             const FontSpacing& spacing, const std::string& charset) {
   std::string name = CommonHead(settings, size, pixelSize);
-  name += spacing.spacing;
+  name += spacing.Spacing;
   name += '-';
-  name += std::to_string(spacing.averageWidth);
+  name += std::to_string(spacing.AverageWidth);
   name += '-';
   name += charset;
   return name;

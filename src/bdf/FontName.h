@@ -21,8 +21,8 @@ std::string HangulFontName(const FontSettings& settings, int32_t size, const Fon
 // font whose average width is the half-width cell, so that a terminal takes its
 // full-width glyphs as exactly two cells; otherwise proportional with the face's average.
 struct UnicodeSpacing {
-  char spacing;          // 'c' or 'p'
-  int32_t averageWidth;  // tenths of a pixel
+  char Spacing;          // 'c' or 'p'
+  int32_t AverageWidth;  // tenths of a pixel
 };
 UnicodeSpacing UnicodeSpacingOf(const FontMetrics& minMetrics, bool fixedPitch, int32_t halfWidthCell);
 
@@ -32,20 +32,20 @@ std::string UnicodeFontName(const FontSettings& settings, int32_t size, const Fo
 // What a written font holds, gathered glyph by glyph: the widths written and whether every
 // glyph's ink stays inside its cell (its width, the font's ascent and descent).
 struct WidthTally {
-  int64_t count = 0;
-  int64_t sum = 0;
-  int32_t narrowest = 0;
-  int32_t widest = 0;
-  std::set<int32_t> widths;  // every width written, once
-  bool inkInCells = true;
+  int64_t Count = 0;
+  int64_t Sum = 0;
+  int32_t Narrowest = 0;
+  int32_t Widest = 0;
+  std::set<int32_t> Widths;  // every width written, once
+  bool InkInCells = true;
 
   void Add(const Glyph& glyph, int32_t fontAscent, int32_t fontDescent);
 };
 
 // SPACING and AVERAGE_WIDTH as the name and the properties both give them.
 struct FontSpacing {
-  char spacing = 'p';        // 'c', 'm' or 'p'
-  int32_t averageWidth = 0;  // tenths of a pixel: the mean width, rounded
+  char Spacing = 'p';        // 'c', 'm' or 'p'
+  int32_t AverageWidth = 0;  // tenths of a pixel: the mean width, rounded
 };
 // A character-cell font ("c") has one width and every glyph's ink inside its cell; where
 // `twoCells` allows, a glyph may take two cells of the narrowest width instead. A font of

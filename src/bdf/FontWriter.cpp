@@ -43,9 +43,9 @@ constexpr int32_t kUnicodeDefaultChar = 0x20;
 
 // The font being written: its size and kind.
 struct FontWriter::Header {
-  int32_t size = 0;
-  int32_t pixelHeight = 0;
-  FontKind kind = FontKind::Latin;
+  int32_t Size = 0;
+  int32_t PixelHeight = 0;
+  FontKind Kind = FontKind::Latin;
 };
 
 // Where the lines of a font's header or body go: the half's file under its working name;
@@ -85,15 +85,15 @@ class FontWriter::Lines {
 };
 
 void FontWriter::GlyphBoxUnion::Add(const BdfGlyph& g) {
-  if (g.width <= 0 || g.height <= 0) return;  // a blank code has no box
-  const int32_t l = g.xOff, r = g.xOff + g.width, b = g.yOff, t = g.yOff + g.height;
-  if (empty) {
-    left = l, right = r, bottom = b, top = t;
-    empty = false;
+  if (g.Width <= 0 || g.Height <= 0) return;  // a blank code has no box
+  const int32_t l = g.XOff, r = g.XOff + g.Width, b = g.YOff, t = g.YOff + g.Height;
+  if (Empty) {
+    Left = l, Right = r, Bottom = b, Top = t;
+    Empty = false;
     return;
   }
-  left = std::min(left, l), right = std::max(right, r);
-  bottom = std::min(bottom, b), top = std::max(top, t);
+  Left = std::min(Left, l), Right = std::max(Right, r);
+  Bottom = std::min(Bottom, b), Top = std::max(Top, t);
 }
 
 FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, FontSettings settings)
@@ -111,28 +111,28 @@ void FontWriter::MakeWithoutCanvas(int threads, IdleHelp* help) {
 std::string FontWriter::FileStem(const Header& h) const {
   FontFileName name;
   name.Family = settings_.Family;
-  name.Size = h.size;
+  name.Size = h.Size;
   name.PixelSize = settings_.PixelSizes;
-  name.Kind = h.kind;
+  name.Kind = h.Kind;
   // The wide cell font lies beside the narrow one.
-  name.Wide = h.kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide;
+  name.Wide = h.Kind == FontKind::Unicode && MakesCellFonts() && settings_.Ambiguous == AmbiguousWidth::Wide;
   name.Bold = settings_.Bold;
   name.Italic = settings_.Italic;
   return JoinPath(settings_.Directory, FontFileStem(name));
 }
 
 std::string FontWriter::FontName(const Header& h) const {
-  switch (h.kind) {
-    case FontKind::Latin: return LatinFontName(settings_, h.size, probe_.MinMetrics, settings_.FixedPitch);
-    case FontKind::Hangul: return HangulFontName(settings_, h.size, probe_.MinMetrics, settings_.FixedPitch);
+  switch (h.Kind) {
+    case FontKind::Latin: return LatinFontName(settings_, h.Size, probe_.MinMetrics, settings_.FixedPitch);
+    case FontKind::Hangul: return HangulFontName(settings_, h.Size, probe_.MinMetrics, settings_.FixedPitch);
     case FontKind::Unicode: break;
   }
-  return UnicodeFontName(settings_, h.size, probe_.MinMetrics, UnicodeSpacingNow());
+  return UnicodeFontName(settings_, h.Size, probe_.MinMetrics, UnicodeSpacingNow());
 }
 
 // The half-width cell is the space's advance, which the engine gives without drawing.
 UnicodeSpacing FontWriter::UnicodeSpacingNow() const {
-  const int32_t halfCell = Realize(raster_.CanvasFont)->Extent(" ").cx;
+  const int32_t halfCell = Realize(raster_.CanvasFont)->Extent(" ").Cx;
   return UnicodeSpacingOf(probe_.MinMetrics, settings_.FixedPitch, halfCell);
 }
 
@@ -140,15 +140,15 @@ UnicodeSpacing FontWriter::UnicodeSpacingNow() const {
 // spacing and average width of the glyphs written.
 std::string FontWriter::WrittenName(const Header& h) const {
   std::string charset = "iso8859-1";
-  if (h.kind == FontKind::Hangul)
+  if (h.Kind == FontKind::Hangul)
     charset = "ksc5601.1987-" + std::to_string(static_cast<int>(settings_.Encoding));
-  if (h.kind == FontKind::Unicode) charset = "iso10646-1";
-  return WrittenFontName(settings_, h.size, h.pixelHeight, WrittenSpacing(h), charset);
+  if (h.Kind == FontKind::Unicode) charset = "iso10646-1";
+  return WrittenFontName(settings_, h.Size, h.PixelHeight, WrittenSpacing(h), charset);
 }
 
 // A Hangul or Unicode font may hold glyphs of one and of two cells.
 FontSpacing FontWriter::WrittenSpacing(const Header& h) const {
-  return SpacingOf(widths_, h.kind != FontKind::Latin);
+  return SpacingOf(widths_, h.Kind != FontKind::Latin);
 }
 
 void FontWriter::WriteFont(FontKind kind, int32_t size, int32_t pixelHeight) {
@@ -187,51 +187,51 @@ void FontWriter::WriteCellFont(const Header& h) {
   const int32_t written = WriteCellBody(h, chars);
   WriteCellHeader(h, written);
   Coverage coverage;
-  const std::string latin = Realize(cellPlan_.latin)->FaceName(), main = Realize(cellPlan_.main)->FaceName();
+  const std::string latin = Realize(cellPlan_.Latin)->FaceName(), main = Realize(cellPlan_.Main)->FaceName();
   if (latin == main) {
-    coverage.faces.push_back({main, cellCounts_.latin + cellCounts_.main});
+    coverage.Faces.push_back({main, cellCounts_.Latin + cellCounts_.Main});
   } else {
-    coverage.faces.push_back({latin, cellCounts_.latin});
-    coverage.faces.push_back({main, cellCounts_.main});
+    coverage.Faces.push_back({latin, cellCounts_.Latin});
+    coverage.Faces.push_back({main, cellCounts_.Main});
   }
-  for (size_t i = 0; i < cellPlan_.fallbacks.size(); ++i)
-    coverage.faces.push_back({Realize(cellPlan_.fallbacks[i])->FaceName(), cellCounts_.fallback[i]});
-  if (cellCounts_.line > 0) coverage.faces.push_back({"", cellCounts_.line});
-  coverage.glyphs = written;
-  coverage.aboveBmp = aboveBmp_;
-  coverage.cut = cellCounts_.cut;
-  coverage.narrowed = cellCounts_.narrowed;
-  coverage.noFittingDesign = cellCounts_.noFittingDesign;
-  coverage.noWidth = cellCounts_.noWidth;
-  coverage.outsideChars = cellCounts_.outsideChars;
+  for (size_t i = 0; i < cellPlan_.Fallbacks.size(); ++i)
+    coverage.Faces.push_back({Realize(cellPlan_.Fallbacks[i])->FaceName(), cellCounts_.Fallback[i]});
+  if (cellCounts_.Line > 0) coverage.Faces.push_back({"", cellCounts_.Line});
+  coverage.Glyphs = written;
+  coverage.AboveBmp = aboveBmp_;
+  coverage.Cut = cellCounts_.Cut;
+  coverage.Narrowed = cellCounts_.Narrowed;
+  coverage.NoFittingDesign = cellCounts_.NoFittingDesign;
+  coverage.NoWidth = cellCounts_.NoWidth;
+  coverage.OutsideChars = cellCounts_.OutsideChars;
   fonts_.back().UnicodeCoverage = std::move(coverage);
   FinishFont(h);
 }
 
 int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& chars) {
   fonts_.back().Font = FileStem(h) + kFontSuffix;
-  fonts_.back().Name = CellFontName(settings_, cellPlan_.cell.Height, cellPlan_.cell.Width, h.size);
+  fonts_.back().Name = CellFontName(settings_, cellPlan_.Cell.Height, cellPlan_.Cell.Width, h.Size);
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(chars.size()));
   Lines body(Lines::Of(WritesRecords(), whole_), path, fonts_.back().Body, body_);
   int32_t written = 0;
   aboveBmp_ = 0;
-  cellCounts_.fallback.assign(cellPlan_.fallbacks.size(), 0);
+  cellCounts_.Fallback.assign(cellPlan_.Fallbacks.size(), 0);
   MakeCellGlyphs(cellPlan_, chars, threads_, [&](MadeGlyph& made) {
     progress_->GlyphWritten();
-    if (made.leftOut) {
-      cellCounts_.noFittingDesign.push_back(made.Bdf.code);
+    if (made.LeftOut) {
+      cellCounts_.NoFittingDesign.push_back(made.Bdf.Code);
       if (stop_) stop_->ThrowIfAsked();
       return;
     }
     ++written;
-    if (made.Bdf.code > 0xFFFF) ++aboveBmp_;
-    if (made.cut) ++cellCounts_.cut;
-    if (made.narrowed) ++cellCounts_.narrowed;
-    switch (made.source) {
-      case CellSource::Latin: ++cellCounts_.latin; break;
-      case CellSource::Main: ++cellCounts_.main; break;
-      case CellSource::Fallback: ++cellCounts_.fallback[static_cast<size_t>(made.face - 2)]; break;
+    if (made.Bdf.Code > 0xFFFF) ++aboveBmp_;
+    if (made.Cut) ++cellCounts_.Cut;
+    if (made.Narrowed) ++cellCounts_.Narrowed;
+    switch (made.Source) {
+      case CellSource::Latin: ++cellCounts_.Latin; break;
+      case CellSource::Main: ++cellCounts_.Main; break;
+      case CellSource::Fallback: ++cellCounts_.Fallback[static_cast<size_t>(made.Face - 2)]; break;
       case CellSource::Line: break;  // counted with the repertoire
     }
     box_.Add(made.Bdf);
@@ -252,29 +252,29 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
 // height; at 72 dpi its point size is the same number, which XLFD's rounding keeps whether
 // a point is 1/72 or 1/72.27 inch. A pixel size's point size is its em, as its name's.
 void FontWriter::WriteCellHeader(const Header& h, int32_t chars) {
-  const CellGeometry& cell = cellPlan_.cell;
+  const CellGeometry& cell = cellPlan_.Cell;
   SetStyleProperties();
-  font_.name = CellFontName(settings_, cell.Height, cell.Width, h.size);
-  font_.addStyle = CellAddStyle(settings_.Ambiguous);
-  font_.pixelSize = cell.Height;
-  font_.PointSize = (settings_.PixelSizes ? h.size : cell.Height) * 10;
-  font_.spacing = "c";
+  font_.Name = CellFontName(settings_, cell.Height, cell.Width, h.Size);
+  font_.AddStyle = CellAddStyle(settings_.Ambiguous);
+  font_.PixelSize = cell.Height;
+  font_.PointSize = (settings_.PixelSizes ? h.Size : cell.Height) * 10;
+  font_.Spacing = "c";
   font_.AverageWidth = cell.Width * 10;
-  font_.registry = "iso10646";
-  font_.encoding = "1";
+  font_.Registry = "iso10646";
+  font_.Encoding = "1";
   font_.DefaultChar = kUnicodeDefaultChar;
-  font_.ascent = cell.Ascent;
-  font_.descent = cellPlan_.Descent();
-  fontBoxWidth_ = box_.empty ? cell.Width : box_.right - box_.left;
-  font_.BoundingBox = box_.empty ? BdfBox{cell.Width, cell.Height, 0, -cellPlan_.Descent()}
-                                 : BdfBox{fontBoxWidth_, box_.top - box_.bottom, box_.left, box_.bottom};
+  font_.Ascent = cell.Ascent;
+  font_.Descent = cellPlan_.Descent();
+  fontBoxWidth_ = box_.Empty ? cell.Width : box_.Right - box_.Left;
+  font_.BoundingBox = box_.Empty ? BdfBox{cell.Width, cell.Height, 0, -cellPlan_.Descent()}
+                                 : BdfBox{fontBoxWidth_, box_.Top - box_.Bottom, box_.Left, box_.Bottom};
   WriteFontHeader(h, chars);
 }
 
 void FontWriter::WriteItems(const Header& h, std::vector<GlyphItem> items) {
   raster_.SelectEdgeFinders(settings_.Italic);
   BeginFont(kShortGlyphNames);
-  if (h.kind == FontKind::Unicode) fonts_.back().UnicodeCoverage = unicodeCoverage_;
+  if (h.Kind == FontKind::Unicode) fonts_.back().UnicodeCoverage = unicodeCoverage_;
   WriteBody(h, items);
   WriteHeader(h);
   FinishFont(h);
@@ -286,12 +286,12 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
   const std::string path = FileStem(h) + kBodySuffix;
   progress_->FontBegun(fonts_.back().Name, static_cast<int32_t>(items.size()));
   Lines body(Lines::Of(WritesRecords(), whole_), path, fonts_.back().Body, body_);
-  if (sink_) font_.glyphs.reserve(items.size());
+  if (sink_) font_.Glyphs.reserve(items.size());
   // Each record goes to the file as soon as it is made; a stop is looked at in between.
   bool first = true;
   MakeGlyphs(items, [&](MadeGlyph& made) {
     box_.Add(made.Bdf);
-    widths_.Add(made.glyph, probe_.MinMetrics.Ascent, probe_.MinMetrics.Descent);
+    widths_.Add(made.Drawn, probe_.MinMetrics.Ascent, probe_.MinMetrics.Descent);
     if (WritesRecords()) {
       glyphRecord_.clear();
       AppendGlyphRecord(glyphRecord_, made.Bdf, nameDigits_);
@@ -321,7 +321,7 @@ void FontWriter::MakeGlyphs(std::vector<GlyphItem>& items, const std::function<v
     return;
   }
   workers_->Run(FontJob::Of(raster_, settings_.Italic), items, [&](MadeGlyph& made) {
-    raster_.FoldExtents(made.glyph);
+    raster_.FoldExtents(made.Drawn);
     take(made);
   });
 }
@@ -352,24 +352,24 @@ std::vector<GlyphItem> FontWriter::Items(FontKind kind) {
       const std::vector<UnicodeChar> chars = UnicodeRepertoire(mapped, settings_.Characters);
       unicodeChars_ = static_cast<int32_t>(chars.size());
       unicodeCoverage_ = Coverage{};
-      unicodeCoverage_.faces = {{face->FaceName(), unicodeChars_}};
-      unicodeCoverage_.glyphs = unicodeChars_;
-      for (const UnicodeChar& c : chars) unicodeCoverage_.aboveBmp += c.code > 0xFFFF ? 1 : 0;
+      unicodeCoverage_.Faces = {{face->FaceName(), unicodeChars_}};
+      unicodeCoverage_.Glyphs = unicodeChars_;
+      for (const UnicodeChar& c : chars) unicodeCoverage_.AboveBmp += c.Code > 0xFFFF ? 1 : 0;
       if (settings_.Characters) {
         // What the face maps beyond the characters asked for: all of it but what the font holds.
         size_t held = 0;
         for (const char32_t c : mapped) {
-          while (held < chars.size() && chars[held].code < c) ++held;
-          if (!IsExcludedCharacter(c) && (held == chars.size() || chars[held].code != c))
-            unicodeCoverage_.outsideChars.push_back(c);
+          while (held < chars.size() && chars[held].Code < c) ++held;
+          if (!IsExcludedCharacter(c) && (held == chars.size() || chars[held].Code != c))
+            unicodeCoverage_.OutsideChars.push_back(c);
         }
       }
       items.reserve(chars.size());
       for (const UnicodeChar& c : chars) {
-        const auto code = static_cast<int32_t>(c.code);
-        items.push_back(c.byCode ? GlyphItem::ByCode(c.code)
-                        : c.wide ? GlyphItem::Wide(code, c.lead, c.trail)
-                                 : GlyphItem::Narrow(code, c.lead));
+        const auto code = static_cast<int32_t>(c.Code);
+        items.push_back(c.ByCode ? GlyphItem::ByCode(c.Code)
+                        : c.Wide ? GlyphItem::Wide(code, c.Lead, c.Trail)
+                                 : GlyphItem::Narrow(code, c.Lead));
       }
       break;
     }
@@ -386,32 +386,32 @@ int32_t FontWriter::BoundingBoxWidth() const {
 void FontWriter::WriteHeader(const Header& h) {
   const FontSpacing spacing = WrittenSpacing(h);
   SetStyleProperties();
-  font_.name = WrittenName(h);
-  font_.addStyle = "";
-  font_.pixelSize = h.pixelHeight;
-  font_.PointSize = h.size * 10;
-  font_.spacing = std::string(1, spacing.spacing);
-  font_.AverageWidth = spacing.averageWidth;
-  font_.ascent = probe_.MinMetrics.Ascent;
-  font_.descent = probe_.MinMetrics.Descent;
+  font_.Name = WrittenName(h);
+  font_.AddStyle = "";
+  font_.PixelSize = h.PixelHeight;
+  font_.PointSize = h.Size * 10;
+  font_.Spacing = std::string(1, spacing.Spacing);
+  font_.AverageWidth = spacing.AverageWidth;
+  font_.Ascent = probe_.MinMetrics.Ascent;
+  font_.Descent = probe_.MinMetrics.Descent;
   font_.BoundingBox = BoundingBox(h);
   int32_t chars = 0;
-  switch (h.kind) {
+  switch (h.Kind) {
     case FontKind::Latin:
-      font_.registry = "iso8859";
-      font_.encoding = "1";
+      font_.Registry = "iso8859";
+      font_.Encoding = "1";
       font_.DefaultChar = 32;
       chars = settings_.LatinGlyphCount();
       break;
     case FontKind::Hangul:
-      font_.registry = "ksc5601.1987";
-      font_.encoding = std::to_string(static_cast<int>(settings_.Encoding));
+      font_.Registry = "ksc5601.1987";
+      font_.Encoding = std::to_string(static_cast<int>(settings_.Encoding));
       font_.DefaultChar = (kFillByte - HangulCodeOffset(settings_.Encoding)) * 257;
       chars = kHangulGlyphCount;
       break;
     case FontKind::Unicode:
-      font_.registry = "iso10646";
-      font_.encoding = "1";
+      font_.Registry = "iso10646";
+      font_.Encoding = "1";
       font_.DefaultChar = kUnicodeDefaultChar;
       chars = unicodeChars_;
       break;
@@ -422,16 +422,16 @@ void FontWriter::WriteHeader(const Header& h) {
 // What every font's header says of the run's face and style.
 void FontWriter::SetStyleProperties() {
   font_.Foundry = "MS Windows";
-  font_.family = settings_.Family;
-  font_.weight = settings_.Bold ? "bold" : "medium";
-  font_.slant = settings_.Italic ? "i" : "r";
+  font_.Family = settings_.Family;
+  font_.Weight = settings_.Bold ? "bold" : "medium";
+  font_.Slant = settings_.Italic ? "i" : "r";
   font_.SetWidth = "normal";
   font_.ResolutionX = font_.ResolutionY = 72;
 }
 
 // Every kind of font's header, from the properties of the font being made.
 void FontWriter::WriteFontHeader(const Header& h, int32_t chars) {
-  fonts_.back().Name = font_.name;
+  fonts_.back().Name = font_.Name;
   const std::string path = FileStem(h) + kHeaderSuffix;
   Lines file(Lines::Of(!memoryOnly_, whole_), path, fonts_.back().Header, head_);
   if (!memoryOnly_) file.Write(BdfHeaderText(font_, chars));
@@ -442,12 +442,12 @@ void FontWriter::WriteFontHeader(const Header& h, int32_t chars) {
 // its cells, a server placing glyphs) sees every glyph inside it. A font without a box at
 // all (only blank codes) keeps the extents' width, the pixel height and the descent.
 BdfBox FontWriter::BoundingBox(const Header& h) {
-  if (!box_.empty) {
-    fontBoxWidth_ = box_.right - box_.left;
-    return BdfBox{fontBoxWidth_, box_.top - box_.bottom, box_.left, box_.bottom};
+  if (!box_.Empty) {
+    fontBoxWidth_ = box_.Right - box_.Left;
+    return BdfBox{fontBoxWidth_, box_.Top - box_.Bottom, box_.Left, box_.Bottom};
   }
   fontBoxWidth_ = BoundingBoxWidth();
-  return BdfBox{fontBoxWidth_, h.pixelHeight, 0, -probe_.MinMetrics.Descent};
+  return BdfBox{fontBoxWidth_, h.PixelHeight, 0, -probe_.MinMetrics.Descent};
 }
 
 // A new font: nothing of the last one is kept.
@@ -464,7 +464,7 @@ void FontWriter::BeginFont(int nameDigits) {
 // kept, for its record, when the records are not written as they come.
 void FontWriter::TakeGlyph(BdfGlyph& glyph) {
   if (sink_)
-    font_.glyphs.push_back(std::move(glyph));
+    font_.Glyphs.push_back(std::move(glyph));
   else if (!WritesRecords())
     lastGlyph_ = std::move(glyph);
 }
@@ -475,7 +475,7 @@ void FontWriter::TakeGlyph(BdfGlyph& glyph) {
 void FontWriter::FinishFont(const Header& h) {
   progress_->FontWritten(fonts_.back().Name);  // the name its header holds
   if (!WritesRecords()) {
-    const BdfGlyph* last = !font_.glyphs.empty() ? &font_.glyphs.back() : sink_ ? nullptr : &lastGlyph_;
+    const BdfGlyph* last = !font_.Glyphs.empty() ? &font_.Glyphs.back() : sink_ ? nullptr : &lastGlyph_;
     glyphRecord_ = last ? GlyphRecordText(*last, nameDigits_) : std::string();
   }
   if (!memoryOnly_ && !whole_) AddBatchLines();
@@ -493,7 +493,7 @@ void FontWriter::WriteWholeFont(const Header& h) {
   file.Write(head_);
   if (sink_) {
     std::string record;
-    for (const BdfGlyph& glyph : font_.glyphs) {
+    for (const BdfGlyph& glyph : font_.Glyphs) {
       record.clear();
       AppendGlyphRecord(record, glyph, nameDigits_);
       file.WriteLine(record);

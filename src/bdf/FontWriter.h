@@ -122,8 +122,8 @@ class FontWriter {
   class Lines;
   // The union of the glyph boxes of a font, as BDF's FONTBOUNDINGBOX gives it.
   struct GlyphBoxUnion {
-    bool empty = true;
-    int32_t left = 0, right = 0, bottom = 0, top = 0;
+    bool Empty = true;
+    int32_t Left = 0, Right = 0, Bottom = 0, Top = 0;
     void Add(const BdfGlyph& glyph);
   };
   std::string FileStem(const Header& header) const;

@@ -40,11 +40,11 @@ BdfGlyph Head(const Glyph& glyph, int32_t code) {
                     std::to_string(glyph.BbxYOff) + " with an advance of " + std::to_string(glyph.DWidth) +
                     ", more than a BDF reader takes (" + std::to_string(kMaxGlyphExtent) + ")");
   BdfGlyph out;
-  out.code = static_cast<char32_t>(code);
-  out.advance = glyph.DWidth;
+  out.Code = static_cast<char32_t>(code);
+  out.Advance = glyph.DWidth;
   out.SWidth = glyph.SWidth;
-  out.width = glyph.BbxWidth, out.height = glyph.BbxHeight;
-  out.xOff = glyph.BbxXOff, out.yOff = glyph.BbxYOff;
+  out.Width = glyph.BbxWidth, out.Height = glyph.BbxHeight;
+  out.XOff = glyph.BbxXOff, out.YOff = glyph.BbxYOff;
   return out;
 }
 
@@ -144,7 +144,7 @@ std::vector<uint8_t> InkRows(const Glyph& glyph, const PlacedInk& ink) {
 // A single-byte glyph without ink: one blank pixel.
 bool IsBlankPixel(const Glyph& glyph, BdfGlyph& out) {
   if (!glyph.BlankPixel) return false;
-  out.rows.assign(RowBytesOf(glyph) * RowsOf(glyph), 0);
+  out.Rows.assign(RowBytesOf(glyph) * RowsOf(glyph), 0);
   return true;
 }
 
@@ -152,13 +152,13 @@ bool IsBlankPixel(const Glyph& glyph, BdfGlyph& out) {
 
 BdfGlyph EncodeLatinGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
   BdfGlyph out = Head(glyph, code);
-  if (!IsBlankPixel(glyph, out)) out.rows = CanvasRows(glyph, canvas);
+  if (!IsBlankPixel(glyph, out)) out.Rows = CanvasRows(glyph, canvas);
   return out;
 }
 
 BdfGlyph EncodeLatinGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code) {
   BdfGlyph out = Head(glyph, code);
-  if (!IsBlankPixel(glyph, out)) out.rows = InkRows(glyph, ink);
+  if (!IsBlankPixel(glyph, out)) out.Rows = InkRows(glyph, ink);
   return out;
 }
 
@@ -172,13 +172,13 @@ std::vector<uint8_t> HangulRows(const Glyph& glyph, const PlacedInk& ink) { retu
 
 BdfGlyph EncodeHangulGlyph(const Glyph& glyph, const Canvas& canvas, int32_t code) {
   BdfGlyph out = Head(glyph, code);
-  out.rows = CanvasRows(glyph, canvas);
+  out.Rows = CanvasRows(glyph, canvas);
   return out;
 }
 
 BdfGlyph EncodeHangulGlyph(const Glyph& glyph, const PlacedInk& ink, int32_t code) {
   BdfGlyph out = Head(glyph, code);
-  out.rows = InkRows(glyph, ink);
+  out.Rows = InkRows(glyph, ink);
   return out;
 }
 

@@ -10,70 +10,70 @@ namespace {
 
 // A worker's own rasterizer for one font, set up as the run's.
 struct WorkerRaster {
-  explicit WorkerRaster(const FontJob& job) : raster(probe, extents, job.canvas) {
-    probe.MinMetrics = job.minMetrics;
-    probe.MaxMetrics = job.maxMetrics;
-    raster.CanvasFont = job.canvasFont;
-    raster.SelectEdgeFinders(job.italic);
-    raster.DrawWithoutCanvas(true);
+  explicit WorkerRaster(const FontJob& job) : Raster(Probe, Extents, job.Canvas) {
+    Probe.MinMetrics = job.MinMetrics;
+    Probe.MaxMetrics = job.MaxMetrics;
+    Raster.CanvasFont = job.CanvasFont;
+    Raster.SelectEdgeFinders(job.Italic);
+    Raster.DrawWithoutCanvas(true);
   }
-  MetricsProbe probe;
-  RunningExtents extents;
-  Rasterizer raster;
+  MetricsProbe Probe;
+  RunningExtents Extents;
+  Rasterizer Raster;
 };
 
 // A worker thread's faces of one size are of no use to the next font (another size): they
 // go when it leaves the font. The calling thread keeps its own, which the run draws with.
 struct ThreadFonts {
-  bool forget;
+  bool Forget;
   ~ThreadFonts() {
-    if (forget) ForgetRealizedFonts();
+    if (Forget) ForgetRealizedFonts();
   }
 };
 
 struct WorkerState {
-  WorkerState(const FontJob& job, bool workerThread) : fonts{workerThread}, raster(job) {}
-  ThreadFonts fonts;  // forgotten after the rasterizer has let its faces go
-  WorkerRaster raster;
+  WorkerState(const FontJob& job, bool workerThread) : Fonts{workerThread}, Raster(job) {}
+  ThreadFonts Fonts;  // forgotten after the rasterizer has let its faces go
+  WorkerRaster Raster;
 };
 
 BdfGlyph EncodeDrawn(const Glyph& glyph, const Rasterizer& raster, const GlyphItem& item) {
   if (const PlacedInk* ink = raster.DirectInk())
-    return item.wide ? EncodeHangulGlyph(glyph, *ink, item.code) : EncodeLatinGlyph(glyph, *ink, item.code);
-  return item.wide ? EncodeHangulGlyph(glyph, raster.InkCanvas(), item.code)
-                   : EncodeLatinGlyph(glyph, raster.InkCanvas(), item.code);
+    return item.IsWide ? EncodeHangulGlyph(glyph, *ink, item.Code) : EncodeLatinGlyph(glyph, *ink, item.Code);
+  return item.IsWide ? EncodeHangulGlyph(glyph, raster.InkCanvas(), item.Code)
+                     : EncodeLatinGlyph(glyph, raster.InkCanvas(), item.Code);
 }
 
 Glyph Draw(Rasterizer& raster, const GlyphItem& item) {
-  if (item.byCode) return raster.RenderCodeGlyph(item.Text());
-  const auto lead = static_cast<uint8_t>(item.bytes[0]), trail = static_cast<uint8_t>(item.bytes[1]);
-  return item.wide ? raster.RenderHangulGlyph(lead, trail) : raster.RenderLatinGlyph(lead);
+  if (item.IsByCode) return raster.RenderCodeGlyph(item.Text());
+  const auto lead = static_cast<uint8_t>(item.Bytes[0]), trail = static_cast<uint8_t>(item.Bytes[1]);
+  return item.IsWide ? raster.RenderHangulGlyph(lead, trail) : raster.RenderLatinGlyph(lead);
 }
 
 }  // namespace
 
 GlyphItem GlyphItem::Narrow(int32_t code, uint8_t byte) {
   GlyphItem item;
-  item.code = code;
-  item.bytes[0] = static_cast<char>(byte);
+  item.Code = code;
+  item.Bytes[0] = static_cast<char>(byte);
   return item;
 }
 
 GlyphItem GlyphItem::ByCode(char32_t code) {
   GlyphItem item;
-  item.code = static_cast<int32_t>(code);
+  item.Code = static_cast<int32_t>(code);
   const std::string text = CodePointText(code);
-  std::copy(text.begin(), text.end(), item.bytes);
-  item.byCode = true;
+  std::copy(text.begin(), text.end(), item.Bytes);
+  item.IsByCode = true;
   return item;
 }
 
 GlyphItem GlyphItem::Wide(int32_t code, uint8_t lead, uint8_t trail) {
   GlyphItem item;
-  item.code = code;
-  item.bytes[0] = static_cast<char>(lead);
-  item.bytes[1] = static_cast<char>(trail);
-  item.wide = true;
+  item.Code = code;
+  item.Bytes[0] = static_cast<char>(lead);
+  item.Bytes[1] = static_cast<char>(trail);
+  item.IsWide = true;
   return item;
 }
 
@@ -81,56 +81,56 @@ void SharedGlyphs::Mark(std::vector<GlyphItem>& items, const RealizedFont& font)
   std::unordered_map<uint32_t, std::pair<size_t, SharedGlyph*>> seen;  // index: first item, shared glyph
   for (size_t i = 0; i < items.size(); ++i) {
     GlyphItem& item = items[i];
-    if (!item.wide) continue;
+    if (!item.IsWide) continue;
     auto [at, fresh] = seen.try_emplace(font.GlyphIndex(item.Text()), i, nullptr);
     if (fresh) continue;
     if (!at->second.second) {
       glyphs_.push_back(std::make_unique<SharedGlyph>());
       at->second.second = glyphs_.back().get();
-      items[at->second.first].shared = at->second.second;
-      at->second.second->uses = 1;
+      items[at->second.first].Shared = at->second.second;
+      at->second.second->Uses = 1;
     }
-    item.shared = at->second.second;
-    ++item.shared->uses;
+    item.Shared = at->second.second;
+    ++item.Shared->Uses;
   }
 }
 
 MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item) {
-  if (!item.shared) {
+  if (!item.Shared) {
     MadeGlyph made;
-    made.glyph = Draw(raster, item);
-    made.Bdf = EncodeDrawn(made.glyph, raster, item);
+    made.Drawn = Draw(raster, item);
+    made.Bdf = EncodeDrawn(made.Drawn, raster, item);
     return made;
   }
-  SharedGlyph& shared = *item.shared;
-  std::call_once(shared.once, [&] {
+  SharedGlyph& shared = *item.Shared;
+  std::call_once(shared.Once, [&] {
     try {
-      shared.glyph = Draw(raster, item);
+      shared.Drawn = Draw(raster, item);
       const PlacedInk* ink = raster.DirectInk();
-      shared.rows = ink ? HangulRows(shared.glyph, *ink) : HangulRows(shared.glyph, raster.InkCanvas());
+      shared.Rows = ink ? HangulRows(shared.Drawn, *ink) : HangulRows(shared.Drawn, raster.InkCanvas());
     } catch (...) {
-      shared.error = std::current_exception();
+      shared.Error = std::current_exception();
     }
   });
-  if (shared.error) std::rethrow_exception(shared.error);
+  if (shared.Error) std::rethrow_exception(shared.Error);
   MadeGlyph made;
-  made.glyph = shared.glyph;
-  made.Bdf = HangulGlyphHead(shared.glyph, item.code);
-  made.Bdf.rows = shared.rows;
+  made.Drawn = shared.Drawn;
+  made.Bdf = HangulGlyphHead(shared.Drawn, item.Code);
+  made.Bdf.Rows = shared.Rows;
   // The last code to take the bitmap lets it go: no other reads it any more.
-  if (shared.uses.fetch_sub(1) == 1) std::vector<uint8_t>().swap(shared.rows);
+  if (shared.Uses.fetch_sub(1) == 1) std::vector<uint8_t>().swap(shared.Rows);
   return made;
 }
 
 FontJob FontJob::Of(const Rasterizer& raster, bool italic) {
   FontJob job;
-  job.canvasFont = raster.CanvasFont;
-  job.minMetrics = raster.Probe().MinMetrics;
-  job.maxMetrics = raster.Probe().MaxMetrics;
-  job.canvas = raster.Settings();
-  job.canvas.Width = raster.CanvasWidth();
-  job.canvas.Height = raster.CanvasHeight();
-  job.italic = italic;
+  job.CanvasFont = raster.CanvasFont;
+  job.MinMetrics = raster.Probe().MinMetrics;
+  job.MaxMetrics = raster.Probe().MaxMetrics;
+  job.Canvas = raster.Settings();
+  job.Canvas.Width = raster.CanvasWidth();
+  job.Canvas.Height = raster.CanvasHeight();
+  job.Italic = italic;
   return job;
 }
 
@@ -138,7 +138,7 @@ void GlyphWorkers::Run(const FontJob& job, const std::vector<GlyphItem>& items,
                        const std::function<void(MadeGlyph&)>& take) {
   MakeInOrder(
       pool_, items.size(), [&](int participant) { return WorkerState(job, participant != 0); },
-      [&](WorkerState& worker, size_t i) { return MakeGlyph(worker.raster.raster, items[i]); }, take, help_);
+      [&](WorkerState& worker, size_t i) { return MakeGlyph(worker.Raster.Raster, items[i]); }, take, help_);
 }
 
 }  // namespace tarvik

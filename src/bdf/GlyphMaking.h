@@ -25,25 +25,25 @@ namespace tarvik {
 // A glyph that several codes of a font draw (the missing-glyph shape, the fill glyph): made
 // once, by whichever thread needs it first, and kept until its last code has its glyph.
 struct SharedGlyph {
-  std::once_flag once;
-  Glyph glyph;
-  std::vector<uint8_t> rows;  // the glyph's bitmap rows
-  std::exception_ptr error;
-  std::atomic<int> uses{0};  // codes still to take it
+  std::once_flag Once;
+  Glyph Drawn;
+  std::vector<uint8_t> Rows;  // the glyph's bitmap rows
+  std::exception_ptr Error;
+  std::atomic<int> Uses{0};  // codes still to take it
 };
 
 // One glyph of a font: the code it is written at and the text drawn for it.
 struct GlyphItem {
-  int32_t code = 0;
-  char bytes[4] = {0, 0, 0, 0};
-  bool wide = false;              // two bytes: drawn and encoded as a Hangul cell
-  bool byCode = false;            // a code point text: drawn and encoded as a Latin glyph
-  SharedGlyph* shared = nullptr;  // set when other items of the font draw the same glyph
+  int32_t Code = 0;
+  char Bytes[4] = {0, 0, 0, 0};
+  bool IsWide = false;            // two bytes: drawn and encoded as a Hangul cell
+  bool IsByCode = false;          // a code point text: drawn and encoded as a Latin glyph
+  SharedGlyph* Shared = nullptr;  // set when other items of the font draw the same glyph
 
   static GlyphItem Narrow(int32_t code, uint8_t byte);
   static GlyphItem Wide(int32_t code, uint8_t lead, uint8_t trail);
   static GlyphItem ByCode(char32_t code);
-  std::string_view Text() const { return {bytes, byCode ? size_t{4} : wide ? size_t{2} : size_t{1}}; }
+  std::string_view Text() const { return {Bytes, IsByCode ? size_t{4} : IsWide ? size_t{2} : size_t{1}}; }
 };
 
 // The glyphs of a font that draw the same face glyph as another item, found by glyph index.
@@ -62,11 +62,11 @@ MadeGlyph MakeGlyph(Rasterizer& raster, const GlyphItem& item);
 
 // What a worker needs to draw a font's glyphs as the run's rasterizer would.
 struct FontJob {
-  LogicalFont canvasFont;
-  FontMetrics minMetrics;
-  FontMetrics maxMetrics;
-  CanvasSettings canvas;
-  bool italic = false;
+  LogicalFont CanvasFont;
+  FontMetrics MinMetrics;
+  FontMetrics MaxMetrics;
+  CanvasSettings Canvas;
+  bool Italic = false;
 
   static FontJob Of(const Rasterizer& raster, bool italic);
 };

@@ -15,13 +15,13 @@ struct MadeGlyph {
   BdfGlyph Bdf;  // code, widths, box and bitmap rows, as the font holds it
   // What drawing found (its cell, ink box and metrics), which the font's extents and widths
   // are folded from; for a cell font's glyph only its box and widths.
-  Glyph glyph;
+  Glyph Drawn;
   // A cell font's glyph: which face of the stack drew it, and what fitting it did.
-  CellSource source = CellSource::Latin;
-  int32_t face = 0;       // StackFace index of the face it comes from (not for Line)
-  bool cut = false;       // ink was lost at the cells' edges
-  bool narrowed = false;  // a face's full-width line glyph narrowed to its cells
-  bool leftOut = false;   // no face's design fits: no glyph (only Bdf.code is set)
+  CellSource Source = CellSource::Latin;
+  int32_t Face = 0;       // StackFace index of the face it comes from (not for Line)
+  bool Cut = false;       // ink was lost at the cells' edges
+  bool Narrowed = false;  // a face's full-width line glyph narrowed to its cells
+  bool LeftOut = false;   // no face's design fits: no glyph (only Bdf.code is set)
 };
 
 }  // namespace tarvik

@@ -18,8 +18,8 @@ namespace {
 
 // Big-endian table data.
 struct Bytes {
-  std::string data;
-  void U8(uint32_t v) { data += static_cast<char>(v & 0xFF); }
+  std::string Data;
+  void U8(uint32_t v) { Data += static_cast<char>(v & 0xFF); }
   void I8(int32_t v) { U8(static_cast<uint32_t>(v)); }
   void U16(uint32_t v) { U8(v >> 8), U8(v); }
   void I16(int32_t v) { U16(static_cast<uint32_t>(v)); }
@@ -27,12 +27,12 @@ struct Bytes {
   void I64(int64_t v) {
     U32(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32)), U32(static_cast<uint32_t>(v));
   }
-  void Tag(const char* tag) { data.append(tag, 4); }
-  void Pad4() { data.resize((data.size() + 3) / 4 * 4, '\0'); }
-  size_t Size() const { return data.size(); }
+  void Tag(const char* tag) { Data.append(tag, 4); }
+  void Pad4() { Data.resize((Data.size() + 3) / 4 * 4, '\0'); }
+  size_t Size() const { return Data.size(); }
   void Put16(size_t at, uint32_t v) {
-    data[at] = static_cast<char>((v >> 8) & 0xFF);
-    data[at + 1] = static_cast<char>(v & 0xFF);
+    Data[at] = static_cast<char>((v >> 8) & 0xFF);
+    Data[at + 1] = static_cast<char>(v & 0xFF);
   }
   void Put32(size_t at, uint32_t v) { Put16(at, v >> 16), Put16(at + 2, v & 0xFFFF); }
 };
@@ -47,34 +47,34 @@ uint32_t ClampU16(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(
 // The glyphs of the font: .notdef, then one per character in code order, each with its
 // bitmap in every size that has it (null where a size lacks it).
 struct GlyphSet {
-  std::vector<char32_t> codes;                       // glyph i + 1's character
-  std::vector<std::vector<const BdfGlyph*>> bySize;  // [size][glyph], glyph 0 .notdef
+  std::vector<char32_t> Codes;                       // glyph i + 1's character
+  std::vector<std::vector<const BdfGlyph*>> BySize;  // [size][glyph], glyph 0 .notdef
 };
 
 GlyphSet CollectGlyphs(const std::vector<const BdfFont*>& sizes) {
   GlyphSet set;
   for (const BdfFont* font : sizes)
-    for (const BdfGlyph& g : font->glyphs) set.codes.push_back(g.code);
+    for (const BdfGlyph& g : font->Glyphs) set.Codes.push_back(g.Code);
   // One font in code order, each code once (as the writer makes them): its glyphs as they are.
   const bool inOrder =
-      sizes.size() == 1 && std::adjacent_find(set.codes.begin(), set.codes.end(),
-                                              std::greater_equal<char32_t>()) == set.codes.end();
+      sizes.size() == 1 && std::adjacent_find(set.Codes.begin(), set.Codes.end(),
+                                              std::greater_equal<char32_t>()) == set.Codes.end();
   if (inOrder) {
-    std::vector<const BdfGlyph*> glyphs(set.codes.size() + 1, nullptr);
-    for (size_t i = 0; i < set.codes.size(); ++i) glyphs[i + 1] = &sizes[0]->glyphs[i];
-    set.bySize.push_back(std::move(glyphs));
+    std::vector<const BdfGlyph*> glyphs(set.Codes.size() + 1, nullptr);
+    for (size_t i = 0; i < set.Codes.size(); ++i) glyphs[i + 1] = &sizes[0]->Glyphs[i];
+    set.BySize.push_back(std::move(glyphs));
     return set;
   }
-  std::sort(set.codes.begin(), set.codes.end());
-  set.codes.erase(std::unique(set.codes.begin(), set.codes.end()), set.codes.end());
+  std::sort(set.Codes.begin(), set.Codes.end());
+  set.Codes.erase(std::unique(set.Codes.begin(), set.Codes.end()), set.Codes.end());
   for (const BdfFont* font : sizes) {
-    std::vector<const BdfGlyph*> glyphs(set.codes.size() + 1, nullptr);
-    for (const BdfGlyph& g : font->glyphs) {
-      const size_t i = static_cast<size_t>(std::lower_bound(set.codes.begin(), set.codes.end(), g.code) -
-                                           set.codes.begin());
+    std::vector<const BdfGlyph*> glyphs(set.Codes.size() + 1, nullptr);
+    for (const BdfGlyph& g : font->Glyphs) {
+      const size_t i = static_cast<size_t>(std::lower_bound(set.Codes.begin(), set.Codes.end(), g.Code) -
+                                           set.Codes.begin());
       if (!glyphs[i + 1]) glyphs[i + 1] = &g;  // the first of a code that comes twice
     }
-    set.bySize.push_back(std::move(glyphs));
+    set.BySize.push_back(std::move(glyphs));
   }
   return set;
 }
@@ -84,22 +84,22 @@ GlyphSet CollectGlyphs(const std::vector<const BdfFont*>& sizes) {
 std::string CmapTable(const std::vector<char32_t>& codes) {
   // Runs of consecutive characters: their glyphs are consecutive too.
   struct Run {
-    char32_t first, last;
-    uint32_t glyph;
+    char32_t First, Last;
+    uint32_t Glyph;
   };
   std::vector<Run> runs;
   for (size_t i = 0; i < codes.size(); ++i) {
     const uint32_t glyph = static_cast<uint32_t>(i + 1);
-    if (!runs.empty() && runs.back().last + 1 == codes[i])
-      runs.back().last = codes[i];
+    if (!runs.empty() && runs.back().Last + 1 == codes[i])
+      runs.back().Last = codes[i];
     else
       runs.push_back({codes[i], codes[i], glyph});
   }
   // Format 4: the runs within the BMP (U+FFFF closes it), as many as its 16-bit length holds.
   std::vector<Run> bmp;
   for (const Run& r : runs) {
-    if (r.first >= 0xFFFF) break;
-    bmp.push_back({r.first, std::min<char32_t>(r.last, 0xFFFE), r.glyph});
+    if (r.First >= 0xFFFF) break;
+    bmp.push_back({r.First, std::min<char32_t>(r.Last, 0xFFFE), r.Glyph});
   }
   const size_t most = (65535 - 16) / 8 - 1;
   const bool cut = bmp.size() > most;
@@ -113,17 +113,17 @@ std::string CmapTable(const std::vector<char32_t>& codes) {
   while (power * 2 <= segments) power *= 2, ++log;
   f4.U16(4), f4.U16(16 + 8 * segments), f4.U16(0);
   f4.U16(segments * 2), f4.U16(power * 2), f4.U16(log), f4.U16(segments * 2 - power * 2);
-  for (const Run& r : bmp) f4.U16(r.last);
+  for (const Run& r : bmp) f4.U16(r.Last);
   f4.U16(0);
-  for (const Run& r : bmp) f4.U16(r.first);
-  for (const Run& r : bmp) f4.U16(r.first == 0xFFFF ? 1 : (r.glyph - r.first) & 0xFFFF);
+  for (const Run& r : bmp) f4.U16(r.First);
+  for (const Run& r : bmp) f4.U16(r.First == 0xFFFF ? 1 : (r.Glyph - r.First) & 0xFFFF);
   for (size_t i = 0; i < bmp.size(); ++i) f4.U16(0);
 
   Bytes f12;
   if (full) {
     f12.U16(12), f12.U16(0), f12.U32(static_cast<uint32_t>(16 + 12 * runs.size())), f12.U32(0);
     f12.U32(static_cast<uint32_t>(runs.size()));
-    for (const Run& r : runs) f12.U32(r.first), f12.U32(r.last), f12.U32(r.glyph);
+    for (const Run& r : runs) f12.U32(r.First), f12.U32(r.Last), f12.U32(r.Glyph);
   }
 
   // Unicode BMP (0, 3) and Windows BMP (3, 1) share format 4; Unicode full (0, 4) and Windows
@@ -136,9 +136,9 @@ std::string CmapTable(const std::vector<char32_t>& codes) {
   if (full) cmap.U16(0), cmap.U16(4), cmap.U32(at12);
   cmap.U16(3), cmap.U16(1), cmap.U32(at4);
   if (full) cmap.U16(3), cmap.U16(10), cmap.U32(at12);
-  cmap.data += f4.data;
-  cmap.data += f12.data;
-  return cmap.data;
+  cmap.Data += f4.Data;
+  cmap.Data += f12.Data;
+  return cmap.Data;
 }
 
 // ---- names ----
@@ -168,16 +168,16 @@ std::u16string Utf16(const std::string& text) {
 }
 
 std::string NameTable(const OpenTypeNames& names, const std::string& copyright) {
-  const std::string style = OpenTypeStyleName(names.bold, names.italic);
-  const std::string full = style == "Regular" ? names.family : names.family + " " + style;
+  const std::string style = OpenTypeStyleName(names.Bold, names.Italic);
+  const std::string full = style == "Regular" ? names.Family : names.Family + " " + style;
   std::vector<std::pair<uint32_t, std::string>> records;
   if (!copyright.empty()) records.push_back({0, copyright});
-  records.push_back({1, names.family});
+  records.push_back({1, names.Family});
   records.push_back({2, style});
-  records.push_back({3, full + "; " + names.version});
+  records.push_back({3, full + "; " + names.Version});
   records.push_back({4, full});
-  records.push_back({5, "Version " + names.version});
-  records.push_back({6, PostScriptName(names.family, names.bold, names.italic)});
+  records.push_back({5, "Version " + names.Version});
+  records.push_back({6, PostScriptName(names.Family, names.Bold, names.Italic)});
   Bytes table, strings;
   table.U16(0), table.U16(static_cast<uint32_t>(records.size())),
       table.U16(static_cast<uint32_t>(6 + 12 * records.size()));
@@ -188,7 +188,7 @@ std::string NameTable(const OpenTypeNames& names, const std::string& copyright) 
     table.U16(3), table.U16(1), table.U16(0x409), table.U16(id);
     table.U16(static_cast<uint32_t>(utf16.size() * 2)), table.U16(static_cast<uint32_t>(at));
   }
-  return table.data + strings.data;
+  return table.Data + strings.Data;
 }
 
 // ---- OS/2 ranges ----
@@ -210,8 +210,8 @@ bool HoldsAll(const std::vector<char32_t>& codes, char32_t first, char32_t last)
 // fall in.
 void UnicodeRanges(const std::vector<char32_t>& codes, uint32_t bits[4]) {
   struct Block {
-    char32_t first, last;
-    int bit;
+    char32_t First, Last;
+    int Bit;
   };
   static const Block kBlocks[] = {
       {0x0000, 0x007F, 0},  {0x0080, 0x00FF, 1},  {0x0100, 0x017F, 2},     {0x0180, 0x024F, 3},
@@ -230,7 +230,7 @@ void UnicodeRanges(const std::vector<char32_t>& codes, uint32_t bits[4]) {
       {0x2800, 0x28FF, 82},
   };
   for (const Block& b : kBlocks)
-    if (CountIn(codes, b.first, b.last) > 0) bits[b.bit / 32] |= 1u << (b.bit % 32);
+    if (CountIn(codes, b.First, b.Last) > 0) bits[b.Bit / 32] |= 1u << (b.Bit % 32);
 }
 
 // The code pages (OS/2 ulCodePageRange bits) whose characters the font holds: Latin 1 its
@@ -252,7 +252,7 @@ void CodePageRanges(const std::vector<char32_t>& codes, uint32_t bits[2]) {
 // ---- strikes ----
 
 struct StrikeData {
-  std::string eblc, ebdt;
+  std::string Eblc, Ebdt;
 };
 
 int32_t CheckedU8(int64_t v, const std::string& what) {
@@ -278,75 +278,75 @@ StrikeData Strikes(const std::vector<const BdfFont*>& sizes, const GlyphSet& set
   // Per size: runs of consecutive glyphs that it has, one index subtable (format 1, image
   // format 1: small metrics, byte-aligned rows) each.
   struct Sub {
-    uint32_t first, last;
-    std::vector<uint32_t> offsets;  // from the image data's start, one more than glyphs
-    uint32_t imageOffset;
+    uint32_t First, Last;
+    std::vector<uint32_t> Offsets;  // from the image data's start, one more than glyphs
+    uint32_t ImageOffset;
   };
   std::vector<std::vector<Sub>> subs(sizes.size());
   for (size_t s = 0; s < sizes.size(); ++s) {
-    const std::vector<const BdfGlyph*>& glyphs = set.bySize[s];
+    const std::vector<const BdfGlyph*>& glyphs = set.BySize[s];
     for (uint32_t g = 1; g < glyphs.size(); ++g) {
       const BdfGlyph* glyph = glyphs[g];
       if (!glyph) continue;
-      if (subs[s].empty() || subs[s].back().last + 1 != g) {
+      if (subs[s].empty() || subs[s].back().Last + 1 != g) {
         subs[s].push_back({g, g, {0}, static_cast<uint32_t>(ebdt.Size())});
       }
       Sub& sub = subs[s].back();
-      sub.last = g;
-      const int64_t top = int64_t{glyph->yOff} + glyph->height, advance = std::max(glyph->advance, 0);
-      if (glyph->height < 0 || glyph->height > 255 || glyph->width < 0 || glyph->width > 255 ||
-          glyph->xOff < -128 || glyph->xOff > 127 || top < -128 || top > 127 || advance > 255) {
-        const std::string what = "the character " + CodeName(glyph->code) + "'s";
-        CheckedU8(glyph->height, what + " height"), CheckedU8(glyph->width, what + " width");
-        CheckedI8(glyph->xOff, what + " left bearing"), CheckedI8(top, what + " top");
+      sub.Last = g;
+      const int64_t top = int64_t{glyph->YOff} + glyph->Height, advance = std::max(glyph->Advance, 0);
+      if (glyph->Height < 0 || glyph->Height > 255 || glyph->Width < 0 || glyph->Width > 255 ||
+          glyph->XOff < -128 || glyph->XOff > 127 || top < -128 || top > 127 || advance > 255) {
+        const std::string what = "the character " + CodeName(glyph->Code) + "'s";
+        CheckedU8(glyph->Height, what + " height"), CheckedU8(glyph->Width, what + " width");
+        CheckedI8(glyph->XOff, what + " left bearing"), CheckedI8(top, what + " top");
         CheckedU8(advance, what + " advance");
       }
-      ebdt.U8(static_cast<uint32_t>(glyph->height)), ebdt.U8(static_cast<uint32_t>(glyph->width));
-      ebdt.I8(glyph->xOff), ebdt.I8(static_cast<int32_t>(top)), ebdt.U8(static_cast<uint32_t>(advance));
-      ebdt.data.append(reinterpret_cast<const char*>(glyph->rows.data()), glyph->rows.size());
-      sub.offsets.push_back(static_cast<uint32_t>(ebdt.Size()) - sub.imageOffset);
+      ebdt.U8(static_cast<uint32_t>(glyph->Height)), ebdt.U8(static_cast<uint32_t>(glyph->Width));
+      ebdt.I8(glyph->XOff), ebdt.I8(static_cast<int32_t>(top)), ebdt.U8(static_cast<uint32_t>(advance));
+      ebdt.Data.append(reinterpret_cast<const char*>(glyph->Rows.data()), glyph->Rows.size());
+      sub.Offsets.push_back(static_cast<uint32_t>(ebdt.Size()) - sub.ImageOffset);
     }
   }
   Bytes eblc;
   eblc.U32(0x00020000), eblc.U32(static_cast<uint32_t>(sizes.size()));
   const size_t sizeTables = eblc.Size();
-  eblc.data.resize(sizeTables + 48 * sizes.size(), '\0');
+  eblc.Data.resize(sizeTables + 48 * sizes.size(), '\0');
   for (size_t s = 0; s < sizes.size(); ++s) {
     const BdfFont& font = *sizes[s];
     const size_t arrayAt = eblc.Size();
     // The index subtable array, then the subtables.
     std::vector<size_t> offsetFields;
     for (const Sub& sub : subs[s]) {
-      eblc.U16(sub.first), eblc.U16(sub.last);
+      eblc.U16(sub.First), eblc.U16(sub.Last);
       offsetFields.push_back(eblc.Size());
       eblc.U32(0);
     }
     for (size_t i = 0; i < subs[s].size(); ++i) {
       const Sub& sub = subs[s][i];
       eblc.Put32(offsetFields[i], static_cast<uint32_t>(eblc.Size() - arrayAt));
-      eblc.U16(1), eblc.U16(1), eblc.U32(sub.imageOffset);
-      for (const uint32_t o : sub.offsets) eblc.U32(o);
+      eblc.U16(1), eblc.U16(1), eblc.U32(sub.ImageOffset);
+      for (const uint32_t o : sub.Offsets) eblc.U32(o);
     }
     // The line metrics of the strike's glyphs.
     int32_t widest = 0, minOrigin = 127, minAdvance = 127, maxBefore = -128, minAfter = 127;
     uint32_t first = 0, last = 0;
     for (const Sub& sub : subs[s]) {
-      if (first == 0) first = sub.first;
-      last = sub.last;
+      if (first == 0) first = sub.First;
+      last = sub.Last;
     }
-    for (const BdfGlyph* g : set.bySize[s]) {
+    for (const BdfGlyph* g : set.BySize[s]) {
       if (!g) continue;
-      widest = std::max(widest, g->advance);
-      minOrigin = std::min(minOrigin, g->xOff);
-      minAdvance = std::min(minAdvance, g->advance - g->xOff - g->width);
-      maxBefore = std::max(maxBefore, g->yOff + g->height);
-      minAfter = std::min(minAfter, g->yOff);
+      widest = std::max(widest, g->Advance);
+      minOrigin = std::min(minOrigin, g->XOff);
+      minAdvance = std::min(minAdvance, g->Advance - g->XOff - g->Width);
+      maxBefore = std::max(maxBefore, g->YOff + g->Height);
+      minAfter = std::min(minAfter, g->YOff);
     }
     Bytes record;
     record.U32(static_cast<uint32_t>(arrayAt)), record.U32(static_cast<uint32_t>(eblc.Size() - arrayAt));
     record.U32(static_cast<uint32_t>(subs[s].size())), record.U32(0);
     auto clamp8 = [](int32_t v) { return std::clamp(v, -128, 127); };
-    record.I8(CheckedI8(font.ascent, "the ascent")), record.I8(CheckedI8(-font.descent, "the descent"));
+    record.I8(CheckedI8(font.Ascent, "the ascent")), record.I8(CheckedI8(-font.Descent, "the descent"));
     record.U8(static_cast<uint32_t>(std::clamp(widest, 0, 255)));
     record.I8(1), record.I8(0), record.I8(0);  // caret slope 1/0 (upright), no offset
     record.I8(clamp8(minOrigin)), record.I8(clamp8(minAdvance)), record.I8(clamp8(maxBefore)),
@@ -354,57 +354,57 @@ StrikeData Strikes(const std::vector<const BdfFont*>& sizes, const GlyphSet& set
     record.I8(0), record.I8(0);
     for (int i = 0; i < 12; ++i) record.U8(0);  // no vertical metrics
     record.U16(first), record.U16(last);
-    record.U8(static_cast<uint32_t>(CheckedU8(font.pixelSize, "a pixel size"))),
-        record.U8(static_cast<uint32_t>(font.pixelSize));
+    record.U8(static_cast<uint32_t>(CheckedU8(font.PixelSize, "a pixel size"))),
+        record.U8(static_cast<uint32_t>(font.PixelSize));
     record.U8(1), record.I8(1);  // one bit a pixel, horizontal metrics
-    eblc.data.replace(sizeTables + 48 * s, 48, record.data);
+    eblc.Data.replace(sizeTables + 48 * s, 48, record.Data);
   }
-  return {eblc.data, ebdt.data};
+  return {eblc.Data, ebdt.Data};
 }
 
 // ---- outlines ----
 
 struct Outlines {
-  std::string glyf, loca;
-  uint32_t maxPoints = 0, maxContours = 0;
-  std::vector<std::array<int32_t, 4>> boxes;  // xMin, yMin, xMax, yMax; all zero for no ink
-  std::vector<bool> inked;
+  std::string Glyf, Loca;
+  uint32_t MaxPoints = 0, MaxContours = 0;
+  std::vector<std::array<int32_t, 4>> Boxes;  // xMin, yMin, xMax, yMax; all zero for no ink
+  std::vector<bool> Inked;
 };
 
 // One simple glyph of the pixel outline, each pixel `unit` font units: the glyph's bytes
 // written straight into glyf, the points' flags and coordinates from buffers kept from one
 // glyph to the next.
 struct OutlineWriter {
-  PixelTracer tracer;
-  std::vector<uint8_t> padded, flags, xs, ys;
+  PixelTracer Tracer;
+  std::vector<uint8_t> Padded, Flags, Xs, Ys;
 
   void Append(const BdfGlyph& glyph, int32_t unit, Outlines& out) {
     const size_t rowBytes = static_cast<size_t>(glyph.RowBytes());
-    const size_t needed = rowBytes * static_cast<size_t>(std::max(glyph.height, 0));
-    const uint8_t* rows = glyph.rows.data();
-    if (glyph.rows.size() < needed) {  // a short bitmap: the missing rows are clear
-      padded.assign(needed, 0);
-      std::copy(glyph.rows.begin(), glyph.rows.end(), padded.begin());
-      rows = padded.data();
+    const size_t needed = rowBytes * static_cast<size_t>(std::max(glyph.Height, 0));
+    const uint8_t* rows = glyph.Rows.data();
+    if (glyph.Rows.size() < needed) {  // a short bitmap: the missing rows are clear
+      Padded.assign(needed, 0);
+      std::copy(glyph.Rows.begin(), glyph.Rows.end(), Padded.begin());
+      rows = Padded.data();
     }
-    tracer.Trace(glyph.width, glyph.height, rows, rowBytes);
-    const std::vector<GridPoint>& points = tracer.Points();
-    const std::vector<uint32_t>& ends = tracer.Ends();
+    Tracer.Trace(glyph.Width, glyph.Height, rows, rowBytes);
+    const std::vector<GridPoint>& points = Tracer.Points();
+    const std::vector<uint32_t>& ends = Tracer.Ends();
     if (ends.empty()) {
-      out.boxes.push_back({0, 0, 0, 0});
-      out.inked.push_back(false);
+      out.Boxes.push_back({0, 0, 0, 0});
+      out.Inked.push_back(false);
       return;
     }
     if (points.size() > 65535 || ends.size() > 32767)
-      Fail("the character " + CodeName(glyph.code) + " has too many pixel edges");
+      Fail("the character " + CodeName(glyph.Code) + " has too many pixel edges");
     const size_t count = points.size();
-    flags.resize(count), xs.resize(2 * count), ys.resize(2 * count);
-    uint8_t *flag = flags.data(), *x = xs.data(), *y = ys.data();
+    Flags.resize(count), Xs.resize(2 * count), Ys.resize(2 * count);
+    uint8_t *flag = Flags.data(), *x = Xs.data(), *y = Ys.data();
     int32_t xMin = std::numeric_limits<int32_t>::max(), yMin = xMin,
             xMax = std::numeric_limits<int32_t>::min(), yMax = xMax;
     int32_t lastX = 0, lastY = 0;
     for (const GridPoint& p : points) {
-      const int32_t px = (glyph.xOff + p.x) * unit, py = (glyph.yOff + p.y) * unit;
+      const int32_t px = (glyph.XOff + p.X) * unit, py = (glyph.YOff + p.Y) * unit;
       xMin = std::min(xMin, px), xMax = std::max(xMax, px);
       yMin = std::min(yMin, py), yMax = std::max(yMax, py);
       uint8_t f = 0x01;  // on the curve
@@ -428,11 +428,11 @@ struct OutlineWriter {
       *flag++ = f;
       lastX = px, lastY = py;
     }
-    const size_t xBytes = static_cast<size_t>(x - xs.data()), yBytes = static_cast<size_t>(y - ys.data());
+    const size_t xBytes = static_cast<size_t>(x - Xs.data()), yBytes = static_cast<size_t>(y - Ys.data());
     const size_t headBytes = 10 + 2 * ends.size() + 2;
-    const size_t at = out.glyf.size(), size = headBytes + count + xBytes + yBytes;
-    out.glyf.resize(at + (size + 3) / 4 * 4, '\0');
-    auto* put = reinterpret_cast<uint8_t*>(out.glyf.data() + at);
+    const size_t at = out.Glyf.size(), size = headBytes + count + xBytes + yBytes;
+    out.Glyf.resize(at + (size + 3) / 4 * 4, '\0');
+    auto* put = reinterpret_cast<uint8_t*>(out.Glyf.data() + at);
     auto put16 = [&put](uint32_t v) {
       *put++ = static_cast<uint8_t>((v >> 8) & 0xFF), *put++ = static_cast<uint8_t>(v & 0xFF);
     };
@@ -441,35 +441,35 @@ struct OutlineWriter {
     put16(static_cast<uint32_t>(Clamp16(xMax))), put16(static_cast<uint32_t>(Clamp16(yMax)));
     for (const uint32_t end : ends) put16(end - 1);
     put16(0);  // no instructions
-    put = std::copy(flags.data(), flags.data() + count, put);
-    put = std::copy(xs.data(), xs.data() + xBytes, put);
-    std::copy(ys.data(), ys.data() + yBytes, put);
-    out.maxPoints = std::max(out.maxPoints, static_cast<uint32_t>(count));
-    out.maxContours = std::max(out.maxContours, static_cast<uint32_t>(ends.size()));
-    out.boxes.push_back({xMin, yMin, xMax, yMax});
-    out.inked.push_back(true);
+    put = std::copy(Flags.data(), Flags.data() + count, put);
+    put = std::copy(Xs.data(), Xs.data() + xBytes, put);
+    std::copy(Ys.data(), Ys.data() + yBytes, put);
+    out.MaxPoints = std::max(out.MaxPoints, static_cast<uint32_t>(count));
+    out.MaxContours = std::max(out.MaxContours, static_cast<uint32_t>(ends.size()));
+    out.Boxes.push_back({xMin, yMin, xMax, yMax});
+    out.Inked.push_back(true);
   }
 };
 
 Outlines TraceOutlines(const std::vector<const BdfGlyph*>& glyphs, int32_t unit) {
   Outlines out;
-  out.boxes.reserve(glyphs.size()), out.inked.reserve(glyphs.size());
-  std::string& loca = out.loca;
+  out.Boxes.reserve(glyphs.size()), out.Inked.reserve(glyphs.size());
+  std::string& loca = out.Loca;
   loca.resize(4 * (glyphs.size() + 1));
   auto putOffset = [&loca](size_t i, size_t offset) {
     for (size_t b = 0; b < 4; ++b) loca[4 * i + b] = static_cast<char>((offset >> (24 - 8 * b)) & 0xFF);
   };
   OutlineWriter writer;
   for (size_t i = 0; i < glyphs.size(); ++i) {
-    putOffset(i, out.glyf.size());
+    putOffset(i, out.Glyf.size());
     if (glyphs[i]) {
       writer.Append(*glyphs[i], unit, out);
     } else {
-      out.boxes.push_back({0, 0, 0, 0});
-      out.inked.push_back(false);
+      out.Boxes.push_back({0, 0, 0, 0});
+      out.Inked.push_back(false);
     }
   }
-  putOffset(glyphs.size(), out.glyf.size());
+  putOffset(glyphs.size(), out.Glyf.size());
   return out;
 }
 
@@ -497,7 +497,7 @@ std::string Assemble(const std::map<std::string, std::string>& tables) {
   Bytes out;
   size_t total = 12 + 16 * count;
   for (const auto& [tag, data] : tables) total += (data.size() + 3) / 4 * 4;
-  out.data.reserve(total);
+  out.Data.reserve(total);
   out.U32(0x00010000);  // TrueType outlines or none: the same sfnt version
   out.U16(count), out.U16(power * 16), out.U16(log), out.U16(count * 16 - power * 16);
   size_t at = 12 + 16 * count;
@@ -513,24 +513,24 @@ std::string Assemble(const std::map<std::string, std::string>& tables) {
     if (tag == "head") headAt = at;
     at += (data.size() + 3) / 4 * 4;
   }
-  const uint32_t fileSum = Checksum(out.data) + tablesSum;
+  const uint32_t fileSum = Checksum(out.Data) + tablesSum;
   for (const auto& [tag, data] : tables) {
-    out.data += data;
+    out.Data += data;
     out.Pad4();
   }
   out.Put32(headAt + 8, 0xB1B0AFBAu - fileSum);
-  return out.data;
+  return out.Data;
 }
 
 struct Metrics {
-  int32_t upem = 0;
-  int32_t ascender = 0, descender = 0;  // descender negative
-  std::vector<uint32_t> advances;       // per glyph
-  std::vector<int32_t> lsb;             // per glyph
-  std::vector<std::array<int32_t, 4>> boxes;
-  std::vector<bool> inked;
-  int32_t xHeight = 0, capHeight = 0;
-  bool fixedPitch = false;
+  int32_t Upem = 0;
+  int32_t Ascender = 0, Descender = 0;  // descender negative
+  std::vector<uint32_t> Advances;       // per glyph
+  std::vector<int32_t> Lsb;             // per glyph
+  std::vector<std::array<int32_t, 4>> Boxes;
+  std::vector<bool> Inked;
+  int32_t XHeight = 0, CapHeight = 0;
+  bool FixedPitch = false;
 };
 
 // head.fontRevision: the version as 16.16 fixed ("0.1" is 0x0000199A).
@@ -552,7 +552,7 @@ int64_t MadeAt() {
 std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& set, const Metrics& m,
                       const OpenTypeNames& names, Outlines* outlines) {
   const BdfFont& first = *sizes.front();
-  const size_t glyphCount = set.codes.size() + 1;
+  const size_t glyphCount = set.Codes.size() + 1;
   if (glyphCount > 65535) Fail("more than 65,534 characters");
   std::map<std::string, std::string> tables;
 
@@ -562,11 +562,11 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
   uint32_t widest = 0;
   uint64_t sum = 0, nonzero = 0;
   for (size_t g = 0; g < glyphCount; ++g) {
-    widest = std::max(widest, m.advances[g]);
-    if (m.advances[g] > 0) sum += m.advances[g], ++nonzero;
-    if (!m.inked[g]) continue;
-    const auto& b = m.boxes[g];
-    const int32_t rsb = static_cast<int32_t>(m.advances[g]) - b[2];
+    widest = std::max(widest, m.Advances[g]);
+    if (m.Advances[g] > 0) sum += m.Advances[g], ++nonzero;
+    if (!m.Inked[g]) continue;
+    const auto& b = m.Boxes[g];
+    const int32_t rsb = static_cast<int32_t>(m.Advances[g]) - b[2];
     if (!any)
       xMin = b[0], yMin = b[1], xMax = b[2], yMax = b[3], minLsb = b[0], minRsb = rsb, maxExtent = b[2];
     xMin = std::min(xMin, b[0]), yMin = std::min(yMin, b[1]), xMax = std::max(xMax, b[2]),
@@ -576,98 +576,98 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
   }
 
   Bytes head;
-  head.U32(0x00010000), head.U32(Revision(names.version)), head.U32(0), head.U32(0x5F0F3CF5);
+  head.U32(0x00010000), head.U32(Revision(names.Version)), head.U32(0), head.U32(0x5F0F3CF5);
   // Baseline at y 0, left side bearing at x 0 (outlines: lsb is xMin), whole pixels per em.
   head.U16(outlines ? 0x000B : 0x0009);
-  head.U16(static_cast<uint32_t>(m.upem));
+  head.U16(static_cast<uint32_t>(m.Upem));
   const int64_t now = MadeAt();
   head.I64(now), head.I64(now);
   head.I16(Clamp16(xMin)), head.I16(Clamp16(yMin)), head.I16(Clamp16(xMax)), head.I16(Clamp16(yMax));
-  head.U16((names.bold ? 1u : 0u) | (names.italic ? 2u : 0u));
-  head.U16(static_cast<uint32_t>(std::min(first.pixelSize, 255)));
+  head.U16((names.Bold ? 1u : 0u) | (names.Italic ? 2u : 0u));
+  head.U16(static_cast<uint32_t>(std::min(first.PixelSize, 255)));
   head.I16(2);
   head.I16(outlines ? 1 : 0), head.I16(0);
-  tables["head"] = head.data;
+  tables["head"] = head.Data;
 
   Bytes hhea;
   hhea.U32(0x00010000);
-  hhea.I16(Clamp16(m.ascender)), hhea.I16(Clamp16(m.descender)), hhea.I16(0);
+  hhea.I16(Clamp16(m.Ascender)), hhea.I16(Clamp16(m.Descender)), hhea.I16(0);
   hhea.U16(ClampU16(widest));
   hhea.I16(Clamp16(minLsb)), hhea.I16(Clamp16(minRsb)), hhea.I16(Clamp16(maxExtent));
   hhea.I16(1), hhea.I16(0), hhea.I16(0);
   for (int i = 0; i < 4; ++i) hhea.I16(0);
   hhea.I16(0), hhea.U16(static_cast<uint32_t>(glyphCount));
-  tables["hhea"] = hhea.data;
+  tables["hhea"] = hhea.Data;
 
   Bytes hmtx;
-  for (size_t g = 0; g < glyphCount; ++g) hmtx.U16(ClampU16(m.advances[g])), hmtx.I16(Clamp16(m.lsb[g]));
-  tables["hmtx"] = hmtx.data;
+  for (size_t g = 0; g < glyphCount; ++g) hmtx.U16(ClampU16(m.Advances[g])), hmtx.I16(Clamp16(m.Lsb[g]));
+  tables["hmtx"] = hmtx.Data;
 
   Bytes maxp;
   maxp.U32(0x00010000), maxp.U16(static_cast<uint32_t>(glyphCount));
-  maxp.U16(outlines ? outlines->maxPoints : 0), maxp.U16(outlines ? outlines->maxContours : 0);
+  maxp.U16(outlines ? outlines->MaxPoints : 0), maxp.U16(outlines ? outlines->MaxContours : 0);
   maxp.U16(0), maxp.U16(0);
   maxp.U16(2), maxp.U16(0), maxp.U16(0), maxp.U16(0), maxp.U16(0);
   maxp.U16(outlines ? 1 : 0), maxp.U16(0), maxp.U16(0), maxp.U16(0);
-  tables["maxp"] = maxp.data;
+  tables["maxp"] = maxp.Data;
 
   uint32_t unicode[4] = {0, 0, 0, 0}, codePages[2] = {0, 0};
-  UnicodeRanges(set.codes, unicode);
-  CodePageRanges(set.codes, codePages);
+  UnicodeRanges(set.Codes, unicode);
+  CodePageRanges(set.Codes, codePages);
   Bytes os2;
-  const int32_t u = m.upem;
+  const int32_t u = m.Upem;
   os2.U16(4);
   os2.I16(Clamp16(nonzero ? static_cast<int64_t>((sum + nonzero / 2) / nonzero) : 0));
-  os2.U16(names.bold ? 700 : 400), os2.U16(5), os2.U16(0);
+  os2.U16(names.Bold ? 700 : 400), os2.U16(5), os2.U16(0);
   // Sub- and superscripts at two thirds of the em, the strikeout a pixel's height at half
   // the x-height: the usual proportions.
   const int32_t script = u * 2 / 3;
   os2.I16(script), os2.I16(script), os2.I16(0), os2.I16(u / 7);
   os2.I16(script), os2.I16(script), os2.I16(0), os2.I16(u * 2 / 5);
-  os2.I16(std::max(1, u / std::max(first.pixelSize, 1))), os2.I16(m.xHeight > 0 ? m.xHeight / 2 : u / 4);
+  os2.I16(std::max(1, u / std::max(first.PixelSize, 1))), os2.I16(m.XHeight > 0 ? m.XHeight / 2 : u / 4);
   os2.I16(0);
   // PANOSE: Latin text, its weight, monospaced for a cell font, the rest any.
-  const uint32_t panose[10] = {2, 0, names.bold ? 8u : 5u, m.fixedPitch ? 9u : 0u, 0, 0, 0, 0, 0, 0};
+  const uint32_t panose[10] = {2, 0, names.Bold ? 8u : 5u, m.FixedPitch ? 9u : 0u, 0, 0, 0, 0, 0, 0};
   for (const uint32_t p : panose) os2.U8(p);
   for (const uint32_t r : unicode) os2.U32(r);
   os2.Tag("TRVK");
-  os2.U16((names.italic ? 0x01u : 0u) | (names.bold ? 0x20u : 0u) |
-          (!names.bold && !names.italic ? 0x40u : 0u) | 0x80u);
-  os2.U16(set.codes.empty() ? 0 : std::min<uint32_t>(set.codes.front(), 0xFFFF));
-  os2.U16(set.codes.empty() ? 0 : std::min<uint32_t>(set.codes.back(), 0xFFFF));
-  os2.I16(Clamp16(m.ascender)), os2.I16(Clamp16(m.descender)), os2.I16(0);
-  os2.U16(ClampU16(m.ascender)), os2.U16(ClampU16(-m.descender));
+  os2.U16((names.Italic ? 0x01u : 0u) | (names.Bold ? 0x20u : 0u) |
+          (!names.Bold && !names.Italic ? 0x40u : 0u) | 0x80u);
+  os2.U16(set.Codes.empty() ? 0 : std::min<uint32_t>(set.Codes.front(), 0xFFFF));
+  os2.U16(set.Codes.empty() ? 0 : std::min<uint32_t>(set.Codes.back(), 0xFFFF));
+  os2.I16(Clamp16(m.Ascender)), os2.I16(Clamp16(m.Descender)), os2.I16(0);
+  os2.U16(ClampU16(m.Ascender)), os2.U16(ClampU16(-m.Descender));
   os2.U32(codePages[0]), os2.U32(codePages[1]);
-  os2.I16(Clamp16(m.xHeight)), os2.I16(Clamp16(m.capHeight));
-  os2.U16(0), os2.U16(Holds(set.codes, 0x20) ? 0x20 : 0), os2.U16(0);
-  tables["OS/2"] = os2.data;
+  os2.I16(Clamp16(m.XHeight)), os2.I16(Clamp16(m.CapHeight));
+  os2.U16(0), os2.U16(Holds(set.Codes, 0x20) ? 0x20 : 0), os2.U16(0);
+  tables["OS/2"] = os2.Data;
 
   Bytes post;
   post.U32(0x00030000), post.U32(0);
-  post.I16(Clamp16(m.descender / 2)), post.I16(std::max(1, u / std::max(first.pixelSize, 1)));
-  post.U32(m.fixedPitch ? 1 : 0);
+  post.I16(Clamp16(m.Descender / 2)), post.I16(std::max(1, u / std::max(first.PixelSize, 1)));
+  post.U32(m.FixedPitch ? 1 : 0);
   for (int i = 0; i < 4; ++i) post.U32(0);
-  tables["post"] = post.data;
+  tables["post"] = post.Data;
 
-  tables["cmap"] = CmapTable(set.codes);
-  tables["name"] = NameTable(names, first.copyright);
+  tables["cmap"] = CmapTable(set.Codes);
+  tables["name"] = NameTable(names, first.Copyright);
   if (!outlines) {
     StrikeData strikes = Strikes(sizes, set);
-    tables["EBLC"] = std::move(strikes.eblc);
-    tables["EBDT"] = std::move(strikes.ebdt);
+    tables["EBLC"] = std::move(strikes.Eblc);
+    tables["EBDT"] = std::move(strikes.Ebdt);
   } else {
     // The outlines are the font; its strike is for the renderers that take bitmaps where they
     // are, and is left out where the size's glyphs are more than a strike holds.
     try {
       StrikeData strikes = Strikes(sizes, set);
-      tables["EBLC"] = std::move(strikes.eblc);
-      tables["EBDT"] = std::move(strikes.ebdt);
+      tables["EBLC"] = std::move(strikes.Eblc);
+      tables["EBDT"] = std::move(strikes.Ebdt);
     } catch (const EngineError&) {
     }
   }
   if (outlines) {
-    tables["glyf"] = std::move(outlines->glyf);
-    tables["loca"] = std::move(outlines->loca);
+    tables["glyf"] = std::move(outlines->Glyf);
+    tables["loca"] = std::move(outlines->Loca);
     // FreeType hands a TrueType font without any instructions to its auto-hinter, which moves
     // the pixel edges; with a control value program (one that does nothing) it takes the
     // TrueType hinter, which leaves the points on the pixel grid where they are.
@@ -679,29 +679,29 @@ std::string BuildFont(const std::vector<const BdfFont*>& sizes, const GlyphSet& 
 void CheckSizes(const std::vector<const BdfFont*>& sizes, bool strikesOnly) {
   if (sizes.empty()) Fail("no font was given");
   for (const BdfFont* f : sizes) {
-    if (f->pixelSize < 1 || (strikesOnly && f->pixelSize > 255))
-      Fail("a pixel size of " + std::to_string(f->pixelSize) + " cannot be a strike");
-    if (f->glyphs.empty()) Fail("a font of " + std::to_string(f->pixelSize) + " pixels has no characters");
+    if (f->PixelSize < 1 || (strikesOnly && f->PixelSize > 255))
+      Fail("a pixel size of " + std::to_string(f->PixelSize) + " cannot be a strike");
+    if (f->Glyphs.empty()) Fail("a font of " + std::to_string(f->PixelSize) + " pixels has no characters");
   }
 }
 
 // The top of `code`'s ink in font units, in the first size that has it; 0 without one.
 int32_t InkTop(const GlyphSet& set, const std::vector<const BdfFont*>& sizes, char32_t code, int32_t upem) {
-  const auto found = std::lower_bound(set.codes.begin(), set.codes.end(), code);
-  if (found == set.codes.end() || *found != code) return 0;
-  const size_t g = static_cast<size_t>(found - set.codes.begin()) + 1;
+  const auto found = std::lower_bound(set.Codes.begin(), set.Codes.end(), code);
+  if (found == set.Codes.end() || *found != code) return 0;
+  const size_t g = static_cast<size_t>(found - set.Codes.begin()) + 1;
   for (size_t s = 0; s < sizes.size(); ++s)
-    if (const BdfGlyph* glyph = set.bySize[s][g]; glyph && glyph->HasInk())
-      return (glyph->yOff + glyph->height) * upem / sizes[s]->pixelSize;
+    if (const BdfGlyph* glyph = set.BySize[s][g]; glyph && glyph->HasInk())
+      return (glyph->YOff + glyph->Height) * upem / sizes[s]->PixelSize;
   return 0;
 }
 
 // .notdef's advance: the space's, or half the em.
 uint32_t NotdefAdvance(const GlyphSet& set, const Metrics& m) {
-  const auto space = std::lower_bound(set.codes.begin(), set.codes.end(), U' ');
-  if (space != set.codes.end() && *space == U' ')
-    return m.advances[static_cast<size_t>(space - set.codes.begin()) + 1];
-  return static_cast<uint32_t>(m.upem / 2);
+  const auto space = std::lower_bound(set.Codes.begin(), set.Codes.end(), U' ');
+  if (space != set.Codes.end() && *space == U' ')
+    return m.Advances[static_cast<size_t>(space - set.Codes.begin()) + 1];
+  return static_cast<uint32_t>(m.Upem / 2);
 }
 
 }  // namespace
@@ -730,8 +730,8 @@ int32_t UnitsPerEm(const std::vector<int32_t>& pixelSizes) {
 int64_t ChooseUnits(const std::vector<std::pair<int32_t, int32_t>>& pixelsAndValues, int32_t unitsPerEm,
                     bool up, size_t* missed) {
   struct Range {
-    int32_t pixels;
-    int64_t low, high;
+    int32_t Pixels;
+    int64_t Low, High;
   };
   auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
   std::vector<Range> ranges;
@@ -740,25 +740,25 @@ int64_t ChooseUnits(const std::vector<std::pair<int32_t, int32_t>>& pixelsAndVal
     Range r{pixels, 0, 0};
     if (up) {
       // ceil(x * p / u) == v: (v - 1) * u / p < x <= v * u / p.
-      r.low = floorDiv((v - 1) * u, p) + 1, r.high = floorDiv(v * u, p);
+      r.Low = floorDiv((v - 1) * u, p) + 1, r.High = floorDiv(v * u, p);
     } else {
       // round-half-up(x * p / u) == v: (v - 1/2) * u / p <= x < (v + 1/2) * u / p.
-      r.low = -floorDiv(-(2 * v - 1) * u, 2 * p), r.high = -floorDiv(-(2 * v + 1) * u, 2 * p) - 1;
+      r.Low = -floorDiv(-(2 * v - 1) * u, 2 * p), r.High = -floorDiv(-(2 * v + 1) * u, 2 * p) - 1;
     }
-    r.low = std::max<int64_t>(r.low, 0);
+    r.Low = std::max<int64_t>(r.Low, 0);
     ranges.push_back(r);
   }
-  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.pixels < b.pixels; });
+  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.Pixels < b.Pixels; });
   // The best place is where some range ends (up) or begins: try each, keep the one that the
   // most ranges hold, the smaller sizes' set first among as many.
   std::vector<bool> best;
   size_t bestCount = 0;
   for (const Range& at : ranges) {
-    const int64_t x = up ? at.high : at.low;
+    const int64_t x = up ? at.High : at.Low;
     std::vector<bool> fits;
     size_t count = 0;
     for (const Range& r : ranges) {
-      fits.push_back(r.low <= x && x <= r.high);
+      fits.push_back(r.Low <= x && x <= r.High);
       count += fits.back() ? 1 : 0;
     }
     if (count > bestCount || (count == bestCount && fits > best)) best = fits, bestCount = count;
@@ -768,8 +768,8 @@ int64_t ChooseUnits(const std::vector<std::pair<int32_t, int32_t>>& pixelsAndVal
   bool any = false;
   for (size_t i = 0; i < ranges.size(); ++i)
     if (best[i]) {
-      low = any ? std::max(low, ranges[i].low) : ranges[i].low;
-      high = any ? std::min(high, ranges[i].high) : ranges[i].high;
+      low = any ? std::max(low, ranges[i].Low) : ranges[i].Low;
+      high = any ? std::min(high, ranges[i].High) : ranges[i].High;
       any = true;
     }
   if (!any) return 0;
@@ -780,56 +780,56 @@ std::string MakeBitmapOpenType(const std::vector<const BdfFont*>& given, const O
   std::vector<const BdfFont*> sizes = given;
   CheckSizes(sizes, true);
   std::stable_sort(sizes.begin(), sizes.end(),
-                   [](const BdfFont* a, const BdfFont* b) { return a->pixelSize < b->pixelSize; });
+                   [](const BdfFont* a, const BdfFont* b) { return a->PixelSize < b->PixelSize; });
   for (size_t s = 1; s < sizes.size(); ++s)
-    if (sizes[s]->pixelSize == sizes[s - 1]->pixelSize)
-      Fail("two fonts of " + std::to_string(sizes[s]->pixelSize) +
+    if (sizes[s]->PixelSize == sizes[s - 1]->PixelSize)
+      Fail("two fonts of " + std::to_string(sizes[s]->PixelSize) +
            " pixels cannot both be strikes of one font");
   const GlyphSet set = CollectGlyphs(sizes);
   std::vector<int32_t> pixels;
-  for (const BdfFont* f : sizes) pixels.push_back(f->pixelSize);
+  for (const BdfFont* f : sizes) pixels.push_back(f->PixelSize);
   Metrics m;
-  m.upem = UnitsPerEm(pixels);
+  m.Upem = UnitsPerEm(pixels);
   const bool one = sizes.size() == 1;
-  const int32_t unit = one ? m.upem / sizes[0]->pixelSize : 0;
+  const int32_t unit = one ? m.Upem / sizes[0]->PixelSize : 0;
   auto choose = [&](auto valueOf, bool up) {
     if (one) return static_cast<int64_t>(valueOf(*sizes[0])) * unit;
     std::vector<std::pair<int32_t, int32_t>> wanted;
-    for (const BdfFont* f : sizes) wanted.push_back({f->pixelSize, valueOf(*f)});
-    return ChooseUnits(wanted, m.upem, up);
+    for (const BdfFont* f : sizes) wanted.push_back({f->PixelSize, valueOf(*f)});
+    return ChooseUnits(wanted, m.Upem, up);
   };
-  m.ascender = static_cast<int32_t>(choose([](const BdfFont& f) { return f.ascent; }, true));
-  m.descender = -static_cast<int32_t>(choose([](const BdfFont& f) { return f.descent; }, true));
-  const size_t glyphCount = set.codes.size() + 1;
-  m.advances.assign(glyphCount, 0), m.lsb.assign(glyphCount, 0);
-  m.boxes.assign(glyphCount, {0, 0, 0, 0}), m.inked.assign(glyphCount, false);
+  m.Ascender = static_cast<int32_t>(choose([](const BdfFont& f) { return f.Ascent; }, true));
+  m.Descender = -static_cast<int32_t>(choose([](const BdfFont& f) { return f.Descent; }, true));
+  const size_t glyphCount = set.Codes.size() + 1;
+  m.Advances.assign(glyphCount, 0), m.Lsb.assign(glyphCount, 0);
+  m.Boxes.assign(glyphCount, {0, 0, 0, 0}), m.Inked.assign(glyphCount, false);
   for (size_t g = 0; g < glyphCount; ++g) {
     std::vector<std::pair<int32_t, int32_t>> wanted;
     const BdfGlyph* firstGlyph = nullptr;
     for (size_t s = 0; s < sizes.size(); ++s)
-      if (const BdfGlyph* glyph = set.bySize[s][g]) {
-        wanted.push_back({sizes[s]->pixelSize, glyph->advance});
+      if (const BdfGlyph* glyph = set.BySize[s][g]) {
+        wanted.push_back({sizes[s]->PixelSize, glyph->Advance});
         if (!firstGlyph) firstGlyph = glyph;
       }
     if (!firstGlyph) continue;
-    m.advances[g] = static_cast<uint32_t>(one ? int64_t{std::max(firstGlyph->advance, 0)} * unit
-                                              : ChooseUnits(wanted, m.upem, false));
+    m.Advances[g] = static_cast<uint32_t>(one ? int64_t{std::max(firstGlyph->Advance, 0)} * unit
+                                              : ChooseUnits(wanted, m.Upem, false));
     // The box of the first size that has it, in font units.
     size_t s = 0;
-    while (set.bySize[s][g] != firstGlyph) ++s;
-    const double f = static_cast<double>(m.upem) / sizes[s]->pixelSize;
+    while (set.BySize[s][g] != firstGlyph) ++s;
+    const double f = static_cast<double>(m.Upem) / sizes[s]->PixelSize;
     if (firstGlyph->HasInk()) {
-      m.boxes[g] = {static_cast<int32_t>(firstGlyph->xOff * f), static_cast<int32_t>(firstGlyph->yOff * f),
-                    static_cast<int32_t>((firstGlyph->xOff + firstGlyph->width) * f),
-                    static_cast<int32_t>((firstGlyph->yOff + firstGlyph->height) * f)};
-      m.inked[g] = true;
-      m.lsb[g] = m.boxes[g][0];
+      m.Boxes[g] = {static_cast<int32_t>(firstGlyph->XOff * f), static_cast<int32_t>(firstGlyph->YOff * f),
+                    static_cast<int32_t>((firstGlyph->XOff + firstGlyph->Width) * f),
+                    static_cast<int32_t>((firstGlyph->YOff + firstGlyph->Height) * f)};
+      m.Inked[g] = true;
+      m.Lsb[g] = m.Boxes[g][0];
     }
   }
-  m.advances[0] = NotdefAdvance(set, m);
-  m.xHeight = InkTop(set, sizes, U'x', m.upem);
-  m.capHeight = InkTop(set, sizes, U'H', m.upem);
-  m.fixedPitch = sizes[0]->IsCellFont();
+  m.Advances[0] = NotdefAdvance(set, m);
+  m.XHeight = InkTop(set, sizes, U'x', m.Upem);
+  m.CapHeight = InkTop(set, sizes, U'H', m.Upem);
+  m.FixedPitch = sizes[0]->IsCellFont();
   return BuildFont(sizes, set, m, names, nullptr);
 }
 
@@ -838,22 +838,22 @@ std::string MakePixelTrueType(const BdfFont& font, const OpenTypeNames& names) {
   CheckSizes(sizes, false);
   const GlyphSet set = CollectGlyphs(sizes);
   Metrics m;
-  m.upem = UnitsPerEm({font.pixelSize});
-  const int32_t unit = m.upem / font.pixelSize;
-  m.ascender = font.ascent * unit;
-  m.descender = -font.descent * unit;
-  Outlines outlines = TraceOutlines(set.bySize[0], unit);
-  const size_t glyphCount = set.codes.size() + 1;
-  m.advances.assign(glyphCount, 0), m.lsb.assign(glyphCount, 0);
-  m.boxes = outlines.boxes, m.inked = outlines.inked;
+  m.Upem = UnitsPerEm({font.PixelSize});
+  const int32_t unit = m.Upem / font.PixelSize;
+  m.Ascender = font.Ascent * unit;
+  m.Descender = -font.Descent * unit;
+  Outlines outlines = TraceOutlines(set.BySize[0], unit);
+  const size_t glyphCount = set.Codes.size() + 1;
+  m.Advances.assign(glyphCount, 0), m.Lsb.assign(glyphCount, 0);
+  m.Boxes = outlines.Boxes, m.Inked = outlines.Inked;
   for (size_t g = 1; g < glyphCount; ++g) {
-    m.advances[g] = static_cast<uint32_t>(std::max(set.bySize[0][g]->advance, 0) * unit);
-    m.lsb[g] = outlines.inked[g] ? outlines.boxes[g][0] : 0;
+    m.Advances[g] = static_cast<uint32_t>(std::max(set.BySize[0][g]->Advance, 0) * unit);
+    m.Lsb[g] = outlines.Inked[g] ? outlines.Boxes[g][0] : 0;
   }
-  m.advances[0] = NotdefAdvance(set, m);
-  m.xHeight = InkTop(set, sizes, U'x', m.upem);
-  m.capHeight = InkTop(set, sizes, U'H', m.upem);
-  m.fixedPitch = font.IsCellFont();
+  m.Advances[0] = NotdefAdvance(set, m);
+  m.XHeight = InkTop(set, sizes, U'x', m.Upem);
+  m.CapHeight = InkTop(set, sizes, U'H', m.Upem);
+  m.FixedPitch = font.IsCellFont();
   return BuildFont(sizes, set, m, names, &outlines);
 }
 

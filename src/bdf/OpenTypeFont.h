@@ -18,10 +18,10 @@
 namespace tarvik {
 
 struct OpenTypeNames {
-  std::string family;  // the family name (name ID 1)
-  bool bold = false;   // usWeightClass 700, else 400
-  bool italic = false;
-  std::string version;  // the program's version, in name ID 5 and head.fontRevision
+  std::string Family;  // the family name (name ID 1)
+  bool Bold = false;   // usWeightClass 700, else 400
+  bool Italic = false;
+  std::string Version;  // the program's version, in name ID 5 and head.fontRevision
 };
 
 // "Regular", "Bold", "Italic" or "Bold Italic".

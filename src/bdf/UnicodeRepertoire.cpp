@@ -46,7 +46,7 @@ std::vector<UnicodeChar> Candidates() {
 const std::unordered_map<char32_t, UnicodeChar>& CodePagePaths() {
   static const std::unordered_map<char32_t, UnicodeChar> paths = [] {
     std::unordered_map<char32_t, UnicodeChar> byCode;
-    for (const UnicodeChar& c : Candidates()) byCode.try_emplace(c.code, c);
+    for (const UnicodeChar& c : Candidates()) byCode.try_emplace(c.Code, c);
     return byCode;
   }();
   return paths;
@@ -83,8 +83,8 @@ std::vector<UnicodeChar> UnicodeRepertoire(const std::vector<char32_t>& faceChar
       continue;
     }
     UnicodeChar byCode;
-    byCode.code = c;
-    byCode.byCode = true;
+    byCode.Code = c;
+    byCode.ByCode = true;
     kept.push_back(byCode);
   }
   return kept;

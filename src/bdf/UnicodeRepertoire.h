@@ -8,14 +8,14 @@
 namespace tarvik {
 
 struct UnicodeChar {
-  char32_t code = 0;
+  char32_t Code = 0;
   // Drawn through the two-byte path from the code page 949 pair lead, trail; through the
   // code-point path (byCode); otherwise through the single-byte path from the Latin-1 byte
   // `lead`.
-  bool wide = false;
-  bool byCode = false;
-  uint8_t lead = 0;
-  uint8_t trail = 0;
+  bool Wide = false;
+  bool ByCode = false;
+  uint8_t Lead = 0;
+  uint8_t Trail = 0;
 };
 
 // Whether no font holds the character whatever its face maps: the controls (C0, DEL, C1),

@@ -14,7 +14,7 @@ namespace tarvik::cli {
 std::string CharacterSetNames() {
   std::string names;
   for (const CharacterSet& set : CharacterSets())
-    names += (names.empty() ? "" : ", ") + std::string(set.name);
+    names += (names.empty() ? "" : ", ") + std::string(set.Name);
   return names;
 }
 

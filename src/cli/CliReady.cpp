@@ -39,10 +39,10 @@ const char* StepName(ReadyStep step) {
 
 ReadyRequest ReadyRequestOf(const Options& o) {
   ReadyRequest request;
-  request.pcf = o.pcf;
-  request.otb = o.otb;
-  request.install = o.install;
-  request.ttf = o.ttf;
+  request.Pcf = o.Pcf;
+  request.Otb = o.Otb;
+  request.Install = o.Install;
+  request.Ttf = o.Ttf;
   return request;
 }
 
@@ -64,34 +64,34 @@ int MakeFontsReady(const Options& o, const RunFonts& fonts, std::ostream& out, s
     if (StopSignals::Caught() != 0)
       EndByStop(err, std::string("while making the fonts ready (") + step +
                          "); every file is whole, as it was or made anew; the fonts stay in " +
-                         fonts.directory + (o.install ? ", and an earlier installation as it was" : ""));
-    err << "tarvik-cli: " << Explain(error) << "; the fonts written so far stay in " << fonts.directory
+                         fonts.Directory + (o.Install ? ", and an earlier installation as it was" : ""));
+    err << "tarvik-cli: " << Explain(error) << "; the fonts written so far stay in " << fonts.Directory
         << '\n';
     return kExitFailure;
   }
-  for (const PcfLeftOut& left : ready.pcfLeftOut)
-    err << "tarvik-cli: warning: the PCF fonts of " << left.bdf << " leave out " << left.chars.size()
-        << (left.chars.size() == 1 ? " character" : " characters")
-        << " above U+FFFF, which PCF cannot hold (the BDF font has them): " << CharacterRanges(left.chars)
+  for (const PcfLeftOut& left : ready.LeftOutOfPcf)
+    err << "tarvik-cli: warning: the PCF fonts of " << left.Bdf << " leave out " << left.Chars.size()
+        << (left.Chars.size() == 1 ? " character" : " characters")
+        << " above U+FFFF, which PCF cannot hold (the BDF font has them): " << CharacterRanges(left.Chars)
         << '\n';
-  for (const std::string& pcf : ready.pcf) out << JoinPath(fonts.directory, pcf) << "\tPCF\n";
-  if (!ready.pcf.empty()) out << JoinPath(fonts.directory, "fonts.dir") << "\tfonts.dir\n";
-  if (!ready.otb.empty()) out << JoinPath(fonts.directory, ready.otb) << "\tOpenType bitmap\n";
-  for (const std::string& ttf : ready.ttf) out << JoinPath(fonts.directory, ttf) << "\tTrueType\n";
-  if (!ready.installDirectory.empty()) {
-    for (const std::string& f : ready.installedPcf)
-      out << JoinPath(ready.installX11Directory, f) << "\tPCF\n";
-    for (const std::string& f : ready.installedOtb)
-      out << JoinPath(ready.installDirectory, f) << "\tOpenType bitmap\n";
-    for (const std::string& f : ready.installedTtf)
-      out << JoinPath(ready.installDirectory, f) << "\tTrueType\n";
-    if (!ready.keptFonts.empty())
-      out << "Kept " << ready.keptFonts.size()
+  for (const std::string& pcf : ready.Pcf) out << JoinPath(fonts.Directory, pcf) << "\tPCF\n";
+  if (!ready.Pcf.empty()) out << JoinPath(fonts.Directory, "fonts.dir") << "\tfonts.dir\n";
+  if (!ready.Otb.empty()) out << JoinPath(fonts.Directory, ready.Otb) << "\tOpenType bitmap\n";
+  for (const std::string& ttf : ready.Ttf) out << JoinPath(fonts.Directory, ttf) << "\tTrueType\n";
+  if (!ready.InstallDirectory.empty()) {
+    for (const std::string& f : ready.InstalledPcf)
+      out << JoinPath(ready.InstallX11Directory, f) << "\tPCF\n";
+    for (const std::string& f : ready.InstalledOtb)
+      out << JoinPath(ready.InstallDirectory, f) << "\tOpenType bitmap\n";
+    for (const std::string& f : ready.InstalledTtf)
+      out << JoinPath(ready.InstallDirectory, f) << "\tTrueType\n";
+    if (!ready.KeptFonts.empty())
+      out << "Kept " << ready.KeptFonts.size()
           << " font files installed before (other styles, widths or sizes).\n";
-    out << "Installed into " << ready.installDirectory << " (fontconfig rule " << ready.rule << ").\n"
-        << "Family name: \"" << ready.installedFamily << "\" (for example \"" << ready.installedFamily
+    out << "Installed into " << ready.InstallDirectory << " (fontconfig rule " << ready.Rule << ").\n"
+        << "Family name: \"" << ready.InstalledFamily << "\" (for example \"" << ready.InstalledFamily
         << " 16px\" in GTK)\n"
-        << "To use the fonts in a running X server: xset +fp " << ready.installX11Directory
+        << "To use the fonts in a running X server: xset +fp " << ready.InstallX11Directory
         << "; xset fp rehash\n";
   }
   out.flush();
@@ -109,15 +109,15 @@ std::pair<int, std::string> CheckReadyRequest(const Options& o, const std::strin
   // The wide cell font's carry " Wide" after it.
   const std::string installed = InstalledFamilyName({});
   const size_t added =
-      o.ambiguous == AmbiguousWidth::Wide ? WideFamilyName(installed).size() : installed.size();
-  const size_t longest = family.size() + (o.install ? added : 0);
-  if ((o.install || (o.otb && o.unicode)) && longest + kXlfdBesidesFamily > kXlfdLimit)
+      o.Ambiguous == AmbiguousWidth::Wide ? WideFamilyName(installed).size() : installed.size();
+  const size_t longest = family.size() + (o.Install ? added : 0);
+  if ((o.Install || (o.Otb && o.Unicode)) && longest + kXlfdBesidesFamily > kXlfdLimit)
     return {kExitUsage,
             "the family name is too long for an OpenType bitmap font: " + std::to_string(family.size()) +
                 " characters, at most " +
                 std::to_string(kXlfdLimit - kXlfdBesidesFamily - (longest - family.size())) +
                 " (a font's XLFD name holds at most " + std::to_string(kXlfdLimit) + " characters)"};
-  if (!o.install) return {kExitOk, {}};
+  if (!o.Install) return {kExitOk, {}};
   try {
     InstallDirectory(family);
     FontconfigRulePath(family);
@@ -132,12 +132,12 @@ int RunUninstall(const Options& o, std::ostream& out, std::ostream& err) {
   StopSignals::HoldForTest("uninstall");
   if (StopSignals::Caught() != 0) EndByStop(err, "before anything was removed");
   try {
-    const Installation removed = UninstallFonts(o.uninstall, o.uninstallStyle);
-    out << "Removed " << removed.fonts.size() << " font files of " << o.uninstall << " from "
-        << removed.directory;
-    if (!removed.rule.empty()) out << " and the fontconfig rule " << removed.rule;
-    if (!removed.kept.empty()) out << "; " << removed.kept.size() << " font files of other styles stay";
-    out << ".\nIf their directory is on a running X server's font path: xset -fp " << removed.x11Directory
+    const Installation removed = UninstallFonts(o.Uninstall, o.UninstallStyle);
+    out << "Removed " << removed.Fonts.size() << " font files of " << o.Uninstall << " from "
+        << removed.Directory;
+    if (!removed.Rule.empty()) out << " and the fontconfig rule " << removed.Rule;
+    if (!removed.Kept.empty()) out << "; " << removed.Kept.size() << " font files of other styles stay";
+    out << ".\nIf their directory is on a running X server's font path: xset -fp " << removed.X11Directory
         << "; xset fp rehash\n";
   } catch (const std::exception& error) {
     err << "tarvik-cli: " << Explain(error) << '\n';

@@ -53,9 +53,9 @@ class RunFailure : public std::runtime_error {
 };
 
 struct Face {
-  LogicalFont font;    // name, style and character set; the size is set per use
-  std::string family;  // the output family name
-  std::string file;    // the font file the name resolved to
+  LogicalFont Font;    // name, style and character set; the size is set per use
+  std::string Family;  // the output family name
+  std::string File;    // the font file the name resolved to
 };
 
 bool IsFontFile(const std::string& face) { return face.find('/') != std::string::npos; }
@@ -63,16 +63,16 @@ bool IsFontFile(const std::string& face) { return face.find('/') != std::string:
 // The font the options ask for, at no size yet.
 LogicalFont RequestedFont(const Options& o) {
   LogicalFont font;
-  font.Name = o.face;
-  font.Bold = o.bold;
-  font.Italic = o.italic;
-  font.Hinting = o.hinting;
-  font.EmbeddedBitmaps = o.embeddedBitmaps;
+  font.Name = o.Face;
+  font.Bold = o.Bold;
+  font.Italic = o.Italic;
+  font.Hinting = o.Hinting;
+  font.EmbeddedBitmaps = o.EmbeddedBitmaps;
   // The window's fonts carry the Hangul character set, and so does the default face here.
   // A Latin family named on the command line goes without it: with it, the matcher would
   // trade the family for a face that covers Korean.
-  const bool latinFamily = !IsFontFile(o.face) && !IsKoreanFaceName(o.face);
-  font.CharSet = latinFamily && o.faceGiven ? kDefaultCharset : kHangeulCharset;
+  const bool latinFamily = !IsFontFile(o.Face) && !IsKoreanFaceName(o.Face);
+  font.CharSet = latinFamily && o.FaceGiven ? kDefaultCharset : kHangeulCharset;
   return font;
 }
 
@@ -80,9 +80,9 @@ LogicalFont RequestedFont(const Options& o) {
 // character set, which would trade it for a face that covers Korean.
 LogicalFont LatinFont(const Options& o) {
   LogicalFont font;
-  font.Name = *o.latinFace;
-  font.Hinting = o.hinting;
-  font.EmbeddedBitmaps = o.embeddedBitmaps;
+  font.Name = *o.LatinFace;
+  font.Hinting = o.Hinting;
+  font.EmbeddedBitmaps = o.EmbeddedBitmaps;
   const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
   font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
   return font;
@@ -91,11 +91,11 @@ LogicalFont LatinFont(const Options& o) {
 // The fallback faces of a cell font, at no size yet, as the Latin face is.
 std::vector<LogicalFont> FallbackFonts(const Options& o) {
   std::vector<LogicalFont> fonts;
-  for (const std::string& name : o.fallbackFaces) {
+  for (const std::string& name : o.FallbackFaces) {
     LogicalFont font;
     font.Name = name;
-    font.Hinting = o.hinting;
-    font.EmbeddedBitmaps = o.embeddedBitmaps;
+    font.Hinting = o.Hinting;
+    font.EmbeddedBitmaps = o.EmbeddedBitmaps;
     const bool latinFamily = !IsFontFile(font.Name) && !IsKoreanFaceName(font.Name);
     font.CharSet = latinFamily ? kDefaultCharset : kHangeulCharset;
     fonts.push_back(font);
@@ -107,18 +107,18 @@ std::vector<LogicalFont> FallbackFonts(const Options& o) {
 FaceMatch MatchRequestedFace(const Options& o, const LogicalFont& font) {
   // Only a regular file is read: a FIFO or a device would hang the font matcher.
   struct stat st {};
-  if (IsFontFile(o.face) && stat(o.face.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    throw RunFailure(kExitFailure, "the font file " + o.face + " is not a regular file");
+  if (IsFontFile(o.Face) && stat(o.Face.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw RunFailure(kExitFailure, "the font file " + o.Face + " is not a regular file");
   const FaceMatch match = MatchFace(font);
   if (!match.Found)
-    throw RunFailure(kExitFailure, IsFontFile(o.face) ? "cannot open the font file " + o.face
-                                                      : "no font is installed for \"" + o.face + "\"");
+    throw RunFailure(kExitFailure, IsFontFile(o.Face) ? "cannot open the font file " + o.Face
+                                                      : "no font is installed for \"" + o.Face + "\"");
   // The eight Windows Korean families stand for whichever Korean face is installed.
-  if (!IsFontFile(o.face) && !match.ExactFamily && !FindKoreanFamily(o.face)) {
+  if (!IsFontFile(o.Face) && !match.ExactFamily && !FindKoreanFamily(o.Face)) {
     std::string reason =
-        "no installed face is named \"" + o.face + "\" (it would be replaced by \"" + match.Family + "\")";
+        "no installed face is named \"" + o.Face + "\" (it would be replaced by \"" + match.Family + "\")";
     std::error_code ec;
-    if (fs::is_regular_file(o.face, ec)) reason += "; for the file, write ./" + o.face;
+    if (fs::is_regular_file(o.Face, ec)) reason += "; for the file, write ./" + o.Face;
     throw RunFailure(kExitFailure, reason);
   }
   return match;
@@ -126,8 +126,8 @@ FaceMatch MatchRequestedFace(const Options& o, const LogicalFont& font) {
 
 // The output family name: as given, or the one the window would offer for the face.
 std::string OutputFamily(const Options& o, const FaceMatch& match) {
-  if (o.name) return *o.name;
-  const std::string family = DefaultFamilyName(FindKoreanFamily(o.face) ? o.face : match.Family);
+  if (o.Name) return *o.Name;
+  const std::string family = DefaultFamilyName(FindKoreanFamily(o.Face) ? o.Face : match.Family);
   if (CheckFamilyName(family) != FamilyNameFault::None)
     throw RunFailure(kExitUsage,
                      "the face name \"" + match.Family +
@@ -137,47 +137,47 @@ std::string OutputFamily(const Options& o, const FaceMatch& match) {
 
 // The size in points of a pixel em at `dpi`, for messages; a pixel size as it is.
 std::string PointsAndPixels(const Options& o, int32_t size) {
-  if (o.pixelSizes) return std::to_string(size) + " pixels";
-  return std::to_string(size) + " points (" + std::to_string(MulDiv(size, o.dpi, 72)) + " pixels) at " +
-         std::to_string(o.dpi) + " dpi";
+  if (o.PixelSizes) return std::to_string(size) + " pixels";
+  return std::to_string(size) + " points (" + std::to_string(MulDiv(size, o.Dpi, 72)) + " pixels) at " +
+         std::to_string(o.Dpi) + " dpi";
 }
 
 // What keeps the face from being written (CheckFace), as a failure of the run.
 void CheckFaceFault(const Options& o, const FaceMatch& match, const RealizedFont& font) {
-  const FaceFault fault = CheckFace(font, o.sizeMin, o.sizeMax, o.dpi);
-  if (fault.kind == FaceFault::Kind::DamagedTable)
-    throw RunFailure(kExitFailure, "the font file " + match.File + " is damaged: its table \"" + fault.table +
+  const FaceFault fault = CheckFace(font, o.SizeMin, o.SizeMax, o.Dpi);
+  if (fault.Type == FaceFault::Kind::DamagedTable)
+    throw RunFailure(kExitFailure, "the font file " + match.File + " is damaged: its table \"" + fault.Table +
                                        "\" cannot be read whole");
-  if (fault.kind == FaceFault::Kind::NoStrike) {
+  if (fault.Type == FaceFault::Kind::NoStrike) {
     // A face with bitmaps only is drawn from its strikes; a size without one is refused.
     std::string sizes;
-    for (const int s : fault.strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
+    for (const int s : fault.Strikes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(s);
     throw RunFailure(kExitFailure, match.Family + " has bitmaps only, at " + sizes +
-                                       " pixels; no bitmaps at " + PointsAndPixels(o, fault.size));
+                                       " pixels; no bitmaps at " + PointsAndPixels(o, fault.Size));
   }
 }
 
 // A fault of the run's checks as a failure of the run.
 RunFailure FaultFailure(const RunFault& fault) {
-  switch (fault.kind) {
+  switch (fault.Type) {
     case RunFault::Kind::None: break;
-    case RunFault::Kind::Request: return RunFailure(kExitUsage, RequestFaultText(fault.request));
-    case RunFault::Kind::FaceUnopened: return RunFailure(kExitFailure, fault.reason);
+    case RunFault::Kind::Request: return RunFailure(kExitUsage, RequestFaultText(fault.Request));
+    case RunFault::Kind::FaceUnopened: return RunFailure(kExitFailure, fault.Reason);
     case RunFault::Kind::Face:
-      if (fault.face.kind == FaceFault::Kind::NameTooLong)
-        return RunFailure(kExitUsage, "the family name is too long: the file name " + fault.face.longestName +
-                                          " would have " + std::to_string(fault.face.longestName.size()) +
+      if (fault.Face.Type == FaceFault::Kind::NameTooLong)
+        return RunFailure(kExitUsage, "the family name is too long: the file name " + fault.Face.LongestName +
+                                          " would have " + std::to_string(fault.Face.LongestName.size()) +
                                           " characters, the file system takes " +
-                                          std::to_string(fault.face.limit));
+                                          std::to_string(fault.Face.Limit));
       break;
     case RunFault::Kind::DirectoryUnusable:
-      return RunFailure(kExitFailure, "cannot use the output directory " + fault.path + ": " + fault.reason);
+      return RunFailure(kExitFailure, "cannot use the output directory " + fault.Path + ": " + fault.Reason);
     case RunFault::Kind::DirectoryBusy:
-      return RunFailure(kExitFailure, "another run is writing into " + fault.path + "; nothing was written");
+      return RunFailure(kExitFailure, "another run is writing into " + fault.Path + "; nothing was written");
     case RunFault::Kind::KeptScript: {
-      std::string said = fault.reason;
+      std::string said = fault.Reason;
       while (!said.empty() && said.back() == '\n') said.pop_back();
-      return RunFailure(kExitFailure, "the join script " + fault.path +
+      return RunFailure(kExitFailure, "the join script " + fault.Path +
                                           " that an earlier run left cannot be finished; it and its halves "
                                           "stay (run tarvik-batch on it again, or remove it); nothing was "
                                           "written:\n" +
@@ -205,29 +205,29 @@ class Generation {
   // The face the options ask for. Raises RunFailure, or FontError when the face is found
   // but cannot be opened.
   void FindFace() {
-    face_.font = RequestedFont(o_);
-    const FaceMatch match = MatchRequestedFace(o_, face_.font);
-    face_.file = match.File;
-    LogicalFont first = face_.font;
-    SetPointSize(first, o_.sizeMin, o_.dpi);
+    face_.Font = RequestedFont(o_);
+    const FaceMatch match = MatchRequestedFace(o_, face_.Font);
+    face_.File = match.File;
+    LogicalFont first = face_.Font;
+    SetPointSize(first, o_.SizeMin, o_.Dpi);
     const std::shared_ptr<RealizedFont> realized = Realize(first);
     CheckFaceFault(o_, match, *realized);
-    face_.family = OutputFamily(o_, match);
-    progress_.SetFamily(face_.family);
-    if (o_.pixelSizes) progress_.SetSizeUnit("px");
-    for (const KindShortfall& lack : CheckCoverage(*realized, o_.latin, o_.hangul)) {
-      const bool hangul = lack.kind == KindShortfall::Kind::Hangul;
-      err_ << "tarvik-cli: warning: " << match.Family << " has " << (lack.present == 0 ? "no" : "only")
-           << (hangul ? " Hangul" : " Latin") << " (" << lack.present << " of the " << lack.total
+    face_.Family = OutputFamily(o_, match);
+    progress_.SetFamily(face_.Family);
+    if (o_.PixelSizes) progress_.SetSizeUnit("px");
+    for (const KindShortfall& lack : CheckCoverage(*realized, o_.Latin, o_.Hangul)) {
+      const bool hangul = lack.Type == KindShortfall::Kind::Hangul;
+      err_ << "tarvik-cli: warning: " << match.Family << " has " << (lack.Present == 0 ? "no" : "only")
+           << (hangul ? " Hangul" : " Latin") << " (" << lack.Present << " of the " << lack.Total
            << (hangul ? " KS X 1001 Hangul syllables" : " printable ASCII characters") << "); its "
            << (hangul ? "Hangul" : "Latin") << " fonts show the face's missing-glyph shape for the rest\n";
     }
   }
   // The characters of --chars, read before anything is written. Raises RunFailure.
   void ReadCharacters() {
-    if (o_.chars.empty()) return;
+    if (o_.Chars.empty()) return;
     try {
-      chars_ = CharactersOf(o_.chars);
+      chars_ = CharactersOf(o_.Chars);
     } catch (const CharacterListError& e) {
       throw RunFailure(e.Status(), e.what());
     }
@@ -236,30 +236,30 @@ class Generation {
   // The run the options ask for, checked by the one set of rules every front end follows.
   void MakeRequest() {
     RunRequest r;
-    r.Face = face_.font;
-    r.Font.Family = face_.family;
-    r.Font.Bold = o_.bold;
-    r.Font.Italic = o_.italic;
-    r.Font.Encoding = o_.encoding == 0 ? HangulEncoding::GL : HangulEncoding::GR;
-    r.Font.ControlCodes = o_.controlCodes;
-    r.Font.Directory = AbsoluteDirectory(o_.outputDir);
+    r.Face = face_.Font;
+    r.Font.Family = face_.Family;
+    r.Font.Bold = o_.Bold;
+    r.Font.Italic = o_.Italic;
+    r.Font.Encoding = o_.Encoding == 0 ? HangulEncoding::GL : HangulEncoding::GR;
+    r.Font.ControlCodes = o_.ControlCodes;
+    r.Font.Directory = AbsoluteDirectory(o_.OutputDir);
     r.Font.Characters = chars_;
-    r.SizeMin = o_.sizeMin;
-    r.SizeMax = o_.sizeMax;
-    r.Dpi = o_.dpi;
-    r.Font.PixelSizes = o_.pixelSizes;
-    r.Latin = o_.latin;
-    r.Hangul = o_.hangul;
-    r.Unicode = o_.unicode;
-    r.Font.Ambiguous = o_.ambiguous;
-    r.Font.LineGlyphs = o_.boxDrawing;
-    if (o_.latinFace) r.LatinFace = LatinFont(o_);
+    r.SizeMin = o_.SizeMin;
+    r.SizeMax = o_.SizeMax;
+    r.Dpi = o_.Dpi;
+    r.Font.PixelSizes = o_.PixelSizes;
+    r.Latin = o_.Latin;
+    r.Hangul = o_.Hangul;
+    r.Unicode = o_.Unicode;
+    r.Font.Ambiguous = o_.Ambiguous;
+    r.Font.LineGlyphs = o_.BoxDrawing;
+    if (o_.LatinFace) r.LatinFace = LatinFont(o_);
     r.FallbackFaces = FallbackFonts(o_);
     // Threads are bounded by the memory the process may take: under a limit each needs
     // its stack and arena, and one that cannot have them ends the run.
-    r.Threads = o_.jobs > 0 ? ThreadsThatFit(o_.jobs) : DefaultThreads();
-    if (o_.jobs > 0 && r.Threads < o_.jobs)
-      err_ << "tarvik-cli: warning: -j " << o_.jobs << ": only " << r.Threads
+    r.Threads = o_.Jobs > 0 ? ThreadsThatFit(o_.Jobs) : DefaultThreads();
+    if (o_.Jobs > 0 && r.Threads < o_.Jobs)
+      err_ << "tarvik-cli: warning: -j " << o_.Jobs << ": only " << r.Threads
            << " threads fit in the memory this process may take (" << (UsableMemory() >> 20)
            << " MiB); using " << r.Threads << '\n';
     r.WholeFonts = true;  // each font whole under a working name, renamed into place: no join
@@ -288,7 +288,7 @@ class Generation {
   // that cannot be opened fails as a write into it would.
   void LockDirectory() {
     const RunFault fault = flow_->LockDirectory();
-    if (fault.kind == RunFault::Kind::DirectoryUnusable) throw IoError(fault.path, fault.reason);
+    if (fault.Type == RunFault::Kind::DirectoryUnusable) throw IoError(fault.Path, fault.Reason);
     if (fault) throw FaultFailure(fault);
   }
 
@@ -301,12 +301,12 @@ class Generation {
     StopSignals::ThrowIfCaught();
     if (fault) throw FaultFailure(fault);
     const Leftovers& left = flow_->Left();
-    if (left.script)
+    if (left.Script)
       err_ << "tarvik-cli: finished the joins that an earlier run left (" << JoinPath(dir, kScriptName)
            << ")\n";
-    if (left.files != 0 || left.directories != 0)
-      err_ << "tarvik-cli: removed " << left.files << " working files (" << left.bytes << " bytes) and "
-           << left.directories << " private directories that a killed run left in " << dir << '\n';
+    if (left.Files != 0 || left.Directories != 0)
+      err_ << "tarvik-cli: removed " << left.Files << " working files (" << left.Bytes << " bytes) and "
+           << left.Directories << " private directories that a killed run left in " << dir << '\n';
   }
 
   // Writes every font: each whole on the thread that drew it, synced, then all renamed into
@@ -318,8 +318,8 @@ class Generation {
     flow_->Request().Font.FixedPitch = FaceIsFixedPitch(flow_->Request());
     // What making the fonts ready takes of each font is made as soon as it is drawn.
     FontWriter::FontSink sink;
-    if (o_.pcf || o_.otb || o_.install || o_.ttf) {
-      ahead_.emplace(RunFonts{flow_->Request().Font.Directory, face_.family, o_.bold, o_.italic, {}},
+    if (o_.Pcf || o_.Otb || o_.Install || o_.Ttf) {
+      ahead_.emplace(RunFonts{flow_->Request().Font.Directory, face_.Family, o_.Bold, o_.Italic, {}},
                      ReadyRequestOf(o_));
       sink = [this](const BdfFont& font, const FontFiles& files) { ahead_->Take(font, files); };
     }
@@ -358,12 +358,12 @@ class Generation {
   const ReadyAhead* Ahead() const { return ahead_ ? &*ahead_ : nullptr; }
 
   // The output family name, once the face is found.
-  const std::string& Family() const { return face_.family; }
+  const std::string& Family() const { return face_.Family; }
 
   // The fonts the run finished, for the tools that make them ready.
   RunFonts Finished() const {
-    RunFonts fonts{flow_->Request().Font.Directory, face_.family, o_.bold, o_.italic, {}};
-    for (const FontFiles& font : flow_->FinishedFonts()) fonts.bdf.push_back(BareFileName(font.Font));
+    RunFonts fonts{flow_->Request().Font.Directory, face_.Family, o_.Bold, o_.Italic, {}};
+    for (const FontFiles& font : flow_->FinishedFonts()) fonts.Bdf.push_back(BareFileName(font.Font));
     return fonts;
   }
 
@@ -381,7 +381,7 @@ class Generation {
       return "not enough memory to write the fonts, even on one thread (the process may take " +
              std::to_string(UsableMemory() >> 20) + " MiB more); " + MadeSoFar();
     } catch (const std::exception&) {
-      if (!writing_) return face_.file + ": " + error.what();  // the face could not be opened
+      if (!writing_) return face_.File + ": " + error.what();  // the face could not be opened
       return std::string(error.what()) + "; " + MadeSoFar();
     }
   }
@@ -416,9 +416,9 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     // read on a thread of its own while this one decodes the KS X 1001 table that drawing
     // the Hangul glyphs needs. A font file needs no configuration at all.
     const auto decode = [&] {
-      if (o.hangul || o.unicode) DecodeKsX1001Now();
+      if (o.Hangul || o.Unicode) DecodeKsX1001Now();
     };
-    if (!IsFontFile(o.face) || (o.latinFace && !IsFontFile(*o.latinFace)))
+    if (!IsFontFile(o.Face) || (o.LatinFace && !IsFontFile(*o.LatinFace)))
       RunBeside(PrepareFontconfig, decode);
     else
       decode();
@@ -453,8 +453,8 @@ int RunGeneration(const Options& o, std::ostream& out, std::ostream& err, bool p
     return failure ? failure->Status() : kExitFailure;
   }
   run.ListFonts(out);
-  run.ReportCoverage(err, o.quiet);
-  if (o.pcf || o.otb || o.install || o.ttf) return MakeFontsReady(o, run.Finished(), out, err, run.Ahead());
+  run.ReportCoverage(err, o.Quiet);
+  if (o.Pcf || o.Otb || o.Install || o.Ttf) return MakeFontsReady(o, run.Finished(), out, err, run.Ahead());
   // A stop that came after the last join is heard all the same: the fonts are finished.
   if (const int signal = StopSignals::Caught(); signal != 0) {
     err << "tarvik-cli: stopped by signal " << signal << " after every font was finished\n";

@@ -28,7 +28,7 @@ std::optional<int32_t> ParseNumber(std::string_view text) {
 }
 
 struct Range {
-  int32_t low = 0, high = 0;
+  int32_t Low = 0, High = 0;
 };
 
 // MIN or MIN-MAX, each within [lowest, highest], MIN not above MAX.
@@ -91,10 +91,10 @@ enum class Id {
 };
 
 struct OptionDef {
-  Id id;
-  char shortName;  // 0: long only
-  const char* longName;
-  bool takesValue;
+  Id Which;
+  char ShortName;  // 0: long only
+  const char* LongName;
+  bool TakesValue;
 };
 
 constexpr OptionDef kOptionDefs[] = {
@@ -134,17 +134,17 @@ constexpr OptionDef kOptionDefs[] = {
 
 const OptionDef* FindLong(std::string_view name) {
   for (const OptionDef& s : kOptionDefs)
-    if (name == s.longName) return &s;
+    if (name == s.LongName) return &s;
   return nullptr;
 }
 
 const OptionDef* FindShort(char c) {
   for (const OptionDef& s : kOptionDefs)
-    if (s.shortName == c) return &s;
+    if (s.ShortName == c) return &s;
   return nullptr;
 }
 
-std::string Spelling(const OptionDef& s) { return std::string("--") + s.longName; }
+std::string Spelling(const OptionDef& s) { return std::string("--") + s.LongName; }
 
 // Reads the arguments in order, one step per argument; the ranges are turned into point sizes
 // at the end, once the resolution is known.
@@ -163,7 +163,7 @@ class Parser {
   bool Apply(const OptionDef& def, const std::string& value);
   bool StopFor(Options::Action action);
   bool Fail(std::string reason) {
-    result_.error = std::move(reason);
+    result_.Error = std::move(reason);
     return false;
   }
 
@@ -212,9 +212,9 @@ bool Parser::LongOption(const std::string& arg) {
   if (!def) return Fail("unknown option '--" + name + "'");
   std::string value;
   if (eq != std::string::npos) {
-    if (!def->takesValue) return Fail(Spelling(*def) + " takes no value");
+    if (!def->TakesValue) return Fail(Spelling(*def) + " takes no value");
     value = arg.substr(eq + 1);
-  } else if (def->takesValue && !TakeNextValue(*def, value)) {
+  } else if (def->TakesValue && !TakeNextValue(*def, value)) {
     return false;
   }
   return Apply(*def, value);
@@ -226,7 +226,7 @@ bool Parser::ShortCluster(const std::string& arg) {
   for (size_t k = 1; k < arg.size(); ++k) {
     const OptionDef* def = FindShort(arg[k]);
     if (!def) return Fail(std::string("unknown option '-") + arg[k] + "'");
-    if (!def->takesValue) {
+    if (!def->TakesValue) {
       if (!Apply(*def, {})) return false;
       continue;
     }
@@ -250,64 +250,64 @@ bool Parser::TakeNextValue(const OptionDef& def, std::string& value) {
 
 // Applies one option and checks its value.
 bool Parser::Apply(const OptionDef& def, const std::string& value) {
-  Options& o = result_.options;
-  switch (def.id) {
+  Options& o = result_.Parsed;
+  switch (def.Which) {
     case Id::Face:
       if (value.empty()) return Fail("--face needs a family name or a font file");
-      o.face = value;
-      o.faceGiven = true;
+      o.Face = value;
+      o.FaceGiven = true;
       break;
-    case Id::Bold: o.bold = true; break;
-    case Id::Italic: o.italic = true; break;
+    case Id::Bold: o.Bold = true; break;
+    case Id::Italic: o.Italic = true; break;
     case Id::Sizes: sizes_ = value; break;
     case Id::Pixels: pixels_ = value; break;
     case Id::PixelSizes: pixelSizes_ = value; break;
-    case Id::Latin: o.latin = true; break;
-    case Id::NoLatin: o.latin = false; break;
-    case Id::Hangul: o.hangul = true; break;
-    case Id::Unicode: o.unicode = true; break;
+    case Id::Latin: o.Latin = true; break;
+    case Id::NoLatin: o.Latin = false; break;
+    case Id::Hangul: o.Hangul = true; break;
+    case Id::Unicode: o.Unicode = true; break;
     case Id::Chars:
       if (value.empty()) return Fail("--chars needs a UTF-8 text file or a named set");
-      o.chars.push_back(value);
+      o.Chars.push_back(value);
       break;
     case Id::LatinFace:
       if (value.empty()) return Fail("--latin-face needs a family name or a font file");
-      o.latinFace = value;
+      o.LatinFace = value;
       break;
     case Id::FallbackFace:
       if (value.empty()) return Fail("--fallback-face needs a family name or a font file");
-      o.fallbackFaces.push_back(value);
+      o.FallbackFaces.push_back(value);
       break;
     case Id::Ambiguous:
       if (value != "narrow" && value != "wide")
         return Fail("--ambiguous takes narrow or wide, not '" + value + "'");
-      o.ambiguous = value == "wide" ? AmbiguousWidth::Wide : AmbiguousWidth::Narrow;
+      o.Ambiguous = value == "wide" ? AmbiguousWidth::Wide : AmbiguousWidth::Narrow;
       break;
     case Id::BoxDrawing:
       if (value != "drawn" && value != "face")
         return Fail("--box-drawing takes drawn or face, not '" + value + "'");
-      o.boxDrawing = value == "face" ? LineGlyphSource::Face : LineGlyphSource::Drawn;
+      o.BoxDrawing = value == "face" ? LineGlyphSource::Face : LineGlyphSource::Drawn;
       break;
-    case Id::ControlCodes: o.controlCodes = true; break;
+    case Id::ControlCodes: o.ControlCodes = true; break;
     case Id::Encoding:
       if (value != "0" && value != "1")
         return Fail("--encoding takes 0 (GL form) or 1 (GR form), not '" + value + "'");
-      o.encoding = value[0] - '0';
+      o.Encoding = value[0] - '0';
       break;
     case Id::Name:
       if (std::string why = FamilyNameError(value); !why.empty()) return Fail(why);
-      o.name = value;
+      o.Name = value;
       break;
     case Id::Output:
       if (value.empty()) return Fail("--output needs a directory");
-      o.outputDir = value;
+      o.OutputDir = value;
       break;
     case Id::Dpi: {
       const auto dpi = ParseNumber(value);
       if (!dpi || *dpi < kDpiLow || *dpi > kDpiHigh)
         return Fail("--dpi takes a resolution from " + std::to_string(kDpiLow) + " to " +
                     std::to_string(kDpiHigh) + ", not '" + value + "'");
-      o.dpi = *dpi;
+      o.Dpi = *dpi;
       dpiGiven_ = true;
       break;
     }
@@ -316,49 +316,49 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
       if (!jobs || *jobs < 1 || *jobs > kJobsHigh)
         return Fail("--jobs takes a number of threads from 1 to " + std::to_string(kJobsHigh) + ", not '" +
                     value + "'");
-      o.jobs = *jobs;
+      o.Jobs = *jobs;
       break;
     }
     case Id::EmbeddedBitmaps:
       if (value != "use" && value != "ignore")
         return Fail("--embedded-bitmaps takes use or ignore, not '" + value + "'");
-      o.embeddedBitmaps = value == "use";
+      o.EmbeddedBitmaps = value == "use";
       break;
     case Id::Hinting:
       if (const auto mode = HintingModeFromName(value)) {
-        o.hinting = *mode;
+        o.Hinting = *mode;
         break;
       }
       return Fail("--hinting takes font, auto or none, not '" + value + "'");
-    case Id::Quiet: o.quiet = true; break;
-    case Id::Pcf: o.pcf = true; break;
+    case Id::Quiet: o.Quiet = true; break;
+    case Id::Pcf: o.Pcf = true; break;
     // The OTB is made from the Unicode fonts, so asking for it writes them.
     case Id::Otb:
-      o.otb = true;
-      o.unicode = true;
+      o.Otb = true;
+      o.Unicode = true;
       break;
     case Id::Install:
-      o.install = true;
-      o.unicode = true;
+      o.Install = true;
+      o.Unicode = true;
       break;
     case Id::Ttf:
-      o.ttf = true;
-      o.unicode = true;
+      o.Ttf = true;
+      o.Unicode = true;
       break;
     case Id::Uninstall:
       if (std::string why = FamilyNameError(value); !why.empty()) return Fail("--uninstall: " + why);
-      o.action = Options::Action::Uninstall;
-      o.uninstall = value;
+      o.Asked = Options::Action::Uninstall;
+      o.Uninstall = value;
       break;
     case Id::Style:
       if (value == "regular")
-        o.uninstallStyle = tarvik::FontStyle{false, false};
+        o.UninstallStyle = tarvik::FontStyle{false, false};
       else if (value == "bold")
-        o.uninstallStyle = tarvik::FontStyle{true, false};
+        o.UninstallStyle = tarvik::FontStyle{true, false};
       else if (value == "italic")
-        o.uninstallStyle = tarvik::FontStyle{false, true};
+        o.UninstallStyle = tarvik::FontStyle{false, true};
       else if (value == "bold-italic")
-        o.uninstallStyle = tarvik::FontStyle{true, true};
+        o.UninstallStyle = tarvik::FontStyle{true, true};
       else
         return Fail("--style takes regular, bold, italic or bold-italic, not '" + value + "'");
       break;
@@ -370,27 +370,27 @@ bool Parser::Apply(const OptionDef& def, const std::string& value) {
 
 // Help and version end the parse: the options after them are not read, nor the ranges checked.
 bool Parser::StopFor(Options::Action action) {
-  result_.options.action = action;
+  result_.Parsed.Asked = action;
   stop_ = true;
   return false;
 }
 
 bool Parser::Finish() {
-  if (result_.options.action == Options::Action::Uninstall) return CheckUninstallAlone();
-  if (result_.options.uninstallStyle) return Fail("--style names the fonts --uninstall removes");
+  if (result_.Parsed.Asked == Options::Action::Uninstall) return CheckUninstallAlone();
+  if (result_.Parsed.UninstallStyle) return Fail("--style names the fonts --uninstall removes");
   return ResolveSizes() && CheckTallestGlyph() && CheckSomethingToWrite();
 }
 
 // Uninstalling writes no font: an option that asks for one has no place beside it.
 bool Parser::CheckUninstallAlone() {
-  if (result_.options.install) return Fail("--install and --uninstall cannot be used together");
+  if (result_.Parsed.Install) return Fail("--install and --uninstall cannot be used together");
   return true;
 }
 
 // The point sizes, from --sizes or from --pixels, or the pixel sizes of --pixel-sizes (only
 // one of them).
 bool Parser::ResolveSizes() {
-  Options& o = result_.options;
+  Options& o = result_.Parsed;
   if (sizes_ && pixels_) return Fail("--sizes and --pixels cannot be used together");
   if (pixelSizes_ && (sizes_ || pixels_))
     return Fail(std::string("--pixel-sizes and ") + (sizes_ ? "--sizes" : "--pixels") +
@@ -402,17 +402,17 @@ bool Parser::ResolveSizes() {
     const auto r =
         ParseRange("--pixel-sizes", *pixelSizes_, kExactPixelLow, kExactPixelHigh, "pixel size", error);
     if (!r) return Fail(error);
-    o.sizeMin = r->low;
-    o.sizeMax = r->high;
-    o.pixelSizes = true;
-    o.dpi = 72;
+    o.SizeMin = r->Low;
+    o.SizeMax = r->High;
+    o.PixelSizes = true;
+    o.Dpi = 72;
     return true;
   }
   if (sizes_) {
     const auto r = ParseRange("--sizes", *sizes_, kSizeLow, kSizeHigh, "point size", error);
     if (!r) return Fail(error);
-    o.sizeMin = r->low;
-    o.sizeMax = r->high;
+    o.SizeMin = r->Low;
+    o.SizeMax = r->High;
   } else if (pixels_) {
     const auto r = ParseRange("--pixels", *pixels_, kPixelLow, kPixelHigh, "pixel height", error);
     if (!r) return Fail(error);
@@ -423,32 +423,32 @@ bool Parser::ResolveSizes() {
 
 // A height picks the point size it rounds to, as the window's height boxes do.
 bool Parser::SizesFromPixels(const Range& pixels) {
-  Options& o = result_.options;
-  o.sizeMin = MulDiv(pixels.low, 72, o.dpi);
-  o.sizeMax = MulDiv(pixels.high, 72, o.dpi);
-  for (auto [height, size] : {std::pair{pixels.low, o.sizeMin}, std::pair{pixels.high, o.sizeMax}})
+  Options& o = result_.Parsed;
+  o.SizeMin = MulDiv(pixels.Low, 72, o.Dpi);
+  o.SizeMax = MulDiv(pixels.High, 72, o.Dpi);
+  for (auto [height, size] : {std::pair{pixels.Low, o.SizeMin}, std::pair{pixels.High, o.SizeMax}})
     if (size < kSizeLow || size > kSizeHigh)
-      return Fail(std::to_string(height) + " pixels at " + std::to_string(o.dpi) + " dpi are " +
+      return Fail(std::to_string(height) + " pixels at " + std::to_string(o.Dpi) + " dpi are " +
                   std::to_string(size) + " points, outside 8 to 72");
   return true;
 }
 
 // Point sizes reach up to the window's largest height, 96 pixels.
 bool Parser::CheckTallestGlyph() {
-  const Options& o = result_.options;
-  if (const int32_t tallest = MulDiv(o.sizeMax, o.dpi, 72); tallest > kPixelHigh)
-    return Fail(std::to_string(o.sizeMax) + " points at " + std::to_string(o.dpi) + " dpi are " +
+  const Options& o = result_.Parsed;
+  if (const int32_t tallest = MulDiv(o.SizeMax, o.Dpi, 72); tallest > kPixelHigh)
+    return Fail(std::to_string(o.SizeMax) + " points at " + std::to_string(o.Dpi) + " dpi are " +
                 std::to_string(tallest) + " pixels; the largest height is " + std::to_string(kPixelHigh));
   return true;
 }
 
 bool Parser::CheckSomethingToWrite() {
-  const Options& o = result_.options;
-  if (!o.latin && !o.hangul && !o.unicode)
+  const Options& o = result_.Parsed;
+  if (!o.Latin && !o.Hangul && !o.Unicode)
     return Fail("nothing to write: --no-latin needs --hangul or --unicode");
-  if (!o.chars.empty() && !o.unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
-  if (o.latinFace && !o.unicode) return Fail("--latin-face draws the Unicode cell font: it needs --unicode");
-  if (!o.fallbackFaces.empty() && !o.unicode)
+  if (!o.Chars.empty() && !o.Unicode) return Fail("--chars limits the Unicode font: it needs --unicode");
+  if (o.LatinFace && !o.Unicode) return Fail("--latin-face draws the Unicode cell font: it needs --unicode");
+  if (!o.FallbackFaces.empty() && !o.Unicode)
     return Fail("--fallback-face draws the Unicode cell font: it needs --unicode");
   return true;
 }
@@ -481,9 +481,9 @@ std::string DefaultFamilyName(const std::string& faceName) {
 std::string UsageText() {
   std::string sets = "\nNamed sets for --chars (a file of the same name is read as ./NAME):\n";
   for (const CharacterSet& set : CharacterSets()) {
-    std::string line = std::string("  ") + set.name;
+    std::string line = std::string("  ") + set.Name;
     line.resize(std::max<size_t>(line.size() + 1, 25), ' ');
-    sets += line + set.description + "\n";
+    sets += line + set.Description + "\n";
   }
   sets += "\n";
   std::string text = R"(Usage: tarvik-cli [OPTIONS]

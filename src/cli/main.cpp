@@ -18,15 +18,15 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) {
-    std::cerr << "tarvik-cli: " << parsed.error << "\nTry 'tarvik-cli --help' for more information.\n";
+    std::cerr << "tarvik-cli: " << parsed.Error << "\nTry 'tarvik-cli --help' for more information.\n";
     return kExitUsage;
   }
-  switch (parsed.options.action) {
+  switch (parsed.Parsed.Asked) {
     case Options::Action::Help: std::cout << UsageText(); return kExitOk;
     case Options::Action::Version: std::cout << VersionText(); return kExitOk;
-    case Options::Action::Uninstall: return RunUninstall(parsed.options, std::cout, std::cerr);
+    case Options::Action::Uninstall: return RunUninstall(parsed.Parsed, std::cout, std::cerr);
     case Options::Action::Run: break;
   }
-  const bool progressLine = !parsed.options.quiet && isatty(STDERR_FILENO);
-  return RunGeneration(parsed.options, std::cout, std::cerr, progressLine);
+  const bool progressLine = !parsed.Parsed.Quiet && isatty(STDERR_FILENO);
+  return RunGeneration(parsed.Parsed, std::cout, std::cerr, progressLine);
 }

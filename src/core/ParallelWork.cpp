@@ -159,7 +159,7 @@ void IdleHelp::Open(Offer& offer) {
 void IdleHelp::Close(Offer& offer) {
   std::unique_lock<std::mutex> lock(mutex_);
   offers_.erase(std::find(offers_.begin(), offers_.end(), &offer));
-  changed_.wait(lock, [&] { return offer.inside == 0; });
+  changed_.wait(lock, [&] { return offer.Inside == 0; });
 }
 
 void IdleHelp::Begin(int participants) {
@@ -182,16 +182,16 @@ void IdleHelp::HelpWhileBusy() {
     Offer* offer = nullptr;
     changed_.wait(lock, [&] {
       for (Offer* open : offers_)
-        if (!open->spent) offer = open;
+        if (!open->Spent) offer = open;
       return offer || busy_ == 0;
     });
     if (!offer) return;
-    ++offer->inside;
+    ++offer->Inside;
     lock.unlock();
-    (*offer->work)();
+    (*offer->Work)();
     lock.lock();
-    offer->spent = true;
-    if (--offer->inside == 0) changed_.notify_all();  // its owner may be closing it
+    offer->Spent = true;
+    if (--offer->Inside == 0) changed_.notify_all();  // its owner may be closing it
   }
 }
 

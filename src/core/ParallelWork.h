@@ -84,9 +84,9 @@ class IdleHelp {
   // A run that helpers may join: `work` makes chunks until none is left to claim, and must
   // not raise.
   struct Offer {
-    const std::function<void()>* work = nullptr;
-    int inside = 0;      // helpers in it now
-    bool spent = false;  // a helper found nothing more to claim
+    const std::function<void()>* Work = nullptr;
+    int Inside = 0;      // helpers in it now
+    bool Spent = false;  // a helper found nothing more to claim
   };
   // The owner of a run: helpers may join it from now on.
   void Open(Offer& offer);
@@ -154,14 +154,14 @@ void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& mak
   using State = decltype(makeState(0));
   using Result = decltype(make(std::declval<State&>(), size_t{0}));
   struct Chunk {
-    std::vector<Result> made;
-    std::exception_ptr error;
+    std::vector<Result> Made;
+    std::exception_ptr Error;
   };
   // Builds the state in place: it need not be movable.
   struct Build {
-    MakeState& makeState;
-    int participant;
-    operator State() const { return makeState(participant); }
+    MakeState& Maker;
+    int Participant;
+    operator State() const { return Maker(Participant); }
   };
   const auto threads = static_cast<size_t>(pool.Threads());
   // Chunks small enough to share the work evenly, large enough to be cheap to hand out.
@@ -176,10 +176,10 @@ void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& mak
     try {
       if (!state) state.emplace(Build{makeState, participant});
       const size_t first = c * size, last = std::min(count, first + size);
-      chunk.made.reserve(last - first);
-      for (size_t i = first; i < last; ++i) chunk.made.push_back(make(*state, i));
+      chunk.Made.reserve(last - first);
+      for (size_t i = first; i < last; ++i) chunk.Made.push_back(make(*state, i));
     } catch (...) {
-      chunk.error = std::current_exception();
+      chunk.Error = std::current_exception();
     }
     order.Made(c);
   };
@@ -201,8 +201,8 @@ void MakeInOrder(WorkPool& pool, size_t count, MakeState&& makeState, Make&& mak
         for (size_t mine; (mine = order.AwaitOrClaim(c)) != ChunkOrder::kNone;) makeChunk(state, 0, mine);
         Chunk chunk = std::move(chunks[c]);
         order.Taken(c);
-        for (Result& result : chunk.made) take(result);
-        if (chunk.error) std::rethrow_exception(chunk.error);
+        for (Result& result : chunk.Made) take(result);
+        if (chunk.Error) std::rethrow_exception(chunk.Error);
       }
     } catch (...) {
       failure = std::current_exception();

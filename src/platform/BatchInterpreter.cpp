@@ -269,7 +269,7 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
   std::set<std::string> keep;  // sources of failed joins: never deleted
   int failures = 0;
   for (size_t n = 0; n < lines.size(); ++n) {
-    if (options.stop && *options.stop) {
+    if (options.Stop && *options.Stop) {
       errors << scriptPath << ": stopped by a signal; the remaining lines are not run\n";
       return failures + 1;
     }
@@ -281,18 +281,18 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
     auto refuse = [&](const std::string& why) { fail("refused (" + why + "), nothing done for it"); };
     using Command = BatchLine::Command;
     const BatchLine read = ParseBatchLine(line);
-    if (read.command == Command::Blank) continue;
-    if (read.command == Command::ControlCharacter) {
+    if (read.Kind == Command::Blank) continue;
+    if (read.Kind == Command::ControlCharacter) {
       refuse("a control character in the line");
       continue;
     }
-    if (read.command == Command::Drive || read.command == Command::Cd) {
+    if (read.Kind == Command::Drive || read.Kind == Command::Cd) {
       if (!inHead) {
         refuse("a change of directory after the first copy or del: " + Shown(line));
         continue;
       }
-      if (read.command == Command::Drive) continue;  // there are no drives to change to here
-      std::string dir = read.directory;
+      if (read.Kind == Command::Drive) continue;  // there are no drives to change to here
+      std::string dir = read.Directory;
       if (dir == "\\") dir = "/";  // the drive's root
       dir = Resolve(current, dir);
       // The script's own directory is the only one its lines may act in.
@@ -303,14 +303,14 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
       }
       continue;
     }
-    if (read.command == Command::Unknown) {
+    if (read.Kind == Command::Unknown) {
       refuse("not a command of these scripts: " + Shown(line));
       continue;
     }
     if (inHead) {
       inHead = false;
       try {
-        if (!work.Lock(current, options.inheritedLock)) {
+        if (!work.Lock(current, options.InheritedLock)) {
           fail("another run is writing into " + current + "; nothing was done");
           return failures;
         }
@@ -319,19 +319,19 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
         return failures;
       }
     }
-    if (read.command == Command::Copy) {
-      if (read.files.empty()) {
+    if (read.Kind == Command::Copy) {
+      if (read.Files.empty()) {
         refuse("copy takes bare file names of the directory, as in A+B C: " + Shown(line));
         continue;
       }
-      const std::string& first = read.files[0];
-      const std::string& second = read.files[1];
-      const std::string& target = read.files[2];
+      const std::string& first = read.Files[0];
+      const std::string& second = read.Files[1];
+      const std::string& target = read.Files[2];
       // A script run again after it was stopped: a font it joined then has no halves left.
       if (IsMissing(work.Fd(), first) && IsMissing(work.Fd(), second) && IsRegularFile(work.Fd(), target))
         continue;
       try {
-        Joiner(work.Fd(), script.st_mtim, options.stop).Join({first, second}, target);
+        Joiner(work.Fd(), script.st_mtim, options.Stop).Join({first, second}, target);
       } catch (const IoError& e) {
         // Each failed line is reported and the script goes on with the next.
         fail(std::string("join failed, both files kept: ") + e.what());
@@ -339,11 +339,11 @@ int RunBatchScript(const std::string& scriptPath, std::ostream& errors, const Ba
         keep.insert(second);
       }
     } else {
-      if (read.files.empty()) {
+      if (read.Files.empty()) {
         refuse("del takes a bare file name of the directory: " + Shown(line));
         continue;
       }
-      const std::string& file = read.files[0];
+      const std::string& file = read.Files[0];
       // After a failed join the script stays too, so that it can be run again.
       if (file == scriptName && !keep.empty()) {
         errors << scriptPath << ":" << n + 1 << ": not deleting " << file << ": a join failed\n";

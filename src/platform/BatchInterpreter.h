@@ -10,10 +10,10 @@ namespace tarvik {
 struct BatchOptions {
   // A descriptor open on the output directory whose lock the starting run holds; the
   // interpreter carries that lock on instead of waiting for it. -1: none.
-  int inheritedLock = -1;
+  int InheritedLock = -1;
   // Set (by a signal handler) to stop: the join under way is abandoned, its temporary
   // file removed, and no further line is run.
-  const volatile std::sig_atomic_t* stop = nullptr;
+  const volatile std::sig_atomic_t* Stop = nullptr;
 };
 
 // Runs the script in the directory that holds it, and only there: a drive line is passed

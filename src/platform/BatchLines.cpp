@@ -69,21 +69,21 @@ BatchLine ParseBatchLine(const std::string& line) {
   using Command = BatchLine::Command;
   if (line.empty()) return read;
   if (HoldsControlCharacter(line)) {
-    read.command = Command::ControlCharacter;
+    read.Kind = Command::ControlCharacter;
   } else if (IsDriveLine(line)) {
-    read.command = Command::Drive;
+    read.Kind = Command::Drive;
   } else if (line.starts_with(kCd)) {
-    read.command = Command::Cd;
-    read.directory = line.substr(kCd.size());
+    read.Kind = Command::Cd;
+    read.Directory = line.substr(kCd.size());
   } else if (line.starts_with(kCopy)) {
-    read.command = Command::Copy;
-    read.files = CopyOperands(std::string_view(line).substr(kCopy.size()));
+    read.Kind = Command::Copy;
+    read.Files = CopyOperands(std::string_view(line).substr(kCopy.size()));
   } else if (line.starts_with(kDel)) {
-    read.command = Command::Del;
+    read.Kind = Command::Del;
     const std::string file = line.substr(kDel.size());
-    if (IsBareBatchName(file)) read.files = {file};
+    if (IsBareBatchName(file)) read.Files = {file};
   } else {
-    read.command = Command::Unknown;
+    read.Kind = Command::Unknown;
   }
   return read;
 }

@@ -46,11 +46,11 @@ struct BatchLine {
     Del,               // "del F"
     Unknown,           // any other line
   };
-  Command command = Command::Blank;
-  std::string directory;  // Cd: as written, "\\" for the drive's root
+  Command Kind = Command::Blank;
+  std::string Directory;  // Cd: as written, "\\" for the drive's root
   // Copy: the two sources and the target; Del: the file. Empty when the operands are not
   // bare names (IsBareBatchName) in the command's form.
-  std::vector<std::string> files;
+  std::vector<std::string> Files;
 };
 
 BatchLine ParseBatchLine(const std::string& line);

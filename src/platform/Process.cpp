@@ -51,20 +51,20 @@ int Spawn(pid_t& pid, const std::string& program, std::vector<char*>& argv, int 
 
 // A pipe whose ends close themselves.
 struct Pipe {
-  int fd[2] = {-1, -1};
+  int Fd[2] = {-1, -1};
   Pipe() {
-    if (pipe2(fd, O_CLOEXEC) != 0) fd[0] = fd[1] = -1;
+    if (pipe2(Fd, O_CLOEXEC) != 0) Fd[0] = Fd[1] = -1;
   }
   ~Pipe() {
-    for (int f : fd)
+    for (int f : Fd)
       if (f >= 0) close(f);
   }
   Pipe(const Pipe&) = delete;
   Pipe& operator=(const Pipe&) = delete;
-  bool ok() const { return fd[0] >= 0; }
+  bool ok() const { return Fd[0] >= 0; }
   void CloseWriteEnd() {
-    close(fd[1]);
-    fd[1] = -1;
+    close(Fd[1]);
+    Fd[1] = -1;
   }
 };
 
@@ -131,8 +131,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err.fd[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out.Fd[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err.Fd[1], STDERR_FILENO);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   // The tool starts with the default handling of the signals a front end may have caught.
   posix_spawnattr_t attributes;
@@ -155,12 +155,12 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   out.CloseWriteEnd();
   err.CloseWriteEnd();
   ProgramResult result;
-  Drain(out.fd[0], err.fd[0], result.output, result.errors);
+  Drain(out.Fd[0], err.Fd[0], result.Output, result.Errors);
   const int status = WaitFor(program, pid);
   if (WIFEXITED(status))
-    result.status = WEXITSTATUS(status);
+    result.Status = WEXITSTATUS(status);
   else
-    result.signal = WTERMSIG(status);
+    result.Signal = WTERMSIG(status);
   return result;
 }
 
@@ -184,15 +184,15 @@ std::string UnknownWarnings(const std::string& errors, const KnownWarning& known
 ProgramResult RunTool(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workDir, const KnownWarning& known) {
   ProgramResult result = RunProgram(program, args, workDir);
-  if (result.status == 0 && result.signal == 0) {
-    const std::string warnings = UnknownWarnings(result.errors, known);
+  if (result.Status == 0 && result.Signal == 0) {
+    const std::string warnings = UnknownWarnings(result.Errors, known);
     if (warnings.empty()) return result;
     throw ProcessError(program, warnings + " (exited with status 0, but a warning is taken as a failure)");
   }
-  std::string message = Trimmed(result.errors);
-  if (message.empty()) message = Trimmed(result.output);
-  const std::string ending = result.signal != 0 ? "ended by signal " + std::to_string(result.signal)
-                                                : "exited with status " + std::to_string(result.status);
+  std::string message = Trimmed(result.Errors);
+  if (message.empty()) message = Trimmed(result.Output);
+  const std::string ending = result.Signal != 0 ? "ended by signal " + std::to_string(result.Signal)
+                                                : "exited with status " + std::to_string(result.Status);
   throw ProcessError(program, message.empty() ? ending : message + " (" + ending + ")");
 }
 

@@ -22,10 +22,10 @@ void StartDetached(const std::string& program, const std::vector<std::string>& a
 
 // What a program run to its end left: its exit status and everything it wrote.
 struct ProgramResult {
-  int status = 0;      // the exit status, when the program exited
-  int signal = 0;      // the signal that ended it, or 0 when it exited
-  std::string output;  // everything written on standard output
-  std::string errors;  // everything written on standard error
+  int Status = 0;      // the exit status, when the program exited
+  int Signal = 0;      // the signal that ended it, or 0 when it exited
+  std::string Output;  // everything written on standard output
+  std::string Errors;  // everything written on standard error
 };
 
 // Runs `program` (found on PATH) with `args`, standard input from /dev/null, in `workDir`

@@ -232,10 +232,10 @@ class FreeTypeFont final : public RealizedFont {
     const GlyphImage& g = Glyph(bytes);
     const int baseline = y + tm_.Ascent;
     DrawnArea area;
-    area.CellLeft = x, area.CellRight = x + extent.cx;
-    area.CellTop = y, area.CellBottom = y + extent.cy;
-    if (font_.Italic) InkColumnsWithin(g, x, baseline, y, y + extent.cy, area.CellLeft, area.CellRight);
-    canvas.Fill(area.CellLeft, y, area.CellRight, y + extent.cy, background);
+    area.CellLeft = x, area.CellRight = x + extent.Cx;
+    area.CellTop = y, area.CellBottom = y + extent.Cy;
+    if (font_.Italic) InkColumnsWithin(g, x, baseline, y, y + extent.Cy, area.CellLeft, area.CellRight);
+    canvas.Fill(area.CellLeft, y, area.CellRight, y + extent.Cy, background);
     const int left = -canvas.ColumnsLeft(), top = -canvas.RowsAbove();
     const auto take = [&](int l, int t, int r, int b) {
       if (l >= r || t >= b) return;
@@ -258,12 +258,12 @@ class FreeTypeFont final : public RealizedFont {
         if (g.InkAt(r, c)) dst[firstColumn + c] = ink;
     }
     if (font_.Underline) {
-      DrawLine(canvas, x, x + extent.cx, baseline - underlinePos_, underlineSize_, ink);
-      take(x, baseline - underlinePos_, x + extent.cx, baseline - underlinePos_ + underlineSize_);
+      DrawLine(canvas, x, x + extent.Cx, baseline - underlinePos_, underlineSize_, ink);
+      take(x, baseline - underlinePos_, x + extent.Cx, baseline - underlinePos_ + underlineSize_);
     }
     if (font_.StrikeOut) {
-      DrawLine(canvas, x, x + extent.cx, baseline - strikePos_, strikeSize_, ink);
-      take(x, baseline - strikePos_, x + extent.cx, baseline - strikePos_ + strikeSize_);
+      DrawLine(canvas, x, x + extent.Cx, baseline - strikePos_, strikeSize_, ink);
+      take(x, baseline - strikePos_, x + extent.Cx, baseline - strikePos_ + strikeSize_);
     }
     const auto outside = [&](int l, int t, int r, int b) {
       return l < left || t < top || r > canvas.Width() || b > canvas.Height();
@@ -291,14 +291,14 @@ class FreeTypeFont final : public RealizedFont {
 
   const GlyphImage& Glyph(std::string_view bytes) override {
     for (auto& slot : cache_)
-      if (slot.valid && slot.key == bytes) return slot.image;
+      if (slot.Valid && slot.Key == bytes) return slot.Image;
     Slot& slot = cache_[next_];
     next_ = (next_ + 1) % cache_.size();
-    slot.key.assign(bytes);
-    slot.valid = false;
-    LoadGlyph(bytes, slot.image);
-    slot.valid = true;
-    return slot.image;
+    slot.Key.assign(bytes);
+    slot.Valid = false;
+    LoadGlyph(bytes, slot.Image);
+    slot.Valid = true;
+    return slot.Image;
   }
 
   bool HasCharacter(char32_t code) const override { return FT_Get_Char_Index(face_, code) != 0; }
@@ -314,12 +314,12 @@ class FreeTypeFont final : public RealizedFont {
   }
 
   const GlyphImage& CodeGlyph(char32_t code) override {
-    if (codeSlot_.valid && codeSlot_.code == code) return codeSlot_.image;
-    codeSlot_.valid = false;
-    LoadIndex(FT_Get_Char_Index(face_, code), {}, code, codeSlot_.image);
-    codeSlot_.code = code;
-    codeSlot_.valid = true;
-    return codeSlot_.image;
+    if (codeSlot_.Valid && codeSlot_.Code == code) return codeSlot_.Image;
+    codeSlot_.Valid = false;
+    LoadIndex(FT_Get_Char_Index(face_, code), {}, code, codeSlot_.Image);
+    codeSlot_.Code = code;
+    codeSlot_.Valid = true;
+    return codeSlot_.Image;
   }
 
   uint32_t GlyphIndex(std::string_view bytes) const override {
@@ -331,14 +331,14 @@ class FreeTypeFont final : public RealizedFont {
 
  private:
   struct Slot {
-    std::string key;
-    GlyphImage image;
-    bool valid = false;
+    std::string Key;
+    GlyphImage Image;
+    bool Valid = false;
   };
   struct CodeSlot {
-    char32_t code = 0;
-    GlyphImage image;
-    bool valid = false;
+    char32_t Code = 0;
+    GlyphImage Image;
+    bool Valid = false;
   };
 
   void SetSize() {

@@ -15,8 +15,8 @@
 namespace tarvik {
 
 struct TextExtent {
-  int32_t cx = 0;
-  int32_t cy = 0;
+  int32_t Cx = 0;
+  int32_t Cy = 0;
 };
 
 // A monochrome glyph image as FreeType draws it: one bit per pixel, the leftmost pixel of a

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       const long fd = std::strtol(arg.c_str() + 10, &end, 10);
       if (end == arg.c_str() + 10 || *end != '\0' || fd < 0 || fd > 65535) return Usage();
-      options.inheritedLock = static_cast<int>(fd);
+      options.InheritedLock = static_cast<int>(fd);
     } else if (script.empty() && !arg.empty()) {
       script = arg;
     } else {
@@ -43,6 +43,6 @@ int main(int argc, char** argv) {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-  options.stop = &gStop;
+  options.Stop = &gStop;
   return tarvik::RunBatchScript(script, std::cerr, options) == 0 ? 0 : 1;
 }

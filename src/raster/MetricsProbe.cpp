@@ -20,7 +20,7 @@ void MetricsProbe::Measure(const LogicalFont& font, FontMetrics& metrics) {
 }
 
 int32_t MetricsProbe::SurfaceTextWidth(std::string_view bytes) {
-  return surface_ ? surface_->Extent(bytes).cx : 0;
+  return surface_ ? surface_->Extent(bytes).Cx : 0;
 }
 
 }  // namespace tarvik

@@ -91,7 +91,7 @@ void PixelTracer::Trace(int32_t width, int32_t height, const uint8_t* rows, size
         at = static_cast<size_t>(static_cast<ptrdiff_t>(at) + step[next]);
         ++run;
       }
-      point = {point.x + kDx[next] * run, point.y + kDy[next] * run};
+      point = {point.X + kDx[next] * run, point.Y + kDy[next] * run};
     } while (at != scan);
     // The start need not be a corner: the run that ends there goes on past it.
     if (points_.size() - first > 1 && direction == firstDirection)

@@ -9,7 +9,7 @@
 namespace tarvik {
 
 struct GridPoint {
-  int32_t x = 0, y = 0;
+  int32_t X = 0, Y = 0;
   bool operator==(const GridPoint&) const = default;
 };
 

@@ -104,14 +104,14 @@ std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes) {
   RealizedFont& font = CurrentFont();
   if (font.DrawsLines()) return std::nullopt;
   const TextExtent extent = font.Extent(bytes);
-  if (extent.cx < 0) return std::nullopt;
+  if (extent.Cx < 0) return std::nullopt;
   // Asked last: the image stays valid until the font draws another glyph. Its ink is
   // wherever the bitmap puts it, as a canvas large enough for it would hold it.
   const GlyphImage& image = font.Glyph(bytes);
   const PlacedInk ink{&image, OriginX + image.Left, font.Metrics().Ascent - image.Top};
   Glyph glyph;
-  glyph.CellWidth = extent.cx;
-  glyph.CellHeight = extent.cy;
+  glyph.CellWidth = extent.Cx;
+  glyph.CellHeight = extent.Cy;
   glyph.DWidth = glyph.CellWidth;
   glyph.SWidth = ScalableWidth(glyph.CellWidth, glyph.CellHeight);
   glyph.CellLeft = FixedCellLeft();
@@ -126,7 +126,7 @@ std::optional<Glyph> Rasterizer::DrawDirect(std::string_view bytes) {
 // The ink of the glyph just drawn, wherever it lies: on the canvas, or in the bitmap of a
 // glyph that skipped it.
 bool Rasterizer::InkExtent(InkBox& box) const {
-  if (directInk_) return directInk_->Extent(box.left, box.top, box.right, box.bottom);
+  if (directInk_) return directInk_->Extent(box.Left, box.Top, box.Right, box.Bottom);
   int left = 0, top = 0, right = 0, bottom = 0;
   if (!InkCanvas().Extent(Canvas::InkIndex, left, top, right, bottom)) return false;
   box = InkBox{left, top, right, bottom};
@@ -146,8 +146,8 @@ Glyph Rasterizer::Draw(std::string_view bytes) {
   if (outgrew_) DrawOnWorkingCanvas(area, bytes);
   const TextExtent extent = font_->Extent(bytes);
   Glyph glyph;
-  glyph.CellWidth = extent.cx;
-  glyph.CellHeight = extent.cy;
+  glyph.CellWidth = extent.Cx;
+  glyph.CellHeight = extent.Cy;
   glyph.DWidth = glyph.CellWidth;
   glyph.SWidth = ScalableWidth(glyph.CellWidth, glyph.CellHeight);
   return glyph;
@@ -203,10 +203,10 @@ void Rasterizer::BoxInk(Glyph& glyph) const {
   const bool hasInk = InkExtent(ink);
   // Where no ink was found the scans' answers stand: the cell's far edges, row 0 and the
   // cell's height.
-  glyph.InkLeft = hasInk ? ink.left : glyph.CellRight;
-  glyph.InkTop = hasInk ? ink.top : 0;
-  glyph.InkRight = hasInk ? ink.right : glyph.CellLeft;
-  glyph.InkBottom = hasInk ? ink.bottom : glyph.CellHeight;
+  glyph.InkLeft = hasInk ? ink.Left : glyph.CellRight;
+  glyph.InkTop = hasInk ? ink.Top : 0;
+  glyph.InkRight = hasInk ? ink.Right : glyph.CellLeft;
+  glyph.InkBottom = hasInk ? ink.Bottom : glyph.CellHeight;
   BoxFoundInk(glyph, hasInk);
 }
 
@@ -239,10 +239,10 @@ void Rasterizer::BoxWholeCell(Glyph& glyph) const {
   glyph.InkRight = glyph.CellRight;
   glyph.InkBottom = glyph.CellHeight - 1;
   if (InkBox ink; InkExtent(ink)) {
-    glyph.InkLeft = std::min(glyph.InkLeft, ink.left);
-    glyph.InkTop = std::min(glyph.InkTop, ink.top);
-    glyph.InkRight = std::max(glyph.InkRight, ink.right);
-    glyph.InkBottom = std::max(glyph.InkBottom, ink.bottom);
+    glyph.InkLeft = std::min(glyph.InkLeft, ink.Left);
+    glyph.InkTop = std::min(glyph.InkTop, ink.Top);
+    glyph.InkRight = std::max(glyph.InkRight, ink.Right);
+    glyph.InkBottom = std::max(glyph.InkBottom, ink.Bottom);
   }
   glyph.BbxWidth = SpanLength(glyph.InkLeft, glyph.InkRight);
   glyph.BbxHeight = SpanLength(glyph.InkTop, glyph.InkBottom);

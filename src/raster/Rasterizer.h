@@ -135,7 +135,7 @@ class Rasterizer {
   void Finish(const Glyph& glyph);
 
   struct InkBox {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   };
   bool InkExtent(InkBox& box) const;
   // The rows the ink scans were held to (R: the probed height); each must be on the canvas.

@@ -16,8 +16,8 @@ namespace tarvik {
 FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, int32_t dpi) {
   FaceFault fault;
   if (std::string table = font.UnreadableTable(); !table.empty()) {
-    fault.kind = FaceFault::Kind::DamagedTable;
-    fault.table = std::move(table);
+    fault.Type = FaceFault::Kind::DamagedTable;
+    fault.Table = std::move(table);
     return fault;
   }
   const std::vector<int> strikes = font.StrikeSizes();
@@ -25,10 +25,10 @@ FaceFault CheckFace(const RealizedFont& font, int32_t sizeMin, int32_t sizeMax, 
   for (int32_t size = sizeMin; size <= sizeMax; ++size) {
     const int32_t ppem = MulDiv(size, dpi, 72);
     if (std::find(strikes.begin(), strikes.end(), ppem) != strikes.end()) continue;
-    fault.kind = FaceFault::Kind::NoStrike;
-    fault.strikes = strikes;
-    fault.size = size;
-    fault.pixels = ppem;
+    fault.Type = FaceFault::Kind::NoStrike;
+    fault.Strikes = strikes;
+    fault.Size = size;
+    fault.Pixels = ppem;
     return fault;
   }
   return fault;
@@ -48,15 +48,15 @@ FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, 
   longest.Bold = bold;
   longest.Italic = italic;
   FaceFault fault;
-  fault.longestName = MakeFontFileName(longest);
+  fault.LongestName = MakeFontFileName(longest);
   // The nearest directory on the way that exists: where the file system can be asked.
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path path = fs::absolute(directory, ec).lexically_normal();
   while (!path.empty() && !fs::is_directory(path, ec) && path != path.parent_path())
     path = path.parent_path();
-  fault.limit = MaxFileNameLength(path.empty() ? "." : path.string());
-  if (fault.longestName.size() > fault.limit) fault.kind = FaceFault::Kind::NameTooLong;
+  fault.Limit = MaxFileNameLength(path.empty() ? "." : path.string());
+  if (fault.LongestName.size() > fault.Limit) fault.Type = FaceFault::Kind::NameTooLong;
   return fault;
 }
 

@@ -11,14 +11,14 @@ class RealizedFont;
 
 struct FaceFault {
   enum class Kind { None, DamagedTable, NoStrike, NameTooLong };
-  Kind kind = Kind::None;
-  std::string table;         // DamagedTable: the table's tag, printable
-  std::vector<int> strikes;  // NoStrike: the face's strikes, in pixels
-  int32_t size = 0;          // NoStrike: the first point size without one
-  int32_t pixels = 0;        // NoStrike: its pixels per em
-  std::string longestName;   // NameTooLong: the longest file name the run would make
-  size_t limit = 0;          // NameTooLong: the longest the file system takes
-  explicit operator bool() const { return kind != Kind::None; }
+  Kind Type = Kind::None;
+  std::string Table;         // DamagedTable: the table's tag, printable
+  std::vector<int> Strikes;  // NoStrike: the face's strikes, in pixels
+  int32_t Size = 0;          // NoStrike: the first point size without one
+  int32_t Pixels = 0;        // NoStrike: its pixels per em
+  std::string LongestName;   // NameTooLong: the longest file name the run would make
+  size_t Limit = 0;          // NameTooLong: the longest the file system takes
+  explicit operator bool() const { return Type != Kind::None; }
 };
 
 // A table that the font file does not hold whole, or, for a face with bitmaps only, a size
@@ -38,9 +38,9 @@ FaceFault CheckFileNames(const std::string& family, int32_t sizeMax, bool bold, 
 // what the face has.)
 struct KindShortfall {
   enum class Kind { Latin, Hangul };
-  Kind kind = Kind::Latin;
-  int32_t present = 0;  // the table's characters the face has
-  int32_t total = 0;    // the table's characters
+  Kind Type = Kind::Latin;
+  int32_t Present = 0;  // the table's characters the face has
+  int32_t Total = 0;    // the table's characters
 };
 
 // The kinds asked for that the face lacks most of, Latin before Hangul.

@@ -64,38 +64,38 @@ void WriteSize(const RunRequest& request, FontWriter& writer, Rasterizer& raster
 class SizeProgress : public ProgressSink {
  public:
   struct Shared {
-    ProgressSink& sink;
-    std::mutex mutex;
-    int32_t filesBegun = 0;
+    ProgressSink& Sink;
+    std::mutex Mutex;
+    int32_t FilesBegun = 0;
     // Set under the lock; read without it for each glyph, so that the sizes not shown do not
     // all take one lock for every glyph they write.
-    std::atomic<const SizeProgress*> showing{nullptr};
+    std::atomic<const SizeProgress*> Showing{nullptr};
   };
   explicit SizeProgress(Shared& shared) : shared_(shared) {}
 
   void SizeBegun(int32_t size, int32_t pixelHeight) override {
-    const std::lock_guard<std::mutex> lock(shared_.mutex);
-    shared_.sink.SizeBegun(size, pixelHeight);
+    const std::lock_guard<std::mutex> lock(shared_.Mutex);
+    shared_.Sink.SizeBegun(size, pixelHeight);
   }
   void FileBegun(int32_t /*file*/, int32_t total, int32_t size, FontKind kind) override {
-    const std::lock_guard<std::mutex> lock(shared_.mutex);
-    file_ = ++shared_.filesBegun;
+    const std::lock_guard<std::mutex> lock(shared_.Mutex);
+    file_ = ++shared_.FilesBegun;
     total_ = total, size_ = size, kind_ = kind;
   }
   void FontBegun(const std::string& name, int32_t glyphs) override {
-    const std::lock_guard<std::mutex> lock(shared_.mutex);
-    shared_.showing = this;  // from now on the sink shows this font: number, size and kind together
-    shared_.sink.FileBegun(file_, total_, size_, kind_);
-    shared_.sink.FontBegun(name, glyphs);
+    const std::lock_guard<std::mutex> lock(shared_.Mutex);
+    shared_.Showing = this;  // from now on the sink shows this font: number, size and kind together
+    shared_.Sink.FileBegun(file_, total_, size_, kind_);
+    shared_.Sink.FontBegun(name, glyphs);
   }
   void GlyphWritten() override {
-    if (shared_.showing.load(std::memory_order_relaxed) != this) return;
-    const std::lock_guard<std::mutex> lock(shared_.mutex);
-    if (shared_.showing.load(std::memory_order_relaxed) == this) shared_.sink.GlyphWritten();
+    if (shared_.Showing.load(std::memory_order_relaxed) != this) return;
+    const std::lock_guard<std::mutex> lock(shared_.Mutex);
+    if (shared_.Showing.load(std::memory_order_relaxed) == this) shared_.Sink.GlyphWritten();
   }
   void FontWritten(const std::string& name) override {
-    const std::lock_guard<std::mutex> lock(shared_.mutex);
-    shared_.sink.FontWritten(name);
+    const std::lock_guard<std::mutex> lock(shared_.Mutex);
+    shared_.Sink.FontWritten(name);
   }
 
  private:
@@ -297,14 +297,14 @@ void GenerationRun::WriteSizesInTurn() {
 // once every size has stopped, a stop asked for before any.
 void GenerationRun::WriteSizesAtOnce() {
   struct Written {
-    std::vector<FontFiles> fonts;
-    std::vector<std::string> batchLines;
-    std::exception_ptr error;
-    bool again = false;  // not written for want of memory (or never begun): written alone later
+    std::vector<FontFiles> Fonts;
+    std::vector<std::string> BatchLines;
+    std::exception_ptr Error;
+    bool Again = false;  // not written for want of memory (or never begun): written alone later
   };
   const int32_t count = request_.SizeMax - request_.SizeMin + 1;
   std::vector<Written> written(static_cast<size_t>(count));
-  for (Written& w : written) w.again = true;
+  for (Written& w : written) w.Again = true;
   SizeProgress::Shared shared{progress_, {}, 0, nullptr};
   StopRequest sizeFailed(stop_);  // asked when a size fails: the others stop at their next glyph
   TestHold hold;
@@ -330,19 +330,19 @@ void GenerationRun::WriteSizesAtOnce() {
       int32_t file = 0;
       WriteSize(request_, writer, raster, progress, size, file, total, hold, &sizeFailed);
     } catch (const std::bad_alloc&) {
-      w.again = true;  // another thread's memory may be what it lacked
+      w.Again = true;  // another thread's memory may be what it lacked
     } catch (...) {
-      w.error = std::current_exception();
+      w.Error = std::current_exception();
       sizeFailed.Ask();
     }
-    if (w.again) {
+    if (w.Again) {
       // Its working files go; the size is written anew.
       for (const FontFiles& font : writer.Fonts())
         for (const std::string& path : {font.Body, font.Header, font.Whole})
           if (!path.empty()) unlink(path.c_str());
     } else {
-      w.fonts = writer.Fonts();
-      w.batchLines = writer.BatchLines();
+      w.Fonts = writer.Fonts();
+      w.BatchLines = writer.BatchLines();
     }
     ForgetRealizedFonts();  // this thread's fonts of this size are of no use to the next
   };
@@ -354,32 +354,32 @@ void GenerationRun::WriteSizesAtOnce() {
       [&](size_t i) {
         Written& w = written[i];
         writeOne(request_.SizeMin + static_cast<int32_t>(i), w);
-        return !w.again;  // out of memory: this thread takes no further size
+        return !w.Again;  // out of memory: this thread takes no further size
       },
       &idle);
   // What did not fit beside the other threads is written one size at a time, alone; a size
   // that cannot be written even so fails the run for want of memory.
   for (int32_t size = request_.SizeMin; size <= request_.SizeMax; ++size) {
     Written& w = written[static_cast<size_t>(size - request_.SizeMin)];
-    if (!w.again || sizeFailed.Asked()) continue;
+    if (!w.Again || sizeFailed.Asked()) continue;
     writeOne(size, w);
-    if (w.again) {
-      w.error = std::make_exception_ptr(std::bad_alloc());
+    if (w.Again) {
+      w.Error = std::make_exception_ptr(std::bad_alloc());
       sizeFailed.Ask();
     }
   }
 
   std::exception_ptr failure;
   for (const Written& w : written) {
-    fonts_.insert(fonts_.end(), w.fonts.begin(), w.fonts.end());
-    batchLines_.insert(batchLines_.end(), w.batchLines.begin(), w.batchLines.end());
-    if (!w.error || failure) continue;
+    fonts_.insert(fonts_.end(), w.Fonts.begin(), w.Fonts.end());
+    batchLines_.insert(batchLines_.end(), w.BatchLines.begin(), w.BatchLines.end());
+    if (!w.Error || failure) continue;
     try {
-      std::rethrow_exception(w.error);
+      std::rethrow_exception(w.Error);
     } catch (const RunCancelled&) {
       // Stopped because another size failed, or because a stop was asked for (below).
     } catch (...) {
-      failure = w.error;
+      failure = w.Error;
     }
   }
   if (stop_) stop_->ThrowIfAsked();

@@ -17,18 +17,18 @@ const SampleGlyph* GlyphSample::Find(char32_t code) const {
 
 GlyphSample SampleOf(const BdfFont& font) {
   GlyphSample sample;
-  sample.Ascent = font.ascent;
-  sample.Descent = font.descent;
-  for (const BdfGlyph& g : font.glyphs) {
+  sample.Ascent = font.Ascent;
+  sample.Descent = font.Descent;
+  for (const BdfGlyph& g : font.Glyphs) {
     SampleGlyph glyph;
-    glyph.Code = g.code;
-    glyph.DWidth = g.advance;
-    glyph.Width = g.width, glyph.Height = g.height, glyph.XOff = g.xOff, glyph.YOff = g.yOff;
-    glyph.Rows.assign(static_cast<size_t>(g.height), std::vector<bool>(static_cast<size_t>(g.width)));
-    for (int32_t y = 0; y < g.height; ++y)
-      for (int32_t x = 0; x < g.width; ++x)
+    glyph.Code = g.Code;
+    glyph.DWidth = g.Advance;
+    glyph.Width = g.Width, glyph.Height = g.Height, glyph.XOff = g.XOff, glyph.YOff = g.YOff;
+    glyph.Rows.assign(static_cast<size_t>(g.Height), std::vector<bool>(static_cast<size_t>(g.Width)));
+    for (int32_t y = 0; y < g.Height; ++y)
+      for (int32_t x = 0; x < g.Width; ++x)
         glyph.Rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = g.Ink(x, y);
-    sample.Glyphs[g.code] = std::move(glyph);
+    sample.Glyphs[g.Code] = std::move(glyph);
   }
   return sample;
 }
@@ -51,9 +51,9 @@ GlyphSample SampleGlyphs(const RunRequest& request, int32_t size, const std::u32
   // The record of the font's last glyph (the highest code), as the BDF writer writes it.
   run.SetFontSink([&](const BdfFont& font, const FontFiles&) {
     sample = SampleOf(font);
-    if (font.glyphs.empty()) return;
-    const BdfGlyph& last = font.glyphs.back();
-    SampleGlyph& glyph = sample.Glyphs.at(last.code);
+    if (font.Glyphs.empty()) return;
+    const BdfGlyph& last = font.Glyphs.back();
+    SampleGlyph& glyph = sample.Glyphs.at(last.Code);
     glyph.Record = GlyphRecordText(last, kShortGlyphNames);
     glyph.SWidth = last.SWidth;
   });

@@ -72,23 +72,23 @@ bool EndsWith(const std::string& text, std::string_view ending) {
 std::string RuleFileName(const std::string& family) { return "75-tarvik-" + family + ".conf"; }
 
 struct Manifest {
-  std::vector<std::string> files;  // bare names in the install directory
-  bool rule = false;               // the family's rule is the install's
+  std::vector<std::string> Files;  // bare names in the install directory
+  bool Rule = false;               // the family's rule is the install's
 };
 
 // The manifest names the rule by its file name alone: it is always the family's rule in the
 // user's own conf.d, wherever the home is now.
 std::string ManifestText(const std::string& family, const Manifest& manifest) {
   std::string text = kManifestHeading + family + "\n";
-  for (const std::string& f : manifest.files) text += f + "\n";
-  if (manifest.rule) text += kRuleKey + RuleFileName(family) + "\n";
+  for (const std::string& f : manifest.Files) text += f + "\n";
+  if (manifest.Rule) text += kRuleKey + RuleFileName(family) + "\n";
   return text;
 }
 
 // What the name of one of an installation's fonts says of it.
 struct FontNameParts {
-  bool bold = false;
-  bool italic = false;
+  bool Bold = false;
+  bool Italic = false;
 };
 
 // The parts of a name an installation of `family` gives a font: the PCF, OTB or TrueType
@@ -126,10 +126,10 @@ Manifest ReadManifest(const std::string& path, const std::string& family) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind(kRuleKey, 0) == 0) {
       const std::string rule = line.substr(sizeof kRuleKey - 1);
-      manifest.rule = manifest.rule || fs::path(rule).filename().string() == RuleFileName(family);
+      manifest.Rule = manifest.Rule || fs::path(rule).filename().string() == RuleFileName(family);
     } else if (IsBareName(line) && IsDerivedName(family, line) &&
-               std::find(manifest.files.begin(), manifest.files.end(), line) == manifest.files.end()) {
-      manifest.files.push_back(line);
+               std::find(manifest.Files.begin(), manifest.Files.end(), line) == manifest.Files.end()) {
+      manifest.Files.push_back(line);
     }
   }
   return manifest;
@@ -161,9 +161,9 @@ bool IsX11File(const std::string& name) { return name == kFontsDirName || EndsWi
 // Where an installation's files are: its fonts for fontconfig, manifest, journal and stage in
 // one directory, the X server's in another.
 struct Places {
-  std::string fonts;
-  std::string x11;
-  std::string Of(const std::string& name) const { return (IsX11File(name) ? x11 : fonts) + "/" + name; }
+  std::string Fonts;
+  std::string X11;
+  std::string Of(const std::string& name) const { return (IsX11File(name) ? X11 : Fonts) + "/" + name; }
 };
 
 // The install directory, locked: one install or uninstall of a family at a time. Raises
@@ -229,9 +229,9 @@ void CheckNoKindredFamily(const std::string& family, const std::string& director
 }
 
 std::string StyleWord(const FontStyle& style) {
-  return style.bold && style.italic ? "bold italic"
-         : style.bold               ? "bold"
-         : style.italic             ? "italic"
+  return style.Bold && style.Italic ? "bold italic"
+         : style.Bold               ? "bold"
+         : style.Italic             ? "italic"
                                     : "regular";
 }
 
@@ -281,11 +281,11 @@ std::vector<std::string> PcfAmong(const std::vector<std::string>& files) {
 
 // The family's directories and the ones above them that hold only them, where left empty.
 void RemoveDirectoriesIfEmpty(const Places& places) {
-  RemoveDirectoryIfEmpty(places.fonts);
-  RemoveDirectoryIfEmpty(fs::path(places.fonts).parent_path().string());  // .../fonts/tarvik
-  RemoveDirectoryIfEmpty(places.x11);
-  RemoveDirectoryIfEmpty(fs::path(places.x11).parent_path().string());                // .../tarvik/x11-fonts
-  RemoveDirectoryIfEmpty(fs::path(places.x11).parent_path().parent_path().string());  // .../tarvik
+  RemoveDirectoryIfEmpty(places.Fonts);
+  RemoveDirectoryIfEmpty(fs::path(places.Fonts).parent_path().string());  // .../fonts/tarvik
+  RemoveDirectoryIfEmpty(places.X11);
+  RemoveDirectoryIfEmpty(fs::path(places.X11).parent_path().string());                // .../tarvik/x11-fonts
+  RemoveDirectoryIfEmpty(fs::path(places.X11).parent_path().parent_path().string());  // .../tarvik
 }
 
 // Installs of earlier versions kept the X server's files beside the others, where fontconfig
@@ -315,10 +315,10 @@ void RemoveEarlierLayout(const std::string& directory, const std::vector<std::st
 // stage, so it can itself be interrupted and done again.
 enum class RuleChange { Keep, Write, Remove };
 struct Change {
-  std::vector<std::string> puts;     // staged files renamed into the directory
-  std::vector<std::string> removes;  // installed files removed
-  RuleChange rule = RuleChange::Keep;
-  std::string ruleText;
+  std::vector<std::string> Puts;     // staged files renamed into the directory
+  std::vector<std::string> Removes;  // installed files removed
+  RuleChange Rule = RuleChange::Keep;
+  std::string RuleText;
 };
 
 void Rename(const std::string& from, const std::string& to) {
@@ -340,7 +340,7 @@ void PutBack(const std::string& earlier, const std::string& target) {
 
 void RollBack(const Places& places, const std::string& rulePath, const std::string& stage,
               const std::vector<std::string>& touched, bool ruleTouched) {
-  const std::string& directory = places.fonts;
+  const std::string& directory = places.Fonts;
   for (const std::string& f : touched) {
     const std::string earlier = stage + "/" + kEarlierPrefix + f;
     if (Exists(earlier))
@@ -365,7 +365,7 @@ void RollBack(const Places& places, const std::string& rulePath, const std::stri
 
 // Undoes a change that a killed install or uninstall left (see Change).
 void UndoInterruptedChange(const std::string& family, const Places& places, const std::string& rulePath) {
-  const std::string& directory = places.fonts;
+  const std::string& directory = places.Fonts;
   const std::string journalPath = directory + "/" + kJournalName;
   if (!Exists(journalPath)) return;
   std::istringstream text(ReadWholeFile(journalPath));
@@ -395,10 +395,10 @@ void UndoInterruptedChange(const std::string& family, const Places& places, cons
 // Makes `change` (staged in `stage`) or, failing, puts everything back and raises the failure.
 void SwitchOver(const Places& places, const std::string& rulePath, PrivateDirectory& stage,
                 const Change& change, const std::function<void()>& cache) {
-  const std::string& directory = places.fonts;
-  std::vector<std::string> touched = change.puts;
-  touched.insert(touched.end(), change.removes.begin(), change.removes.end());
-  const bool ruleTouched = change.rule != RuleChange::Keep;
+  const std::string& directory = places.Fonts;
+  std::vector<std::string> touched = change.Puts;
+  touched.insert(touched.end(), change.Removes.begin(), change.Removes.end());
+  const bool ruleTouched = change.Rule != RuleChange::Keep;
   // The earlier files under second names: a failure here has changed nothing.
   for (const std::string& f : touched) {
     if (!Exists(places.Of(f))) continue;
@@ -413,13 +413,13 @@ void SwitchOver(const Places& places, const std::string& rulePath, PrivateDirect
   if (ruleTouched) journal += "rule\n";
   try {
     WriteWholeFile(directory + "/" + kJournalName, journal);
-    if (std::any_of(change.puts.begin(), change.puts.end(), IsX11File)) MakeDirectories(places.x11);
-    for (const std::string& f : change.puts) CommitSyncedFile(stage.File(f), places.Of(f));
-    for (const std::string& f : change.removes) RemoveFileIfPresent(places.Of(f));
-    if (change.rule == RuleChange::Write) {
+    if (std::any_of(change.Puts.begin(), change.Puts.end(), IsX11File)) MakeDirectories(places.X11);
+    for (const std::string& f : change.Puts) CommitSyncedFile(stage.File(f), places.Of(f));
+    for (const std::string& f : change.Removes) RemoveFileIfPresent(places.Of(f));
+    if (change.Rule == RuleChange::Write) {
       MakeDirectories(fs::path(rulePath).parent_path().string());
-      WriteWholeFile(rulePath, change.ruleText);
-    } else if (change.rule == RuleChange::Remove) {
+      WriteWholeFile(rulePath, change.RuleText);
+    } else if (change.Rule == RuleChange::Remove) {
       RemoveFileIfPresent(rulePath);
     }
     cache();
@@ -514,42 +514,42 @@ Installation InstallFonts(const std::string& family, const std::string& sourceDi
 Installation InstallFonts(const std::string& family, const std::vector<std::string>& fontFiles,
                           const MakeInstallFiles& make) {
   Installation done;
-  done.directory = InstallDirectory(family);
-  done.x11Directory = X11FontDirectory(family);
-  done.rule = FontconfigRulePath(family);
-  const Places places{done.directory, done.x11Directory};
+  done.Directory = InstallDirectory(family);
+  done.X11Directory = X11FontDirectory(family);
+  done.Rule = FontconfigRulePath(family);
+  const Places places{done.Directory, done.X11Directory};
   for (const std::string& f : fontFiles)
     if (!IsBareName(f) || !ParseFontName(family, f))
       throw InstallError("cannot install \"" + f + "\": not a name of the family's fonts",
                          InstallError::Kind::NotAFamilyFile, family, f);
-  CheckNoKindredFamily(family, done.directory);
+  CheckNoKindredFamily(family, done.Directory);
 
-  const auto lock = LockInstallDirectory(family, done.directory, true);
-  const std::string manifestPath = done.directory + "/" + kManifestName;
+  const auto lock = LockInstallDirectory(family, done.Directory, true);
+  const std::string manifestPath = done.Directory + "/" + kManifestName;
   Manifest earlier;
   std::vector<std::string> kept;  // the earlier installation's fonts that this one leaves as they are
   std::optional<PrivateDirectory> stage;
   try {
-    UndoInterruptedChange(family, places, done.rule);
-    RemoveStalePrivateDirectories(done.directory);  // of installs that were killed
+    UndoInterruptedChange(family, places, done.Rule);
+    RemoveStalePrivateDirectories(done.Directory);  // of installs that were killed
     earlier = ReadEarlier(family, manifestPath, true);
-    for (const std::string& f : earlier.files)
+    for (const std::string& f : earlier.Files)
       if (f != kFontsDirName && !Contains(fontFiles, f) && Exists(places.Of(f))) kept.push_back(f);
     // Only what an earlier install made is replaced: a file of the user's at one of the names
     // stays, and nothing is installed.
     std::vector<std::string> names = fontFiles;
     names.push_back(kFontsDirName);
     for (const std::string& f : names)
-      if (Exists(places.Of(f)) && !Contains(earlier.files, f)) throw InTheWay(places.Of(f));
-    if (Exists(done.rule) && !earlier.rule) throw InTheWay(done.rule);
+      if (Exists(places.Of(f)) && !Contains(earlier.Files, f)) throw InTheWay(places.Of(f));
+    if (Exists(done.Rule) && !earlier.Rule) throw InTheWay(done.Rule);
 
-    stage.emplace(done.directory);
+    stage.emplace(done.Directory);
     std::vector<std::string> made = make(stage->Path()), wanted = fontFiles;
     std::sort(made.begin(), made.end());
     std::sort(wanted.begin(), wanted.end());
     if (made != wanted)
-      throw InstallError("the fonts made for " + done.directory + " are not the ones planned",
-                         InstallError::Kind::NotPlanned, family, done.directory);
+      throw InstallError("the fonts made for " + done.Directory + " are not the ones planned",
+                         InstallError::Kind::NotPlanned, family, done.Directory);
   } catch (...) {
     stage.reset();
     RemoveDirectoriesIfEmpty(places);
@@ -559,27 +559,27 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
   // What the installation holds afterwards: this run's fonts, and the earlier ones it does not
   // make again (other styles, widths and sizes).
   Manifest manifest;
-  manifest.files = fontFiles;
-  manifest.files.insert(manifest.files.end(), kept.begin(), kept.end());
-  manifest.rule = true;
+  manifest.Files = fontFiles;
+  manifest.Files.insert(manifest.Files.end(), kept.begin(), kept.end());
+  manifest.Rule = true;
   Change change;
-  change.puts = fontFiles;
+  change.Puts = fontFiles;
   const std::vector<std::string> newPcf = PcfAmong(fontFiles), keptPcf = PcfAmong(kept);
   if (!newPcf.empty() || !keptPcf.empty()) {
     std::vector<std::string> listing = FontsDirLines(places.Of(kFontsDirName), keptPcf);
     for (const std::string& line : FontsDirLines(stage->File(kFontsDirName), newPcf)) listing.push_back(line);
     WriteWholeFile(stage->File(kFontsDirName), FontsDirText(listing));
-    manifest.files.push_back(kFontsDirName);
-    change.puts.push_back(kFontsDirName);
-  } else if (Contains(earlier.files, kFontsDirName)) {
-    change.removes.push_back(kFontsDirName);
+    manifest.Files.push_back(kFontsDirName);
+    change.Puts.push_back(kFontsDirName);
+  } else if (Contains(earlier.Files, kFontsDirName)) {
+    change.Removes.push_back(kFontsDirName);
   }
   WriteWholeFile(stage->File(kManifestName), ManifestText(family, manifest));
-  change.puts.push_back(kManifestName);
-  change.rule = RuleChange::Write;
-  change.ruleText = FontconfigRule(family);
+  change.Puts.push_back(kManifestName);
+  change.Rule = RuleChange::Write;
+  change.RuleText = FontconfigRule(family);
   try {
-    SwitchOver(places, done.rule, *stage, change, [&] { RefreshFontCache(done.directory); });
+    SwitchOver(places, done.Rule, *stage, change, [&] { RefreshFontCache(done.Directory); });
   } catch (...) {
     // Put back as it was: a first install leaves no directory behind either.
     stage.reset();
@@ -587,41 +587,41 @@ Installation InstallFonts(const std::string& family, const std::vector<std::stri
     throw;
   }
   stage.reset();
-  RemoveStalePrivateDirectories(done.directory);  // the stage, where removing it failed
-  RemoveEarlierLayout(done.directory, earlier.files);
-  done.fonts = fontFiles;
-  done.kept = kept;
+  RemoveStalePrivateDirectories(done.Directory);  // the stage, where removing it failed
+  RemoveEarlierLayout(done.Directory, earlier.Files);
+  done.Fonts = fontFiles;
+  done.Kept = kept;
   return done;
 }
 
 Installation UninstallFonts(const std::string& family, std::optional<FontStyle> style) {
   Installation removed;
-  removed.directory = InstallDirectory(family);
-  removed.x11Directory = X11FontDirectory(family);
-  const Places places{removed.directory, removed.x11Directory};
+  removed.Directory = InstallDirectory(family);
+  removed.X11Directory = X11FontDirectory(family);
+  const Places places{removed.Directory, removed.X11Directory};
   const std::string rulePath = FontconfigRulePath(family);
-  const std::string manifestPath = removed.directory + "/" + kManifestName;
+  const std::string manifestPath = removed.Directory + "/" + kManifestName;
   auto nothing = [&] {
     return InstallError("nothing is installed for \"" + family + "\" (no " + manifestPath + ")",
                         InstallError::Kind::NothingInstalled, family, manifestPath);
   };
   std::error_code ec;
   // Locked through a link too: an install of the family locks the directory the link leads to.
-  if (!fs::is_directory(fs::status(removed.directory, ec))) throw nothing();
-  const auto lock = LockInstallDirectory(family, removed.directory, false);
+  if (!fs::is_directory(fs::status(removed.Directory, ec))) throw nothing();
+  const auto lock = LockInstallDirectory(family, removed.Directory, false);
   UndoInterruptedChange(family, places, rulePath);
-  RemoveStalePrivateDirectories(removed.directory);  // of installs and uninstalls that were killed
+  RemoveStalePrivateDirectories(removed.Directory);  // of installs and uninstalls that were killed
   if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec))) {
-    RemoveDirectoryIfEmpty(removed.directory);
+    RemoveDirectoryIfEmpty(removed.Directory);
     throw nothing();
   }
   const Manifest manifest = ReadEarlier(family, manifestPath, false);
 
   std::vector<std::string> gone, left;  // font files
-  for (const std::string& f : manifest.files) {
+  for (const std::string& f : manifest.Files) {
     if (f == kFontsDirName) continue;
     const std::optional<FontNameParts> parts = ParseFontName(family, f);
-    const bool chosen = !style || (parts && parts->bold == style->bold && parts->italic == style->italic);
+    const bool chosen = !style || (parts && parts->Bold == style->Bold && parts->Italic == style->Italic);
     (chosen ? gone : left).push_back(f);
   }
   if (style && gone.empty())
@@ -629,39 +629,39 @@ Installation UninstallFonts(const std::string& family, std::optional<FontStyle> 
         "no " + StyleWord(*style) + " fonts of \"" + family + "\" are installed; nothing was removed",
         InstallError::Kind::StyleNotInstalled, family, {}, StyleWord(*style));
   std::optional<PrivateDirectory> stage;
-  stage.emplace(removed.directory);
+  stage.emplace(removed.Directory);
   Change change;
-  change.removes = gone;
+  change.Removes = gone;
   if (left.empty()) {
-    if (Contains(manifest.files, kFontsDirName)) change.removes.push_back(kFontsDirName);
-    change.removes.push_back(kManifestName);
-    if (manifest.rule) change.rule = RuleChange::Remove;
-    SwitchOver(places, rulePath, *stage, change, [&] { ForgetFontDirectoryCache(removed.directory); });
+    if (Contains(manifest.Files, kFontsDirName)) change.Removes.push_back(kFontsDirName);
+    change.Removes.push_back(kManifestName);
+    if (manifest.Rule) change.Rule = RuleChange::Remove;
+    SwitchOver(places, rulePath, *stage, change, [&] { ForgetFontDirectoryCache(removed.Directory); });
   } else {
     Manifest rest;
-    rest.files = left;
-    rest.rule = manifest.rule;
+    rest.Files = left;
+    rest.Rule = manifest.Rule;
     const std::vector<std::string> pcf = PcfAmong(left);
     if (!pcf.empty()) {
       WriteWholeFile(stage->File(kFontsDirName), FontsDirText(FontsDirLines(places.Of(kFontsDirName), pcf)));
-      rest.files.push_back(kFontsDirName);
-      change.puts.push_back(kFontsDirName);
-    } else if (Contains(manifest.files, kFontsDirName)) {
-      change.removes.push_back(kFontsDirName);
+      rest.Files.push_back(kFontsDirName);
+      change.Puts.push_back(kFontsDirName);
+    } else if (Contains(manifest.Files, kFontsDirName)) {
+      change.Removes.push_back(kFontsDirName);
     }
     WriteWholeFile(stage->File(kManifestName), ManifestText(family, rest));
-    change.puts.push_back(kManifestName);
-    SwitchOver(places, rulePath, *stage, change, [&] { RefreshFontCache(removed.directory); });
+    change.Puts.push_back(kManifestName);
+    SwitchOver(places, rulePath, *stage, change, [&] { RefreshFontCache(removed.Directory); });
   }
-  for (const std::string& f : gone) removed.fonts.push_back(f);
-  removed.kept = left;
-  if (change.rule == RuleChange::Remove) removed.rule = rulePath;
+  for (const std::string& f : gone) removed.Fonts.push_back(f);
+  removed.Kept = left;
+  if (change.Rule == RuleChange::Remove) removed.Rule = rulePath;
   stage.reset();
-  RemoveEarlierLayout(removed.directory, manifest.files);
+  RemoveEarlierLayout(removed.Directory, manifest.Files);
   if (left.empty()) {
-    RemoveStalePrivateDirectories(removed.directory);  // the stage, where removing it failed
+    RemoveStalePrivateDirectories(removed.Directory);  // the stage, where removing it failed
     RemoveDirectoriesIfEmpty(places);
-    RefreshFontCache(removed.directory);
+    RefreshFontCache(removed.Directory);
   }
   return removed;
 }

@@ -55,17 +55,17 @@ class InstallError : public EngineError {
 };
 
 struct Installation {
-  std::string directory;           // where the fonts for fontconfig are (absolute)
-  std::string x11Directory;        // where the X server's are: the PCF fonts and fonts.dir
-  std::string rule;                // the fontconfig rule file (absolute)
-  std::vector<std::string> fonts;  // the font files installed (or removed), bare names in `directory`
-  std::vector<std::string> kept;   // the installed font files left as they were
+  std::string Directory;           // where the fonts for fontconfig are (absolute)
+  std::string X11Directory;        // where the X server's are: the PCF fonts and fonts.dir
+  std::string Rule;                // the fontconfig rule file (absolute)
+  std::vector<std::string> Fonts;  // the font files installed (or removed), bare names in `directory`
+  std::vector<std::string> Kept;   // the installed font files left as they were
 };
 
 // One style of a family's fonts.
 struct FontStyle {
-  bool bold = false;
-  bool italic = false;
+  bool Bold = false;
+  bool Italic = false;
 };
 
 // The family's install directory under the user's data directory. Raises InstallError for

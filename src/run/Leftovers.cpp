@@ -28,16 +28,16 @@ void RemoveStaleFiles(const std::string& directory, Leftovers& left) {
     struct stat st {};
     if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode) && name.starts_with(kPrivatePrefix)) {
-      ++left.directories;
+      ++left.Directories;
     } else if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && IsWorkingFileName(name)) {
       files.push_back(name);
-      left.bytes += S_ISREG(st.st_mode) ? static_cast<uintmax_t>(st.st_size) : 0;
+      left.Bytes += S_ISREG(st.st_mode) ? static_cast<uintmax_t>(st.st_size) : 0;
     }
   }
   closedir(dir);
   for (const std::string& name : files)
-    if (unlink(JoinPath(directory, name).c_str()) == 0) ++left.files;
-  if (left.directories != 0) RemoveStalePrivateDirectories(directory);
+    if (unlink(JoinPath(directory, name).c_str()) == 0) ++left.Files;
+  if (left.Directories != 0) RemoveStalePrivateDirectories(directory);
 }
 
 }  // namespace
@@ -47,14 +47,14 @@ Leftovers TidyLeftovers(const std::string& directory, int lockFd, const volatile
   const std::string script = JoinPath(directory, kScriptName);
   struct stat st {};
   if (lstat(script.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    left.script = true;
+    left.Script = true;
     std::ostringstream said;
     BatchOptions options;
-    options.inheritedLock = lockFd;
-    options.stop = stop;
-    left.scriptFailures = RunBatchScript(script, said, options);
-    left.scriptMessages = said.str();
-    if (left.scriptFailures != 0) return left;  // its halves stay for it
+    options.InheritedLock = lockFd;
+    options.Stop = stop;
+    left.ScriptFailures = RunBatchScript(script, said, options);
+    left.ScriptMessages = said.str();
+    if (left.ScriptFailures != 0) return left;  // its halves stay for it
   }
   RemoveStaleFiles(directory, left);
   return left;

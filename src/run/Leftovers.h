@@ -12,12 +12,12 @@
 namespace tarvik {
 
 struct Leftovers {
-  bool script = false;         // a kept script was there and was run
-  int scriptFailures = 0;      // its lines that failed again; nothing else was then removed
-  std::string scriptMessages;  // what the interpreter said about them
-  size_t files = 0;            // working files removed
-  uintmax_t bytes = 0;         // their size
-  size_t directories = 0;      // private directories removed
+  bool Script = false;         // a kept script was there and was run
+  int ScriptFailures = 0;      // its lines that failed again; nothing else was then removed
+  std::string ScriptMessages;  // what the interpreter said about them
+  size_t Files = 0;            // working files removed
+  uintmax_t Bytes = 0;         // their size
+  size_t Directories = 0;      // private directories removed
 };
 
 // Deals with the leftovers of `directory`, whose lock the caller holds on `lockFd`. `stop`

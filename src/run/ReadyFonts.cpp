@@ -71,16 +71,16 @@ std::string CompressedPcf(const std::string& directory, const std::string& bdf,
                           std::vector<char32_t>& leftOut) {
   const ProgramResult pcf =
       RunTool("bdftopcf", {bdf}, directory, [](std::string_view line) { return LeftOutCode(line) >= 0; });
-  if (!StartsWith(pcf.output, kPcfMagic))
+  if (!StartsWith(pcf.Output, kPcfMagic))
     throw ProcessError("bdftopcf", "wrote no PCF font for " + JoinPath(directory, bdf));
   leftOut.clear();
-  for (size_t at = 0; at < pcf.errors.size();) {
-    const size_t end = std::min(pcf.errors.find('\n', at), pcf.errors.size());
-    if (const int64_t code = LeftOutCode(std::string_view(pcf.errors).substr(at, end - at)); code >= 0)
+  for (size_t at = 0; at < pcf.Errors.size();) {
+    const size_t end = std::min(pcf.Errors.find('\n', at), pcf.Errors.size());
+    if (const int64_t code = LeftOutCode(std::string_view(pcf.Errors).substr(at, end - at)); code >= 0)
       leftOut.push_back(static_cast<char32_t>(code));
     at = end + 1;
   }
-  return GzipCompress(pcf.output);
+  return GzipCompress(pcf.Output);
 }
 
 // Keeps what each PCF of `names` left out, once a font.
@@ -90,7 +90,7 @@ void NoteLeftOut(const std::vector<std::string>& names, const std::vector<std::v
   for (size_t i = 0; i < names.size(); ++i) {
     if (chars[i].empty()) continue;
     const bool known =
-        std::any_of(leftOut->begin(), leftOut->end(), [&](const PcfLeftOut& l) { return l.bdf == names[i]; });
+        std::any_of(leftOut->begin(), leftOut->end(), [&](const PcfLeftOut& l) { return l.Bdf == names[i]; });
     if (!known) leftOut->push_back({names[i], chars[i]});
   }
 }
@@ -100,10 +100,10 @@ void NoteLeftOut(const std::vector<std::string>& names, const std::vector<std::v
 std::string BitmapOpenType(const std::vector<const BdfFont*>& sizes, const std::string& family, bool bold,
                            bool italic) {
   OpenTypeNames names;
-  names.family = OpenTypeFamilyName(family, sizes.front()->IsWide());
-  names.bold = bold;
-  names.italic = italic;
-  names.version = TARVIK_VERSION;
+  names.Family = OpenTypeFamilyName(family, sizes.front()->IsWide());
+  names.Bold = bold;
+  names.Italic = italic;
+  names.Version = TARVIK_VERSION;
   return MakeBitmapOpenType(sizes, names);
 }
 
@@ -201,13 +201,13 @@ std::vector<std::string> PcfFonts(const std::string& directory, const std::vecto
       directory, bdfNames,
       [&](size_t i) {
         const ReadyAhead::Made* early = ahead ? ahead->Find(bdfNames[i]) : nullptr;
-        if (!early || !early->pcf) {
+        if (!early || !early->Pcf) {
           WriteWholeFile(JoinPath(directory, made[i]), CompressedPcf(directory, bdfNames[i], left[i]));
           return;
         }
-        if (early->pcfError) std::rethrow_exception(early->pcfError);
-        left[i] = early->pcfLeftOut;
-        WriteWholeFile(JoinPath(directory, made[i]), *early->pcf);
+        if (early->PcfError) std::rethrow_exception(early->PcfError);
+        left[i] = early->LeftOutOfPcf;
+        WriteWholeFile(JoinPath(directory, made[i]), *early->Pcf);
       },
       stop);
   NoteLeftOut(bdfNames, left, leftOut);
@@ -268,8 +268,8 @@ std::string MakeOtbFont(const std::string& directory, const std::string& family,
 }
 
 std::string InstalledFontFamily(const RunFonts& fonts, const std::string& bdfName) {
-  const std::string family = InstalledFamilyName(fonts.family);
-  const std::optional<FontFileName> name = ParseFontFileName(fonts.family, bdfName);
+  const std::string family = InstalledFamilyName(fonts.Family);
+  const std::optional<FontFileName> name = ParseFontFileName(fonts.Family, bdfName);
   return name && name->Wide ? WideFamilyName(family) : family;
 }
 
@@ -283,27 +283,27 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
   // The renamed BDF fonts that bdftopcf reads, each in a directory of its own beside the stage
   // (the install directory, whose lock the caller holds: a killed install's are removed there).
   const std::string beside = std::filesystem::path(stage).parent_path().string();
-  std::vector<std::string> pcf(fonts.bdf.size()), otb(fonts.bdf.size()), ttf(fonts.bdf.size());
-  std::vector<std::vector<char32_t>> left(fonts.bdf.size());
+  std::vector<std::string> pcf(fonts.Bdf.size()), otb(fonts.Bdf.size()), ttf(fonts.Bdf.size());
+  std::vector<std::vector<char32_t>> left(fonts.Bdf.size());
   ForEachAtOnce(
-      fonts.directory, fonts.bdf,
+      fonts.Directory, fonts.Bdf,
       [&](size_t i) {
-        const std::string& bdf = fonts.bdf[i];
+        const std::string& bdf = fonts.Bdf[i];
         if (const ReadyAhead::Made* early = ahead ? ahead->Find(bdf) : nullptr;
-            early && early->installedPcf) {
-          if (early->installError) std::rethrow_exception(early->installError);
-          if (early->unicode && early->ttfError) std::rethrow_exception(early->ttfError);
+            early && early->InstalledPcf) {
+          if (early->InstallError) std::rethrow_exception(early->InstallError);
+          if (early->Unicode && early->TtfError) std::rethrow_exception(early->TtfError);
           pcf[i] = PcfFileName(bdf);
-          left[i] = early->installedLeftOut;
-          WriteWholeFile(JoinPath(stage, pcf[i]), *early->installedPcf);
-          if (!early->unicode) return;
+          left[i] = early->InstalledLeftOut;
+          WriteWholeFile(JoinPath(stage, pcf[i]), *early->InstalledPcf);
+          if (!early->Unicode) return;
           otb[i] = SizeOtbFileName(bdf);
-          WriteWholeFile(JoinPath(stage, otb[i]), *early->installedOtb);
+          WriteWholeFile(JoinPath(stage, otb[i]), *early->InstalledOtb);
           ttf[i] = InstalledTrueTypeFileName(bdf);
-          WriteWholeFile(JoinPath(stage, ttf[i]), *early->ttf);
+          WriteWholeFile(JoinPath(stage, ttf[i]), *early->Ttf);
           return;
         }
-        const std::string source = JoinPath(fonts.directory, bdf);
+        const std::string source = JoinPath(fonts.Directory, bdf);
         const PrivateDirectory work(beside);
         const std::string text = ReadWholeFile(source);
         WriteScratchFile(work.File(bdf), RenameBdfFamily(text, InstalledFontFamily(fonts, bdf)));
@@ -316,13 +316,13 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
         // pixel size from each font file, finds every size.
         otb[i] = SizeOtbFileName(bdf);
         WriteWholeFile(JoinPath(stage, otb[i]),
-                       BitmapOpenType({&font}, fonts.family, fonts.bold, fonts.italic));
+                       BitmapOpenType({&font}, fonts.Family, fonts.Bold, fonts.Italic));
         // And its pixel-outline TrueType font, for the programs that take outline fonts only.
         ttf[i] = InstalledTrueTypeFileName(bdf);
-        WriteWholeFile(JoinPath(stage, ttf[i]), PixelTrueType(font, fonts.family, fonts.bold, fonts.italic));
+        WriteWholeFile(JoinPath(stage, ttf[i]), PixelTrueType(font, fonts.Family, fonts.Bold, fonts.Italic));
       },
       stop);
-  NoteLeftOut(fonts.bdf, left, leftOut);
+  NoteLeftOut(fonts.Bdf, left, leftOut);
   std::vector<std::string> made = pcf;
   MakeFontsDir(stage, pcf);
   for (const std::string& name : otb)
@@ -359,8 +359,8 @@ void Attempt(std::exception_ptr& error, Work&& work) {
 void ReadyAhead::Take(const BdfFont& font, const FontFiles& files) {
   const std::string bdf = BareFileName(files.Font);
   Made made;
-  made.unicode = font.IsUnicode();
-  if (made.unicode && request_.otb) made.strike = font;
+  made.Unicode = font.IsUnicode();
+  if (made.Unicode && request_.Otb) made.Strike = font;
   // What is held until the fonts are in place is bounded: past it, a font's files are made
   // from its finished file by MakeReady, as without a run.
   bool room = false;
@@ -375,38 +375,39 @@ void ReadyAhead::Take(const BdfFont& font, const FontFiles& files) {
   }
   // bdftopcf reads the font's file: the working file of a font written whole, whole before
   // the font is handed on, in the output directory whose lock the run holds.
-  if (!files.Whole.empty() && request_.pcf) {
-    made.pcf.emplace();
-    Attempt(made.pcfError,
-            [&] { *made.pcf = CompressedPcf(fonts_.directory, BareFileName(files.Whole), made.pcfLeftOut); });
+  if (!files.Whole.empty() && request_.Pcf) {
+    made.Pcf.emplace();
+    Attempt(made.PcfError, [&] {
+      *made.Pcf = CompressedPcf(fonts_.Directory, BareFileName(files.Whole), made.LeftOutOfPcf);
+    });
   }
-  if (!files.Whole.empty() && request_.install) {
-    made.installedPcf.emplace();
-    Attempt(made.installError, [&] {
-      const PrivateDirectory work(fonts_.directory);
+  if (!files.Whole.empty() && request_.Install) {
+    made.InstalledPcf.emplace();
+    Attempt(made.InstallError, [&] {
+      const PrivateDirectory work(fonts_.Directory);
       WriteScratchFile(work.File(bdf),
                        RenameBdfFamily(ReadWholeFile(files.Whole), InstalledFontFamily(fonts_, bdf)));
-      *made.installedPcf = CompressedPcf(work.Path(), bdf, made.installedLeftOut);
+      *made.InstalledPcf = CompressedPcf(work.Path(), bdf, made.InstalledLeftOut);
     });
   }
   // The TrueType font is the same in the output directory and in the installation.
-  if (made.unicode && (request_.ttf || request_.install)) {
-    made.ttf.emplace();
-    Attempt(made.ttfError, [&] {
-      *made.ttf = PixelTrueType(font, fonts_.family, fonts_.bold, fonts_.italic);
-      made.ttfName =
-          TrueTypeFileName(fonts_.family, font.pixelSize, fonts_.bold, fonts_.italic, font.IsWide());
+  if (made.Unicode && (request_.Ttf || request_.Install)) {
+    made.Ttf.emplace();
+    Attempt(made.TtfError, [&] {
+      *made.Ttf = PixelTrueType(font, fonts_.Family, fonts_.Bold, fonts_.Italic);
+      made.TtfName =
+          TrueTypeFileName(fonts_.Family, font.PixelSize, fonts_.Bold, fonts_.Italic, font.IsWide());
     });
   }
   // One OTB for each size in an installation (MakeInstalledFonts).
-  if (made.unicode && made.installedPcf && !made.installError) {
-    made.installedOtb.emplace();
-    Attempt(made.installError,
-            [&] { *made.installedOtb = BitmapOpenType({&font}, fonts_.family, fonts_.bold, fonts_.italic); });
+  if (made.Unicode && made.InstalledPcf && !made.InstallError) {
+    made.InstalledOtb.emplace();
+    Attempt(made.InstallError,
+            [&] { *made.InstalledOtb = BitmapOpenType({&font}, fonts_.Family, fonts_.Bold, fonts_.Italic); });
   }
   const std::lock_guard<std::mutex> lock(mutex_);
   for (const std::optional<std::string>* bytes :
-       {&made.pcf, &made.ttf, &made.installedPcf, &made.installedOtb})
+       {&made.Pcf, &made.Ttf, &made.InstalledPcf, &made.InstalledOtb})
     if (*bytes) held_ += (*bytes)->size();
   made_.insert_or_assign(bdf, std::move(made));
 }
@@ -426,81 +427,81 @@ ReadyFonts MakeReady(const RunFonts& fonts, const ReadyRequest& request, const S
     if (stop) stop->ThrowIfAsked();
   };
   // The tools' private directories that a killed run left: the caller holds the directory.
-  RemoveStalePrivateDirectories(fonts.directory);
-  if (request.pcf) {
+  RemoveStalePrivateDirectories(fonts.Directory);
+  if (request.Pcf) {
     begin(ReadyStep::Pcf);
-    ready.pcf = PcfFonts(fonts.directory, fonts.bdf, stop, &ready.pcfLeftOut, ahead);
+    ready.Pcf = PcfFonts(fonts.Directory, fonts.Bdf, stop, &ready.LeftOutOfPcf, ahead);
     if (stop) stop->ThrowIfAsked();
-    MakeFontsDir(fonts.directory, ready.pcf);
+    MakeFontsDir(fonts.Directory, ready.Pcf);
   }
   std::vector<std::string> unicode;
   std::vector<const ReadyAhead::Made*> early;  // of each Unicode font, what `ahead` made (or null)
-  for (const std::string& bdf : fonts.bdf) {
+  for (const std::string& bdf : fonts.Bdf) {
     const ReadyAhead::Made* made = ahead ? ahead->Find(bdf) : nullptr;
-    if (made ? made->unicode : IsUnicodeFont(JoinPath(fonts.directory, bdf))) {
+    if (made ? made->Unicode : IsUnicodeFont(JoinPath(fonts.Directory, bdf))) {
       unicode.push_back(bdf);
       early.push_back(made);
     }
   }
-  if (request.otb && !unicode.empty()) {
+  if (request.Otb && !unicode.empty()) {
     begin(ReadyStep::Otb);
     // Each size's strike as it was drawn, or else as its file gives it.
     std::vector<BdfFont> read;
     read.reserve(unicode.size());
     std::vector<const BdfFont*> sizes;
     for (size_t i = 0; i < unicode.size(); ++i) {
-      if (early[i] && early[i]->strike) {
-        sizes.push_back(&*early[i]->strike);
+      if (early[i] && early[i]->Strike) {
+        sizes.push_back(&*early[i]->Strike);
         continue;
       }
-      const std::string path = JoinPath(fonts.directory, unicode[i]);
+      const std::string path = JoinPath(fonts.Directory, unicode[i]);
       read.push_back(ReadBdfFont(path));
       if (!read.back().IsUnicode())
         throw EngineError(path + " is not a Unicode font: an OTB maps characters through Unicode");
       sizes.push_back(&read.back());
     }
-    ready.otb = WriteOtbFont(fonts.directory, fonts.family, fonts.bold, fonts.italic, sizes);
+    ready.Otb = WriteOtbFont(fonts.Directory, fonts.Family, fonts.Bold, fonts.Italic, sizes);
   }
-  if (request.ttf) {
+  if (request.Ttf) {
     begin(ReadyStep::TrueType);
     // Every font is written, at once (those made ahead as they were made); then the first
     // failure in the fonts' order is raised.
     std::vector<std::string> made(unicode.size());
-    ForEachAtOnce(fonts.directory, unicode, [&](size_t i) {
-      if (!early[i] || !early[i]->ttf) {
-        made[i] = MakeTrueTypeFonts(fonts.directory, fonts.family, fonts.bold, fonts.italic, {unicode[i]})[0];
+    ForEachAtOnce(fonts.Directory, unicode, [&](size_t i) {
+      if (!early[i] || !early[i]->Ttf) {
+        made[i] = MakeTrueTypeFonts(fonts.Directory, fonts.Family, fonts.Bold, fonts.Italic, {unicode[i]})[0];
         return;
       }
-      if (early[i]->ttfError) std::rethrow_exception(early[i]->ttfError);
-      WriteWholeFile(JoinPath(fonts.directory, early[i]->ttfName), *early[i]->ttf);
-      made[i] = early[i]->ttfName;
+      if (early[i]->TtfError) std::rethrow_exception(early[i]->TtfError);
+      WriteWholeFile(JoinPath(fonts.Directory, early[i]->TtfName), *early[i]->Ttf);
+      made[i] = early[i]->TtfName;
     });
-    ready.ttf = made;
+    ready.Ttf = made;
   }
-  if (request.install) {
+  if (request.Install) {
     begin(ReadyStep::Install);
     std::vector<std::string> planned;
-    for (const std::string& bdf : fonts.bdf) planned.push_back(PcfFileName(bdf));
+    for (const std::string& bdf : fonts.Bdf) planned.push_back(PcfFileName(bdf));
     for (const std::string& bdf : unicode) planned.push_back(SizeOtbFileName(bdf));
     for (const std::string& bdf : unicode) planned.push_back(InstalledTrueTypeFileName(bdf));
     // A stop while the new files are made leaves the earlier installation as it was.
-    const Installation done = InstallFonts(fonts.family, planned, [&](const std::string& stage) {
-      std::vector<std::string> made = MakeInstalledFonts(fonts, stage, stop, &ready.pcfLeftOut, ahead);
+    const Installation done = InstallFonts(fonts.Family, planned, [&](const std::string& stage) {
+      std::vector<std::string> made = MakeInstalledFonts(fonts, stage, stop, &ready.LeftOutOfPcf, ahead);
       if (stop) stop->ThrowIfAsked();
       return made;
     });
-    ready.installDirectory = done.directory;
-    ready.installX11Directory = done.x11Directory;
-    ready.rule = done.rule;
+    ready.InstallDirectory = done.Directory;
+    ready.InstallX11Directory = done.X11Directory;
+    ready.Rule = done.Rule;
     // The family a program asks for: the Unicode fonts' (the wide cell font's family of its own).
-    ready.installedFamily =
-        unicode.empty() ? InstalledFamilyName(fonts.family) : InstalledFontFamily(fonts, unicode.front());
-    for (const std::string& f : done.fonts)
-      (EndsWith(f, ".otb")   ? ready.installedOtb
-       : EndsWith(f, ".ttf") ? ready.installedTtf
-                             : ready.installedPcf)
+    ready.InstalledFamily =
+        unicode.empty() ? InstalledFamilyName(fonts.Family) : InstalledFontFamily(fonts, unicode.front());
+    for (const std::string& f : done.Fonts)
+      (EndsWith(f, ".otb")   ? ready.InstalledOtb
+       : EndsWith(f, ".ttf") ? ready.InstalledTtf
+                             : ready.InstalledPcf)
           .push_back(f);
-    ready.keptFonts = done.kept;
+    ready.KeptFonts = done.Kept;
   }
   return ready;
 }

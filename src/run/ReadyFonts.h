@@ -43,8 +43,8 @@ std::string PcfFileName(const std::string& bdfName);
 // The characters above U+FFFF of one BDF font, which its PCF cannot hold: bdftopcf leaves
 // them out (and says so, one line each, exiting 0).
 struct PcfLeftOut {
-  std::string bdf;              // bare name
-  std::vector<char32_t> chars;  // in the font's order
+  std::string Bdf;              // bare name
+  std::vector<char32_t> Chars;  // in the font's order
 };
 
 // Makes NAME.pcf.gz beside each BDF font (bare names in `directory`) with bdftopcf,
@@ -111,34 +111,34 @@ std::string WideFamilyName(const std::string& installedFamily);
 
 // The finished fonts of one run, as the run's front end knows them.
 struct RunFonts {
-  std::string directory;  // the output directory (absolute)
-  std::string family;     // the output family name
-  bool bold = false;
-  bool italic = false;
-  std::vector<std::string> bdf;  // every joined font, bare names in `directory`
+  std::string Directory;  // the output directory (absolute)
+  std::string Family;     // the output family name
+  bool Bold = false;
+  bool Italic = false;
+  std::vector<std::string> Bdf;  // every joined font, bare names in `directory`
 };
 
 // What to make of them.
 struct ReadyRequest {
-  bool pcf = false;      // NAME.pcf.gz for every font, and fonts.dir
-  bool otb = false;      // one OTB from the Unicode fonts
-  bool install = false;  // both of the above, installed for the user
-  bool ttf = false;      // a pixel-outline TrueType font of each Unicode font
+  bool Pcf = false;      // NAME.pcf.gz for every font, and fonts.dir
+  bool Otb = false;      // one OTB from the Unicode fonts
+  bool Install = false;  // both of the above, installed for the user
+  bool Ttf = false;      // a pixel-outline TrueType font of each Unicode font
 };
 
 struct ReadyFonts {
-  std::vector<std::string> pcf;           // bare names in the output directory
-  std::string otb;                        // bare name, or empty when the run made no Unicode font
-  std::vector<std::string> ttf;           // bare names, one for each Unicode font
-  std::string installDirectory;           // where they were installed, or empty
-  std::string installX11Directory;        // where the installed PCF fonts and fonts.dir are
-  std::string rule;                       // the fontconfig rule written, or empty
-  std::string installedFamily;            // the family name the installed fonts carry
-  std::vector<std::string> installedPcf;  // bare names in installX11Directory
-  std::vector<std::string> installedOtb;  // one for each Unicode font
-  std::vector<std::string> installedTtf;  // one for each Unicode font
-  std::vector<std::string> keptFonts;     // earlier installed fonts this run left as they were
-  std::vector<PcfLeftOut> pcfLeftOut;     // each font whose PCF leaves characters out, once
+  std::vector<std::string> Pcf;           // bare names in the output directory
+  std::string Otb;                        // bare name, or empty when the run made no Unicode font
+  std::vector<std::string> Ttf;           // bare names, one for each Unicode font
+  std::string InstallDirectory;           // where they were installed, or empty
+  std::string InstallX11Directory;        // where the installed PCF fonts and fonts.dir are
+  std::string Rule;                       // the fontconfig rule written, or empty
+  std::string InstalledFamily;            // the family name the installed fonts carry
+  std::vector<std::string> InstalledPcf;  // bare names in installX11Directory
+  std::vector<std::string> InstalledOtb;  // one for each Unicode font
+  std::vector<std::string> InstalledTtf;  // one for each Unicode font
+  std::vector<std::string> KeptFonts;     // earlier installed fonts this run left as they were
+  std::vector<PcfLeftOut> LeftOutOfPcf;   // each font whose PCF leaves characters out, once
 };
 
 // True when the BDF font's header names the ISO 10646 registry.
@@ -180,19 +180,19 @@ class ReadyAhead {
 
   // What was made of one font; a product not made is left to MakeReady.
   struct Made {
-    bool unicode = false;
-    std::optional<std::string> pcf;  // compressed, NAME.pcf.gz's bytes
-    std::vector<char32_t> pcfLeftOut;
-    std::exception_ptr pcfError;
-    std::optional<BdfFont> strike;   // a Unicode font, for the OTB of all sizes
-    std::optional<std::string> ttf;  // the TrueType font (TrueTypeFileName), of a Unicode font
-    std::string ttfName;
-    std::exception_ptr ttfError;
+    bool Unicode = false;
+    std::optional<std::string> Pcf;  // compressed, NAME.pcf.gz's bytes
+    std::vector<char32_t> LeftOutOfPcf;
+    std::exception_ptr PcfError;
+    std::optional<BdfFont> Strike;   // a Unicode font, for the OTB of all sizes
+    std::optional<std::string> Ttf;  // the TrueType font (TrueTypeFileName), of a Unicode font
+    std::string TtfName;
+    std::exception_ptr TtfError;
     // The installation's PCF (under the installed family) and, of a Unicode font, its OTB;
     // its TrueType font is `ttf`.
-    std::optional<std::string> installedPcf, installedOtb;
-    std::vector<char32_t> installedLeftOut;
-    std::exception_ptr installError;
+    std::optional<std::string> InstalledPcf, InstalledOtb;
+    std::vector<char32_t> InstalledLeftOut;
+    std::exception_ptr InstallError;
   };
   // By the finished font's bare name; null for a font not handed on.
   const Made* Find(const std::string& bdf) const;

@@ -17,8 +17,8 @@ RunFlow::~RunFlow() = default;
 
 RunFault RunFlow::CheckRequest() const {
   RunFault fault;
-  fault.request = tarvik::CheckRequest(request_);
-  if (fault.request != RequestFault::None) fault.kind = RunFault::Kind::Request;
+  fault.Request = tarvik::CheckRequest(request_);
+  if (fault.Request != RequestFault::None) fault.Type = RunFault::Kind::Request;
   return fault;
 }
 
@@ -26,25 +26,25 @@ RunFault RunFlow::CheckFace() const {
   RunFault fault;
   try {
     const std::shared_ptr<RealizedFont> font = Realize(FaceAt(request_, request_.SizeMin));
-    fault.path = font->Face().File;
-    fault.face = tarvik::CheckFace(*font, request_.SizeMin, request_.SizeMax,
+    fault.Path = font->Face().File;
+    fault.Face = tarvik::CheckFace(*font, request_.SizeMin, request_.SizeMax,
                                    request_.Font.PixelSizes ? 72 : request_.Dpi);
   } catch (const EngineError& error) {
-    fault.kind = RunFault::Kind::FaceUnopened;
-    fault.reason = error.what();
+    fault.Type = RunFault::Kind::FaceUnopened;
+    fault.Reason = error.what();
     return fault;
   }
-  if (fault.face) fault.kind = RunFault::Kind::Face;
+  if (fault.Face) fault.Type = RunFault::Kind::Face;
   return fault;
 }
 
 RunFault RunFlow::CheckFileNames() const {
   const FontSettings& settings = request_.Font;
   RunFault fault;
-  fault.face = tarvik::CheckFileNames(settings.Family, request_.SizeMax, settings.Bold, settings.Italic,
+  fault.Face = tarvik::CheckFileNames(settings.Family, request_.SizeMax, settings.Bold, settings.Italic,
                                       settings.Directory, settings.PixelSizes,
                                       request_.Unicode && settings.Ambiguous == AmbiguousWidth::Wide);
-  if (fault.face) fault.kind = RunFault::Kind::Face;
+  if (fault.Face) fault.Type = RunFault::Kind::Face;
   return fault;
 }
 
@@ -67,9 +67,9 @@ RunFault RunFlow::MakeDirectory() const {
   if (!ec && !fs::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
   if (!ec) return {};
   RunFault fault;
-  fault.kind = RunFault::Kind::DirectoryUnusable;
-  fault.path = dir;
-  fault.reason = ec.message();
+  fault.Type = RunFault::Kind::DirectoryUnusable;
+  fault.Path = dir;
+  fault.Reason = ec.message();
   return fault;
 }
 
@@ -79,14 +79,14 @@ RunFault RunFlow::LockDirectory() {
     lock_.emplace(request_.Font.Directory);
   } catch (const IoError& error) {
     lock_.reset();
-    fault.kind = RunFault::Kind::DirectoryUnusable;
-    fault.path = error.Path();
-    fault.reason = error.Reason();
+    fault.Type = RunFault::Kind::DirectoryUnusable;
+    fault.Path = error.Path();
+    fault.Reason = error.Reason();
     return fault;
   }
   if (!lock_->Held()) {
-    fault.kind = RunFault::Kind::DirectoryBusy;
-    fault.path = request_.Font.Directory;
+    fault.Type = RunFault::Kind::DirectoryBusy;
+    fault.Path = request_.Font.Directory;
   }
   return fault;
 }
@@ -95,11 +95,11 @@ RunFault RunFlow::TidyDirectory(const volatile std::sig_atomic_t* stop) {
   if (!DirectoryLocked()) return {};
   const std::string& dir = request_.Font.Directory;
   left_ = TidyLeftovers(dir, lock_->Descriptor(), stop);
-  if (left_.scriptFailures == 0) return {};
+  if (left_.ScriptFailures == 0) return {};
   RunFault fault;
-  fault.kind = RunFault::Kind::KeptScript;
-  fault.path = JoinPath(dir, kScriptName);
-  fault.reason = left_.scriptMessages;
+  fault.Type = RunFault::Kind::KeptScript;
+  fault.Path = JoinPath(dir, kScriptName);
+  fault.Reason = left_.ScriptMessages;
   return fault;
 }
 

@@ -30,12 +30,12 @@ struct RunFault {
     KeptScript,         // a join script an earlier run left (`path`) cannot be finished; `reason`
                         // is what the interpreter said
   };
-  Kind kind = Kind::None;
-  RequestFault request = RequestFault::None;
-  FaceFault face;
-  std::string path;
-  std::string reason;
-  explicit operator bool() const { return kind != Kind::None; }
+  Kind Type = Kind::None;
+  RequestFault Request = RequestFault::None;
+  FaceFault Face;
+  std::string Path;
+  std::string Reason;
+  explicit operator bool() const { return Type != Kind::None; }
 };
 
 // The kinds asked for whose fixed table the face lacks most of (CheckCoverage), Latin

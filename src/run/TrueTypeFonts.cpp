@@ -27,10 +27,10 @@ std::string TrueTypeFamilyName(const std::string& family, int pixels, bool wide)
 
 std::string PixelTrueType(const BdfFont& font, const std::string& family, bool bold, bool italic) {
   OpenTypeNames names;
-  names.family = TrueTypeFamilyName(family, font.pixelSize, font.IsWide());
-  names.bold = bold;
-  names.italic = italic;
-  names.version = TARVIK_VERSION;
+  names.Family = TrueTypeFamilyName(family, font.PixelSize, font.IsWide());
+  names.Bold = bold;
+  names.Italic = italic;
+  names.Version = TARVIK_VERSION;
   return MakePixelTrueType(font, names);
 }
 
@@ -39,7 +39,7 @@ std::vector<std::string> MakeTrueTypeFonts(const std::string& directory, const s
   std::vector<std::string> made(unicodeBdfNames.size());
   ForEachAtOnce(directory, unicodeBdfNames, [&](size_t i) {
     const BdfFont font = ReadBdfFont(JoinPath(directory, unicodeBdfNames[i]));
-    const std::string name = TrueTypeFileName(family, font.pixelSize, bold, italic, font.IsWide());
+    const std::string name = TrueTypeFileName(family, font.PixelSize, bold, italic, font.IsWide());
     WriteWholeFile(JoinPath(directory, name), PixelTrueType(font, family, bold, italic));
     made[i] = name;
   });

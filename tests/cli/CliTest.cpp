@@ -43,14 +43,14 @@ std::string Property(const std::string& bdf, const std::string& key) {
   const tarvik::BdfRecords font = tarvik::ParseBdfRecords(bdf, "font");
   const tarvik::BdfFont& h = font.Header;
   const std::map<std::string, std::string> values = {
-      {"FONT", h.name},
-      {"FAMILY_NAME", h.family},
-      {"WEIGHT_NAME", h.weight},
-      {"SLANT", h.slant},
-      {"ADD_STYLE_NAME", h.addStyle},
-      {"SPACING", h.spacing},
-      {"CHARSET_REGISTRY", h.registry},
-      {"PIXEL_SIZE", std::to_string(h.pixelSize)},
+      {"FONT", h.Name},
+      {"FAMILY_NAME", h.Family},
+      {"WEIGHT_NAME", h.Weight},
+      {"SLANT", h.Slant},
+      {"ADD_STYLE_NAME", h.AddStyle},
+      {"SPACING", h.Spacing},
+      {"CHARSET_REGISTRY", h.Registry},
+      {"PIXEL_SIZE", std::to_string(h.PixelSize)},
       {"POINT_SIZE", std::to_string(h.PointSize)},
       {"RESOLUTION_X", std::to_string(h.ResolutionX)},
       {"RESOLUTION_Y", std::to_string(h.ResolutionY)},
@@ -196,8 +196,8 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
             (std::vector<fs::path>{work / "Small12eb.bdf", work / "Small12ub.bdf"}));
   const std::string small = ReadFile(work / "Small12ub.bdf");
   std::vector<std::string> encodings;
-  for (const tarvik::BdfGlyph& glyph : tarvik::ParseBdfFont(small, "Small12ub.bdf").glyphs)
-    encodings.push_back(std::to_string(glyph.code));
+  for (const tarvik::BdfGlyph& glyph : tarvik::ParseBdfFont(small, "Small12ub.bdf").Glyphs)
+    encodings.push_back(std::to_string(glyph.Code));
   EXPECT_EQ(encodings,
             (std::vector<std::string>{"32", "65", "66", "67", "44033", "46624", "48169", "54616"}));
   EXPECT_EQ(Property(small, "CHARS"), "8");
@@ -242,7 +242,7 @@ TEST_F(CliTest, UnicodeFontAloneAndLimitedToAText) {
 // The encodings of a BDF font, in the file's order.
 std::vector<uint32_t> Encodings(const fs::path& font) {
   std::vector<uint32_t> codes;
-  for (const tarvik::BdfGlyph& glyph : tarvik::ReadBdfFont(font.string()).glyphs) codes.push_back(glyph.code);
+  for (const tarvik::BdfGlyph& glyph : tarvik::ReadBdfFont(font.string()).Glyphs) codes.push_back(glyph.Code);
   return codes;
 }
 

@@ -12,21 +12,21 @@ ParseResult Parse(std::vector<std::string> args) { return ParseOptions(args); }
 
 TEST(OptionsTest, DefaultsAreTheWindowsStartState) {
   const ParseResult r = Parse({});
-  ASSERT_TRUE(r.ok()) << r.error;
-  const Options& o = r.options;
-  EXPECT_EQ(o.action, Options::Action::Run);
-  EXPECT_EQ(o.face, "굴림");
-  EXPECT_FALSE(o.faceGiven);
-  EXPECT_FALSE(o.bold || o.italic || o.hangul || o.controlCodes || o.quiet);
-  EXPECT_TRUE(o.latin);
-  EXPECT_EQ(o.sizeMin, 9);
-  EXPECT_EQ(o.sizeMax, 19);
-  EXPECT_EQ(o.encoding, 0);
-  EXPECT_FALSE(o.name.has_value());
-  EXPECT_EQ(o.outputDir, ".");
-  EXPECT_EQ(o.dpi, 96);
-  EXPECT_EQ(o.hinting, tarvik::HintingMode::Font);
-  EXPECT_EQ(o.jobs, 0);  // one thread per core
+  ASSERT_TRUE(r.ok()) << r.Error;
+  const Options& o = r.Parsed;
+  EXPECT_EQ(o.Asked, Options::Action::Run);
+  EXPECT_EQ(o.Face, "굴림");
+  EXPECT_FALSE(o.FaceGiven);
+  EXPECT_FALSE(o.Bold || o.Italic || o.Hangul || o.ControlCodes || o.Quiet);
+  EXPECT_TRUE(o.Latin);
+  EXPECT_EQ(o.SizeMin, 9);
+  EXPECT_EQ(o.SizeMax, 19);
+  EXPECT_EQ(o.Encoding, 0);
+  EXPECT_FALSE(o.Name.has_value());
+  EXPECT_EQ(o.OutputDir, ".");
+  EXPECT_EQ(o.Dpi, 96);
+  EXPECT_EQ(o.Hinting, tarvik::HintingMode::Font);
+  EXPECT_EQ(o.Jobs, 0);  // one thread per core
 }
 
 TEST(OptionsTest, SpellingsOfEveryOption) {
@@ -35,80 +35,80 @@ TEST(OptionsTest, SpellingsOfEveryOption) {
     std::function<bool(const Options&)> holds;
   };
   const Case cases[] = {
-      {{"-f", "DejaVu Sans"}, [](const Options& o) { return o.face == "DejaVu Sans" && o.faceGiven; }},
-      {{"--face=/x/y.ttf"}, [](const Options& o) { return o.face == "/x/y.ttf"; }},
-      {{"-b"}, [](const Options& o) { return o.bold && !o.italic; }},
-      {{"--italic"}, [](const Options& o) { return o.italic && !o.bold; }},
-      {{"-bi"}, [](const Options& o) { return o.bold && o.italic; }},
-      {{"-s", "12"}, [](const Options& o) { return o.sizeMin == 12 && o.sizeMax == 12; }},
-      {{"-s8-72"}, [](const Options& o) { return o.sizeMin == 8 && o.sizeMax == 72; }},
-      {{"--sizes=10-11"}, [](const Options& o) { return o.sizeMin == 10 && o.sizeMax == 11; }},
-      {{"-bs", "14"}, [](const Options& o) { return o.bold && o.sizeMin == 14; }},
-      {{"-s", "9", "-s", "10"}, [](const Options& o) { return o.sizeMin == 10; }},  // the last one counts
+      {{"-f", "DejaVu Sans"}, [](const Options& o) { return o.Face == "DejaVu Sans" && o.FaceGiven; }},
+      {{"--face=/x/y.ttf"}, [](const Options& o) { return o.Face == "/x/y.ttf"; }},
+      {{"-b"}, [](const Options& o) { return o.Bold && !o.Italic; }},
+      {{"--italic"}, [](const Options& o) { return o.Italic && !o.Bold; }},
+      {{"-bi"}, [](const Options& o) { return o.Bold && o.Italic; }},
+      {{"-s", "12"}, [](const Options& o) { return o.SizeMin == 12 && o.SizeMax == 12; }},
+      {{"-s8-72"}, [](const Options& o) { return o.SizeMin == 8 && o.SizeMax == 72; }},
+      {{"--sizes=10-11"}, [](const Options& o) { return o.SizeMin == 10 && o.SizeMax == 11; }},
+      {{"-bs", "14"}, [](const Options& o) { return o.Bold && o.SizeMin == 14; }},
+      {{"-s", "9", "-s", "10"}, [](const Options& o) { return o.SizeMin == 10; }},  // the last one counts
       // Heights pick the point size they round to: 14 px is 10.5 pt, so 11.
-      {{"-p", "14-20"}, [](const Options& o) { return o.sizeMin == 11 && o.sizeMax == 15; }},
-      {{"--pixels", "11-96"}, [](const Options& o) { return o.sizeMin == 8 && o.sizeMax == 72; }},
-      {{"--dpi", "72", "-p", "20"}, [](const Options& o) { return o.sizeMin == 20 && o.dpi == 72; }},
-      {{"-p", "20", "--dpi", "72"}, [](const Options& o) { return o.sizeMin == 20; }},  // order-free
+      {{"-p", "14-20"}, [](const Options& o) { return o.SizeMin == 11 && o.SizeMax == 15; }},
+      {{"--pixels", "11-96"}, [](const Options& o) { return o.SizeMin == 8 && o.SizeMax == 72; }},
+      {{"--dpi", "72", "-p", "20"}, [](const Options& o) { return o.SizeMin == 20 && o.Dpi == 72; }},
+      {{"-p", "20", "--dpi", "72"}, [](const Options& o) { return o.SizeMin == 20; }},  // order-free
       // Pixel sizes are themselves the sizes, whatever they would round to; a point is a pixel.
       {{"--pixel-sizes", "9-30"},
-       [](const Options& o) { return o.pixelSizes && o.sizeMin == 9 && o.sizeMax == 30 && o.dpi == 72; }},
+       [](const Options& o) { return o.PixelSizes && o.SizeMin == 9 && o.SizeMax == 30 && o.Dpi == 72; }},
       {{"--pixel-sizes=14"},
-       [](const Options& o) { return o.pixelSizes && o.sizeMin == 14 && o.sizeMax == 14; }},
-      {{"--pixel-sizes", "6-96"}, [](const Options& o) { return o.sizeMin == 6 && o.sizeMax == 96; }},
-      {{"-p", "14"}, [](const Options& o) { return !o.pixelSizes; }},
-      {{"--jobs", "1"}, [](const Options& o) { return o.jobs == 1; }},
-      {{"-qj3"}, [](const Options& o) { return o.quiet && o.jobs == 3; }},
-      {{"--no-latin", "--hangul"}, [](const Options& o) { return !o.latin && o.hangul; }},
-      {{"--no-latin", "--latin"}, [](const Options& o) { return o.latin && !o.hangul; }},
-      {{"--no-latin", "--unicode"}, [](const Options& o) { return !o.latin && !o.hangul && o.unicode; }},
+       [](const Options& o) { return o.PixelSizes && o.SizeMin == 14 && o.SizeMax == 14; }},
+      {{"--pixel-sizes", "6-96"}, [](const Options& o) { return o.SizeMin == 6 && o.SizeMax == 96; }},
+      {{"-p", "14"}, [](const Options& o) { return !o.PixelSizes; }},
+      {{"--jobs", "1"}, [](const Options& o) { return o.Jobs == 1; }},
+      {{"-qj3"}, [](const Options& o) { return o.Quiet && o.Jobs == 3; }},
+      {{"--no-latin", "--hangul"}, [](const Options& o) { return !o.Latin && o.Hangul; }},
+      {{"--no-latin", "--latin"}, [](const Options& o) { return o.Latin && !o.Hangul; }},
+      {{"--no-latin", "--unicode"}, [](const Options& o) { return !o.Latin && !o.Hangul && o.Unicode; }},
       {{"--unicode", "--chars", "t.txt"},
-       [](const Options& o) { return o.unicode && o.chars == std::vector<std::string>{"t.txt"}; }},
+       [](const Options& o) { return o.Unicode && o.Chars == std::vector<std::string>{"t.txt"}; }},
       {{"--unicode", "--chars", "jamo", "--chars=t.txt", "--chars", "jamo"},
        [](const Options& o) {
-         return o.chars == std::vector<std::string>{"jamo", "t.txt", "jamo"};
+         return o.Chars == std::vector<std::string>{"jamo", "t.txt", "jamo"};
        }},
-      {{"--ttf"}, [](const Options& o) { return o.ttf && o.unicode && o.latin && !o.otb; }},
-      {{"--ttf", "--chars", "ascii"}, [](const Options& o) { return o.ttf && o.chars.size() == 1; }},
+      {{"--ttf"}, [](const Options& o) { return o.Ttf && o.Unicode && o.Latin && !o.Otb; }},
+      {{"--ttf", "--chars", "ascii"}, [](const Options& o) { return o.Ttf && o.Chars.size() == 1; }},
       {{"--unicode", "--latin-face", "DejaVu Sans Mono", "--ambiguous", "wide", "--box-drawing=face"},
        [](const Options& o) {
-         return o.latinFace == "DejaVu Sans Mono" && o.ambiguous == tarvik::AmbiguousWidth::Wide &&
-                o.boxDrawing == tarvik::LineGlyphSource::Face;
+         return o.LatinFace == "DejaVu Sans Mono" && o.Ambiguous == tarvik::AmbiguousWidth::Wide &&
+                o.BoxDrawing == tarvik::LineGlyphSource::Face;
        }},
-      {{"--embedded-bitmaps", "ignore"}, [](const Options& o) { return !o.embeddedBitmaps; }},
-      {{"--embedded-bitmaps=use"}, [](const Options& o) { return o.embeddedBitmaps; }},
+      {{"--embedded-bitmaps", "ignore"}, [](const Options& o) { return !o.EmbeddedBitmaps; }},
+      {{"--embedded-bitmaps=use"}, [](const Options& o) { return o.EmbeddedBitmaps; }},
       {{"--unicode", "--fallback-face", "DejaVu Sans", "--fallback-face=PowerlineSymbols"},
        [](const Options& o) {
-         return o.fallbackFaces == std::vector<std::string>{"DejaVu Sans", "PowerlineSymbols"};
+         return o.FallbackFaces == std::vector<std::string>{"DejaVu Sans", "PowerlineSymbols"};
        }},
       {{"--unicode", "--ambiguous=narrow", "--box-drawing", "drawn"},
        [](const Options& o) {
-         return !o.latinFace && o.ambiguous == tarvik::AmbiguousWidth::Narrow &&
-                o.boxDrawing == tarvik::LineGlyphSource::Drawn;
+         return !o.LatinFace && o.Ambiguous == tarvik::AmbiguousWidth::Narrow &&
+                o.BoxDrawing == tarvik::LineGlyphSource::Drawn;
        }},
-      {{"--control-codes"}, [](const Options& o) { return o.controlCodes; }},
-      {{"--encoding", "1"}, [](const Options& o) { return o.encoding == 1; }},
-      {{"--encoding=0"}, [](const Options& o) { return o.encoding == 0; }},
-      {{"--hinting", "auto"}, [](const Options& o) { return o.hinting == tarvik::HintingMode::Auto; }},
-      {{"--hinting=none"}, [](const Options& o) { return o.hinting == tarvik::HintingMode::None; }},
-      {{"--hinting", "font"}, [](const Options& o) { return o.hinting == tarvik::HintingMode::Font; }},
-      {{"-n", "Foo9"}, [](const Options& o) { return o.name == "Foo9"; }},
-      {{"-o", "out dir"}, [](const Options& o) { return o.outputDir == "out dir"; }},
-      {{"-qo", "d"}, [](const Options& o) { return o.quiet && o.outputDir == "d"; }},
-      {{"-q", "--"}, [](const Options& o) { return o.quiet; }},
+      {{"--control-codes"}, [](const Options& o) { return o.ControlCodes; }},
+      {{"--encoding", "1"}, [](const Options& o) { return o.Encoding == 1; }},
+      {{"--encoding=0"}, [](const Options& o) { return o.Encoding == 0; }},
+      {{"--hinting", "auto"}, [](const Options& o) { return o.Hinting == tarvik::HintingMode::Auto; }},
+      {{"--hinting=none"}, [](const Options& o) { return o.Hinting == tarvik::HintingMode::None; }},
+      {{"--hinting", "font"}, [](const Options& o) { return o.Hinting == tarvik::HintingMode::Font; }},
+      {{"-n", "Foo9"}, [](const Options& o) { return o.Name == "Foo9"; }},
+      {{"-o", "out dir"}, [](const Options& o) { return o.OutputDir == "out dir"; }},
+      {{"-qo", "d"}, [](const Options& o) { return o.Quiet && o.OutputDir == "d"; }},
+      {{"-q", "--"}, [](const Options& o) { return o.Quiet; }},
   };
   for (const Case& c : cases) {
     const ParseResult r = Parse(c.args);
-    ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
-    EXPECT_TRUE(c.holds(r.options)) << c.args[0];
+    ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.Error;
+    EXPECT_TRUE(c.holds(r.Parsed)) << c.args[0];
   }
 }
 
 TEST(OptionsTest, HelpAndVersionStopTheParse) {
-  EXPECT_EQ(Parse({"-h"}).options.action, Options::Action::Help);
-  EXPECT_EQ(Parse({"--help", "--bogus"}).options.action, Options::Action::Help);
-  EXPECT_EQ(Parse({"-V"}).options.action, Options::Action::Version);
-  EXPECT_EQ(Parse({"-s", "99", "--version"}).error, "");  // a range is checked only for a run
+  EXPECT_EQ(Parse({"-h"}).Parsed.Asked, Options::Action::Help);
+  EXPECT_EQ(Parse({"--help", "--bogus"}).Parsed.Asked, Options::Action::Help);
+  EXPECT_EQ(Parse({"-V"}).Parsed.Asked, Options::Action::Version);
+  EXPECT_EQ(Parse({"-s", "99", "--version"}).Error, "");  // a range is checked only for a run
   EXPECT_FALSE(Parse({"--bogus", "--help"}).ok());        // in order: the error comes first
 }
 
@@ -168,8 +168,8 @@ TEST(OptionsTest, UsageErrorsSayWhy) {
   };
   for (const Case& c : cases) {
     const ParseResult r = Parse(c.args);
-    EXPECT_NE(r.error.find(c.reason), std::string::npos)
-        << "args " << c.args[0] << (c.args.size() > 1 ? " " + c.args[1] : "") << " gave: " << r.error;
+    EXPECT_NE(r.Error.find(c.reason), std::string::npos)
+        << "args " << c.args[0] << (c.args.size() > 1 ? " " + c.args[1] : "") << " gave: " << r.Error;
   }
 }
 

@@ -306,7 +306,7 @@ TEST_F(SafeOutputTest, AFaceTallerThanTheCanvasIsWrittenAtEverySize) {
   // The whole font, to ENDFONT, as the program's BDF reader reads it.
   const std::string text = ReadFile(out / "Tall40e.bdf");
   const tarvik::BdfRecords font = tarvik::ParseBdfRecords(text, "Tall40e.bdf");
-  EXPECT_EQ(font.Header.ascent, 12 * 53);  // twelve ems of 53 pixels
+  EXPECT_EQ(font.Header.Ascent, 12 * 53);  // twelve ems of 53 pixels
   EXPECT_EQ(font.Records.size(), 96u);
   EXPECT_EQ(font.Chars, 96);
 }

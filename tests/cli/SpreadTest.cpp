@@ -126,9 +126,9 @@ struct BdfFont {
 BdfFont ReadBdf(const fs::path& file) {
   const std::string text = testsupport::ReadFile(file);
   tarvik::BdfFont parsed = tarvik::ParseBdfFont(text, file.string());
-  std::vector<tarvik::BdfGlyph> glyphs = std::move(parsed.glyphs);
-  parsed.glyphs.clear();
-  std::string name = parsed.name;
+  std::vector<tarvik::BdfGlyph> glyphs = std::move(parsed.Glyphs);
+  parsed.Glyphs.clear();
+  std::string name = parsed.Name;
   return {std::move(name), std::move(parsed), std::move(glyphs)};
 }
 
@@ -222,25 +222,25 @@ TEST_F(SpreadTest, HeadersSayWhatTheGlyphsHold) {
     const BdfFont font = ReadBdf(w.file);
     ASSERT_FALSE(font.records.empty());
     const auto [fw, fh, fx, fy] = font.header.BoundingBox;
-    const int ascent = font.header.ascent, descent = font.header.descent;
+    const int ascent = font.header.Ascent, descent = font.header.Descent;
     int64_t sum = 0;
-    int narrowest = font.records[0].advance, widest = narrowest;
+    int narrowest = font.records[0].Advance, widest = narrowest;
     bool inCells = true, tight = false;
     for (const auto& r : font.records) {
-      const int bw = r.width, bh = r.height, bx = r.xOff, by = r.yOff;
-      sum += r.advance;
-      narrowest = std::min(narrowest, r.advance);
-      widest = std::max(widest, r.advance);
+      const int bw = r.Width, bh = r.Height, bx = r.XOff, by = r.YOff;
+      sum += r.Advance;
+      narrowest = std::min(narrowest, r.Advance);
+      widest = std::max(widest, r.Advance);
       if (bw == 0 || bh == 0) continue;
       EXPECT_TRUE(bx >= fx && bx + bw <= fx + fw && by >= fy && by + bh <= fy + fh)
-          << static_cast<uint32_t>(r.code) << " BBX " << bw << " " << bh << " " << bx << " " << by;
+          << static_cast<uint32_t>(r.Code) << " BBX " << bw << " " << bh << " " << bx << " " << by;
       tight = tight || bx == fx;
-      inCells = inCells && bx >= 0 && bx + bw <= r.advance && by >= -descent && by + bh <= ascent;
+      inCells = inCells && bx >= 0 && bx + bw <= r.Advance && by >= -descent && by + bh <= ascent;
     }
     EXPECT_TRUE(tight) << "the box's left edge is some glyph's";
     const auto fields = Fields(font.name);
     ASSERT_EQ(fields.size(), 14u) << font.name;
-    EXPECT_EQ(fields[6], std::to_string(font.header.pixelSize));
+    EXPECT_EQ(fields[6], std::to_string(font.header.PixelSize));
     EXPECT_EQ(fields[6], std::to_string(w.run.pixels));
     const int64_t n = static_cast<int64_t>(font.records.size());
     EXPECT_EQ(fields[11], std::to_string(font.header.AverageWidth));
@@ -250,7 +250,7 @@ TEST_F(SpreadTest, HeadersSayWhatTheGlyphsHold) {
                                 : narrowest == widest                                         ? "m"
                                                                                               : "p";
     EXPECT_EQ(fields[10], spacing);
-    EXPECT_EQ(font.header.spacing, spacing);
+    EXPECT_EQ(font.header.Spacing, spacing);
   }
 }
 

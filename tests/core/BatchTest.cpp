@@ -65,16 +65,16 @@ TEST(BatchLines, WhatARunWritesReadsBackAsTheSameCommands) {
       text,
       "D:\r\ncd D:\\fonts\r\ncopy f9e_head.part+f9e_body.part f9e.bdf\r\ndel f9e_head.part\r\ndel a.bat\r\n");
   ASSERT_EQ(SplitBatchScript(text), lines);
-  EXPECT_EQ(ParseBatchLine(lines[0]).command, Command::Drive);
-  EXPECT_EQ(ParseBatchLine(lines[1]).command, Command::Cd);
-  EXPECT_EQ(ParseBatchLine(lines[1]).directory, "D:\\fonts");
-  EXPECT_EQ(ParseBatchLine(BatchScriptHead("D:")[1]).directory, "\\");
+  EXPECT_EQ(ParseBatchLine(lines[0]).Kind, Command::Drive);
+  EXPECT_EQ(ParseBatchLine(lines[1]).Kind, Command::Cd);
+  EXPECT_EQ(ParseBatchLine(lines[1]).Directory, "D:\\fonts");
+  EXPECT_EQ(ParseBatchLine(BatchScriptHead("D:")[1]).Directory, "\\");
   const BatchLine copy = ParseBatchLine(lines[2]);
-  EXPECT_EQ(copy.command, Command::Copy);
-  EXPECT_EQ(copy.files, (std::vector<std::string>{"f9e_head.part", "f9e_body.part", "f9e.bdf"}));
+  EXPECT_EQ(copy.Kind, Command::Copy);
+  EXPECT_EQ(copy.Files, (std::vector<std::string>{"f9e_head.part", "f9e_body.part", "f9e.bdf"}));
   const BatchLine del = ParseBatchLine(lines[3]);
-  EXPECT_EQ(del.command, Command::Del);
-  EXPECT_EQ(del.files, std::vector<std::string>{"f9e_head.part"});
+  EXPECT_EQ(del.Kind, Command::Del);
+  EXPECT_EQ(del.Files, std::vector<std::string>{"f9e_head.part"});
 }
 
 TEST(BatchLines, LinesOfOtherShapesAreToldApart) {
@@ -97,8 +97,8 @@ TEST(BatchLines, LinesOfOtherShapesAreToldApart) {
   };
   for (const auto& [line, command] : cases) {
     const BatchLine read = ParseBatchLine(line);
-    EXPECT_EQ(read.command, command) << line;
-    EXPECT_TRUE(read.files.empty()) << line;  // operands only of a well-formed copy or del
+    EXPECT_EQ(read.Kind, command) << line;
+    EXPECT_TRUE(read.Files.empty()) << line;  // operands only of a well-formed copy or del
   }
   // Line ends: LF or CR LF; an empty line stays, nothing follows the last line end.
   EXPECT_EQ(SplitBatchScript("a\r\nb\n\r\n\nc"), (std::vector<std::string>{"a", "b", "", "", "c"}));

@@ -37,31 +37,31 @@ TEST(BdfFontTest, ReadsThePropertiesAndEveryEncodedGlyph) {
       "STARTCHAR unencoded\nENCODING -1\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"
       "STARTCHAR b\nENCODING 128512\nDWIDTH 12 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\nENDFONT\n";
   const BdfFont font = ParseBdfFont(text, "t.bdf");
-  EXPECT_EQ(font.name, "-tvk-Tvk-bold-i-normal-wide-10-100-72-72-c-50-iso10646-1");
-  EXPECT_EQ(font.family, "Tvk \"Q\"");
-  EXPECT_EQ(font.pixelSize, 10);
-  EXPECT_EQ(font.ascent, 8);
-  EXPECT_EQ(font.descent, 2);
+  EXPECT_EQ(font.Name, "-tvk-Tvk-bold-i-normal-wide-10-100-72-72-c-50-iso10646-1");
+  EXPECT_EQ(font.Family, "Tvk \"Q\"");
+  EXPECT_EQ(font.PixelSize, 10);
+  EXPECT_EQ(font.Ascent, 8);
+  EXPECT_EQ(font.Descent, 2);
   EXPECT_TRUE(font.IsUnicode());
   EXPECT_TRUE(font.IsCellFont());
   EXPECT_TRUE(font.IsWide());
-  ASSERT_EQ(font.glyphs.size(), 2u);  // the unencoded glyph is left out
-  const tarvik::BdfGlyph& a = font.glyphs[0];
-  EXPECT_EQ(a.code, U'A');
-  EXPECT_EQ(a.advance, 6);
-  EXPECT_EQ(std::make_tuple(a.width, a.height, a.xOff, a.yOff), std::make_tuple(3, 2, -1, -2));
+  ASSERT_EQ(font.Glyphs.size(), 2u);  // the unencoded glyph is left out
+  const tarvik::BdfGlyph& a = font.Glyphs[0];
+  EXPECT_EQ(a.Code, U'A');
+  EXPECT_EQ(a.Advance, 6);
+  EXPECT_EQ(std::make_tuple(a.Width, a.Height, a.XOff, a.YOff), std::make_tuple(3, 2, -1, -2));
   // Pixels past the box's width are paper, whatever the row says.
-  EXPECT_EQ(a.rows, (std::vector<uint8_t>{0xE0, 0xA0}));
+  EXPECT_EQ(a.Rows, (std::vector<uint8_t>{0xE0, 0xA0}));
   EXPECT_TRUE(a.Ink(1, 1) == false && a.Ink(2, 1) && a.HasInk());
-  EXPECT_EQ(font.glyphs[1].code, U'\U0001F600');
-  EXPECT_FALSE(font.glyphs[1].HasInk());
+  EXPECT_EQ(font.Glyphs[1].Code, U'\U0001F600');
+  EXPECT_FALSE(font.Glyphs[1].HasInk());
   // The header alone.
-  EXPECT_TRUE(ParseBdfFont(kHeader, "t.bdf", false).glyphs.empty());
+  EXPECT_TRUE(ParseBdfFont(kHeader, "t.bdf", false).Glyphs.empty());
   // The last code point of plane 16 is a code like any other.
   const BdfFont last = ParseBdfFont(
       std::string(kHeader) + "STARTCHAR z\nENCODING 1114111\nBBX 0 0 0 0\nENDCHAR\nENDFONT\n", "t.bdf");
-  ASSERT_EQ(last.glyphs.size(), 1u);
-  EXPECT_EQ(last.glyphs[0].code, U'\U0010FFFF');
+  ASSERT_EQ(last.Glyphs.size(), 1u);
+  EXPECT_EQ(last.Glyphs[0].Code, U'\U0010FFFF');
 }
 
 TEST(BdfFontTest, NamesTheFileTheLineAndTheFault) {
@@ -102,8 +102,8 @@ TEST(BdfFontTest, RecordsAreReadWithTheirNamesAndTexts) {
   ASSERT_EQ(read.Records.size(), 2u);
   EXPECT_EQ(read.Records[0].Name, "a");
   EXPECT_TRUE(read.Records[0].Encoded);
-  EXPECT_EQ(read.Records[0].Glyph.code, U'A');
-  EXPECT_EQ(read.Records[0].Glyph.rows, std::vector<uint8_t>{0xE0});
+  EXPECT_EQ(read.Records[0].Glyph.Code, U'A');
+  EXPECT_EQ(read.Records[0].Glyph.Rows, std::vector<uint8_t>{0xE0});
   EXPECT_EQ(read.Records[0].Text, a);
   EXPECT_EQ(read.Records[1].Name, "");
   EXPECT_FALSE(read.Records[1].Encoded);
@@ -115,10 +115,10 @@ TEST(BdfFontTest, RecordsAreReadWithTheirNamesAndTexts) {
 // record is refused.
 TEST(BdfFontTest, OneRecordReadsBackAsTheWrittenGlyph) {
   tarvik::BdfGlyph glyph;
-  glyph.code = U'\uAC00';
-  glyph.advance = 16, glyph.SWidth = 1000;
-  glyph.width = 10, glyph.height = 2, glyph.xOff = -1, glyph.yOff = -3;
-  glyph.rows = {0x80, 0x40, 0x01, 0xC0};
+  glyph.Code = U'\uAC00';
+  glyph.Advance = 16, glyph.SWidth = 1000;
+  glyph.Width = 10, glyph.Height = 2, glyph.XOff = -1, glyph.YOff = -3;
+  glyph.Rows = {0x80, 0x40, 0x01, 0xC0};
   const std::string record = tarvik::GlyphRecordText(glyph, tarvik::kShortGlyphNames);
   const tarvik::BdfRecord read = tarvik::ParseBdfRecord(record, "record");
   EXPECT_TRUE(read.Glyph == glyph);
@@ -167,15 +167,15 @@ TEST(BdfWriterTest, RowsHoldEveryByteAndReadBack) {
   BdfFont font = ParseBdfFont(kHeader, "t.bdf", false);
   for (int32_t bytes = 1; bytes <= 9; ++bytes) {
     tarvik::BdfGlyph glyph;
-    glyph.code = static_cast<char32_t>(0x4E00 + bytes);
-    glyph.advance = glyph.SWidth = bytes;
-    glyph.width = bytes * 8 - 3, glyph.height = 256 / bytes + 1;
+    glyph.Code = static_cast<char32_t>(0x4E00 + bytes);
+    glyph.Advance = glyph.SWidth = bytes;
+    glyph.Width = bytes * 8 - 3, glyph.Height = 256 / bytes + 1;
     std::string expected;
-    for (int32_t r = 0; r < glyph.height; ++r) {
+    for (int32_t r = 0; r < glyph.Height; ++r) {
       for (int32_t b = 0; b < bytes; ++b) {
         auto v = static_cast<uint8_t>((r * bytes + b) * 37);
         if (b == bytes - 1) v &= 0xF8;  // the pixels past the width are paper
-        glyph.rows.push_back(v);
+        glyph.Rows.push_back(v);
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02X", v);
         expected += digits;
@@ -185,15 +185,15 @@ TEST(BdfWriterTest, RowsHoldEveryByteAndReadBack) {
     const std::string record = tarvik::GlyphRecordText(glyph, tarvik::kShortGlyphNames);
     const size_t at = record.find("BITMAP\n") + 7;
     EXPECT_EQ(record.substr(at, record.size() - at), expected + "ENDCHAR") << bytes;
-    font.glyphs.push_back(glyph);
+    font.Glyphs.push_back(glyph);
   }
   // Rows of paper above, between and below the ink, and a glyph of paper alone.
   for (const std::vector<uint8_t>& rows : {std::vector<uint8_t>{0, 0, 0x80, 0, 0x01, 0, 0},
                                            std::vector<uint8_t>{0x10, 0, 0}, std::vector<uint8_t>{0, 0}}) {
     tarvik::BdfGlyph glyph;
-    glyph.code = static_cast<char32_t>(0x3000 + rows.size());
-    glyph.width = 8, glyph.height = static_cast<int32_t>(rows.size());
-    glyph.rows = rows;
+    glyph.Code = static_cast<char32_t>(0x3000 + rows.size());
+    glyph.Width = 8, glyph.Height = static_cast<int32_t>(rows.size());
+    glyph.Rows = rows;
     std::string expected;
     for (const uint8_t v : rows) {
       char digits[4];
@@ -202,12 +202,12 @@ TEST(BdfWriterTest, RowsHoldEveryByteAndReadBack) {
     }
     const std::string record = tarvik::GlyphRecordText(glyph, tarvik::kShortGlyphNames);
     EXPECT_EQ(record.substr(record.find("BITMAP\n") + 7), expected + "ENDCHAR");
-    font.glyphs.push_back(glyph);
+    font.Glyphs.push_back(glyph);
   }
   font.Foundry = "T";
   font.PointSize = 100, font.ResolutionX = font.ResolutionY = 72, font.AverageWidth = 50;
   font.DefaultChar = 32, font.BoundingBox = {5, 10, -1, -2};
-  font.copyright = "(c) \"T\"";
+  font.Copyright = "(c) \"T\"";
   const std::string text = tarvik::BdfText(font, tarvik::kShortGlyphNames);
   EXPECT_NE(text.find("STARTPROPERTIES 18\n"), std::string::npos);
   EXPECT_NE(text.find("\nCOPYRIGHT \"(c) \"\"T\"\"\"\n"), std::string::npos);

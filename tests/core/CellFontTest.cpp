@@ -58,8 +58,8 @@ CellBdf Parse(const std::string& text) {
   for (tarvik::BdfRecord& r : read.Records) {
     EXPECT_TRUE(r.Encoded) << r.Name;
     tarvik::BdfGlyph& g = r.Glyph;
-    font.order.push_back(g.code);
-    font.glyphs[g.code] = Record{g.advance, g.width, g.height, g.xOff, g.yOff, std::move(g.rows)};
+    font.order.push_back(g.Code);
+    font.glyphs[g.Code] = Record{g.Advance, g.Width, g.Height, g.XOff, g.YOff, std::move(g.Rows)};
   }
   return font;
 }
@@ -193,21 +193,21 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
     SCOPED_TRACE("size " + std::to_string(size));
     const Written written = Write(c, size);
     const CellBdf& f = written.font;
-    const int w = written.plan.cell.Width;
-    const int ascent = f.header.ascent, descent = f.header.descent;
+    const int w = written.plan.Cell.Width;
+    const int ascent = f.header.Ascent, descent = f.header.Descent;
     const int height = ascent + descent;
 
-    EXPECT_EQ(f.header.spacing, "c");
+    EXPECT_EQ(f.header.Spacing, "c");
     EXPECT_EQ(f.header.AverageWidth, 10 * w);
     // SIZE is written of PIXEL_SIZE and the resolutions.
-    EXPECT_EQ(f.header.pixelSize, height);
+    EXPECT_EQ(f.header.PixelSize, height);
     EXPECT_EQ(f.header.PointSize, 10 * height);
     EXPECT_EQ(f.header.ResolutionX, 72);
     EXPECT_EQ(f.header.ResolutionY, 72);
     EXPECT_EQ(f.chars, static_cast<int>(f.order.size()));
     const std::string addStyle = c.ambiguous == AmbiguousWidth::Wide ? "wide" : "";
-    EXPECT_EQ(f.header.addStyle, addStyle);
-    EXPECT_EQ(f.header.name, "-MS Windows-Cell-medium-r-normal-" + addStyle + "-" + std::to_string(height) +
+    EXPECT_EQ(f.header.AddStyle, addStyle);
+    EXPECT_EQ(f.header.Name, "-MS Windows-Cell-medium-r-normal-" + addStyle + "-" + std::to_string(height) +
                                  "-" + std::to_string(10 * height) + "-72-72-c-" + std::to_string(10 * w) +
                                  "-iso10646-1");
     EXPECT_EQ(written.file.filename(),
@@ -230,8 +230,8 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
     // What a terminal needs whatever the faces: ASCII, Hangul in two columns, every line glyph.
     for (const char32_t code : {U' ', U'A', U'~', U'가', U'힣', U'\u2500', U'\u259F', U'\u2800', U'\u28FF'})
       EXPECT_TRUE(f.glyphs.count(code)) << Hex(code);
-    EXPECT_EQ(written.counts.line, 416);
-    EXPECT_EQ(written.counts.latin + written.counts.main + written.counts.line,
+    EXPECT_EQ(written.counts.Line, 416);
+    EXPECT_EQ(written.counts.Latin + written.counts.Main + written.counts.Line,
               static_cast<int>(f.order.size()));
     if (size == 12) {
       const auto pcf = RunCommand("bdftopcf -o " + (dir / "x.pcf").string() + " " + written.file.string());
@@ -242,10 +242,10 @@ TEST_P(EveryGlyphTest, TakesItsTerminalColumnsWithItsInkInside) {
       EXPECT_EQ(said, "");
     }
     std::cout << "[ counts   ] " << c.name << " " << size << " pt: cell " << w << "x" << height
-              << ", Latin face " << written.counts.latin << ", main face " << written.counts.main
-              << ", line glyphs " << written.counts.line << ", left out (no fitting design) "
-              << written.counts.noFittingDesign.size() << ", no terminal width "
-              << written.counts.noWidth.size() << ", cut " << written.counts.cut << "\n";
+              << ", Latin face " << written.counts.Latin << ", main face " << written.counts.Main
+              << ", line glyphs " << written.counts.Line << ", left out (no fitting design) "
+              << written.counts.NoFittingDesign.size() << ", no terminal width "
+              << written.counts.NoWidth.size() << ", cut " << written.counts.Cut << "\n";
   }
 }
 
@@ -260,8 +260,8 @@ TEST_F(CellFontTest, EachCharacterComesFromTheFaceThatHasItInItsColumns) {
     GTEST_SKIP() << "faces not installed";
   const Written paired = Write(kCases[2], 12);
   const Written mono = Write({"DejaVuMono", "DejaVu Sans Mono", nullptr, AmbiguousWidth::Narrow}, 12);
-  const int w = paired.plan.cell.Width;
-  EXPECT_EQ(w, mono.plan.cell.Width);
+  const int w = paired.plan.Cell.Width;
+  EXPECT_EQ(w, mono.plan.Cell.Width);
   // DejaVu Sans Mono has these in one column: the same ink as in the font of that face alone.
   for (const char32_t code : {U'A', U'é', U'ж', U'→', U'°'}) {
     ASSERT_TRUE(paired.font.glyphs.count(code)) << Hex(code);
@@ -276,9 +276,9 @@ TEST_F(CellFontTest, EachCharacterComesFromTheFaceThatHasItInItsColumns) {
 
   const Written narrow = Write(kCases[0], 12), wide = Write(kCases[1], 12);
   EXPECT_FALSE(narrow.font.glyphs.count(U'→'));
-  EXPECT_GT(narrow.counts.noFittingDesign.size(), 0u);
+  EXPECT_GT(narrow.counts.NoFittingDesign.size(), 0u);
   ASSERT_TRUE(wide.font.glyphs.count(U'→'));
-  EXPECT_EQ(wide.font.glyphs.at(U'→').dwidth, 2 * wide.plan.cell.Width);
+  EXPECT_EQ(wide.font.glyphs.at(U'→').dwidth, 2 * wide.plan.Cell.Width);
 }
 
 // The ink of a face's glyph as FreeType draws it, in pixels.
@@ -304,10 +304,10 @@ TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
     for (const int32_t size : {8, 12}) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size));
       const Written w = Write(c, size);
-      const std::set<char32_t> noWidth(w.counts.noWidth.begin(), w.counts.noWidth.end());
-      const std::set<char32_t> noFit(w.counts.noFittingDesign.begin(), w.counts.noFittingDesign.end());
-      std::vector<const LogicalFont*> stack = {&w.plan.main, &w.plan.latin};
-      for (const LogicalFont& face : w.plan.fallbacks) stack.push_back(&face);
+      const std::set<char32_t> noWidth(w.counts.NoWidth.begin(), w.counts.NoWidth.end());
+      const std::set<char32_t> noFit(w.counts.NoFittingDesign.begin(), w.counts.NoFittingDesign.end());
+      std::vector<const LogicalFont*> stack = {&w.plan.Main, &w.plan.Latin};
+      for (const LogicalFont& face : w.plan.Fallbacks) stack.push_back(&face);
       std::set<char32_t> mapped;
       for (const LogicalFont* face : stack)
         for (const char32_t code : Realize(*face)->Characters())
@@ -324,13 +324,13 @@ TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
           for (int r = 0; r < g.Rows; ++r)
             for (int col = 0; col < g.Width; ++col)
               if (g.InkAt(r, col)) left = std::min(left, col), right = std::max(right, col);
-          EXPECT_GT(right - left + 1, w.plan.cell.Width) << Hex(code);
+          EXPECT_GT(right - left + 1, w.plan.Cell.Width) << Hex(code);
         }
       }
       int lessInk = 0;
       for (const char32_t code : w.font.order) {
         if (IsLineGlyph(code)) continue;
-        const size_t kept = InkOf(w.font.glyphs.at(code), w.plan.cell.Ascent).size();
+        const size_t kept = InkOf(w.font.glyphs.at(code), w.plan.Cell.Ascent).size();
         bool whole = false;
         size_t most = 0;
         for (const LogicalFont* face : stack) {
@@ -343,17 +343,17 @@ TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
           EXPECT_GT(kept, 0u) << Hex(code);
         }
       }
-      EXPECT_LE(lessInk, w.counts.cut);
+      EXPECT_LE(lessInk, w.counts.Cut);
       if (c.fallback) {
         // The fallback face gives what the other two have no fitting design for.
-        ASSERT_EQ(w.counts.fallback.size(), 1u);
-        EXPECT_GT(w.counts.fallback[0], 0);
+        ASSERT_EQ(w.counts.Fallback.size(), 1u);
+        EXPECT_GT(w.counts.Fallback[0], 0);
         for (const char32_t code : {U'\u2014', U'\u2022', U'\u20A9', U'\u2460'})
           EXPECT_TRUE(w.font.glyphs.count(code)) << Hex(code);
       }
       std::cout << "[ counts   ] " << c.name << " " << size << " pt: held " << w.font.order.size()
                 << ", no fitting design " << noFit.size() << ", no width " << noWidth.size() << ", cut "
-                << w.counts.cut << "\n";
+                << w.counts.Cut << "\n";
     }
   }
 }
@@ -376,14 +376,14 @@ TEST_F(CellFontTest, EachGlyphIsTheFacesInkMovedAndCutOnlyAtTheCellEdges) {
     if (!Installed(c.face) || (c.latinFace && !Installed(c.latinFace))) continue;
     SCOPED_TRACE(std::string(c.name) + " bold " + std::to_string(size));
     const Written w = Write(c, size, /*bold=*/true);
-    ASSERT_GT(w.counts.cut, 0);  // the cut path is taken
-    std::vector<const LogicalFont*> stack = {&w.plan.main, &w.plan.latin};
+    ASSERT_GT(w.counts.Cut, 0);  // the cut path is taken
+    std::vector<const LogicalFont*> stack = {&w.plan.Main, &w.plan.Latin};
     int cut = 0;
     for (const char32_t code : w.font.order) {
       if (IsLineGlyph(code)) continue;
       const Record& r = w.font.glyphs.at(code);
-      const std::set<std::pair<int, int>> kept = InkOf(r, w.plan.cell.Ascent);
-      const int span = r.dwidth, height = w.plan.cell.Height;
+      const std::set<std::pair<int, int>> kept = InkOf(r, w.plan.Cell.Ascent);
+      const int span = r.dwidth, height = w.plan.Cell.Height;
       // The face's ink moved by (dy, dx) and cut to the cells.
       const auto moved = [&](const GlyphImage& g, int dy, int dx, bool cutToCells) {
         std::set<std::pair<int, int>> ink;
@@ -424,7 +424,7 @@ TEST_F(CellFontTest, EachGlyphIsTheFacesInkMovedAndCutOnlyAtTheCellEdges) {
       EXPECT_TRUE(found) << Hex(code);
       if (found && !whole) ++cut;
     }
-    EXPECT_EQ(cut, w.counts.cut);
+    EXPECT_EQ(cut, w.counts.Cut);
   }
 }
 
@@ -436,7 +436,7 @@ TEST_F(CellFontTest, PowerlineSeparatorsAreDrawnToTheCell) {
   for (const int32_t size : {8, 12, 23, 40, 72}) {
     SCOPED_TRACE(size);
     const Written w = Write(c, size, false, 2, LineGlyphSource::Drawn, U"\uE0A0\uE0B0\uE0B1\uE0B2\uE0B3");
-    const int width = w.plan.cell.Width, height = w.plan.cell.Height, ascent = w.plan.cell.Ascent;
+    const int width = w.plan.Cell.Width, height = w.plan.Cell.Height, ascent = w.plan.Cell.Ascent;
     EXPECT_TRUE(w.font.glyphs.count(0xE0A0));  // a symbol of the face itself
     for (const char32_t code : {U'\uE0B0', U'\uE0B1', U'\uE0B2', U'\uE0B3'}) {
       ASSERT_TRUE(w.font.glyphs.count(code)) << Hex(code);
@@ -472,7 +472,7 @@ TEST_F(CellFontTest, PowerlineSeparatorsAreDrawnToTheCell) {
 TEST_F(CellFontTest, AFullWidthDesignWhoseInkFitsIsCentredInItsColumn) {
   if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
   const Written w = Write(kCases[0], 12);
-  const int width = w.plan.cell.Width;
+  const int width = w.plan.Cell.Width;
   int held = 0;
   for (const char32_t code : {U'°', U'±', U'×', U'‘', U'’', U'“', U'”', U'·'}) {
     if (!w.font.glyphs.count(code)) continue;
@@ -490,14 +490,14 @@ TEST_F(CellFontTest, LineGlyphsAreDrawnFromTheCellOrTakenFromTheFaces) {
   if (!Installed("NanumGothicCoding")) GTEST_SKIP() << "NanumGothicCoding is not installed";
   for (const CellCase& c : {kCases[0], kCases[1]}) {
     const Written drawn = Write(c, 12);
-    const int ascent = drawn.plan.cell.Ascent;
+    const int ascent = drawn.plan.Cell.Ascent;
     for (const char32_t code : {U'\u2500', U'\u253C', U'\u2588', U'\u2591', U'\u28FF'}) {
       const Record& r = drawn.font.glyphs.at(code);
-      const int columns = r.dwidth / drawn.plan.cell.Width;
+      const int columns = r.dwidth / drawn.plan.Cell.Width;
       if (c.ambiguous == AmbiguousWidth::Wide && code <= U'\u253C') {  // box drawing is ambiguous
         EXPECT_EQ(columns, 2) << Hex(code);
       }
-      const CellBitmap expected = DrawLineGlyph(code, drawn.plan.cell, columns);
+      const CellBitmap expected = DrawLineGlyph(code, drawn.plan.Cell, columns);
       std::set<std::pair<int, int>> ink;
       for (int row = 0; row < expected.Height; ++row)
         for (int col = 0; col < expected.Width; ++col)
@@ -506,25 +506,25 @@ TEST_F(CellFontTest, LineGlyphsAreDrawnFromTheCellOrTakenFromTheFaces) {
     }
   }
   const Written face = Write(kCases[0], 12, false, 2, LineGlyphSource::Face);
-  EXPECT_EQ(face.counts.line, 0);
+  EXPECT_EQ(face.counts.Line, 0);
   EXPECT_LT(face.font.glyphs.count(U'\u2800'), 1u);  // the face has no Braille
   // The face's own line glyphs, which it draws only full width, narrowed into one column
   // with every stroke: the light horizontal still runs from edge to edge.
-  const std::shared_ptr<RealizedFont> nanum = Realize(face.plan.main);
+  const std::shared_ptr<RealizedFont> nanum = Realize(face.plan.Main);
   int held = 0;
   for (char32_t code = 0x2500; code <= 0x259F; ++code) {
     if (!nanum->HasCharacter(code)) continue;
     ASSERT_TRUE(face.font.glyphs.count(code)) << Hex(code);
     const Record& r = face.font.glyphs.at(code);
-    EXPECT_EQ(r.dwidth, face.plan.cell.Width) << Hex(code);
+    EXPECT_EQ(r.dwidth, face.plan.Cell.Width) << Hex(code);
     EXPECT_TRUE(r.x >= 0 && r.x + r.w <= r.dwidth) << Hex(code);
     ++held;
   }
   EXPECT_GT(held, 40);
-  EXPECT_GT(face.counts.narrowed, 0);
+  EXPECT_GT(face.counts.Narrowed, 0);
   const Record& light = face.font.glyphs.at(U'\u2500');
   EXPECT_EQ(light.x, 0);
-  EXPECT_EQ(light.w, face.plan.cell.Width);
+  EXPECT_EQ(light.w, face.plan.Cell.Width);
 }
 
 // The font is the same on one thread as on several, and a character limit takes any

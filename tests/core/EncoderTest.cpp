@@ -43,11 +43,11 @@ class EncoderTest : public ::testing::Test {
   static std::vector<std::string> Rows(const std::string& record) {
     const BdfGlyph g = ParseBdfRecord(record, "record").Glyph;
     std::vector<std::string> rows;
-    for (int32_t r = 0; r < g.height; ++r) {
+    for (int32_t r = 0; r < g.Height; ++r) {
       std::string row;
       for (int32_t b = 0; b < g.RowBytes(); ++b) {
         char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", g.rows[static_cast<size_t>(r * g.RowBytes() + b)]);
+        std::snprintf(digits, sizeof digits, "%02X", g.Rows[static_cast<size_t>(r * g.RowBytes() + b)]);
         row += digits;
       }
       rows.push_back(row);
@@ -244,8 +244,8 @@ TEST(FontName, SpacingAndAverageWidthComeFromTheWidthsAndTheInk) {
       tally.Add(g, 10, 3);
     }
     const FontSpacing spacing = SpacingOf(tally, c.twoCells);
-    EXPECT_EQ(spacing.spacing, c.spacing);
-    EXPECT_EQ(spacing.averageWidth, c.average);
+    EXPECT_EQ(spacing.Spacing, c.spacing);
+    EXPECT_EQ(spacing.AverageWidth, c.average);
   }
 }
 
@@ -284,8 +284,8 @@ TEST(PlacedInk, RowsAndExtentAreThoseOfTheSameInkOnTheCanvas) {
                 if (image.InkAt(r, c)) canvas.Row(ink.Top + r)[ink.Left + c] = Canvas::InkIndex;
             SCOPED_TRACE(testing::Message() << "box " << boxWidth << ", bitmap " << width << " + " << padding
                                             << ", at " << dx << "," << dy);
-            EXPECT_EQ(EncodeHangulGlyph(glyph, ink, 0x3021).rows,
-                      EncodeHangulGlyph(glyph, canvas, 0x3021).rows);
+            EXPECT_EQ(EncodeHangulGlyph(glyph, ink, 0x3021).Rows,
+                      EncodeHangulGlyph(glyph, canvas, 0x3021).Rows);
             int l = 0, t = 0, r = 0, b = 0;
             int32_t pl = 0, pt = 0, pr = 0, pb = 0;
             const bool onCanvas = canvas.Extent(Canvas::InkIndex, l, t, r, b);

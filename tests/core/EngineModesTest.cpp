@@ -112,15 +112,15 @@ TEST(TextEngine, SyntheticBoldFixedPitchFullWidthIsTwiceTheAveragePlusOne) {
   const std::string coding = "/usr/share/fonts/truetype/nanum/NanumGothicCoding.ttf";
   auto bold12 = Realize(Font(coding, 12, HintingMode::Font, true));
   ASSERT_TRUE(bold12->Face().Embolden);
-  EXPECT_EQ(bold12->Extent("\xB0\xA1").cx, 13);  // 가: 2 x 6 + 1
-  EXPECT_EQ(bold12->Extent("A").cx, 7);
+  EXPECT_EQ(bold12->Extent("\xB0\xA1").Cx, 13);  // 가: 2 x 6 + 1
+  EXPECT_EQ(bold12->Extent("A").Cx, 7);
   for (int ppem = 8; ppem <= 40; ++ppem) {
     auto plain = Realize(Font(coding, ppem));
     auto bold = Realize(Font(coding, ppem, HintingMode::Font, true));
-    const int32_t half = plain->Extent(" ").cx;
-    EXPECT_EQ(plain->Extent("\xB0\xA1").cx, 2 * half) << ppem;
-    EXPECT_EQ(bold->Extent("\xB0\xA1").cx, 2 * half + 1) << ppem;
-    EXPECT_EQ(bold->Extent(" ").cx, half + 1) << ppem;
+    const int32_t half = plain->Extent(" ").Cx;
+    EXPECT_EQ(plain->Extent("\xB0\xA1").Cx, 2 * half) << ppem;
+    EXPECT_EQ(bold->Extent("\xB0\xA1").Cx, 2 * half + 1) << ppem;
+    EXPECT_EQ(bold->Extent(" ").Cx, half + 1) << ppem;
   }
 }
 

@@ -47,13 +47,13 @@ const Case kCases[] = {
 // The first difference between two fonts, or nothing.
 std::string Difference(const BdfFont& a, const BdfFont& b) {
   BdfFont ha = a, hb = b;
-  ha.glyphs.clear(), hb.glyphs.clear();
-  if (!(ha == hb)) return "the properties differ: " + a.name + " / " + b.name;
-  if (a.glyphs.size() != b.glyphs.size())
-    return std::to_string(a.glyphs.size()) + " glyphs against " + std::to_string(b.glyphs.size());
-  for (size_t i = 0; i < a.glyphs.size(); ++i)
-    if (!(a.glyphs[i] == b.glyphs[i]))
-      return "glyph " + std::to_string(i) + " (" + std::to_string(a.glyphs[i].code) + ") differs";
+  ha.Glyphs.clear(), hb.Glyphs.clear();
+  if (!(ha == hb)) return "the properties differ: " + a.Name + " / " + b.Name;
+  if (a.Glyphs.size() != b.Glyphs.size())
+    return std::to_string(a.Glyphs.size()) + " glyphs against " + std::to_string(b.Glyphs.size());
+  for (size_t i = 0; i < a.Glyphs.size(); ++i)
+    if (!(a.Glyphs[i] == b.Glyphs[i]))
+      return "glyph " + std::to_string(i) + " (" + std::to_string(a.Glyphs[i].Code) + ") differs";
   return "";
 }
 
@@ -103,8 +103,8 @@ TEST_P(FontSinkTest, HandedOnFontIsTheFontOfTheFile) {
   const BdfFont& font = halves.fonts[0];
   const FontFiles& files = halves.files[0];
   EXPECT_TRUE(files.Finished);
-  EXPECT_EQ(files.Name, font.name);
-  EXPECT_GT(font.glyphs.size(), 90u);
+  EXPECT_EQ(files.Name, font.Name);
+  EXPECT_GT(font.Glyphs.size(), 90u);
   const std::string text = ReadFile(files.Header) + ReadFile(files.Body);
   EXPECT_EQ(Difference(font, ParseBdfFont(text, files.Font)), "");
   EXPECT_EQ(BdfText(font, c.cell ? kLongGlyphNames : kShortGlyphNames), text);
@@ -126,7 +126,7 @@ TEST_P(FontSinkTest, HandedOnFontIsTheFontOfTheFile) {
   const FontFiles& none = memory.files[0];
   EXPECT_TRUE(none.Header.empty() && none.Body.empty() && none.Whole.empty());
   EXPECT_FALSE(none.Finished);
-  EXPECT_EQ(none.Name, font.name);
+  EXPECT_EQ(none.Name, font.Name);
   EXPECT_EQ(memory.record, halves.record);
 }
 

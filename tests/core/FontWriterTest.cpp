@@ -280,7 +280,7 @@ TEST_F(FontWriterTest, HangulFontInBothCodeForms) {
           std::find_if(records.begin(), records.end(), [&](const BdfRecord& r) { return r.Name == head; });
       EXPECT_NE(it, records.end()) << head;
       BdfGlyph glyph = it == records.end() ? BdfGlyph{} : it->Glyph;
-      glyph.code = 0;  // all but its code
+      glyph.Code = 0;  // all but its code
       return glyph;
     };
     const int base = 0xA1 - f.offset;

@@ -77,7 +77,7 @@ Outcome RunAndRead(RunRequest request) {
   o.written = sink.written;
   std::sort(o.written.begin(), o.written.end());
   for (const FontFiles& font : run.Fonts())
-    if (fs::exists(font.Header)) o.headers.push_back(ReadBdfFont(font.Header, false).name);
+    if (fs::exists(font.Header)) o.headers.push_back(ReadBdfFont(font.Header, false).Name);
   std::sort(o.headers.begin(), o.headers.end());
   return o;
 }
@@ -346,14 +346,14 @@ TEST_F(GenerationRunTest, FontsDrawnInMemoryAreTheWrittenFontsAndMakeNoFile) {
       SCOPED_TRACE(name);
       const BdfFont file = ReadBdfFont((dir / name).string());
       const BdfFont& drawn = fonts.at(name);
-      EXPECT_EQ(std::tie(drawn.name, drawn.pixelSize, drawn.ascent, drawn.descent),
-                std::tie(file.name, file.pixelSize, file.ascent, file.descent));
-      ASSERT_EQ(drawn.glyphs.size(), file.glyphs.size());
-      for (size_t i = 0; i < file.glyphs.size(); ++i) {
-        const BdfGlyph &a = drawn.glyphs[i], &b = file.glyphs[i];
-        ASSERT_EQ(std::tie(a.code, a.advance, a.width, a.height, a.xOff, a.yOff, a.rows),
-                  std::tie(b.code, b.advance, b.width, b.height, b.xOff, b.yOff, b.rows))
-            << static_cast<uint32_t>(b.code);
+      EXPECT_EQ(std::tie(drawn.Name, drawn.PixelSize, drawn.Ascent, drawn.Descent),
+                std::tie(file.Name, file.PixelSize, file.Ascent, file.Descent));
+      ASSERT_EQ(drawn.Glyphs.size(), file.Glyphs.size());
+      for (size_t i = 0; i < file.Glyphs.size(); ++i) {
+        const BdfGlyph &a = drawn.Glyphs[i], &b = file.Glyphs[i];
+        ASSERT_EQ(std::tie(a.Code, a.Advance, a.Width, a.Height, a.XOff, a.YOff, a.Rows),
+                  std::tie(b.Code, b.Advance, b.Width, b.Height, b.XOff, b.YOff, b.Rows))
+            << static_cast<uint32_t>(b.Code);
       }
     }
   }
@@ -372,13 +372,13 @@ TEST_F(GenerationRunTest, FontsDrawnInMemoryAreTheWrittenFontsAndMakeNoFile) {
   EXPECT_NE(unicode.find("\n" + letter.Find(U'A')->Record + "\n"), std::string::npos)
       << letter.Find(U'A')->Record;
   const BdfFont file = ReadBdfFont((dir / "Nanum12u.bdf").string());
-  EXPECT_EQ(std::tie(sample.Ascent, sample.Descent), std::tie(file.ascent, file.descent));
-  for (const BdfGlyph& g : file.glyphs) {
-    if (g.code != U'똠') continue;
+  EXPECT_EQ(std::tie(sample.Ascent, sample.Descent), std::tie(file.Ascent, file.Descent));
+  for (const BdfGlyph& g : file.Glyphs) {
+    if (g.Code != U'똠') continue;
     EXPECT_EQ(std::tie(glyph->DWidth, glyph->Width, glyph->Height, glyph->XOff, glyph->YOff),
-              std::tie(g.advance, g.width, g.height, g.xOff, g.yOff));
-    for (int32_t y = 0; y < g.height; ++y)
-      for (int32_t x = 0; x < g.width; ++x) ASSERT_EQ(glyph->Ink(x, y), g.Ink(x, y)) << x << "," << y;
+              std::tie(g.Advance, g.Width, g.Height, g.XOff, g.YOff));
+    for (int32_t y = 0; y < g.Height; ++y)
+      for (int32_t x = 0; x < g.Width; ++x) ASSERT_EQ(glyph->Ink(x, y), g.Ink(x, y)) << x << "," << y;
   }
   EXPECT_EQ(testsupport::Listing(dir), files) << "the sample writes nothing";
 }
@@ -438,9 +438,9 @@ TEST(CoverageTest, AFaceWithoutMostOfAKindsCharactersIsFound) {
   };
   const std::vector<KindShortfall> dejavu = lacking("DejaVu Sans", kAnsiCharset);
   ASSERT_EQ(dejavu.size(), 1u);
-  EXPECT_EQ(dejavu[0].kind, KindShortfall::Kind::Hangul);
-  EXPECT_EQ(dejavu[0].present, 0);
-  EXPECT_EQ(dejavu[0].total, 2350);
+  EXPECT_EQ(dejavu[0].Type, KindShortfall::Kind::Hangul);
+  EXPECT_EQ(dejavu[0].Present, 0);
+  EXPECT_EQ(dejavu[0].Total, 2350);
   EXPECT_TRUE(lacking("Baekmuk Gulim", kHangeulCharset).empty());
   EXPECT_TRUE(lacking("NanumGothic", kHangeulCharset).empty());
 }

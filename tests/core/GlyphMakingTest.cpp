@@ -139,7 +139,7 @@ TEST(GlyphWorkersTest, AFailureOnAWorkerEndsTheFontAndTheWorkersCarryOn) {
   GlyphWorkers workers(3);
   FontJob good = FontJob::Of(engine.raster, false);
   FontJob bad = good;
-  bad.canvasFont = missing;
+  bad.CanvasFont = missing;
   int taken = 0;
   EXPECT_THROW(workers.Run(bad, items, [&](MadeGlyph&) { ++taken; }), FontError);
   EXPECT_EQ(taken, 0);
@@ -152,7 +152,7 @@ TEST(GlyphWorkersTest, AFailureOnAWorkerEndsTheFontAndTheWorkersCarryOn) {
   EXPECT_EQ(taken, 120);
   taken = 0;
   workers.Run(good, items, [&](MadeGlyph& made) {
-    EXPECT_EQ(made.Bdf.code, static_cast<char32_t>(taken));
+    EXPECT_EQ(made.Bdf.Code, static_cast<char32_t>(taken));
     ++taken;
   });
   EXPECT_EQ(taken, 300);

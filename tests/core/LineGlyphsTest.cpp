@@ -63,7 +63,7 @@ const std::vector<Case>& Cases() {
       for (const auto& [main, latin] : pairings) {
         const CellPlan plan = PlanCell(testsupport::FontAtPixels(main, px),
                                        testsupport::FontAtPixels(latin, px), FontSettings{});
-        for (int columns : {1, 2}) all.push_back({main + " + " + latin, points, columns, plan.cell});
+        for (int columns : {1, 2}) all.push_back({main + " + " + latin, points, columns, plan.Cell});
       }
       for (int columns : {1, 2}) AddEstimatedCells(points, px, columns, all);
     }
@@ -233,17 +233,17 @@ TEST(LineGlyphs, CellFontsHoldAllFourHundredSixteen) {
         CellCounts counts;
         const std::vector<CellChar> chars = CellRepertoire(plan, lineGlyphs, &counts);
         const std::string where = main + " " + std::to_string(points) + " pt";
-        EXPECT_EQ(counts.line, 416) << where;
+        EXPECT_EQ(counts.Line, 416) << where;
         for (const CellChar& c : chars) {
-          if (c.code == U' ') continue;
-          EXPECT_EQ(c.source, CellSource::Line) << Hex(c.code) << " " << where;
+          if (c.Code == U' ') continue;
+          EXPECT_EQ(c.Source, CellSource::Line) << Hex(c.Code) << " " << where;
           const BdfGlyph glyph = MakeCellGlyph(plan, c).Bdf;
-          EXPECT_EQ(glyph.advance, c.columns * plan.cell.Width) << Hex(c.code) << " " << where;
-          if (glyph.width == 0) continue;  // the blank Braille pattern
-          EXPECT_GE(glyph.xOff, 0) << Hex(c.code) << " " << where;
-          EXPECT_LE(glyph.xOff + glyph.width, glyph.advance) << Hex(c.code) << " " << where;
-          EXPECT_GE(glyph.yOff, -plan.Descent()) << Hex(c.code) << " " << where;
-          EXPECT_LE(glyph.yOff + glyph.height, plan.cell.Ascent) << Hex(c.code) << " " << where;
+          EXPECT_EQ(glyph.Advance, c.Columns * plan.Cell.Width) << Hex(c.Code) << " " << where;
+          if (glyph.Width == 0) continue;  // the blank Braille pattern
+          EXPECT_GE(glyph.XOff, 0) << Hex(c.Code) << " " << where;
+          EXPECT_LE(glyph.XOff + glyph.Width, glyph.Advance) << Hex(c.Code) << " " << where;
+          EXPECT_GE(glyph.YOff, -plan.Descent()) << Hex(c.Code) << " " << where;
+          EXPECT_LE(glyph.YOff + glyph.Height, plan.Cell.Ascent) << Hex(c.Code) << " " << where;
         }
       }
 }

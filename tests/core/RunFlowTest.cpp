@@ -64,21 +64,21 @@ TEST_F(RunFlowTest, EachCheckSaysWhatStopsTheRunAndWritesNothing) {
     c.change(r);
     RunFlow flow(r);
     const RunFault fault = c.check(flow);
-    EXPECT_EQ(fault.kind, c.kind);
+    EXPECT_EQ(fault.Type, c.kind);
     EXPECT_TRUE(fault);
     EXPECT_EQ(testsupport::Listing(dir.string()).size(), 2u) << "nothing written";
   }
   // What each fault is about, for the front end to word.
   RunRequest r = Request(dir);
   r.Latin = false;
-  EXPECT_EQ(RunFlow(r).CheckRequest().request, RequestFault::NoKind);
+  EXPECT_EQ(RunFlow(r).CheckRequest().Request, RequestFault::NoKind);
   r = Request(dir);
   r.Font.Family = std::string(300, 'a');
   const RunFault tooLong = RunFlow(r).CheckFileNames();
-  EXPECT_EQ(tooLong.face.kind, FaceFault::Kind::NameTooLong);
-  EXPECT_GT(tooLong.face.longestName.size(), tooLong.face.limit);
+  EXPECT_EQ(tooLong.Face.Type, FaceFault::Kind::NameTooLong);
+  EXPECT_GT(tooLong.Face.LongestName.size(), tooLong.Face.Limit);
   r = Request(dir / "plain-file");
-  EXPECT_EQ(RunFlow(r).MakeDirectory().path, (dir / "plain-file").string());
+  EXPECT_EQ(RunFlow(r).MakeDirectory().Path, (dir / "plain-file").string());
   // A request in order passes every check.
   RunFlow good(Request(dir));
   EXPECT_FALSE(good.CheckRequest());
@@ -97,20 +97,20 @@ TEST_F(RunFlowTest, TheDirectoryIsMadeHeldForOneRunAndTidiedOfWhatKilledRunsLeft
 
   RunFlow second(Request(out));
   const RunFault busy = second.LockDirectory();
-  EXPECT_EQ(busy.kind, RunFault::Kind::DirectoryBusy);
-  EXPECT_EQ(busy.path, out.string());
+  EXPECT_EQ(busy.Type, RunFault::Kind::DirectoryBusy);
+  EXPECT_EQ(busy.Path, out.string());
   EXPECT_EQ(second.LockDescriptor(), -1);
   EXPECT_FALSE(second.TidyDirectory()) << "nothing is tidied without the lock";
 
   std::ofstream(out / "Nanum9e_body.part") << "half";
   std::ofstream(out / "keep.txt") << "the user's";
   EXPECT_FALSE(first.TidyDirectory());
-  EXPECT_EQ(first.Left().files, 1u);
+  EXPECT_EQ(first.Left().Files, 1u);
   EXPECT_EQ(testsupport::Listing(out.string()), std::vector<std::string>{"keep.txt"});
 
   // A directory that cannot be opened is said so; nothing is held.
   RunFlow missing(Request(dir / "missing"));
-  EXPECT_EQ(missing.LockDirectory().kind, RunFault::Kind::DirectoryUnusable);
+  EXPECT_EQ(missing.LockDirectory().Type, RunFault::Kind::DirectoryUnusable);
   EXPECT_FALSE(missing.DirectoryLocked());
 }
 
@@ -122,9 +122,9 @@ TEST_F(RunFlowTest, AKeptScriptThatCannotBeFinishedRefusesTheRun) {
   RunFlow flow(Request(dir));
   ASSERT_FALSE(flow.LockDirectory());
   const RunFault fault = flow.TidyDirectory();
-  EXPECT_EQ(fault.kind, RunFault::Kind::KeptScript);
-  EXPECT_EQ(fault.path, (dir / kScriptName).string());
-  EXPECT_FALSE(fault.reason.empty()) << "what the interpreter said";
+  EXPECT_EQ(fault.Type, RunFault::Kind::KeptScript);
+  EXPECT_EQ(fault.Path, (dir / kScriptName).string());
+  EXPECT_FALSE(fault.Reason.empty()) << "what the interpreter said";
   EXPECT_TRUE(fs::exists(dir / kScriptName)) << "the script stays";
 }
 

@@ -96,8 +96,8 @@ TEST(TextEngine, SynthesizedBoldWidensByOnePixel) {
   auto bold = Realize(Font("Baekmuk Gulim", 16, true));
   EXPECT_EQ(bold->Metrics().AveCharWidth, plain->Metrics().AveCharWidth + 1);
   EXPECT_EQ(bold->Metrics().MaxCharWidth, plain->Metrics().MaxCharWidth + 1);
-  EXPECT_EQ(bold->Extent("A").cx, plain->Extent("A").cx + 1);
-  EXPECT_EQ(bold->Extent("\xB0\xA1").cy, plain->Extent("\xB0\xA1").cy);
+  EXPECT_EQ(bold->Extent("A").Cx, plain->Extent("A").Cx + 1);
+  EXPECT_EQ(bold->Extent("\xB0\xA1").Cy, plain->Extent("\xB0\xA1").Cy);
 }
 
 TEST(TextEngine, PositiveHeightIsACellHeight) {
@@ -115,8 +115,8 @@ TEST(TextEngine, FixedPitchFullWidthCellIsTwoHalfCells) {
   for (int ppem : {11, 13, 16, 21, 25, 33}) {
     auto coding = Realize(Font("NanumGothicCoding", ppem, false, false, kHangeulCharset));
     ASSERT_EQ(coding->FaceName(), "NanumGothicCoding");
-    EXPECT_EQ(coding->Extent("\xB0\xA1").cx, 2 * coding->Extent(" ").cx) << ppem;  // 가
-    EXPECT_EQ(coding->Extent("A").cx, coding->Extent(" ").cx) << ppem;
+    EXPECT_EQ(coding->Extent("\xB0\xA1").Cx, 2 * coding->Extent(" ").Cx) << ppem;  // 가
+    EXPECT_EQ(coding->Extent("A").Cx, coding->Extent(" ").Cx) << ppem;
   }
 }
 
@@ -134,7 +134,7 @@ TEST(TextEngine, BitmapFacesTakeTheirSizeMetricsAndDrawTheirOwnBitmaps) {
   EXPECT_EQ(tiny->Metrics().Ascent, 6);
   EXPECT_EQ(tiny->Metrics().Descent, 2);
   EXPECT_EQ(tiny->Metrics().Height, 8);
-  EXPECT_EQ(tiny->Extent("A").cx, 6);
+  EXPECT_EQ(tiny->Extent("A").Cx, 6);
   Canvas canvas(264, 198);
   tiny->DrawOpaque(canvas, 40, 0, "A", Canvas::InkIndex, Canvas::CellIndex);
   const char* rows[] = {"..#..", ".#.#.", "#...#", "#####", "#...#", "#...#"};

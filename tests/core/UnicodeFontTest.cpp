@@ -44,7 +44,7 @@ ParsedFont Parse(const std::string& text) {
   font.chars = read.Chars;
   for (tarvik::BdfRecord& r : read.Records) {
     EXPECT_TRUE(r.Encoded) << r.Name;
-    const auto code = static_cast<int32_t>(r.Glyph.code);
+    const auto code = static_cast<int32_t>(r.Glyph.Code);
     font.order.push_back(code);
     font.glyphs[code] = std::move(r.Glyph);
   }
@@ -53,7 +53,7 @@ ParsedFont Parse(const std::string& text) {
 
 // A glyph's record but for its code: its widths, box and bitmap.
 tarvik::BdfGlyph Body(tarvik::BdfGlyph glyph) {
-  glyph.code = 0;
+  glyph.Code = 0;
   return glyph;
 }
 
@@ -199,30 +199,30 @@ TEST_F(UnicodeFontTest, EverySyllableAndEachGlyphAsTheLatinAndHangulFontsHaveIt)
   EXPECT_EQ(sharedWithHangul, expectedShared);
   // A syllable outside KS X 1001 takes the cell of those inside it.
   const auto metrics = [](const tarvik::BdfGlyph& g) {
-    return std::tie(g.SWidth, g.advance, g.width, g.height, g.xOff, g.yOff);
+    return std::tie(g.SWidth, g.Advance, g.Width, g.Height, g.XOff, g.YOff);
   };
   EXPECT_EQ(metrics(unicode.glyphs.at(46624)), metrics(hangul.glyphs.at(0xB0A1)));
 
   // A character-cell font: every glyph one or two cells of 8 with its ink inside them, so
   // xterm takes Hangul as exactly two of its cells; the average is the mean width.
   double widths = 0;
-  const int ascent = unicode.header.ascent, descent = unicode.header.descent;
+  const int ascent = unicode.header.Ascent, descent = unicode.header.Descent;
   for (const auto& [code, glyph] : unicode.glyphs) {
-    const int width = glyph.advance;
+    const int width = glyph.Advance;
     EXPECT_TRUE(width == 8 || width == 16) << code << ": " << width;
-    EXPECT_TRUE(glyph.xOff >= 0 && glyph.xOff + glyph.width <= width && glyph.yOff >= -descent &&
-                glyph.yOff + glyph.height <= ascent)
+    EXPECT_TRUE(glyph.XOff >= 0 && glyph.XOff + glyph.Width <= width && glyph.YOff >= -descent &&
+                glyph.YOff + glyph.Height <= ascent)
         << code << ": the ink inside its cells";
     widths += width;
   }
   const std::string average =
       std::to_string(std::lround(10 * widths / static_cast<double>(unicode.glyphs.size())));
-  const std::string& name = unicode.header.name;
+  const std::string& name = unicode.header.Name;
   EXPECT_EQ(name, "-MS Windows-NanumGothicCoding-medium-r-normal--16-120-72-72-c-" + average + "-iso10646-1");
-  EXPECT_EQ(unicode.header.spacing, "c");
+  EXPECT_EQ(unicode.header.Spacing, "c");
   EXPECT_EQ(std::to_string(unicode.header.AverageWidth), average);
-  EXPECT_EQ(unicode.header.registry, "iso10646");
-  EXPECT_EQ(unicode.header.encoding, "1");
+  EXPECT_EQ(unicode.header.Registry, "iso10646");
+  EXPECT_EQ(unicode.header.Encoding, "1");
   EXPECT_EQ(unicode.header.DefaultChar, 32);
   EXPECT_EQ(unicode.header.BoundingBox, (tarvik::BdfBox{16, 16, 0, -3}));
 }
@@ -232,7 +232,7 @@ void ExpectBoxIsTheUnionOfTheGlyphs(const ParsedFont& font) {
   const auto [w, h, x, y] = font.header.BoundingBox;
   int left = 1 << 20, right = -(1 << 20), bottom = 1 << 20, top = -(1 << 20);
   for (const auto& [code, glyph] : font.glyphs) {
-    const int bw = glyph.width, bh = glyph.height, bx = glyph.xOff, by = glyph.yOff;
+    const int bw = glyph.Width, bh = glyph.Height, bx = glyph.XOff, by = glyph.YOff;
     if (bw == 0 || bh == 0) continue;
     left = std::min(left, bx), right = std::max(right, bx + bw);
     bottom = std::min(bottom, by), top = std::max(top, by + bh);
@@ -253,15 +253,15 @@ TEST_F(UnicodeFontTest, ProportionalItalicFaceIsProportionalAndBoxedOverEveryGly
   const fs::path file = Joined();
   const ParsedFont font = Parse(ReadFile(file));
   ExpectBdftopcfClean(file);
-  EXPECT_EQ(font.header.spacing, "p");
+  EXPECT_EQ(font.header.Spacing, "p");
   // Ten times the mean width of the glyphs written, rounded.
   int64_t widths = 0;
-  for (const auto& [code, glyph] : font.glyphs) widths += glyph.advance;
+  for (const auto& [code, glyph] : font.glyphs) widths += glyph.Advance;
   const auto n = static_cast<int64_t>(font.glyphs.size());
   const std::string average = std::to_string((widths * 20 + n) / (2 * n));
   EXPECT_EQ(std::to_string(font.header.AverageWidth), average);
-  EXPECT_NE(font.header.name.find("-i-normal--15-"), std::string::npos);
-  EXPECT_TRUE(font.header.name.ends_with("-72-72-p-" + average + "-iso10646-1"));
+  EXPECT_NE(font.header.Name.find("-i-normal--15-"), std::string::npos);
+  EXPECT_TRUE(font.header.Name.ends_with("-72-72-p-" + average + "-iso10646-1"));
   // No Hangul in this face: Latin-1 and the Greek, Cyrillic and signs of KS X 1001 it has.
   EXPECT_FALSE(font.glyphs.count(0xAC00));
   EXPECT_TRUE(font.glyphs.count(0x03A9));  // Ω

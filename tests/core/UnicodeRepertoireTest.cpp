@@ -22,7 +22,7 @@ std::vector<char32_t> Everything() {
 std::vector<char32_t> Of(const std::u32string& text) { return {text.begin(), text.end()}; }
 
 const UnicodeChar* Find(const std::vector<UnicodeChar>& r, char32_t code) {
-  auto it = std::find_if(r.begin(), r.end(), [&](const UnicodeChar& c) { return c.code == code; });
+  auto it = std::find_if(r.begin(), r.end(), [&](const UnicodeChar& c) { return c.Code == code; });
   return it == r.end() ? nullptr : &*it;
 }
 
@@ -30,7 +30,7 @@ const UnicodeChar* Find(const std::vector<UnicodeChar>& r, char32_t code) {
 
 TEST(UnicodeRepertoire, EveryMappedCharacterButTheExcludedClasses) {
   const std::vector<UnicodeChar> r = UnicodeRepertoire(Everything());
-  for (size_t i = 1; i < r.size(); ++i) ASSERT_LT(r[i - 1].code, r[i].code) << i;
+  for (size_t i = 1; i < r.size(); ++i) ASSERT_LT(r[i - 1].Code, r[i].Code) << i;
   // 17 planes less 65 controls, 2,048 surrogates, 66 noncharacters.
   EXPECT_EQ(r.size(), 17u * 65536u - 65u - 2048u - 66u);
   for (const char32_t out : {0x0u, 0x1Fu, 0x7Fu, 0x9Fu, 0xD800u, 0xDFFFu, 0xFDD0u, 0xFDEFu, 0xFFFEu, 0xFFFFu,
@@ -64,22 +64,22 @@ TEST(UnicodeRepertoire, EachCharacterKeepsItsPath) {
   for (const Case& c : cases) {
     const UnicodeChar* found = Find(r, c.code);
     ASSERT_NE(found, nullptr) << std::hex << uint32_t(c.code);
-    EXPECT_EQ(found->wide, c.wide) << std::hex << uint32_t(c.code);
-    EXPECT_EQ(found->byCode, c.byCode) << std::hex << uint32_t(c.code);
-    EXPECT_EQ(found->lead, c.lead) << std::hex << uint32_t(c.code);
-    EXPECT_EQ(found->trail, c.trail) << std::hex << uint32_t(c.code);
+    EXPECT_EQ(found->Wide, c.wide) << std::hex << uint32_t(c.code);
+    EXPECT_EQ(found->ByCode, c.byCode) << std::hex << uint32_t(c.code);
+    EXPECT_EQ(found->Lead, c.lead) << std::hex << uint32_t(c.code);
+    EXPECT_EQ(found->Trail, c.trail) << std::hex << uint32_t(c.code);
   }
 }
 
 TEST(UnicodeRepertoire, OnlyWhatTheFaceHasAndTheSpaceAlways) {
   const std::vector<UnicodeChar> none = UnicodeRepertoire({});
   ASSERT_EQ(none.size(), 1u);
-  EXPECT_EQ(none[0].code, U' ');
+  EXPECT_EQ(none[0].Code, U' ');
   // Repeats, a line feed, a character the face lacks fall away; one past the BMP stays.
   const std::u32string text = U"똠방각하 ABC\n똠\u0E01Z–\U0001F600";
   const auto r = UnicodeRepertoire(Of(U"똠방각하ABCabc\u0E01–\U0001F600"), text);
   std::u32string got;
-  for (const UnicodeChar& c : r) got += c.code;
+  for (const UnicodeChar& c : r) got += c.Code;
   EXPECT_EQ(got, U" ABC\u0E01–각똠방하\U0001F600");
   EXPECT_EQ(UnicodeRepertoire(Everything(), std::u32string()).size(), 1u);
 }
@@ -95,7 +95,7 @@ TEST(UnicodeRepertoire, TheEarlierRepertoireIsTheSetKsx1001) {
   // Limited to it, a face's whole map gives the earlier font, every character on its old path.
   const auto r = UnicodeRepertoire(Everything(), old);
   EXPECT_EQ(r.size(), old.size());
-  EXPECT_TRUE(std::none_of(r.begin(), r.end(), [](const UnicodeChar& c) { return c.byCode; }));
+  EXPECT_TRUE(std::none_of(r.begin(), r.end(), [](const UnicodeChar& c) { return c.ByCode; }));
 }
 
 TEST(UnicodeRepertoire, NamedScriptSets) {
@@ -125,7 +125,7 @@ TEST(UnicodeRepertoire, NanumGothicCodingHasEverySyllable) {
   EXPECT_TRUE(std::is_sorted(mapped.begin(), mapped.end()));
   for (const char32_t c : mapped) ASSERT_TRUE(realized->HasCharacter(c)) << std::hex << uint32_t(c);
   const auto r = UnicodeRepertoire(mapped);
-  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](auto& c) { return c.code >= 0xAC00 && c.code <= 0xD7A3; }),
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](auto& c) { return c.Code >= 0xAC00 && c.Code <= 0xD7A3; }),
             11172);
   EXPECT_NE(Find(r, U'똠'), nullptr);
 }

@@ -55,7 +55,7 @@ std::vector<char32_t> CharacterMap(const std::string& file) {
 std::set<char32_t> Encodings(const FontFiles& font) {
   std::set<char32_t> codes;
   const std::string text = testsupport::ReadFile(font.Header) + testsupport::ReadFile(font.Body);
-  for (const BdfGlyph& glyph : ParseBdfFont(text, font.Font).glyphs) codes.insert(glyph.code);
+  for (const BdfGlyph& glyph : ParseBdfFont(text, font.Font).Glyphs) codes.insert(glyph.Code);
   return codes;
 }
 
@@ -93,8 +93,8 @@ TEST(WholeCharacterMap, EveryInstalledFaceAtTwoSizes) {
       ASSERT_TRUE(font.UnicodeCoverage);
       const Coverage& coverage = *font.UnicodeCoverage;
       const std::set<char32_t> held = Encodings(font);
-      const std::set<char32_t> noFit(coverage.noFittingDesign.begin(), coverage.noFittingDesign.end());
-      const std::set<char32_t> noWidth(coverage.noWidth.begin(), coverage.noWidth.end());
+      const std::set<char32_t> noFit(coverage.NoFittingDesign.begin(), coverage.NoFittingDesign.end());
+      const std::set<char32_t> noWidth(coverage.NoWidth.begin(), coverage.NoWidth.end());
       if (!request.Font.FixedPitch) {
         EXPECT_TRUE(noFit.empty() && noWidth.empty());
       }
@@ -102,7 +102,7 @@ TEST(WholeCharacterMap, EveryInstalledFaceAtTwoSizes) {
       for (const char32_t c : wanted)
         if (!held.count(c) && !noFit.count(c) && !noWidth.count(c) && ++missing <= 5)
           ADD_FAILURE() << "U+" << std::hex << static_cast<uint32_t>(c) << " is neither held nor named";
-      EXPECT_EQ(coverage.glyphs, static_cast<int32_t>(held.size()));
+      EXPECT_EQ(coverage.Glyphs, static_cast<int32_t>(held.size()));
       std::cout << "[ coverage ] " << fs::path(file).filename().string() << " | " << size << " | "
                 << wanted.size() << " | " << held.size() << " | " << noFit.size() << " | " << noWidth.size()
                 << "\n";

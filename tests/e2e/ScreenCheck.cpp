@@ -20,12 +20,12 @@ bool ReadBdf(const char* path, BdfFont& font) {
     std::fprintf(stderr, "%s\n", e.what());
     return false;
   }
-  font.ascent = read.ascent;
-  font.descent = read.descent;
-  for (tarvik::BdfGlyph& g : read.glyphs) {
-    Glyph& glyph = font.glyphs[static_cast<uint32_t>(g.code)];
-    glyph.dwidth = g.advance;
-    glyph.w = g.width, glyph.h = g.height, glyph.xoff = g.xOff, glyph.yoff = g.yOff;
+  font.ascent = read.Ascent;
+  font.descent = read.Descent;
+  for (tarvik::BdfGlyph& g : read.Glyphs) {
+    Glyph& glyph = font.glyphs[static_cast<uint32_t>(g.Code)];
+    glyph.dwidth = g.Advance;
+    glyph.w = g.Width, glyph.h = g.Height, glyph.xoff = g.XOff, glyph.yoff = g.YOff;
     glyph.bits = std::move(g);
   }
   return font.ascent + font.descent > 0 && font.glyphs.count(' ') && font.glyphs.at(' ').dwidth > 0;

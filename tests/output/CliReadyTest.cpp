@@ -50,15 +50,15 @@ TEST_F(CliReadyTest, PcfFontsOpenInAPrivateXServerThroughTheirFontsDirAlone) {
   const auto x = testsupport::RunCommand(Quote(TARVIK_PCF_IN_XVFB) + " " + Quote(out.string()));
   ASSERT_EQ(x.status, 0) << x.output;
   for (const std::string& bdf : fonts) {
-    const std::string name = Lower(BdfHeader(out / bdf).name);
+    const std::string name = Lower(BdfHeader(out / bdf).Name);
     const size_t at = x.output.find("name:  " + name + "\n");
     ASSERT_NE(at, std::string::npos) << name << "\n" << x.output;
     const std::string report = x.output.substr(at, x.output.find("name:", at + 1) - at);
     EXPECT_NE(report.find("all chars exist:\tyes"), std::string::npos) << report;
-    EXPECT_NE(report.find("ascent:\t\t" + std::to_string(BdfHeader(out / bdf).ascent) + "\n"),
+    EXPECT_NE(report.find("ascent:\t\t" + std::to_string(BdfHeader(out / bdf).Ascent) + "\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("descent:\t\t" + std::to_string(BdfHeader(out / bdf).descent) + "\n"),
+    EXPECT_NE(report.find("descent:\t\t" + std::to_string(BdfHeader(out / bdf).Descent) + "\n"),
               std::string::npos)
         << report;
     // The Hangul font holds all 94 rows of 94 characters.
@@ -100,7 +100,7 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
          "</acceptfont></selectfont></fontconfig>\n";
   std::string sizes;
   for (const std::string& bdf : unicode)
-    sizes += (sizes.empty() ? "" : ",") + std::to_string(BdfHeader(out / bdf).pixelSize);
+    sizes += (sizes.empty() ? "" : ",") + std::to_string(BdfHeader(out / bdf).PixelSize);
   EXPECT_EQ(testsupport::RunCommand(list).output,
             "Tarvik Tvkotb|" + sizes + "|" + (dir / "otb/Tvkotb.otb").string() + "\n");
 
@@ -110,7 +110,7 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
     const fs::path png = dir / (bdf + ".png");
     const auto drawn = testsupport::RunCommand(
         env + " pango-view -q --antialias=none --margin=8 --font=" +
-        Quote("Tarvik Tvkotb " + std::to_string(BdfHeader(out / bdf).pixelSize) + "px") +
+        Quote("Tarvik Tvkotb " + std::to_string(BdfHeader(out / bdf).PixelSize) + "px") +
         " --text=" + Quote(utf8) + " -o " + Quote(png.string()));
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     const Picture picture = ReadPngInk(png);
@@ -128,7 +128,7 @@ TEST_F(CliReadyTest, OtbHoldsEverySizeAndPangoDrawsHangulAsTheBdfSays) {
         dwidths.push_back(sum);
         sum = 0;
       }
-      sum += g.advance;
+      sum += g.Advance;
     }
     EXPECT_EQ(advances, dwidths) << bdf;
   }
@@ -322,8 +322,8 @@ TEST_F(CliReadyTest, WhatAPcfLeavesOutIsSaidAndAnyOtherToolWarningFails) {
            (dir / "chars.txt").string(), "-n", "Tvkwide", "-s", "10", "--pcf", "-o", out.string()});
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<char32_t> held;
-  for (const BdfGlyph& glyph : tarvik::ReadBdfFont((out / "Tvkwide10u.bdf").string()).glyphs)
-    if (glyph.code > 0xFFFF) held.push_back(glyph.code);
+  for (const BdfGlyph& glyph : tarvik::ReadBdfFont((out / "Tvkwide10u.bdf").string()).Glyphs)
+    if (glyph.Code > 0xFFFF) held.push_back(glyph.Code);
   ASSERT_FALSE(held.empty());
   const std::string said =
       "the PCF fonts of Tvkwide10u.bdf leave out " + std::to_string(held.size()) +
@@ -432,18 +432,18 @@ TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {
   using tarvik::cli::Options;
   using tarvik::cli::ParseOptions;
   const auto pcf = ParseOptions({"--pcf"});
-  ASSERT_TRUE(pcf.ok()) << pcf.error;
-  EXPECT_TRUE(pcf.options.pcf && !pcf.options.otb && !pcf.options.install && !pcf.options.unicode);
+  ASSERT_TRUE(pcf.ok()) << pcf.Error;
+  EXPECT_TRUE(pcf.Parsed.Pcf && !pcf.Parsed.Otb && !pcf.Parsed.Install && !pcf.Parsed.Unicode);
   // The OTB is made of the Unicode fonts: asking for it, or for an installation, writes them.
   for (const char* option : {"--otb", "--install"}) {
     const auto r = ParseOptions({"--no-latin", option});
-    ASSERT_TRUE(r.ok()) << option << ": " << r.error;
-    EXPECT_TRUE(r.options.unicode) << option;
+    ASSERT_TRUE(r.ok()) << option << ": " << r.Error;
+    EXPECT_TRUE(r.Parsed.Unicode) << option;
   }
   const auto uninstall = ParseOptions({"--uninstall=gulim"});
-  ASSERT_TRUE(uninstall.ok()) << uninstall.error;
-  EXPECT_EQ(uninstall.options.action, Options::Action::Uninstall);
-  EXPECT_EQ(uninstall.options.uninstall, "gulim");
+  ASSERT_TRUE(uninstall.ok()) << uninstall.Error;
+  EXPECT_EQ(uninstall.Parsed.Asked, Options::Action::Uninstall);
+  EXPECT_EQ(uninstall.Parsed.Uninstall, "gulim");
 
   const std::pair<std::vector<std::string>, std::string> mistakes[] = {
       {{"--uninstall"}, "--uninstall needs a value"},
@@ -454,7 +454,7 @@ TEST(CliReadyOptionsTest, ReadyOptionsAndTheirMistakes) {
   };
   for (const auto& [args, error] : mistakes) {
     const auto r = ParseOptions(args);
-    EXPECT_EQ(r.error.substr(0, error.size()), error) << r.error;
+    EXPECT_EQ(r.Error.substr(0, error.size()), error) << r.Error;
   }
 }
 

@@ -102,9 +102,9 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
                                              "Tvkinst10u.ttf", "Tvkinst11u.ttf"}));
   const tarvik::Installation done = InstallFonts("Tvkinst", fonts.string(), ready);
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
-  EXPECT_EQ(done.directory, target.string());
-  EXPECT_EQ(done.rule, (home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf").string());
-  EXPECT_EQ(done.fonts, ready);
+  EXPECT_EQ(done.Directory, target.string());
+  EXPECT_EQ(done.Rule, (home / "config/fontconfig/conf.d/75-tarvik-Tvkinst.conf").string());
+  EXPECT_EQ(done.Fonts, ready);
   EXPECT_EQ(Installed(),
             (std::vector<std::string>{".tarvik-installed", "Tvkinst10e.pcf.gz", "Tvkinst10u.otb",
                                       "Tvkinst10u.pcf.gz", "Tvkinst10u.ttf", "Tvkinst11e.pcf.gz",
@@ -116,7 +116,7 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
   for (size_t i = 1; i < listed.size(); ++i)
     EXPECT_NE(listed[i].find(" -ms windows-tarvik tvkinst-medium-r-normal--"), std::string::npos)
         << listed[i];
-  EXPECT_EQ(ReadFile(done.rule), tarvik::FontconfigRule("Tvkinst"));
+  EXPECT_EQ(ReadFile(done.Rule), tarvik::FontconfigRule("Tvkinst"));
   // fontconfig's cache of the directory is written (fc-cat reads only a valid one).
   const auto cached = testsupport::RunCommand("fc-cat " + Quote(target.string()));
   EXPECT_NE(cached.output.find("\"Tvkinst10u.otb\""), std::string::npos) << cached.output;
@@ -131,8 +131,8 @@ TEST_F(InstallTest, InstallPutsTheFontsWhereFontconfigFindsThemAndUninstallLeave
                                              "Tarvik Tvkinst|" + (target / "Tvkinst11u.otb").string()}));
 
   const tarvik::Installation removed = UninstallFonts("Tvkinst");
-  EXPECT_EQ(removed.fonts, ready);
-  EXPECT_EQ(removed.rule, done.rule);
+  EXPECT_EQ(removed.Fonts, ready);
+  EXPECT_EQ(removed.Rule, done.Rule);
   EXPECT_EQ(Tree(home / "data"), (std::vector<std::string>{"fonts"}));  // and no tarvik/x11-fonts
   EXPECT_EQ(Tree(home / "config"), (std::vector<std::string>{"fontconfig", "fontconfig/conf.d"}));
   EXPECT_EQ(FcList("Tarvik Tvkinst"), "");
@@ -154,7 +154,7 @@ TEST_F(InstallTest, EachInstallAddsToTheFamilyAndReplacesOnlyWhatItMakes) {
   const tarvik::Installation again = InstallFonts(
       "Tvkinst", fonts.string(),
       {"Tvkinst10eb.pcf.gz", "Tvkinst10ub.otb", "Tvkinst10uw.otb", "Tvkinst10uwbi.ttf", "Tvkinst10u.otb"});
-  EXPECT_EQ(again.kept, std::vector<std::string>{"Tvkinst10e.pcf.gz"});
+  EXPECT_EQ(again.Kept, std::vector<std::string>{"Tvkinst10e.pcf.gz"});
   EXPECT_EQ(Installed(), (std::vector<std::string>{".tarvik-installed", "Tvkinst10e.pcf.gz",
                                                    "Tvkinst10eb.pcf.gz", "Tvkinst10u.otb", "Tvkinst10ub.otb",
                                                    "Tvkinst10uw.otb", "Tvkinst10uwbi.ttf", "fonts.dir"}));
@@ -166,8 +166,8 @@ TEST_F(InstallTest, EachInstallAddsToTheFamilyAndReplacesOnlyWhatItMakes) {
   EXPECT_EQ(listed[2].substr(0, listed[2].find(' ')), "Tvkinst10eb.pcf.gz");
 
   const tarvik::Installation bold = UninstallFonts("Tvkinst", tarvik::FontStyle{true, false});
-  EXPECT_EQ(bold.fonts, (std::vector<std::string>{"Tvkinst10eb.pcf.gz", "Tvkinst10ub.otb"}));
-  EXPECT_EQ(bold.rule, "");
+  EXPECT_EQ(bold.Fonts, (std::vector<std::string>{"Tvkinst10eb.pcf.gz", "Tvkinst10ub.otb"}));
+  EXPECT_EQ(bold.Rule, "");
   EXPECT_EQ(Installed(), (std::vector<std::string>{".tarvik-installed", "Tvkinst10e.pcf.gz", "Tvkinst10u.otb",
                                                    "Tvkinst10uw.otb", "Tvkinst10uwbi.ttf", "fonts.dir"}));
   listed = Lines(ReadFile(X11() / "fonts.dir"));
@@ -196,7 +196,7 @@ TEST_F(InstallTest, PixelSizeFontsAreInstalledAndUninstalled) {
   const fs::path target = home / "data/fonts/tarvik/Tvkinst";
   EXPECT_EQ(Tree(target), (std::vector<std::string>{".tarvik-installed"}));
   EXPECT_EQ(Tree(X11()), (std::vector<std::string>{"Tvkinst14pxe.pcf.gz", "fonts.dir"}));
-  EXPECT_EQ(UninstallFonts("Tvkinst").fonts, made);
+  EXPECT_EQ(UninstallFonts("Tvkinst").Fonts, made);
   EXPECT_FALSE(fs::exists(target));
 }
 
@@ -362,9 +362,9 @@ TEST_F(InstallTest, TheRuleIsWellFormedForEveryDataDirectoryName) {
     SCOPED_TRACE(data);
     env.Set("XDG_DATA_HOME", (home / data).string());
     const tarvik::Installation done = InstallFonts("Tvkinst", fonts.string(), ready);
-    const std::string rule = ReadFile(done.rule);
+    const std::string rule = ReadFile(done.Rule);
     EXPECT_EQ(rule.find(data), std::string::npos);
-    const auto parsed = testsupport::RunCommand("xmllint --noout " + Quote(done.rule) + " 2>&1");
+    const auto parsed = testsupport::RunCommand("xmllint --noout " + Quote(done.Rule) + " 2>&1");
     EXPECT_EQ(parsed.output, "");
     EXPECT_EQ(parsed.status, 0);
     const auto listed = testsupport::RunCommand("fc-list -f '%{file}\\n' 'Tarvik Tvkinst' 2>&1");

@@ -20,7 +20,7 @@ std::vector<int> PenPositions(const std::map<uint32_t, BdfGlyph>& glyphs, const 
   int pen = 0;
   for (const char32_t c : text) {
     positions.push_back(pen);
-    pen += glyphs.at(static_cast<uint32_t>(c)).advance;
+    pen += glyphs.at(static_cast<uint32_t>(c)).Advance;
   }
   return positions;
 }
@@ -105,10 +105,10 @@ TEST_P(InstalledFamilyTest, FontconfigPangoAndQtReachTheUnicodeFontOfEverySizeSp
   for (int points = 9; points <= 19; ++points) {
     const fs::path bdf = dir / "out" / (name + std::to_string(points) + "u.bdf");
     ASSERT_TRUE(fs::exists(bdf)) << bdf;
-    const std::string pixels = std::to_string(BdfHeader(bdf).pixelSize);
+    const std::string pixels = std::to_string(BdfHeader(bdf).PixelSize);
     sizes.push_back(pixels);
     bdfOf[pixels] = bdf;
-    EXPECT_EQ(BdfHeader(bdf).family, name) << "the BDF fonts stay as a plain run writes them";
+    EXPECT_EQ(BdfHeader(bdf).Family, name) << "the BDF fonts stay as a plain run writes them";
 
     const auto match = testsupport::RunCommand(env + " fc-match -f '%{file}|%{family}' " +
                                                Quote(family + ":pixelsize=" + pixels));

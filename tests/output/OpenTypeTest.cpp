@@ -154,9 +154,9 @@ TEST_F(OpenTypeTest, EveryTableIsSetFromTheBdfFonts) {
     EXPECT_EQ(Number(v, "proportion"), c.cell ? 9 : 0);  // PANOSE: monospaced
     EXPECT_EQ(Number(v, "widthClass"), 5);
     // One line: the ascent and descent, no gap, the same in hhea, OS/2 typo and win.
-    const int ppem = BdfHeader(Fonts() / c.bdf).pixelSize;
-    const int ascent = BdfHeader(Fonts() / c.bdf).ascent;
-    const int descent = BdfHeader(Fonts() / c.bdf).descent;
+    const int ppem = BdfHeader(Fonts() / c.bdf).PixelSize;
+    const int ascent = BdfHeader(Fonts() / c.bdf).Ascent;
+    const int descent = BdfHeader(Fonts() / c.bdf).Descent;
     const int upem = Number(v, "unitsPerEm");
     EXPECT_EQ(Number(v, "lineGap"), 0);
     EXPECT_EQ(Number(v, "typoLineGap"), 0);
@@ -178,7 +178,7 @@ TEST_F(OpenTypeTest, EveryTableIsSetFromTheBdfFonts) {
       std::string expected;
       for (const auto& [code, glyph] : glyphs) {
         char item[32];
-        std::snprintf(item, sizeof item, "%X:%d;", code, glyph.advance * upem / ppem);
+        std::snprintf(item, sizeof item, "%X:%d;", code, glyph.Advance * upem / ppem);
         expected += item;
       }
       EXPECT_TRUE(v.at("advances") + ";" == expected) << "the advances differ from the DWIDTHs";
@@ -209,7 +209,7 @@ TEST_F(OpenTypeTest, PangoSpacesRowsExactlyByTheCellHeight) {
          "<selectfont><acceptfont><pattern><patelt name=\"family\"><string>Tarvik Tvkc</string></patelt>"
          "</pattern></acceptfont></selectfont></fontconfig>\n";
   const fs::path bdf = Fonts() / "Tvkc12u.bdf";
-  const int cell = BdfHeader(bdf).pixelSize;
+  const int cell = BdfHeader(bdf).PixelSize;
   const fs::path png = dir / "frame.png";
   const auto drawn =
       testsupport::RunCommand(env + " pango-view -q --antialias=none --margin=0 --font=" +
@@ -222,14 +222,14 @@ TEST_F(OpenTypeTest, PangoSpacesRowsExactlyByTheCellHeight) {
   const std::map<uint32_t, BdfGlyph> glyphs = ReadBdfGlyphs(bdf);
   const BdfGlyph& bar = glyphs.at(0x2502);
   int column = -1;
-  for (int x = 0; x < bar.width && column < 0; ++x)
-    if (bar.Ink(x, 0)) column = x + bar.xOff;
+  for (int x = 0; x < bar.Width && column < 0; ++x)
+    if (bar.Ink(x, 0)) column = x + bar.XOff;
   ASSERT_GE(column, 0);
   auto inkRows = [&](uint32_t code) {
     const BdfGlyph& g = glyphs.at(code);
     int rows = 0;
-    for (int y = 0; y < g.height; ++y)
-      rows += column - g.xOff >= 0 && column - g.xOff < g.width && g.Ink(column - g.xOff, y);
+    for (int y = 0; y < g.Height; ++y)
+      rows += column - g.XOff >= 0 && column - g.XOff < g.Width && g.Ink(column - g.XOff, y);
     return rows;
   };
   // Down the picture's column of the left side: one run, ┌'s part, two rows of │, └'s part.
@@ -312,9 +312,9 @@ TEST_F(ScratchTest, CharactersAboveTheBmpHolesAndCornersReachEveryReader) {
             drawn.insert({face->glyph->bitmap_left + static_cast<int>(c),
                           face->glyph->bitmap_top - 1 - static_cast<int>(r)});
       const BdfGlyph& g = glyphs.at(static_cast<uint32_t>(f.code));
-      for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-          if (g.Ink(x, y)) wanted.insert({g.xOff + x, g.yOff + g.height - 1 - y});
+      for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x)
+          if (g.Ink(x, y)) wanted.insert({g.XOff + x, g.YOff + g.Height - 1 - y});
       EXPECT_EQ(drawn, wanted);
     }
     FT_Done_Face(face);

@@ -86,8 +86,8 @@ using BdfGlyph = tarvik::BdfGlyph;
 // The glyphs of a BDF font by code, read by the program's BDF reader.
 inline std::map<uint32_t, BdfGlyph> ReadBdfGlyphs(const fs::path& font) {
   std::map<uint32_t, BdfGlyph> glyphs;
-  for (BdfGlyph& glyph : tarvik::ReadBdfFont(font.string()).glyphs)
-    glyphs[static_cast<uint32_t>(glyph.code)] = std::move(glyph);
+  for (BdfGlyph& glyph : tarvik::ReadBdfFont(font.string()).Glyphs)
+    glyphs[static_cast<uint32_t>(glyph.Code)] = std::move(glyph);
   return glyphs;
 }
 
@@ -133,20 +133,20 @@ inline Picture DrawWithBdf(const std::map<uint32_t, BdfGlyph>& glyphs, const std
   int ascent = 0, descent = 0, width = 0;
   for (char32_t c : text) {
     const BdfGlyph& g = glyphs.at(static_cast<uint32_t>(c));
-    ascent = std::max(ascent, g.height + g.yOff);
-    descent = std::max(descent, -g.yOff);
-    width += g.advance + std::max(0, g.width + g.xOff - g.advance);
+    ascent = std::max(ascent, g.Height + g.YOff);
+    descent = std::max(descent, -g.YOff);
+    width += g.Advance + std::max(0, g.Width + g.XOff - g.Advance);
   }
   Picture p(static_cast<size_t>(ascent + descent), std::vector<bool>(static_cast<size_t>(width + 64), false));
   int pen = 32;
   for (char32_t c : text) {
     const BdfGlyph& g = glyphs.at(static_cast<uint32_t>(c));
-    for (int y = 0; y < g.height; ++y)
-      for (int x = 0; x < g.width; ++x)
+    for (int y = 0; y < g.Height; ++y)
+      for (int x = 0; x < g.Width; ++x)
         if (g.Ink(x, y))
-          p[static_cast<size_t>(ascent - g.yOff - g.height + y)][static_cast<size_t>(pen + g.xOff + x)] =
+          p[static_cast<size_t>(ascent - g.YOff - g.Height + y)][static_cast<size_t>(pen + g.XOff + x)] =
               true;
-    pen += g.advance;
+    pen += g.Advance;
   }
   return p;
 }
@@ -173,20 +173,20 @@ struct GlyphInk {
 };
 
 inline GlyphInk InkOf(const BdfGlyph& g) {
-  Picture p(static_cast<size_t>(g.height), std::vector<bool>(static_cast<size_t>(g.width)));
-  for (int y = 0; y < g.height; ++y)
-    for (int x = 0; x < g.width; ++x) p[static_cast<size_t>(y)][static_cast<size_t>(x)] = g.Ink(x, y);
+  Picture p(static_cast<size_t>(g.Height), std::vector<bool>(static_cast<size_t>(g.Width)));
+  for (int y = 0; y < g.Height; ++y)
+    for (int x = 0; x < g.Width; ++x) p[static_cast<size_t>(y)][static_cast<size_t>(x)] = g.Ink(x, y);
   GlyphInk out;
-  int firstRow = -1, firstColumn = g.width;
-  for (int y = 0; y < g.height; ++y)
-    for (int x = 0; x < g.width; ++x)
+  int firstRow = -1, firstColumn = g.Width;
+  for (int y = 0; y < g.Height; ++y)
+    for (int x = 0; x < g.Width; ++x)
       if (p[static_cast<size_t>(y)][static_cast<size_t>(x)]) {
         if (firstRow < 0) firstRow = y;
         firstColumn = std::min(firstColumn, x);
       }
   out.ink = CropToInk(p);
-  out.left = g.xOff + std::max(firstColumn, 0);
-  out.top = g.height + g.yOff - std::max(firstRow, 0);
+  out.left = g.XOff + std::max(firstColumn, 0);
+  out.top = g.Height + g.YOff - std::max(firstRow, 0);
   return out;
 }
 
@@ -213,7 +213,7 @@ inline std::string MatchGlyphsInOrder(const Picture& picture, const std::map<uin
   for (char32_t c : text) {
     const GlyphInk g = InkOf(glyphs.at(static_cast<uint32_t>(c)));
     if (g.ink.empty()) {  // a space: its advance shows in the next glyph's place
-      searchFrom += glyphs.at(static_cast<uint32_t>(c)).advance;
+      searchFrom += glyphs.at(static_cast<uint32_t>(c)).Advance;
       continue;
     }
     bool found = false;
@@ -227,7 +227,7 @@ inline std::string MatchGlyphsInOrder(const Picture& picture, const std::map<uin
         const int pen = x - g.left;
         if (previousPen >= 0) advances.push_back(pen - previousPen);
         previousPen = pen;
-        searchFrom = pen + glyphs.at(static_cast<uint32_t>(c)).advance;
+        searchFrom = pen + glyphs.at(static_cast<uint32_t>(c)).Advance;
         for (size_t r = 0; r < g.ink.size(); ++r)
           for (size_t k = 0; k < g.ink[r].size(); ++k)
             if (g.ink[r][k]) painted[static_cast<size_t>(y) + r][static_cast<size_t>(x) + k] = true;

@@ -13,28 +13,28 @@ using tarvik::RunTool;
 
 TEST(ProgramTest, OutputErrorsAndStatusComeBackApart) {
   const ProgramResult r = RunProgram("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});
-  EXPECT_EQ(r.output, "out\n");
-  EXPECT_EQ(r.errors, "err\n");
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.Output, "out\n");
+  EXPECT_EQ(r.Errors, "err\n");
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(r.Signal, 0);
 }
 
 TEST(ProgramTest, ArgumentsReachTheProgramAsTheyAreWithNoShellBetween) {
   const std::string tricky = "a b;$(touch /tmp/tarvik-never)*'\"\n";
   const ProgramResult r = RunProgram("/usr/bin/printf", {"%s|", tricky, "second"});
-  EXPECT_EQ(r.output, tricky + "|second|");
+  EXPECT_EQ(r.Output, tricky + "|second|");
 }
 
 TEST(ProgramTest, RunsInTheWorkingDirectoryWithNothingOnStandardInput) {
-  EXPECT_EQ(RunProgram("/bin/pwd", {}, "/usr/share").output, "/usr/share\n");
-  EXPECT_EQ(RunProgram("/bin/readlink", {"/proc/self/fd/0"}).output, "/dev/null\n");
+  EXPECT_EQ(RunProgram("/bin/pwd", {}, "/usr/share").Output, "/usr/share\n");
+  EXPECT_EQ(RunProgram("/bin/readlink", {"/proc/self/fd/0"}).Output, "/dev/null\n");
 }
 
 TEST(ProgramTest, LargeOutputOnBothStreamsDoesNotStall) {
   const ProgramResult r =
       RunProgram("/bin/sh", {"-c", "head -c 3000000 /dev/zero; head -c 2000000 /dev/zero >&2"});
-  EXPECT_EQ(r.output.size(), 3000000u);
-  EXPECT_EQ(r.errors.size(), 2000000u);
+  EXPECT_EQ(r.Output.size(), 3000000u);
+  EXPECT_EQ(r.Errors.size(), 2000000u);
 }
 
 TEST(ProgramTest, ToolFailuresNameTheToolAndWhatItSaid) {
@@ -63,14 +63,14 @@ TEST(ProgramTest, ToolFailuresNameTheToolAndWhatItSaid) {
       EXPECT_EQ(std::string(e.what()), c.program + ": " + c.reason);
     }
   }
-  EXPECT_EQ(RunTool("true", {}).status, 0);
+  EXPECT_EQ(RunTool("true", {}).Status, 0);
 }
 
 // Lines the caller knows (and reports itself) pass; any other line beside them fails the tool.
 TEST(ProgramTest, KnownWarningsPassAndAnyOtherLineFails) {
   const tarvik::KnownWarning known = [](std::string_view line) { return line.starts_with("known:"); };
   const ProgramResult r = RunTool("/bin/sh", {"-c", "echo known: a >&2; echo known: b >&2"}, {}, known);
-  EXPECT_EQ(r.errors, "known: a\nknown: b\n");
+  EXPECT_EQ(r.Errors, "known: a\nknown: b\n");
   try {
     RunTool("/bin/sh", {"-c", "echo known: a >&2; echo strange >&2"}, {}, known);
     ADD_FAILURE() << "an unknown warning passed";

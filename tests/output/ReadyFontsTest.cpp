@@ -56,7 +56,7 @@ TEST_F(ReadyFontsTest, PcfFontsAreBdftopcfOutputGzippedAndFontsDirListsOnlyThem)
   ASSERT_EQ(listing.size(), 4u);
   EXPECT_EQ(listing[0], "3");
   for (size_t i = 0; i < made.size(); ++i) {
-    const std::string name = BdfHeader(fonts / kLatinFonts[i]).name;
+    const std::string name = BdfHeader(fonts / kLatinFonts[i]).Name;
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     EXPECT_EQ(listing[i + 1], made[i] + " " + lower);
@@ -262,7 +262,7 @@ TEST_F(ReadyFontsTest, WhatIsMadeWhileTheRunDrawsIsWhatTheFinishedFilesGive) {
   r.Latin = r.Unicode = true;
   r.Threads = 2;
   r.WholeFonts = true;
-  const tarvik::ReadyRequest request{.pcf = true, .otb = true, .install = false, .ttf = true};
+  const tarvik::ReadyRequest request{.Pcf = true, .Otb = true, .Install = false, .Ttf = true};
   tarvik::ReadyAhead made({ahead.string(), "Tvka", false, false, {}}, request);
   tarvik::NullProgress quiet;
   tarvik::GenerationRun run(r, quiet);
@@ -274,32 +274,32 @@ TEST_F(ReadyFontsTest, WhatIsMadeWhileTheRunDrawsIsWhatTheFinishedFilesGive) {
   run.WriteFonts();
   tarvik::RunFonts runFonts{ahead.string(), "Tvka", false, false, {}};
   for (const tarvik::FontFiles& font : run.FinishedFonts())
-    runFonts.bdf.push_back(tarvik::BareFileName(font.Font));
-  ASSERT_EQ(runFonts.bdf.size(), 6u);
+    runFonts.Bdf.push_back(tarvik::BareFileName(font.Font));
+  ASSERT_EQ(runFonts.Bdf.size(), 6u);
   fs::copy(ahead, after);
-  for (const std::string& bdf : runFonts.bdf) {
+  for (const std::string& bdf : runFonts.Bdf) {
     if (bdf == notAhead) continue;
     ASSERT_TRUE(made.Find(bdf)) << bdf;
     std::ofstream(ahead / bdf) << "not a font";  // made before: never read again
   }
   const tarvik::ReadyFonts early = tarvik::MakeReady(runFonts, request, nullptr, {}, &made);
   tarvik::RunFonts afterwards = runFonts;
-  afterwards.directory = after.string();
+  afterwards.Directory = after.string();
   const tarvik::ReadyFonts late = tarvik::MakeReady(afterwards, request);
 
-  EXPECT_EQ(early.pcf, late.pcf);
-  EXPECT_EQ(early.otb, "Tvka.otb");
-  EXPECT_EQ(early.ttf, late.ttf);
-  ASSERT_EQ(early.pcfLeftOut.size(), 3u) << "the PCF of each Unicode font leaves out the one above U+FFFF";
-  for (size_t i = 0; i < early.pcfLeftOut.size(); ++i) {
-    EXPECT_EQ(early.pcfLeftOut[i].bdf, late.pcfLeftOut[i].bdf);
-    EXPECT_EQ(early.pcfLeftOut[i].chars, std::vector<char32_t>{above[0]});
+  EXPECT_EQ(early.Pcf, late.Pcf);
+  EXPECT_EQ(early.Otb, "Tvka.otb");
+  EXPECT_EQ(early.Ttf, late.Ttf);
+  ASSERT_EQ(early.LeftOutOfPcf.size(), 3u) << "the PCF of each Unicode font leaves out the one above U+FFFF";
+  for (size_t i = 0; i < early.LeftOutOfPcf.size(); ++i) {
+    EXPECT_EQ(early.LeftOutOfPcf[i].Bdf, late.LeftOutOfPcf[i].Bdf);
+    EXPECT_EQ(early.LeftOutOfPcf[i].Chars, std::vector<char32_t>{above[0]});
   }
-  std::vector<std::string> files = early.pcf;
+  std::vector<std::string> files = early.Pcf;
   files.push_back("fonts.dir");
   for (const std::string& name : files) EXPECT_TRUE(ReadFile(ahead / name) == ReadFile(after / name)) << name;
-  files = early.ttf;
-  files.push_back(early.otb);
+  files = early.Ttf;
+  files.push_back(early.Otb);
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
     const auto tables = TablesWithoutTimes(ahead / name);

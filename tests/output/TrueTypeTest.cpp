@@ -25,12 +25,12 @@ using Cells = std::set<std::pair<int, int>>;
 
 Cells CellsOf(const BdfGlyph& g, int scale = 1) {
   Cells cells;
-  for (int y = 0; y < g.height; ++y)
-    for (int x = 0; x < g.width; ++x)
+  for (int y = 0; y < g.Height; ++y)
+    for (int x = 0; x < g.Width; ++x)
       if (g.Ink(x, y))
         for (int i = 0; i < scale; ++i)
           for (int j = 0; j < scale; ++j)
-            cells.insert({(g.xOff + x) * scale + i, (g.yOff + g.height - 1 - y) * scale + j});
+            cells.insert({(g.XOff + x) * scale + i, (g.YOff + g.Height - 1 - y) * scale + j});
   return cells;
 }
 
@@ -155,8 +155,8 @@ TEST_F(TrueTypeTest, TheRunListsOneTrueTypeFontBesideItsUnicodeFont) {
   const tarvik::BdfFont bdf = tarvik::ReadBdfFont(Bdf().string(), false);
   const int units = face->units_per_EM / 16;
   EXPECT_EQ(face->units_per_EM % 16, 0);
-  EXPECT_EQ(face->ascender, bdf.ascent * units);
-  EXPECT_EQ(-face->descender, bdf.descent * units);
+  EXPECT_EQ(face->ascender, bdf.Ascent * units);
+  EXPECT_EQ(-face->descender, bdf.Descent * units);
   EXPECT_EQ(face->height, face->ascender - face->descender);
 }
 
@@ -190,7 +190,7 @@ TEST_F(TrueTypeTest, FreeTypeDrawsEveryGlyphAsTheBdfAtItsSizeAndTwice) {
       const int scale = way.pixels / 16;
       const Drawn d = face.Draw(code, way.pixels, way.flags, way.mode);
       const bool right = d.loaded && d.fromStrike == way.strike && d.grey == 0 &&
-                         d.advance == glyph.advance * scale && d.cells == CellsOf(glyph, scale);
+                         d.advance == glyph.Advance * scale && d.cells == CellsOf(glyph, scale);
       if (!right && ++wrong <= 3)
         ADD_FAILURE() << way.what << ": U+" << std::hex << code << std::dec << " drawn with "
                       << d.cells.size() << " pixels (BDF " << CellsOf(glyph, scale).size() << "), " << d.grey

@@ -40,7 +40,7 @@ class WholeFamilyTest : public ScratchTest {
   }
 
   static std::string Pixels(const fs::path& bdf) {
-    return std::to_string(tarvik::ReadBdfFont(bdf.string(), false).pixelSize);
+    return std::to_string(tarvik::ReadBdfFont(bdf.string(), false).PixelSize);
   }
 
   // Pango's drawing of the text in `font`, matched with the BDF font's glyphs.

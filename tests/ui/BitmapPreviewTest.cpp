@@ -114,7 +114,7 @@ TEST_F(BitmapPreviewTest, ThePreviewShowsExactlyTheGlyphsOfTheWrittenFont) {
 
     auto& preview = *Find<BitmapPreview>(*form, "pv_Bitmap");
     ASSERT_EQ(preview.Rows().size(), 1u) << "one size: one row";
-    EXPECT_TRUE(preview.Rows()[0].error.isEmpty()) << preview.Rows()[0].error.toStdString();
+    EXPECT_TRUE(preview.Rows()[0].Error.isEmpty()) << preview.Rows()[0].Error.toStdString();
     for (const int zoom : {1, 3, 8}) {
       SCOPED_TRACE(zoom);
       const QImage shown = PreviewLine(preview, 0, zoom);
@@ -135,16 +135,16 @@ TEST_F(BitmapPreviewTest, ThePreviewShowsExactlyTheGlyphsOfTheWrittenFont) {
 TEST_F(BitmapPreviewTest, TheRangeGivesARowPerEndAndTheZoomBoxScalesIt) {
   auto& preview = *Find<BitmapPreview>(*form, "pv_Bitmap");
   ASSERT_EQ(preview.Rows().size(), 2u);  // 9 and 19 points
-  EXPECT_EQ(preview.Rows()[0].caption, QString::fromUtf8("9pt (12픽셀)"));
-  EXPECT_LT(preview.Rows()[0].line.height(), preview.Rows()[1].line.height());
+  EXPECT_EQ(preview.Rows()[0].Caption, QString::fromUtf8("9pt (12픽셀)"));
+  EXPECT_LT(preview.Rows()[0].Line.height(), preview.Rows()[1].Line.height());
   auto* zoom = Find<QComboBox>(*form, "cb_Zoom");
   ASSERT_EQ(zoom->count(), 8);
   zoom->setCurrentIndex(3);
-  EXPECT_EQ(preview.LineRect(0).size(), preview.Rows()[0].line.size() * 4);
+  EXPECT_EQ(preview.LineRect(0).size(), preview.Rows()[0].Line.size() * 4);
   // A change of the sizes makes the rows again.
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(12);
   EXPECT_EQ(preview.Rows().size(), 2u);
-  EXPECT_EQ(preview.Rows()[1].caption, QString::fromUtf8("12pt (16픽셀)"));
+  EXPECT_EQ(preview.Rows()[1].Caption, QString::fromUtf8("12pt (16픽셀)"));
 }
 
 TEST_F(BitmapPreviewTest, TheInspectorMagnifiesTheWrittenGlyphWithOriginBaselineAndAdvance) {
@@ -226,14 +226,14 @@ TEST_F(BitmapPreviewTest, AFontFileOpensWithTheChecksOfTheCommandLine) {
   // find, and show another face's first style).
   Click(*form, "btn_SelectFont");
   ASSERT_FALSE(dialogs.FontRequests.empty());
-  EXPECT_EQ(dialogs.FontRequests.back().family, "DejaVu Sans");
-  EXPECT_FALSE(dialogs.FontRequests.back().italic);
+  EXPECT_EQ(dialogs.FontRequests.back().Family, "DejaVu Sans");
+  EXPECT_FALSE(dialogs.FontRequests.back().Italic);
   // The next opening starts in the file's folder; the run draws with the file.
   Click(*form, "btn_OpenFontFile");
   EXPECT_EQ(dialogs.FontFileStarts.back(), "/usr/share/fonts/truetype/dejavu");
   auto& preview = *Find<BitmapPreview>(*form, "pv_Bitmap");
   ASSERT_FALSE(preview.Rows().empty());
-  EXPECT_TRUE(preview.Rows()[0].error.isEmpty());
+  EXPECT_TRUE(preview.Rows()[0].Error.isEmpty());
 }
 
 // Of a collection the user picks a face by its names, and the window draws and writes with
@@ -253,7 +253,7 @@ TEST_F(BitmapPreviewTest, AFaceOfACollectionIsChosenByItsNames) {
   EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), "DejaVuSansMono");
   auto& preview = *Find<BitmapPreview>(*form, "pv_Bitmap");
   ASSERT_FALSE(preview.Rows().empty());
-  EXPECT_TRUE(preview.Rows()[0].error.isEmpty());
+  EXPECT_TRUE(preview.Rows()[0].Error.isEmpty());
 
   dialogs.FontFileAnswers.push_back(QString::fromStdString(ttc.string()));
   dialogs.ItemAnswers.push_back(std::nullopt);

@@ -45,9 +45,9 @@ class CellFontControlsTest : public ::testing::Test {
     std::optional<FontChoice> answer;
     if (family) {
       answer = FontChoice{};
-      answer->family = *family;
-      answer->pointSize = 30;  // the size and style of the answer do not matter
-      answer->bold = true;
+      answer->Family = *family;
+      answer->PointSize = 30;  // the size and style of the answer do not matter
+      answer->Bold = true;
     }
     dialogs.FontAnswers.push_back(answer);
     Click(*form, "btn_SelectLatinFace");
@@ -57,7 +57,7 @@ class CellFontControlsTest : public ::testing::Test {
     std::optional<FontChoice> answer;
     if (family) {
       answer = FontChoice{};
-      answer->family = *family;
+      answer->Family = *family;
     }
     dialogs.FontAnswers.push_back(answer);
     Click(*form, "btn_AddFallbackFace");
@@ -132,7 +132,7 @@ TEST_F(CellFontControlsTest, TheRequestCarriesTheChoices) {
 
   // The next opening starts at the chosen face; a cancel keeps it.
   ChooseLatinFace(std::nullopt);
-  EXPECT_EQ(dialogs.FontRequests.back().family, "DejaVu Sans Mono");
+  EXPECT_EQ(dialogs.FontRequests.back().Family, "DejaVu Sans Mono");
   EXPECT_EQ(form->RequestFromControls().LatinFace->Name, "DejaVu Sans Mono");
 }
 

@@ -129,11 +129,11 @@ std::optional<FontChoice> ChooseWith(const FontChoice& initial, bool fixedPitchO
 
 FontChoice Face(const char* family, int pointSize = 12, bool bold = false, bool italic = false) {
   FontChoice choice;
-  choice.family = QString::fromUtf8(family);
-  choice.pointSize = pointSize;
-  choice.pixelHeight = pointSize * 96 / 72;
-  choice.bold = bold;
-  choice.italic = italic;
+  choice.Family = QString::fromUtf8(family);
+  choice.PointSize = pointSize;
+  choice.PixelHeight = pointSize * 96 / 72;
+  choice.Bold = bold;
+  choice.Italic = italic;
   return choice;
 }
 
@@ -148,7 +148,7 @@ TEST(FontDialogTest, OpensOnTheFontInUseAndOkKeepsIt) {
                                  [&](QFontDialog* dialog) { shownFamily = dialog->currentFont().family(); });
   EXPECT_EQ(shownFamily, QStringLiteral("DejaVu Sans Mono")) << "not a Hangul face put in its place";
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->family, QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(chosen->Family, QStringLiteral("DejaVu Sans Mono"));
 }
 
 TEST(FontDialogTest, ChoosingAnotherFaceTakesEffect) {
@@ -156,13 +156,13 @@ TEST(FontDialogTest, ChoosingAnotherFaceTakesEffect) {
     dialog->setCurrentFont(QFont("NanumGothicCoding", 12));
   });
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->family, QStringLiteral("NanumGothicCoding"));
+  EXPECT_EQ(chosen->Family, QStringLiteral("NanumGothicCoding"));
 }
 
 TEST(FontDialogTest, AKoreanWindowsNameKeptWhenItsOwnFaceIsAccepted) {
   const auto chosen = ChooseWith(Face("굴림", 9), false, [](QFontDialog*) {});
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->family, QString::fromUtf8("굴림")) << "so that it still romanises";
+  EXPECT_EQ(chosen->Family, QString::fromUtf8("굴림")) << "so that it still romanises";
 }
 
 TEST(FontDialogTest, TheFixedPitchFilterWorksAtOnceAndKeepsKoreanFixedFaces) {
@@ -184,8 +184,8 @@ TEST(FontDialogTest, TheFixedPitchFilterWorksAtOnceAndKeepsKoreanFixedFaces) {
 TEST(FontDialogTest, StylesTheFaceLacksStayTickedUnlessTheUserChangesTheStyle) {
   const auto untouched = ChooseWith(Face("NanumGothicCoding", 12, true, true), false, [](QFontDialog*) {});
   ASSERT_TRUE(untouched);
-  EXPECT_TRUE(untouched->bold);
-  EXPECT_TRUE(untouched->italic);
+  EXPECT_TRUE(untouched->Bold);
+  EXPECT_TRUE(untouched->Italic);
 
   const auto changed = ChooseWith(Face("DejaVu Sans Mono", 12, true, true), false, [](QFontDialog* dialog) {
     QFont book("DejaVu Sans Mono", 12);
@@ -193,8 +193,8 @@ TEST(FontDialogTest, StylesTheFaceLacksStayTickedUnlessTheUserChangesTheStyle) {
     dialog->setCurrentFont(book);
   });
   ASSERT_TRUE(changed);
-  EXPECT_FALSE(changed->bold) << "a style the user chose in the dialog counts";
-  EXPECT_FALSE(changed->italic);
+  EXPECT_FALSE(changed->Bold) << "a style the user chose in the dialog counts";
+  EXPECT_FALSE(changed->Italic);
 }
 
 TEST(FontDialogTest, AnEmptyOrZeroSizeGivesTheSmallestSize) {
@@ -205,8 +205,8 @@ TEST(FontDialogTest, AnEmptyOrZeroSizeGivesTheSmallestSize) {
       edits[2]->setText(QString::fromLatin1(typed));  // family, style, size
     });
     ASSERT_TRUE(chosen);
-    EXPECT_LT(chosen->pointSize, 8) << "typed \"" << typed << "\": the size range shows its lowest, 8";
-    EXPECT_GT(chosen->pointSize, 0);
+    EXPECT_LT(chosen->PointSize, 8) << "typed \"" << typed << "\": the size range shows its lowest, 8";
+    EXPECT_GT(chosen->PointSize, 0);
   }
 }
 

@@ -89,11 +89,11 @@ class FontChoiceTest : public ::testing::Test {
 
   static FontChoice Font(const QString& family, int pointSize, bool bold = false, bool italic = false) {
     FontChoice choice;
-    choice.family = family;
-    choice.pointSize = pointSize;
-    choice.pixelHeight = tarvik::MulDiv(pointSize, 96, 72);
-    choice.bold = bold;
-    choice.italic = italic;
+    choice.Family = family;
+    choice.PointSize = pointSize;
+    choice.PixelHeight = tarvik::MulDiv(pointSize, 96, 72);
+    choice.Bold = bold;
+    choice.Italic = italic;
     return choice;
   }
 
@@ -122,11 +122,11 @@ TEST_F(FontChoiceTest, TheDialogOpensAtTheDialogFontWithTheFilterAndACancelChang
   Find<QPushButton>(f, "btn_SelectFont")->click();  // no answer queued: cancelled
   ASSERT_EQ(dialogs.FontRequests.size(), 1u);
   const FontChoice asked = dialogs.FontRequests[0];
-  EXPECT_EQ(asked.family, "굴림");
-  EXPECT_EQ(asked.pointSize, 9);
-  EXPECT_EQ(asked.pixelHeight, 12);
-  EXPECT_FALSE(asked.bold || asked.italic || asked.underline || asked.strikeOut);
-  EXPECT_EQ(asked.colour, QColor(Qt::black));
+  EXPECT_EQ(asked.Family, "굴림");
+  EXPECT_EQ(asked.PointSize, 9);
+  EXPECT_EQ(asked.PixelHeight, 12);
+  EXPECT_FALSE(asked.Bold || asked.Italic || asked.Underline || asked.StrikeOut);
+  EXPECT_EQ(asked.Colour, QColor(Qt::black));
   EXPECT_FALSE(dialogs.FixedPitchRequests[0]);
 
   EXPECT_EQ(SpinTexts(), spinsBefore);
@@ -228,9 +228,9 @@ TEST_F(FontChoiceTest, SizesOutsideEightToSeventyTwoAreClampedAndDrawnAtTheClamp
 TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
   TMainForm& f = *form;
   FontChoice choice = Font("DejaVu Sans", 14);
-  choice.underline = true;
-  choice.strikeOut = true;
-  choice.colour = QColor(200, 10, 20);
+  choice.Underline = true;
+  choice.StrikeOut = true;
+  choice.Colour = QColor(200, 10, 20);
   Choose(choice);
 
   for (QLabel* preview : {Find<QLabel>(f, "lb_MinFontTest"), Find<QLabel>(f, "lb_MaxFontTest")}) {
@@ -249,7 +249,7 @@ TEST_F(FontChoiceTest, TheChosenFontReachesThePreviewsTheCanvasAndTheNameBox) {
   // The next opening starts from that choice.
   Find<QPushButton>(f, "btn_SelectFont")->click();
   FontChoice expected = choice;
-  expected.pointSize = 14;
+  expected.PointSize = 14;
   EXPECT_EQ(dialogs.FontRequests.back(), expected);
 }
 
@@ -335,7 +335,7 @@ TEST_F(FontChoiceTest, StyleHandlersRunOnlyForTheBoxesThatChange) {
   for (const QFont& preview : PreviewFonts()) EXPECT_TRUE(preview.bold() && preview.italic());
   EXPECT_TRUE(ScansCellEdges()) << "italic: the scanning pair";
   Click(f, "btn_SelectFont");
-  EXPECT_TRUE(dialogs.FontRequests.back().bold && dialogs.FontRequests.back().italic);
+  EXPECT_TRUE(dialogs.FontRequests.back().Bold && dialogs.FontRequests.back().Italic);
 }
 
 // Chosen italic, the face is measured with the scanning edge finders; a style box keeps
@@ -343,7 +343,7 @@ TEST_F(FontChoiceTest, StyleHandlersRunOnlyForTheBoxesThatChange) {
 TEST_F(FontChoiceTest, AStyleBoxChangesTheStyleOnlyAndProbesBothEndsAgain) {
   TMainForm& f = *form;
   FontChoice choice = Font("DejaVu Sans Mono", 10, /*bold=*/false, /*italic=*/true);
-  choice.underline = true;
+  choice.Underline = true;
   Choose(choice);
   ASSERT_TRUE(ScansCellEdges());
   Find<QPlainTextEdit>(f, "TabSheet3/Memo1")->setPlainText("marker");

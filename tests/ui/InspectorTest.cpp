@@ -120,14 +120,14 @@ TEST_F(InspectorTest, ALatinKeyIsShownWithItsCodeRecordAndMeasures) {
 
   // The measures in the labels are those of the record.
   const tarvik::BdfGlyph glyph = RecordGlyph();
-  EXPECT_EQ(glyph.code, U'A');
+  EXPECT_EQ(glyph.Code, U'A');
   EXPECT_EQ(Text("lb_SWidth"), QString::number(glyph.SWidth));
-  EXPECT_EQ(Text("lb_DWidth"), QString::number(glyph.advance));
-  EXPECT_EQ(Text("lb_BBXWidth"), QString::number(glyph.width));
-  EXPECT_EQ(Text("lb_BBXHeight"), QString::number(glyph.height));
-  EXPECT_EQ(Text("lb_BBXoff0_x"), QString::number(glyph.xOff));
-  EXPECT_EQ(Text("lb_BBXoff0_y"), QString::number(glyph.yOff));
-  EXPECT_GT(glyph.height, 0);
+  EXPECT_EQ(Text("lb_DWidth"), QString::number(glyph.Advance));
+  EXPECT_EQ(Text("lb_BBXWidth"), QString::number(glyph.Width));
+  EXPECT_EQ(Text("lb_BBXHeight"), QString::number(glyph.Height));
+  EXPECT_EQ(Text("lb_BBXoff0_x"), QString::number(glyph.XOff));
+  EXPECT_EQ(Text("lb_BBXoff0_y"), QString::number(glyph.YOff));
+  EXPECT_GT(glyph.Height, 0);
   EXPECT_GT(Text("lb_CharWidth").toInt(), 0);
   EXPECT_GT(Text("lb_CharHeight").toInt(), 0);
   EXPECT_NE(Text("lb_CellWidth"), "None");
@@ -302,9 +302,9 @@ TEST_F(InspectorTest, AGlyphTallerThanTheCanvasIsReportedNotDrawn) {
   // The math face's lines are more than twice its size high: at 72 points, 96 pixels,
   // more rows to scan than the canvas holds.
   FontChoice math;
-  math.family = "DejaVu Math TeX Gyre";
-  math.pointSize = 72;
-  math.pixelHeight = 96;
+  math.Family = "DejaVu Math TeX Gyre";
+  math.PointSize = 72;
+  math.PixelHeight = 96;
   dialogs.FontAnswers.push_back(math);
   Click(*form, "btn_SelectFont");
   ASSERT_EQ(Find<SpinEdit>(*form, "se_SizeMin")->Text(), "72");
@@ -335,9 +335,9 @@ TEST_F(InspectorTest, AGlyphLargerThanTheCanvasIsSaidToBeAndRecordedWhole) {
   EXPECT_TRUE(Record().startsWith(QString::fromUtf8("※ "))) << Record().toStdString();
   EXPECT_TRUE(Record().contains(note));
   const tarvik::BdfGlyph glyph = RecordGlyph();
-  EXPECT_EQ(glyph.code, U'ð');
-  EXPECT_LT(glyph.xOff, -40);
-  EXPECT_EQ(Text("lb_BBXoff0_x"), QString::number(glyph.xOff));
+  EXPECT_EQ(glyph.Code, U'ð');
+  EXPECT_LT(glyph.XOff, -40);
+  EXPECT_EQ(Text("lb_BBXoff0_x"), QString::number(glyph.XOff));
   EXPECT_EQ(Find<CanvasView>(f, "Image1")->grab().size(), QSize(264, 198));
 
   box->clear();
@@ -361,9 +361,9 @@ Inspected ShownNow(const QWidget& form) {
 }
 FontChoice FaceAt12(const char* family) {
   FontChoice choice;
-  choice.family = QString::fromUtf8(family);
-  choice.pointSize = 12;
-  choice.pixelHeight = 16;
+  choice.Family = QString::fromUtf8(family);
+  choice.PointSize = 12;
+  choice.PixelHeight = 16;
   return choice;
 }
 Inspected InAFreshWindow(const char* family, const QString& text, bool bold) {

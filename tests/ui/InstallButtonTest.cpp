@@ -167,8 +167,8 @@ TEST(InstallButton, InstallsTheWideCellFontAsItsOwnFamily) {
   Find<QCheckBox>(*form, "cbx_Unicode")->click();  // shows the cell font's choices
   // A cell font: the Latin face DejaVu Sans Mono beside the Korean face.
   FontChoice latin;
-  latin.family = QStringLiteral("DejaVu Sans Mono");
-  latin.pointSize = 12;
+  latin.Family = QStringLiteral("DejaVu Sans Mono");
+  latin.PointSize = 12;
   dialogs.FontAnswers.push_back(latin);
   Click(*form, "btn_SelectLatinFace");
   Click(*form, "rb_AmbiguousWide");

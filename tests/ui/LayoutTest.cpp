@@ -143,7 +143,7 @@ TEST_F(LayoutTest, TheFontPageShowsEveryTextWholeWithALongFaceName) {
 TEST_F(LayoutTest, TheTerminalFontControlsFitBesideEverythingElse) {
   Find<QCheckBox>(*form, "cbx_Unicode")->click();
   FontChoice latin;
-  latin.family = QStringLiteral("Noto Sans Mono CJK KR Regular Extra Long Family Name");
+  latin.Family = QStringLiteral("Noto Sans Mono CJK KR Regular Extra Long Family Name");
   dialogs.FontAnswers.push_back(latin);
   Click(*form, "btn_SelectLatinFace");
   auto* page = Find<FontSetupPage>(*form, "TabSheet1");

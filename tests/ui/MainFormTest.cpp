@@ -124,8 +124,8 @@ TEST_F(MainFormTest, StartsOnTheFontPageWithTheDefaultsAndNothingProbed) {
   // The dialog font ends at 9 points: the font dialog opens there.
   Click(f, "btn_SelectFont");
   ASSERT_EQ(dialogs.FontRequests.size(), 1u);
-  EXPECT_EQ(dialogs.FontRequests[0].pointSize, 9);
-  EXPECT_EQ(dialogs.FontRequests[0].pixelHeight, 12);
+  EXPECT_EQ(dialogs.FontRequests[0].PointSize, 9);
+  EXPECT_EQ(dialogs.FontRequests[0].PixelHeight, 12);
 
   // The scanning edge finders serve until a font is chosen: the hidden label of the right
   // cell edge, which only a scan writes, is written by the first glyph drawn.
@@ -245,9 +245,9 @@ TEST_F(MainFormTest, RomanizeFaceNameReplacesOnlyTheEightKoreanNamesExactly) {
   };
   for (const auto& c : cases) {
     FontChoice chosen;
-    chosen.family = QString::fromUtf8(c.typed);
-    chosen.pointSize = 9;
-    chosen.pixelHeight = 12;
+    chosen.Family = QString::fromUtf8(c.typed);
+    chosen.PointSize = 9;
+    chosen.PixelHeight = 12;
     dialogs.FontAnswers.push_back(chosen);
     Click(*form, "btn_SelectFont");
     EXPECT_EQ(Find<QLineEdit>(*form, "ed_FontName")->text(), QString::fromUtf8(c.after))

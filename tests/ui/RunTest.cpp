@@ -50,7 +50,7 @@ tarvik::BdfRecords Records(const std::string& text) { return tarvik::ParseBdfRec
 // Whether the font's records hold `code`.
 bool Holds(const tarvik::BdfRecords& font, char32_t code) {
   return std::any_of(font.Records.begin(), font.Records.end(),
-                     [&](const tarvik::BdfRecord& r) { return r.Encoded && r.Glyph.code == code; });
+                     [&](const tarvik::BdfRecord& r) { return r.Encoded && r.Glyph.Code == code; });
 }
 
 std::vector<std::string> Files(const fs::path& dir) {
@@ -364,9 +364,9 @@ TEST_F(RunTest, ADamagedFaceIsRefusedBeforeWriting) {
   }
   // The face is chosen in the font dialog, by its file.
   FontChoice choice;
-  choice.family = QString::fromStdString(damaged.string());
-  choice.pointSize = 9;
-  choice.pixelHeight = 12;
+  choice.Family = QString::fromStdString(damaged.string());
+  choice.PointSize = 9;
+  choice.PixelHeight = 12;
   dialogs.FontAnswers.push_back(choice);
   Click(*form, "btn_SelectFont");
   Find<QLineEdit>(*form, "ed_FontName")->setText("Damaged");
@@ -489,14 +489,14 @@ TEST(EngineErrorsInKorean, EachErrorIsWordedWithWhatItConcerns) {
 // The completion notice's report of the Unicode fonts, every part of it in Korean.
 TEST(CoverageInKorean, EveryPartOfTheReportIsWorded) {
   tarvik::Coverage c;
-  c.glyphs = 12345;
-  c.faces = {{"NanumGothicCoding", 12000}, {"", 345}};
-  c.aboveBmp = 2;
-  c.narrowed = 3;
-  c.cut = 4;
-  c.noFittingDesign = {0x2016, 0x2020};
-  c.noWidth = {0x0301};
-  c.outsideChars = {U'A'};
+  c.Glyphs = 12345;
+  c.Faces = {{"NanumGothicCoding", 12000}, {"", 345}};
+  c.AboveBmp = 2;
+  c.Narrowed = 3;
+  c.Cut = 4;
+  c.NoFittingDesign = {0x2016, 0x2020};
+  c.NoWidth = {0x0301};
+  c.OutsideChars = {U'A'};
   EXPECT_EQ(
       KoreanCoverageLines("x12u.bdf", c),
       (std::vector<std::string>{
@@ -721,7 +721,7 @@ TEST_F(RunTest, PixelSizesBesideTheHeightMakeAFontOfEveryPixelSize) {
     const std::string font = ReadFile(dir / (std::string(stem) + "_head.part")) +
                              ReadFile(dir / (std::string(stem) + "_body.part"));
     EXPECT_EQ(font, ReadFile(cliDir / (std::string(stem) + ".bdf")));
-    EXPECT_EQ(std::to_string(Records(font).Header.pixelSize), std::string(stem).substr(5, 2));
+    EXPECT_EQ(std::to_string(Records(font).Header.PixelSize), std::string(stem).substr(5, 2));
   }
 }
 
@@ -732,7 +732,7 @@ QStringList WrittenNames(const fs::path& dir) {
   for (std::string line; std::getline(script, line);) {
     if (line.rfind("copy ", 0) != 0) continue;
     const std::string head = line.substr(5, line.find('+') - 5);
-    names << QString::fromStdString(tarvik::ReadBdfFont((dir / head).string(), false).name);
+    names << QString::fromStdString(tarvik::ReadBdfFont((dir / head).string(), false).Name);
   }
   return names;
 }
@@ -748,9 +748,9 @@ TEST_F(RunTest, TheListHoldsTheNamesWrittenIntoTheFonts) {
     SCOPED_TRACE(c.family);
     for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     FontChoice choice;
-    choice.family = QString::fromUtf8(c.family);
-    choice.pointSize = 12;
-    choice.pixelHeight = 16;
+    choice.Family = QString::fromUtf8(c.family);
+    choice.PointSize = 12;
+    choice.PixelHeight = 16;
     dialogs.FontAnswers.push_back(choice);
     Click(*form, "btn_SelectFont");
     Find<SpinEdit>(*form, "se_SizeMin")->SetValue(12);
@@ -785,9 +785,9 @@ TEST_F(RunTest, TheGoButtonBringsBackAMinimisedProgressWindow) {
 // A kind whose characters the face lacks is asked about before anything is written.
 TEST_F(RunTest, AFaceWithoutHangulIsAskedAboutBeforeTheRun) {
   FontChoice choice;
-  choice.family = QStringLiteral("DejaVu Sans");
-  choice.pointSize = 9;
-  choice.pixelHeight = 12;
+  choice.Family = QStringLiteral("DejaVu Sans");
+  choice.PointSize = 9;
+  choice.PixelHeight = 12;
   dialogs.FontAnswers.push_back(choice);
   Click(*form, "btn_SelectFont");
   Find<SpinEdit>(*form, "se_SizeMax")->SetValue(9);
@@ -811,7 +811,7 @@ TEST_F(RunTest, AFaceWithoutHangulIsAskedAboutBeforeTheRun) {
 
   // A face with every syllable asks nothing.
   OpenProgressWindow(*form)->close();
-  choice.family = QStringLiteral("Baekmuk Gulim");
+  choice.Family = QStringLiteral("Baekmuk Gulim");
   dialogs.FontAnswers.push_back(choice);
   Click(*form, "btn_SelectFont");
   dialogs.Questions.clear();

@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
   // fallback faces chosen.
   Find<QCheckBox>(form, "cbx_Unicode")->setChecked(true);
   FontChoice latin;
-  latin.family = QStringLiteral("DejaVu Sans Mono");
+  latin.Family = QStringLiteral("DejaVu Sans Mono");
   dialogs.FontAnswers.push_back(latin);
   Click(form, "btn_SelectLatinFace");
   for (const char* family : {"DejaVu Sans", "PowerlineSymbols"}) {
     FontChoice fallback;
-    fallback.family = QString::fromUtf8(family);
+    fallback.Family = QString::fromUtf8(family);
     dialogs.FontAnswers.push_back(fallback);
     Click(form, "btn_AddFallbackFace");
   }
