@@ -37,7 +37,8 @@ xset +fp "$work"
 xset fp rehash
 
 for f in "${fonts[@]}"; do
-  name=$(sed -n 's/^FONT //p' "$f" | head -n1)
+  # The name as the X tools read it from the PCF (mkfontdir's line for it, in lower case).
+  name=$(awk -v pcf="$(basename "$f" .bdf).pcf" '$1 == pcf { sub(/^[^ ]+ /, ""); print }' "$work/fonts.dir")
   case "$name" in
     *-iso8859-1) kind=latin ;;
     # A Unicode font's first 256 codes are Latin-1: drawn as a Latin font's.

@@ -5,10 +5,11 @@
 # font's: its cell height, FONT_ASCENT + FONT_DESCENT), its POINT_SIZE ten times the size, its
 # name its own; bdftopcf takes every font without a word, and a private Xvfb opens each by
 # its name (xlsfonts).
-# Usage: pixel_sizes_in_x.sh TARVIK_CLI PCF_IN_XVFB
+# Usage: pixel_sizes_in_x.sh TARVIK_CLI PCF_IN_XVFB BDF_HEADER
 set -euo pipefail
 cli=$1
 pcf_in_xvfb=$2
+bdf_header=$3
 for tool in bdftopcf mkfontdir Xvfb xlsfonts fc-list; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
@@ -32,16 +33,14 @@ check() {  # FAMILY DIR CLI-ARGS...
       local f="$dir/$family${size}px$kind.bdf"
       [ -f "$f" ] || fail "no $f"
       count=$((count + 1))
-      local name pixel point ascent descent want
-      name=$(sed -n 's/^FONT //p' "$f")
-      pixel=$(sed -n 's/^PIXEL_SIZE //p' "$f")
-      point=$(sed -n 's/^POINT_SIZE //p' "$f")
-      ascent=$(sed -n 's/^FONT_ASCENT //p' "$f")
-      descent=$(sed -n 's/^FONT_DESCENT //p' "$f")
+      local header name pixel point ascent descent spacing want
+      header=$("$bdf_header" "$f") || fail "the reader refuses $f"
+      name=$(printf '%s\n' "$header" | cut -f3)
+      read -r pixel point ascent descent spacing <<<"$(printf '%s\n' "$header" | cut -f2)"
       want=$size
       # The Unicode fonts of both runs are cell fonts: their pixel size is the cell's height.
       if [ $kind = u ]; then
-        grep -qx 'SPACING "c"' "$f" || fail "$f is no cell font"
+        [ "$spacing" = c ] || fail "$f is no cell font"
         want=$((ascent + descent))
       fi
       [ "$pixel" = "$want" ] || fail "$f: PIXEL_SIZE $pixel, not $want"
@@ -53,7 +52,7 @@ check() {  # FAMILY DIR CLI-ARGS...
   done
   [ "$(ls "$dir"/*.bdf | wc -l)" = 66 ] || fail "$(ls "$dir"/*.bdf | wc -l) fonts in $dir, not 66"
   local twice
-  twice=$(sed -n 's/^FONT //p' "$dir"/*.bdf | sort | uniq -d)
+  twice=$("$bdf_header" "$dir"/*.bdf | cut -f3 | sort | uniq -d)
   [ -z "$twice" ] || fail "names given twice: $twice"
   mkdir -p "$dir/pcf"
   for f in "$dir"/*.bdf; do

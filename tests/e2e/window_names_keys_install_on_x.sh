@@ -224,7 +224,7 @@ while IFS= read -r name; do
   [ -n "$name" ] || continue
   found=$(xlsfonts -fn "$name" 2>/dev/null | head -n1)
   # XLFD names are matched without regard to case (mkfontdir lists them in lower case).
-  [ "${found,,}" = "${name,,}" ] || fail "xlsfonts does not find \"$name\" (the list's name; the fonts say: $(grep -h '^FONT ' "$work/out"/*.bdf | sed 's/^FONT //' | tr '\n' ';'))"
+  [ "${found,,}" = "${name,,}" ] || fail "xlsfonts does not find \"$name\" (the list's name; the fonts are: $(tail -n +2 "$work/pcf/fonts.dir" | cut -d' ' -f2- | tr '\n' ';'))"
 done <"$work/names"
 echo "all $count names of the list found by xlsfonts"
 xset -fp "$work/pcf"

@@ -56,7 +56,8 @@ if ! err=$(bdftopcf -o "$work/fonts/$(basename "$bdf" .bdf).pcf" "$bdf" 2>&1) ||
   exit 1
 fi
 mkfontdir "$work/fonts"
-name=$(sed -n 's/^FONT //p' "$bdf" | head -n1)
+# The name as the X tools read it from the PCF (mkfontdir's line for it, in lower case).
+name=$(awk -v pcf="$(basename "$bdf" .bdf).pcf" '$1 == pcf { sub(/^[^ ]+ /, ""); print }' "$work/fonts/fonts.dir")
 
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!

@@ -50,7 +50,8 @@ if ! err=$(bdftopcf -o "$work/fonts/$(basename "$bdf" .bdf).pcf" "$bdf" 2>&1) ||
   exit 1
 fi
 mkfontdir "$work/fonts"
-name=$(sed -n 's/^FONT //p' "$bdf" | head -n1)
+# The name as the X tools read it from the PCF (mkfontdir's line for it, in lower case).
+name=$(awk -v pcf="$(basename "$bdf" .bdf).pcf" '$1 == pcf { sub(/^[^ ]+ /, ""); print }' "$work/fonts/fonts.dir")
 # The glyphs a PCF can hold: those of the BMP.
 chars=$("$checker" --bmp-glyphs "$bdf") || { echo "cannot read $bdf"; exit 1; }
 
@@ -79,7 +80,7 @@ for slot in "${slots[@]}"; do
   loaded=$(sed -n "s/^[[:space:]]*$slot: //p" "$work/report" | head -n1)
   present=$(awk -v slot="$slot:" '$1 == slot {on = 1; next} on && $1 == "present-chars:" {print $2; exit}' \
     "$work/report")
-  if [ "$loaded" != "$name" ]; then
+  if [ "${loaded,,}" != "${name,,}" ]; then  # XLFD names match without regard to case
     echo "xterm's $slot font is \"$loaded\", not $name"
     status=1
   elif [ "$present" != "$chars" ]; then
