@@ -20,6 +20,8 @@ std::vector<std::string> KoreanCoverageLines(const std::string& font, const tarv
   if (c.AboveBmp > 0) head += "; U+FFFF 위 " + CountText(c.AboveBmp) + "자는 PCF에 들어가지 않음";
   if (c.Narrowed > 0) head += "; 한 칸으로 좁힌 선·블록·점자 " + CountText(c.Narrowed);
   if (c.Cut > 0) head += "; 칸 가장자리에서 잘린 글자 " + CountText(c.Cut);
+  if (c.Synthesized > 0)
+    head += "; 굵은·기울인 글꼴에 없어 보통 글꼴로 합성한 글자 " + CountText(c.Synthesized);
   lines.push_back(head);
   const std::pair<const std::vector<char32_t>*, const char*> reasons[] = {
       {&c.NoFittingDesign, "칸에 맞는 모양이 없음"},

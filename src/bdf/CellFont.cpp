@@ -27,6 +27,14 @@ LogicalFont Upright(LogicalFont font) {
   return font;
 }
 
+// The face in its style as the engine synthesizes it from the face's upright regular file.
+LogicalFont SynthesizedFromRegular(const LogicalFont& styled) {
+  const FaceMatch& regular = Realize(Upright(styled))->Face();
+  LogicalFont font = styled;
+  font.Name = regular.Index > 0 ? regular.File + ":" + std::to_string(regular.Index) : regular.File;
+  return font;
+}
+
 int32_t FullWidthAdvance(RealizedFont& font) {
   for (const char32_t c : kFullWidthSamples)
     if (font.HasCharacter(c)) return font.CodeGlyph(c).Advance;
@@ -356,6 +364,12 @@ MadeGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c) {
     made.Source = SourceOf(made.Face);
     made.Narrowed = narrow;
     face = Realize(StackFace(plan, made.Face));
+    // The face's own bold or italic file may lack what its regular file maps: the regular
+    // file's glyph, in the style the engine synthesizes, rather than the missing-glyph box.
+    if ((c.Faces & Bit(made.Face)) && !face->HasCharacter(c.Code)) {
+      face = Realize(SynthesizedFromRegular(StackFace(plan, made.Face)));
+      made.Synthesized = true;
+    }
     if (narrow) {
       GlyphImage& image = CellImage(span, height);
       PlaceNarrowed(face->CodeGlyph(c.Code), span, plan.Cell, image);

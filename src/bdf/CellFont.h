@@ -97,6 +97,7 @@ struct CellCounts {
   std::vector<int32_t> Fallback;          // each fallback face's glyphs
   int32_t Narrowed = 0;                   // the faces' full-width line glyphs narrowed to their cells
   int32_t Cut = 0;                        // glyphs that lost ink at their cells' edges
+  int32_t Synthesized = 0;                // glyphs of regular files in synthesized style (MakeCellGlyph)
   std::vector<char32_t> NoWidth;          // no terminal width (combining marks, format characters)
   std::vector<char32_t> NoFittingDesign;  // only a design wider than the one column, ink and all
   std::vector<char32_t> OutsideChars;     // the main face's characters that --chars leaves out
@@ -110,7 +111,10 @@ std::vector<CellChar> CellRepertoire(const CellPlan& plan, const std::optional<s
                                      CellCounts* counts = nullptr);
 
 // Draws one character into its cells on the calling thread (with that thread's fonts): its
-// glyph, or, when no face has a design that fits, nothing (leftOut).
+// glyph, or, when no face has a design that fits, nothing (leftOut). The face is chosen on
+// the upright regular faces; where the chosen face's file in the run's style (a family's own
+// bold or italic) lacks the character, it is drawn from the face's regular file in the style
+// the engine synthesizes (emboldened, slanted), so every style holds every character alike.
 MadeGlyph MakeCellGlyph(const CellPlan& plan, const CellChar& c);
 
 // Every glyph in item order: on this thread, or drawn on `threads` worker threads while

@@ -57,6 +57,8 @@ std::vector<std::string> CoverageLines(const std::string& font, const Coverage& 
   if (c.AboveBmp > 0) head += "; " + CountText(c.AboveBmp) + " above U+FFFF, which a PCF cannot hold";
   if (c.Narrowed > 0) head += "; " + CountText(c.Narrowed) + " line glyphs narrowed to one column";
   if (c.Cut > 0) head += "; " + CountText(c.Cut) + " cut at their cells' edges";
+  if (c.Synthesized > 0)
+    head += "; " + CountText(c.Synthesized) + " not in the styled face, synthesized from its regular face";
   lines.push_back(head);
   const std::pair<const std::vector<char32_t>*, const char*> reasons[] = {
       {&c.NoFittingDesign, "no design that fits its column"},

@@ -18,6 +18,7 @@ struct Coverage {
   int32_t AboveBmp = 0;                   // of them, those above U+FFFF (no PCF holds them)
   int32_t Cut = 0;                        // glyphs that lost ink at their cells' edges
   int32_t Narrowed = 0;                   // a face's full-width line glyphs narrowed to one column
+  int32_t Synthesized = 0;                // not in a styled file: its regular file's, synthesized
   std::vector<char32_t> NoFittingDesign;  // left out: no face's design fits the column
   std::vector<char32_t> NoWidth;          // left out: no terminal width (combining marks)
   std::vector<char32_t> OutsideChars;     // left out: not among the characters asked for

@@ -201,6 +201,7 @@ void FontWriter::WriteCellFont(const Header& h) {
   coverage.AboveBmp = aboveBmp_;
   coverage.Cut = cellCounts_.Cut;
   coverage.Narrowed = cellCounts_.Narrowed;
+  coverage.Synthesized = cellCounts_.Synthesized;
   coverage.NoFittingDesign = cellCounts_.NoFittingDesign;
   coverage.NoWidth = cellCounts_.NoWidth;
   coverage.OutsideChars = cellCounts_.OutsideChars;
@@ -228,6 +229,7 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
     if (made.Bdf.Code > 0xFFFF) ++aboveBmp_;
     if (made.Cut) ++cellCounts_.Cut;
     if (made.Narrowed) ++cellCounts_.Narrowed;
+    if (made.Synthesized) ++cellCounts_.Synthesized;
     switch (made.Source) {
       case CellSource::Latin: ++cellCounts_.Latin; break;
       case CellSource::Main: ++cellCounts_.Main; break;

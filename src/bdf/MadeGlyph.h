@@ -22,6 +22,9 @@ struct MadeGlyph {
   bool Cut = false;       // ink was lost at the cells' edges
   bool Narrowed = false;  // a face's full-width line glyph narrowed to its cells
   bool LeftOut = false;   // no face's design fits: no glyph (only Bdf.code is set)
+  // The face's styled file (its own bold or italic) lacks the character: drawn from the face's
+  // regular file in the style the engine synthesizes.
+  bool Synthesized = false;
 };
 
 }  // namespace tarvik

@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "bdf/BdfFont.h"
+#include "bdf/Coverage.h"
 #include "bdf/FontWriter.h"
 #include "bdf/UnicodeRepertoire.h"
 #include "core/MulDiv.h"
@@ -140,19 +141,23 @@ class CellFontTest : public ::testing::Test {
     fs::path file;
     CellPlan plan;
     CellCounts counts;
+    std::optional<Coverage> coverage;  // the font's report
   };
 
   // One cell font of `size` points, joined as the script joins it.
   Written Write(const CellCase& c, int32_t size, bool bold = false, int threads = 2,
-                LineGlyphSource lines = LineGlyphSource::Drawn, std::optional<std::u32string> only = {}) {
+                LineGlyphSource lines = LineGlyphSource::Drawn, std::optional<std::u32string> only = {},
+                bool italic = false) {
     testsupport::Engine engine;
     LogicalFont font = testsupport::FontAtPixels(c.face, PixelsAt(size));
     font.Bold = bold;
+    font.Italic = italic;
     engine.raster.PrepareSize(font, font, font);
     FontSettings settings = testsupport::TestSettings();
     settings.Family = "Cell";
     settings.Directory = dir.string();
     settings.Bold = bold;
+    settings.Italic = italic;
     settings.FixedPitch = c.latinFace == nullptr;
     settings.Ambiguous = c.ambiguous;
     settings.LineGlyphs = lines;
@@ -169,6 +174,7 @@ class CellFontTest : public ::testing::Test {
     w.font = Parse(ReadFile(w.file));
     w.plan = writer.LastCellPlan();
     w.counts = writer.LastCellCounts();
+    w.coverage = files.UnicodeCoverage;
     return w;
   }
 };
@@ -358,6 +364,67 @@ TEST_F(CellFontTest, NothingLeftOutOrCutWithoutAWord) {
   }
 }
 
+// A family's own bold or italic file may map fewer characters than its regular one (DejaVu
+// Sans Mono Bold lacks the mathematical monospace letters): those are drawn from the regular
+// file in the synthesized style, each its own letter, never the styled file's missing-glyph
+// box, and counted; the regular font synthesizes nothing.
+TEST_F(CellFontTest, CharactersAStyledFileLacksAreSynthesizedFromTheRegularFile) {
+  if (!Installed("NanumGothicCoding") || !Installed("DejaVu Sans Mono"))
+    GTEST_SKIP() << "faces not installed";
+  const CellCase c{"NanumCodingWithDejaVuMono", "NanumGothicCoding", "DejaVu Sans Mono",
+                   AmbiguousWidth::Narrow};
+  struct Style {
+    const char* name;
+    bool bold, italic;
+  };
+  bool anyGap = false;
+  for (const Style style : {Style{"regular", false, false}, Style{"bold", true, false},
+                            Style{"italic", false, true}, Style{"bold italic", true, true}}) {
+    SCOPED_TRACE(style.name);
+    const Written w = Write(c, 12, style.bold, 2, LineGlyphSource::Drawn, {}, style.italic);
+    LogicalFont regular = w.plan.Latin;
+    regular.Bold = regular.Italic = false;
+    const std::shared_ptr<RealizedFont> styled = Realize(w.plan.Latin);
+    const std::shared_ptr<RealizedFont> mainFace = Realize(w.plan.Main);
+    // What the Latin face's regular file maps and its styled file does not, and only it draws.
+    std::vector<char32_t> gap;
+    for (const char32_t code : Realize(regular)->Characters())
+      if (!styled->HasCharacter(code) && !mainFace->HasCharacter(code) && w.font.glyphs.count(code))
+        gap.push_back(code);
+    // (Also those the main face has, where the Latin face's regular design is the one chosen.)
+    EXPECT_GE(w.counts.Synthesized, static_cast<int32_t>(gap.size()));
+    ASSERT_TRUE(w.coverage);
+    EXPECT_EQ(w.coverage->Synthesized, w.counts.Synthesized);
+    const std::string said = CoverageLines("x.bdf", *w.coverage).front();
+    if (!style.bold && !style.italic) {
+      EXPECT_EQ(w.counts.Synthesized, 0);
+      EXPECT_EQ(said.find("synthesized"), std::string::npos) << said;
+    } else if (!gap.empty()) {
+      EXPECT_NE(said.find("; " + CountText(w.counts.Synthesized) + " not in the styled face, synthesized"),
+                std::string::npos)
+          << said;
+    }
+    if (gap.empty()) continue;
+    anyGap = true;
+    // The missing-glyph box is one shape for every character: the drawn letters, digits and
+    // symbols are nearly all different.
+    std::set<std::vector<uint8_t>> shapes;
+    for (const char32_t code : gap) {
+      const Record& r = w.font.glyphs.at(code);
+      const size_t ink = InkOf(r, w.plan.Cell.Ascent).size();
+      EXPECT_GT(ink, 0u) << Hex(code);
+      std::vector<uint8_t> shape = r.rows;
+      shape.insert(shape.end(), {static_cast<uint8_t>(r.w), static_cast<uint8_t>(r.h),
+                                 static_cast<uint8_t>(r.x), static_cast<uint8_t>(r.y)});
+      shapes.insert(shape);
+    }
+    EXPECT_GT(shapes.size(), gap.size() * 3 / 4);
+    std::cout << "[ counts   ] " << style.name << ": " << gap.size()
+              << " synthesized from the regular file\n";
+  }
+  if (!anyGap) GTEST_SKIP() << "the styled files of DejaVu Sans Mono map what the regular one does";
+}
+
 // The Powerline separators, from a fallback face that maps them, are drawn from the cell at
 // every size: one column each, the base of each solid triangle the cell's whole height (a
 // thin one's sides start at its top and bottom rows), its point at the middle rows of the far
@@ -377,7 +444,19 @@ TEST_F(CellFontTest, EachGlyphIsTheFacesInkMovedAndCutOnlyAtTheCellEdges) {
     SCOPED_TRACE(std::string(c.name) + " bold " + std::to_string(size));
     const Written w = Write(c, size, /*bold=*/true);
     ASSERT_GT(w.counts.Cut, 0);  // the cut path is taken
-    std::vector<const LogicalFont*> stack = {&w.plan.Main, &w.plan.Latin};
+    // The faces, and each face's regular file in the run's style, which draws what the
+    // face's styled file lacks.
+    std::vector<LogicalFont> faces = {w.plan.Main, w.plan.Latin};
+    for (const LogicalFont& face : {w.plan.Main, w.plan.Latin}) {
+      LogicalFont upright = face;
+      upright.Bold = false;
+      const FaceMatch& regular = Realize(upright)->Face();
+      LogicalFont synthesized = face;
+      synthesized.Name = regular.File + (regular.Index > 0 ? ":" + std::to_string(regular.Index) : "");
+      faces.push_back(synthesized);
+    }
+    std::vector<const LogicalFont*> stack;
+    for (const LogicalFont& face : faces) stack.push_back(&face);
     int cut = 0;
     for (const char32_t code : w.font.order) {
       if (IsLineGlyph(code)) continue;
@@ -394,7 +473,6 @@ TEST_F(CellFontTest, EachGlyphIsTheFacesInkMovedAndCutOnlyAtTheCellEdges) {
               ink.insert({row + dy, col + dx});
         return ink;
       };
-      // A character that only the regular face maps is not this test's concern.
       if (std::none_of(stack.begin(), stack.end(),
                        [&](const LogicalFont* face) { return Realize(*face)->HasCharacter(code); }))
         continue;

@@ -494,6 +494,7 @@ TEST(CoverageInKorean, EveryPartOfTheReportIsWorded) {
   c.AboveBmp = 2;
   c.Narrowed = 3;
   c.Cut = 4;
+  c.Synthesized = 5;
   c.NoFittingDesign = {0x2016, 0x2020};
   c.NoWidth = {0x0301};
   c.OutsideChars = {U'A'};
@@ -501,7 +502,8 @@ TEST(CoverageInKorean, EveryPartOfTheReportIsWorded) {
       KoreanCoverageLines("x12u.bdf", c),
       (std::vector<std::string>{
           "x12u.bdf: 글자 12,345개 (\"NanumGothicCoding\" 12,000, 칸에 그린 선·블록·점자 345); U+FFFF 위 "
-          "2자는 PCF에 들어가지 않음; 한 칸으로 좁힌 선·블록·점자 3; 칸 가장자리에서 잘린 글자 4",
+          "2자는 PCF에 들어가지 않음; 한 칸으로 좁힌 선·블록·점자 3; 칸 가장자리에서 잘린 글자 4; "
+          "굵은·기울인 글꼴에 없어 보통 글꼴로 합성한 글자 5",
           "  뺀 글자(칸에 맞는 모양이 없음) 2자: General Punctuation 2 (U+2016 U+2020)",
           "  뺀 글자(터미널 폭이 0) 1자: Combining Diacritical Marks 1 (U+0301)",
           "  뺀 글자(고른 문자 밖) 1자: Basic Latin 1 (U+0041)",
