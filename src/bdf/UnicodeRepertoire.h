@@ -9,9 +9,9 @@ namespace tarvik {
 
 struct UnicodeChar {
   char32_t Code = 0;
-  // Drawn through the two-byte path from the code page 949 pair lead, trail; through the
-  // code-point path (byCode); otherwise through the single-byte path from the Latin-1 byte
-  // `lead`.
+  // Drawn through the two-byte path from the code page 949 pair Lead, Trail; through the
+  // code-point path (ByCode); otherwise through the single-byte path from the Latin-1 byte
+  // `Lead`.
   bool Wide = false;
   bool ByCode = false;
   uint8_t Lead = 0;

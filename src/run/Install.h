@@ -58,7 +58,7 @@ struct Installation {
   std::string Directory;           // where the fonts for fontconfig are (absolute)
   std::string X11Directory;        // where the X server's are: the PCF fonts and fonts.dir
   std::string Rule;                // the fontconfig rule file (absolute)
-  std::vector<std::string> Fonts;  // the font files installed (or removed), bare names in `directory`
+  std::vector<std::string> Fonts;  // the font files installed (or removed), bare names in `Directory`
   std::vector<std::string> Kept;   // the installed font files left as they were
 };
 

@@ -115,7 +115,7 @@ struct RunFonts {
   std::string Family;     // the output family name
   bool Bold = false;
   bool Italic = false;
-  std::vector<std::string> Bdf;  // every joined font, bare names in `directory`
+  std::vector<std::string> Bdf;  // every joined font, bare names in `Directory`
 };
 
 // What to make of them.
@@ -169,7 +169,7 @@ std::vector<std::string> MakeInstalledFonts(const RunFonts& fonts, const std::st
 // by bdftopcf. What is held for the files is bounded (kHeldBytes): the fonts past it are
 // left to MakeReady, which makes them of the finished files. Nothing is put where a user would see it:
 // MakeReady writes what was made at its own steps, in its own order, and raises there what failed here, as if
-// it had made it then. `fonts` names the directory, family and style; its `bdf` is not looked at.
+// it had made it then. `fonts` names the directory, family and style; its `Bdf` is not looked at.
 class ReadyAhead {
  public:
   ReadyAhead(RunFonts fonts, ReadyRequest request);
@@ -189,7 +189,7 @@ class ReadyAhead {
     std::string TtfName;
     std::exception_ptr TtfError;
     // The installation's PCF (under the installed family) and, of a Unicode font, its OTB;
-    // its TrueType font is `ttf`.
+    // its TrueType font is `Ttf`.
     std::optional<std::string> InstalledPcf, InstalledOtb;
     std::vector<char32_t> InstalledLeftOut;
     std::exception_ptr InstallError;

@@ -20,14 +20,14 @@ namespace tarvik {
 struct RunFault {
   enum class Kind {
     None,
-    Request,            // `request` says what is wrong with the request
-    FaceUnopened,       // the face cannot be opened: `reason`
-    Face,               // `face`: a damaged table or a size without a strike (`path`: the font file),
+    Request,            // `Request` says what is wrong with the request
+    FaceUnopened,       // the face cannot be opened: `Reason`
+    Face,               // `Face`: a damaged table or a size without a strike (`Path`: the font file),
                         // or a file name too long for the directory
-    DirectoryUnusable,  // the output directory cannot be made or opened: `path`, `reason` (the system's
+    DirectoryUnusable,  // the output directory cannot be made or opened: `Path`, `Reason` (the system's
                         // words)
-    DirectoryBusy,      // another run holds the output directory `path`
-    KeptScript,         // a join script an earlier run left (`path`) cannot be finished; `reason`
+    DirectoryBusy,      // another run holds the output directory `Path`
+    KeptScript,         // a join script an earlier run left (`Path`) cannot be finished; `Reason`
                         // is what the interpreter said
   };
   Kind Type = Kind::None;
