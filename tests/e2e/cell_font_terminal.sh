@@ -18,6 +18,7 @@
 #   fallback face for the font), CELL_KEEP (keep the scratch folder and say where it is).
 # Exit 0 passed, 1 failed, 77 skipped (a tool or a face missing here).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 # What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
 complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 terminal=$1
@@ -127,16 +128,8 @@ if [ "$terminal" = xterm-bold ]; then
 fi
 mkfontdir "$work/fonts"
 
-# -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x400x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || {
-  echo "Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-}
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" -screen 0 800x400x24 || exit 1
+pids+=("$xvfb_pid")
 # Our folder and the server's built-ins ("fixed" and the cursor font): no other font could
 # stand in for a glyph of ours.
 xset fp= "$work/fonts,built-ins"
@@ -151,7 +144,7 @@ geometry=50x$((lines + 1))
   printf '%s\n' "$text"
   [ "$terminal" = xterm-bold ] && printf '\033[1m%s\033[0m\n' "$text"
 } >"$work/text"
-show="cat '$work/text'; exec sleep 60"
+show="cat '$work/text'; exec sleep infinity"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 case $terminal in
   xterm | xterm-bold)
@@ -187,7 +180,7 @@ case $terminal in
     weston --backend=x11-backend.so --use-pixman --width=$((50 * cell)) --height=$height \
       --socket=wayland-tarvik --idle-time=0 --shell=kiosk-shell.so >"$work/weston.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -S "$work/runtime/wayland-tarvik" ] && break; sleep 0.1; done
+    wait_while_alive "${pids[-1]}" test -S "$work/runtime/wayland-tarvik" || true
     [ -S "$work/runtime/wayland-tarvik" ] || {
       echo "weston did not start"
       cat "$work/weston.log"

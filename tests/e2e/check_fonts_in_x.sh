@@ -3,6 +3,7 @@
 # folder on its font path, and every font opened by its XLFD name and drawn with.
 # Usage: check_fonts_in_x.sh FONT_DIR XDRAW
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 # What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
 complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 dir=$1
@@ -27,12 +28,7 @@ for f in "${fonts[@]}"; do
 done
 mkfontdir "$work"
 
-# -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x480x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" -screen 0 640x480x24 || exit 1
 xset +fp "$work"
 xset fp rehash
 

@@ -21,6 +21,7 @@
 # Exit 0 passed, 1 failed, 77 skipped (a program or the face missing here, or a program that
 # cannot start under Xvfb: its reason is printed).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 program=$1
 cli=$2
 frame_check=$3
@@ -96,16 +97,13 @@ if [ "$program" = pango-view ]; then
   exit $status
 fi
 
-Xvfb -displayfd 3 -noreset -nolisten tcp -dpi 96 -screen 0 800x400x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" -dpi 96 -screen 0 800x400x24 || exit 1
+pids+=("$xvfb_pid")
 title="tarvik-installed-$$"
 status=0
 case $program in
   vte)
-    show="cat '$work/frame'; exec sleep 60"
+    show="cat '$work/frame'; exec sleep infinity"
     if [ "${tools[0]}" = sakura ]; then
       sakura -f "$family ${pixels}px" -t "$title" -c 30 -r 8 -x "sh -c \"$show\"" >"$work/terminal.err" 2>&1 &
     else
@@ -122,7 +120,7 @@ case $program in
     printf '%s\n\033[1m%s\033[0m\n' "$text" "$text" >"$work/text"
     # -sbg: the font's block and line glyphs, not the ones rxvt-unicode draws itself.
     urxvt -fn "xft:$family:pixelsize=$pixels" -fb "xft:$family:pixelsize=$pixels:bold" -sbg -title "$title" \
-      -geometry 40x8 -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep 60" \
+      -geometry 40x8 -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep infinity" \
       >"$work/terminal.err" 2>&1 &
     pids+=($!)
     "$cell_check" --cell-font --bold "$bold_bdf" "$title" "$bdf" "$text" $screenshot || status=1
@@ -139,9 +137,9 @@ case $program in
     weston --backend=x11-backend.so --use-pixman --width=$((30 * cell)) --height=$((10 * 2 * pixels)) \
       --socket=wayland-tarvik --idle-time=0 --shell=kiosk-shell.so >"$work/weston.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -S "$work/runtime/wayland-tarvik" ] && break; sleep 0.1; done
+    wait_while_alive "${pids[-1]}" test -S "$work/runtime/wayland-tarvik" || true
     [ -S "$work/runtime/wayland-tarvik" ] || { echo "weston did not start"; cat "$work/weston.log"; exit 1; }
-    WAYLAND_DISPLAY=wayland-tarvik foot -c "$work/foot.ini" sh -c "cat '$work/text'; exec sleep 60" \
+    WAYLAND_DISPLAY=wayland-tarvik foot -c "$work/foot.ini" sh -c "cat '$work/text'; exec sleep infinity" \
       >"$work/terminal.err" 2>&1 &
     pids+=($!)
     "$cell_check" --cell-font --anywhere --bold "$bold_bdf" "Weston Compositor - screen0" "$bdf" "$text" \
@@ -155,7 +153,7 @@ case $program in
   kitty | alacritty)
     export LIBGL_ALWAYS_SOFTWARE=1
     printf '%s\n' "$text" >"$work/text"
-    show=(sh -c "cat '$work/text'; exec sleep 60")
+    show=(sh -c "cat '$work/text'; exec sleep infinity")
     ttf_family="$family ${pixels}px Outline"
     if [ "$program" = kitty ]; then
       # Xft.dpi is what kitty scales points by: 12 pt is then 16 px.

@@ -4,6 +4,7 @@
 # starts), and prints `xlsfonts -ll` for each. Exits 1 when the server cannot open one.
 # Usage: pcf_in_xvfb.sh FONT_DIR
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 dir=$(cd "$1" && pwd)
 work=$(mktemp -d)
 xvfb_pid=
@@ -15,11 +16,7 @@ trap cleanup EXIT
 
 [ -s "$dir/fonts.dir" ] || { echo "no fonts.dir in $dir"; exit 1; }
 # -noreset: the server would reset between two clients, and a client connecting then is refused.
-Xvfb -displayfd 3 -noreset -nolisten tcp -fp "$dir,built-ins" -screen 0 320x200x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" -fp "$dir,built-ins" -screen 0 320x200x24 || exit 1
 
 tail -n +2 "$dir/fonts.dir" | while IFS= read -r line; do
   name=${line#* }

@@ -14,6 +14,7 @@
 # Usage: window_names_keys_install_on_x.sh TARVIK XGRAB XPASTE [SCREENSHOT_DIR]
 # Exits 77 (skipped) when a tool is missing.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 tarvik=$1
 xgrab=$2
 xpaste=$3
@@ -93,19 +94,10 @@ joined() {
 }
 
 mkdir -p "$work/home" "$work/tools" "$work/runtime" && chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-HOME="$work/tools" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# openbox takes windows only once its start-up is over (a window mapped before is lost):
-# it has then set the work area and its own pid on the root window.
-for _ in $(seq 100); do
-  xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && xprop -root _OPENBOX_PID 2>/dev/null | grep -q = && break
-  sleep 0.1
-done
+start_xvfb "$work" -screen 0 1024x768x24 || exit 1
+pids+=("$xvfb_pid")
+start_openbox "$work" || exit 1
+pids+=("$openbox_pid")
 
 (cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
   LANG=ko_KR.UTF-8 LANGUAGE=ko HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
@@ -115,7 +107,8 @@ pids+=($app)
 main=$(wait_window '^Tarvik 0\.1판$' 900) ||
   fail "the main window did not appear; the program: $(command -v gdb >/dev/null && gdb -p "$app" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep '^#' | head -60); windows: $(for id in $(xdotool search --name . 2>/dev/null); do xprop -id "$id" WM_CLASS _NET_WM_NAME WM_STATE 2>&1 | tr '\n' ' '; echo; done)"
 
-for _ in $(seq 100); do [ "$(focused_title)" = "Tarvik 0.1판" ] && break; sleep 0.1; done
+main_has_focus() { [ "$(focused_title)" = "Tarvik 0.1판" ]; }
+wait_while_alive "$app" main_has_focus || fail "the main window never had the focus"
 
 # ---- 8 to 72 points, three kinds, installed; a second install held, repainting, stopped ----
 mkdir -p "$work/big"

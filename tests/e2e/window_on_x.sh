@@ -20,6 +20,7 @@
 # Usage: window_on_x.sh TARVIK XGRAB [SCREENSHOT_DIR]
 # Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 tarvik=$1
 xgrab=$2
 shots=${3:-}
@@ -106,17 +107,13 @@ click_progress_button() {
   until_true sized_as_hinted "$1" || fail "the progress window was not given the size it asks for"
   click_from_corner "$1" 46 19
 }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 no_pieces() { ! ls "$1"/*.part "$1"/a.bat >/dev/null 2>&1; }
 
 mkdir -p "$work/home" "$work/tools" "$work/runtime" && chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-until_true test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-HOME="$work/tools" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-until_true wm_running || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+start_xvfb "$work" -screen 0 1024x768x24 || exit 1
+pids+=("$xvfb_pid")
+start_openbox "$work" || exit 1
+pids+=("$openbox_pid")
 
 # The run is held before its third font while this file exists.
 hold="$work/hold"

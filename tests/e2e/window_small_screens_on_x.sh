@@ -6,6 +6,7 @@
 # Usage: window_small_screens_on_x.sh TARVIK XGRAB [SCREENSHOT_DIR]
 # Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop or xwininfo is missing.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 tarvik=$1
 xgrab=$2
 shots=${3:-}
@@ -54,21 +55,12 @@ frame_of() {
 
 check_screen() {
   local size=$1 scale=$2 name=$3
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
+  start_xvfb "$work" -screen 0 "${size}x24" || fail "Xvfb did not start"
+  pids+=("$xvfb_pid")
   : >"$work/display"
   mkdir -p "$work/tools" "$work/home"
-  HOME="$work/tools" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  # openbox takes windows only once its start-up is over (a window mapped before is lost):
-  # it has then set the work area and its own pid on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && xprop -root _OPENBOX_PID 2>/dev/null | grep -q = && break
-    sleep 0.1
-  done
+  start_openbox "$work" || fail "openbox did not start"
+  pids+=("$openbox_pid")
   (cd "$work" && exec env HOME="$work/home" LANG=ko_KR.UTF-8 QT_SCALE_FACTOR="$scale" QT_QPA_PLATFORM=xcb \
     "$tarvik" >"$work/app.log" 2>&1) &
   pids+=($!)

@@ -11,6 +11,7 @@
 # Usage: xterm_line_joints.sh TARVIK_CLI CHECKER TEXT-FILE [SCREENSHOT.png]
 # Exit 0 passed, 1 failed, 77 skipped (no xterm, Xvfb or face here).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 # What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
 complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 cli=$1
@@ -59,11 +60,7 @@ mkfontdir "$work/fonts"
 # The name as the X tools read it from the PCF (mkfontdir's line for it, in lower case).
 name=$(awk -v pcf="$(basename "$bdf" .bdf).pcf" '$1 == pcf { sub(/^[^ ]+ /, ""); print }' "$work/fonts/fonts.dir")
 
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" -screen 0 1280x800x24 || exit 1
 xset fp= "$work/fonts,built-ins"
 xset fp rehash
 
@@ -75,7 +72,7 @@ title="tarvik-lines-$$"
 # In the wide mode every box character takes two columns: the spaces are doubled to match.
 if [ -n "$wide" ]; then sed 's/ /  /g' "$text" >"$work/text"; else cp "$text" "$work/text"; fi
 LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -u8 "${xterm_args[@]}" -fn "$name" -title "$title" -geometry "${columns}x${rows}" \
-  -fg black -bg white -b 4 +sb -e sh -c "printf '\033[?25l'; cat '$work/text'; exec sleep 60" 2>"$work/xterm.err" &
+  -fg black -bg white -b 4 +sb -e sh -c "printf '\033[?25l'; cat '$work/text'; exec sleep infinity" 2>"$work/xterm.err" &
 xterm_pid=$!
 
 if ! "$checker" "$title" "$bdf" "$work/text" $screenshot; then

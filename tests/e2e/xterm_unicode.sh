@@ -11,6 +11,7 @@
 # Usage: xterm_unicode.sh TARVIK_CLI XTERM_CELL_CHECK [SCREENSHOT.png]
 # Exit 0 passed, 1 failed, 77 skipped (no xterm, Xvfb or the face here).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 # What bdftopcf said but its line for each character above U+FFFF, which no PCF holds.
 complaints() { printf '%s\n' "$1" | grep -v 'has encoding too large' || true; }
 cli=$1
@@ -55,12 +56,7 @@ name=$(awk -v pcf="$(basename "$bdf" .bdf).pcf" '$1 == pcf { sub(/^[^ ]+ /, "");
 # The glyphs a PCF can hold: those of the BMP.
 chars=$("$checker" --bmp-glyphs "$bdf") || { echo "cannot read $bdf"; exit 1; }
 
-# -noreset keeps the font path once xset disconnects; -displayfd picks a free display.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 640x200x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" -screen 0 640x200x24 || exit 1
 # Our folder and the server's built-ins, which hold only "fixed" (ISO 8859-1) and the
 # cursor font that xterm needs for its pointer: no other font could serve Hangul.
 xset fp= "$work/fonts,built-ins"
@@ -69,7 +65,7 @@ xset fp rehash
 title="tarvik-xterm-$$"
 printf '%s\n' "$text" >"$work/text"
 LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -u8 -fn "$name" -report-fonts -title "$title" -geometry 24x3 \
-  -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep 60" >"$work/report" 2>"$work/xterm.err" &
+  -fg black -bg white -b 4 +sb -e sh -c "cat '$work/text'; exec sleep infinity" >"$work/report" 2>"$work/xterm.err" &
 xterm_pid=$!
 
 status=0
