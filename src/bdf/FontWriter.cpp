@@ -504,8 +504,12 @@ void FontWriter::WriteWholeFont(const Header& h) {
   } else {
     file.Write(body_);
   }
-  file.Sync();
-  file.Close();
+  if (syncQueue_) {
+    file.CloseSyncedOn(*syncQueue_);
+  } else {
+    file.Sync();
+    file.Close();
+  }
   head_.clear();
   std::string().swap(body_);  // the next font may be much smaller
 }

@@ -24,6 +24,8 @@
 
 namespace tarvik {
 
+class SerialQueue;
+
 // A font is written as two halves under working names (core/FileNames.h), which are never
 // a finished font's name: the script's join makes the finished font from them through a
 // temporary file and a rename, so a finished font is only ever replaced by a whole new one.
@@ -59,6 +61,9 @@ class FontWriter {
   // Each font is written whole, under the working name kWholeSuffix, instead of as halves
   // and script lines; the bytes are the same.
   void WriteWhole(bool whole) { whole_ = whole; }
+  // A font written whole is synced on `queue` (whose Drain the run waits for before the
+  // renames) rather than on the thread that wrote it; none: synced where it is written.
+  void SyncOn(SerialQueue* queue) { syncQueue_ = queue; }
 
   // Each font, once it is whole, in memory (properties and every glyph, in the file's
   // order), handed to `sink` on the thread that wrote it, with its files. Called once per
@@ -171,6 +176,7 @@ class FontWriter {
   std::vector<LogicalFont> fallbackFaces_;
   int threads_ = 1;
   bool whole_ = false;
+  SerialQueue* syncQueue_ = nullptr;
   std::string head_, body_;  // a font written whole: its header and body until they are written
   FontSink sink_;
   bool memoryOnly_ = false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <system_error>
+#include <utility>
 
 namespace tarvik {
 namespace {
@@ -108,6 +109,73 @@ void RunBeside(const std::function<void()>& beside, const std::function<void()>&
   }
   if (besideFailed) std::rethrow_exception(besideFailed);
   if (meanwhileFailed) std::rethrow_exception(meanwhileFailed);
+}
+
+SerialQueue::~SerialQueue() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  posted_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void SerialQueue::Post(std::function<void()> task) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!started_) {
+    started_ = true;
+    if (MayStart()) {
+      try {
+        thread_ = std::thread([this] { Serve(); });
+      } catch (const std::system_error&) {
+      }
+    }
+  }
+  if (!thread_.joinable()) {
+    // No thread: the task runs here, now, its failure kept for Drain as the thread's would be.
+    lock.unlock();
+    try {
+      task();
+    } catch (...) {
+      lock.lock();
+      if (!failure_) failure_ = std::current_exception();
+    }
+    return;
+  }
+  tasks_.push_back(std::move(task));
+  lock.unlock();
+  posted_.notify_one();
+}
+
+void SerialQueue::Drain() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [&] { return tasks_.empty() && !running_; });
+  std::exception_ptr failure = std::exchange(failure_, nullptr);
+  lock.unlock();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void SerialQueue::Serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    posted_.wait(lock, [&] { return stop_ || !tasks_.empty(); });
+    if (tasks_.empty()) return;  // stopped, and nothing is left to run
+    std::vector<std::function<void()>> batch;
+    batch.swap(tasks_);
+    running_ = true;
+    lock.unlock();
+    for (std::function<void()>& task : batch) {
+      try {
+        task();
+      } catch (...) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+    }
+    lock.lock();
+    running_ = false;
+    if (tasks_.empty()) idle_.notify_all();
+  }
 }
 
 size_t ChunkOrder::Claim() {

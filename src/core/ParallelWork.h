@@ -8,6 +8,7 @@
 //   item order, at most a bounded number of chunks ahead of it.
 // - ForEachInOrder: tasks begun in a chosen order (the largest first, say), one at a time on
 //   each participant.
+// - SerialQueue: tasks that wait rather than compute, one after another on a thread beside.
 //
 // Failures: the first failure in item order is raised once every participant has stopped;
 // no further work is begun after a failure. A thread the system will not start leaves the
@@ -75,6 +76,36 @@ void LimitThreadStartsForTest(int limit);
 // Each runs even when the other fails; the failure of `beside` is raised before that of
 // `meanwhile`.
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& meanwhile);
+
+// Tasks run one after another, in the order posted, on a thread of its own: work that
+// waits (for the disk, say) rather than computes, so that the threads that compute keep
+// their cores. The thread starts with the first task; without one to be had, each task runs
+// at once on the thread that posts it.
+class SerialQueue {
+ public:
+  SerialQueue() = default;
+  ~SerialQueue();  // what is posted still runs; its failures are dropped
+  SerialQueue(const SerialQueue&) = delete;
+  SerialQueue& operator=(const SerialQueue&) = delete;
+
+  void Post(std::function<void()> task);
+  // Returns once every task posted so far has run, raising the first failure among them
+  // (each task runs even when one before it failed).
+  void Drain();
+
+ private:
+  void Serve();
+
+  std::mutex mutex_;
+  std::condition_variable posted_;  // the thread: a task, or the end
+  std::condition_variable idle_;    // Drain: the queue is empty and no task runs
+  std::vector<std::function<void()>> tasks_;
+  std::exception_ptr failure_;
+  std::thread thread_;
+  bool started_ = false;
+  bool running_ = false;
+  bool stop_ = false;
+};
 
 // The participants of a for-each that have no item left lend themselves to the ordered runs
 // (MakeInOrder) of the items still going, so that the last items do not keep the others

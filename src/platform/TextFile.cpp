@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "core/ParallelWork.h"
 
 namespace tarvik {
 namespace {
@@ -72,6 +75,22 @@ void TextFileWriter::Sync() {
   Flush();
   while (::fsync(fd_) != 0)
     if (errno != EINTR) Fail(errno);
+}
+
+void TextFileWriter::CloseSyncedOn(SerialQueue& queue) {
+  if (fd_ < 0) throw IoError(path_, "the file is not open");
+  Flush();
+  const int fd = std::exchange(fd_, -1);
+  queue.Post([fd, path = path_] {
+    int err = 0;
+    while (::fsync(fd) != 0)
+      if (errno != EINTR) {
+        err = errno;
+        break;
+      }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) throw IoError(path, std::strerror(err));
+  });
 }
 
 void TextFileWriter::Close() {

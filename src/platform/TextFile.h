@@ -8,6 +8,8 @@
 
 namespace tarvik {
 
+class SerialQueue;
+
 // An I/O failure: names the file and the system's reason.
 class IoError : public EngineError {
  public:
@@ -37,6 +39,10 @@ class TextFileWriter {
   }
   // What is written reaches the disk before Sync returns (fsync).
   void Sync();
+  // What is written goes to the file, and the file to `queue`, which syncs and closes it
+  // there: the caller goes on while the disk catches up. The queue's Drain raises IoError
+  // for a file that could not be synced or closed. Raises IoError when the write fails.
+  void CloseSyncedOn(SerialQueue& queue);
   void Close();
   const std::string& Path() const { return path_; }
 

@@ -248,16 +248,32 @@ void CheckCell(const RunRequest& request) {
 void GenerationRun::WriteFonts() {
   CheckLatinFace(request_);
   CheckCell(request_);
+  // A font written whole is synced on a thread beside the drawing: a thread that waited for
+  // the disk would leave its core idle. Every sync has ended before the first rename.
+  SerialQueue syncs;
+  syncs_ = request_.WholeFonts && !memoryOnly_ ? &syncs : nullptr;
+  const auto drainQuietly = [&] {
+    syncs_ = nullptr;
+    try {
+      syncs.Drain();
+    } catch (const IoError&) {
+      // The run fails for another reason; its working files go all the same.
+    }
+  };
   try {
     if (request_.SizesAtOnce && request_.Threads > 1 && request_.SizeMax > request_.SizeMin)
       WriteSizesAtOnce();
     else
       WriteSizesInTurn();
+    syncs_ = nullptr;
+    syncs.Drain();
     if (request_.WholeFonts) RenameWholeFonts();
   } catch (const RunCancelled&) {
+    drainQuietly();
     RemoveHalves(/*finishedToo=*/false);
     throw;
   } catch (...) {
+    drainQuietly();
     RemoveHalves(/*finishedToo=*/true);
     throw;
   }
@@ -274,6 +290,7 @@ void GenerationRun::WriteSizesInTurn() {
   writer.SetProgress(&progress_);
   writer.SetStop(stop_);
   writer.WriteWhole(request_.WholeFonts);
+  writer.SyncOn(syncs_);
   writer.SetFontSink(sink_);
   writer.WriteToMemory(memoryOnly_);
   writer.MakeWithoutCanvas(request_.Threads);
@@ -322,6 +339,7 @@ void GenerationRun::WriteSizesAtOnce() {
     writer.SetProgress(&progress);
     writer.SetStop(&sizeFailed);
     writer.WriteWhole(request_.WholeFonts);
+    writer.SyncOn(syncs_);
     writer.SetFontSink(sink_);
     writer.WriteToMemory(memoryOnly_);
     writer.MakeWithoutCanvas(1, &idle);

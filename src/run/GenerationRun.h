@@ -188,6 +188,7 @@ class GenerationRun {
   std::vector<std::string> batchLines_;  // the joins of the finished fonts
   FontWriter::FontSink sink_;
   bool memoryOnly_ = false;
+  SerialQueue* syncs_ = nullptr;  // while fonts are written whole: where they are synced
 };
 
 }  // namespace tarvik

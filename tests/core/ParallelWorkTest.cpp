@@ -285,5 +285,48 @@ TEST(ParallelWorkTest, WorkBesideTheCallerRunsOnAThreadOrElseFirst) {
   }
 }
 
+TEST(ParallelWorkTest, QueuedTasksRunInOrderBesideThePosterAndDrainRaisesTheFirstFailure) {
+  const std::thread::id caller = std::this_thread::get_id();
+  for (const int startable : {-1, 0}) {
+    SCOPED_TRACE(startable);
+    const ThreadStarts starts(startable);
+    SerialQueue queue;
+    std::mutex mutex;
+    std::vector<int> ran;
+    std::set<std::thread::id> on;
+    for (int i = 0; i < 50; ++i)
+      queue.Post([&, i] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ran.push_back(i);
+        on.insert(std::this_thread::get_id());
+        if (i == 7 || i == 30) throw ItemFailed(static_cast<size_t>(i));
+      });
+    try {
+      queue.Drain();
+      ADD_FAILURE() << "no failure raised";
+    } catch (const ItemFailed& e) {
+      EXPECT_EQ(e.item, 7u);
+    }
+    std::vector<int> all(50);
+    for (int i = 0; i < 50; ++i) all[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(ran, all) << "every task runs, in order, a failure before it or not";
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(*on.begin() == caller, startable == 0);
+    // A drained queue takes more work, and its failures are those since the last drain.
+    queue.Post([&] { ran.push_back(50); });
+    EXPECT_NO_THROW(queue.Drain());
+    EXPECT_EQ(ran.back(), 50);
+  }
+}
+
+TEST(ParallelWorkTest, AQueueEndingRunsWhatWasPosted) {
+  std::atomic<int> ran{0};
+  {
+    SerialQueue queue;
+    for (int i = 0; i < 20; ++i) queue.Post([&] { ++ran; });
+  }
+  EXPECT_EQ(ran.load(), 20);
+}
+
 }  // namespace
 }  // namespace tarvik
