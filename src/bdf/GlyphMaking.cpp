@@ -1,7 +1,7 @@
 #include "bdf/GlyphMaking.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 #include "bdf/GlyphEncoder.h"
 
@@ -78,20 +78,20 @@ GlyphItem GlyphItem::Wide(int32_t code, uint8_t lead, uint8_t trail) {
 }
 
 void SharedGlyphs::Mark(std::vector<GlyphItem>& items, const RealizedFont& font) {
-  std::unordered_map<uint32_t, std::pair<size_t, SharedGlyph*>> seen;  // index: first item, shared glyph
-  for (size_t i = 0; i < items.size(); ++i) {
-    GlyphItem& item = items[i];
-    if (!item.IsWide) continue;
-    auto [at, fresh] = seen.try_emplace(font.GlyphIndex(item.Text()), i, nullptr);
-    if (fresh) continue;
-    if (!at->second.second) {
-      glyphs_.push_back(std::make_unique<SharedGlyph>());
-      at->second.second = glyphs_.back().get();
-      items[at->second.first].Shared = at->second.second;
-      at->second.second->Uses = 1;
-    }
-    item.Shared = at->second.second;
-    ++item.Shared->Uses;
+  // The two-byte items by glyph index, each index's items in item order: a run of more than
+  // one shares its glyph.
+  std::vector<std::pair<uint32_t, size_t>> byIndex;
+  byIndex.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].IsWide) byIndex.emplace_back(font.GlyphIndex(items[i].Text()), i);
+  std::sort(byIndex.begin(), byIndex.end());
+  for (size_t first = 0, end = 0; first < byIndex.size(); first = end) {
+    for (end = first + 1; end < byIndex.size() && byIndex[end].first == byIndex[first].first;) ++end;
+    if (end - first < 2) continue;
+    glyphs_.push_back(std::make_unique<SharedGlyph>());
+    SharedGlyph* shared = glyphs_.back().get();
+    shared->Uses = static_cast<int>(end - first);
+    for (size_t k = first; k < end; ++k) items[byIndex[k].second].Shared = shared;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "core/EngineError.h"
 
@@ -40,6 +41,39 @@ class Converter {
     size_t dstLeft = sizeof buffer;
     iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
     out.append(buffer, static_cast<size_t>(dst - buffer));
+    return true;
+  }
+
+  // Converts two-byte codes to UTF-32LE, each to one character: codes[i] gets the character
+  // of the i-th pair, or `none` for a pair that does not convert (the pairs after it are
+  // converted all the same). False when the conversion does not go a pair to a character,
+  // which leaves `codes` as it was.
+  bool ConvertPairs(std::string_view pairs, uint32_t* codes, uint32_t none) {
+    std::vector<uint32_t> got(pairs.size() / 2, none);
+    const char* const start = pairs.data();
+    char* src = const_cast<char*>(start);
+    size_t srcLeft = pairs.size() - pairs.size() % 2;
+    while (srcLeft > 0) {
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      const size_t first = static_cast<size_t>(src - start) / 2;
+      char* dst = reinterpret_cast<char*>(got.data() + first);
+      size_t dstLeft = 4 * (got.size() - first);
+      const size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      const size_t pairsDone = static_cast<size_t>(src - start) / 2 - first;
+      const size_t charsDone = (4 * (got.size() - first) - dstLeft) / 4;
+      if ((src - start) % 2 != 0 || pairsDone != charsDone) return false;
+      if (r != static_cast<size_t>(-1)) break;
+      if (errno != EILSEQ && errno != EINVAL) return false;
+      got[first + pairsDone] = none;  // the pair that does not convert
+      src += 2;
+      srcLeft -= 2;
+    }
+    for (size_t i = 0; i < got.size(); ++i) {
+      const auto* u = reinterpret_cast<const unsigned char*>(&got[i]);
+      codes[i] = got[i] == none ? none
+                                : static_cast<uint32_t>(u[0] | (u[1] << 8) | (u[2] << 16) |
+                                                        (static_cast<uint32_t>(u[3]) << 24));
+    }
     return true;
   }
 
@@ -119,13 +153,13 @@ uint32_t PairCharacter(unsigned char lead, unsigned char trail) {
   std::atomic<uint32_t>& entry = table[static_cast<size_t>(lead) << 8 | trail];
   uint32_t code = entry.load(std::memory_order_relaxed);
   if (code == kNotDecoded && IsGr(lead) && IsGr(trail)) {
-    // A whole KS X 1001 row in one conversion, when every cell of it is a character.
-    std::string row, out;
+    // A whole KS X 1001 row in one conversion, a cell that is no character passed over.
+    std::string row;
     for (unsigned t = 0xA1; t <= 0xFE; ++t) row += {static_cast<char>(lead), static_cast<char>(t)};
-    if (EucKrToUtf32().Convert(row, out) && out.size() == 4 * row.size() / 2)
-      for (size_t i = 0; i < row.size() / 2; ++i)
-        table[static_cast<size_t>(lead) << 8 | (0xA1 + i)].store(Utf32At(out, 4 * i),
-                                                                 std::memory_order_relaxed);
+    uint32_t codes[94];
+    if (EucKrToUtf32().ConvertPairs(row, codes, kNoCharacter))
+      for (size_t i = 0; i < 94; ++i)
+        table[static_cast<size_t>(lead) << 8 | (0xA1 + i)].store(codes[i], std::memory_order_relaxed);
     code = entry.load(std::memory_order_relaxed);
   }
   if (code == kNotDecoded) {

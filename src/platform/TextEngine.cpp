@@ -7,6 +7,7 @@
 #include FT_ADVANCES_H
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -108,7 +110,9 @@ std::string PrintableTag(const unsigned char* tag) {
 // A font file read into memory once, however many sizes of it are open: every size that
 // draws all its glyphs would otherwise bring the whole file in again. A copy of our own,
 // not a mapping of the file: a file that is cut short or replaced while its faces are open
-// must not pull pages from under FreeType (a mapping past the new end faults).
+// must not pull pages from under FreeType (a mapping past the new end faults). The copy's
+// pages are had from the system at once (MAP_POPULATE), not one fault at a time as the
+// read first touches them, and are not cleared first: the read fills them.
 class FontFile {
  public:
   static std::shared_ptr<FontFile> Open(const std::string& path) {
@@ -117,35 +121,59 @@ class FontFile {
     std::lock_guard<std::mutex> lock(mutex);
     if (auto existing = open[path].lock()) return existing;
     auto file = std::shared_ptr<FontFile>(new FontFile(path));
-    if (file->data_.empty()) return nullptr;
+    if (file->size_ == 0) return nullptr;
     open[path] = file;
     return file;
   }
+  ~FontFile() { Release(); }
   FontFile(const FontFile&) = delete;
   FontFile& operator=(const FontFile&) = delete;
-  const FT_Byte* Data() const { return data_.data(); }
-  FT_Long Size() const { return static_cast<FT_Long>(data_.size()); }
+  const FT_Byte* Data() const { return data_; }
+  FT_Long Size() const { return static_cast<FT_Long>(size_); }
 
  private:
   explicit FontFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && Allocate(static_cast<size_t>(st.st_size))) {
       // What the file holds now; a file that shrinks while it is read is taken as far as it goes.
-      data_.resize(static_cast<size_t>(st.st_size));
       size_t done = 0;
-      while (done < data_.size()) {
-        const ssize_t n = ::pread(fd, data_.data() + done, data_.size() - done, static_cast<off_t>(done));
+      while (done < capacity_) {
+        const ssize_t n = ::pread(fd, data_ + done, capacity_ - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
       }
-      data_.resize(done);
+      size_ = done;
     }
     ::close(fd);
   }
-  std::vector<FT_Byte> data_;
+  bool Allocate(size_t bytes) {
+    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pages != MAP_FAILED) {
+      data_ = static_cast<FT_Byte*>(pages);
+      mapped_ = true;
+    } else {
+      data_ = new (std::nothrow) FT_Byte[bytes];
+      if (!data_) return false;
+    }
+    capacity_ = bytes;
+    return true;
+  }
+  void Release() {
+    if (!data_) return;
+    if (mapped_)
+      ::munmap(data_, capacity_);
+    else
+      delete[] data_;
+    data_ = nullptr;
+  }
+
+  FT_Byte* data_ = nullptr;
+  size_t capacity_ = 0;  // what was had for it
+  size_t size_ = 0;      // what the read gave
+  bool mapped_ = false;
 };
 
 // The character a text names: a code page 949 text, or a code point text.
