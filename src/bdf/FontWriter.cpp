@@ -1,6 +1,7 @@
 #include "bdf/FontWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +15,11 @@
 
 namespace tarvik {
 namespace {
+
+// A font written whole goes to its file in pieces of about this many bytes as its glyphs
+// are made, rather than held whole until its header is known.
+constexpr size_t kStreamedPiece = 1 << 20;
+std::atomic<size_t> streamedPiece{kStreamedPiece};
 
 constexpr int32_t kFirstPrintable = 0x20;
 constexpr int32_t kLastLatinCode = 0x7F;
@@ -100,6 +106,8 @@ FontWriter::FontWriter(Rasterizer& raster, MetricsProbe& probe, FontSettings set
     : raster_(raster), probe_(probe), settings_(std::move(settings)) {}
 
 FontWriter::~FontWriter() = default;
+
+void StreamWholeFontsInPiecesForTest(size_t bytes) { streamedPiece = bytes > 0 ? bytes : kStreamedPiece; }
 
 void FontWriter::MakeWithoutCanvas(int threads, IdleHelp* help) {
   withoutCanvas_ = true;
@@ -241,6 +249,7 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
       glyphRecord_.clear();
       AppendGlyphRecord(glyphRecord_, made.Bdf, nameDigits_);
       body.WriteLine(glyphRecord_);
+      if (StreamsBody() && body_.size() >= streamedPiece) StreamBody(h, true, static_cast<int32_t>(chars.size()));
     }
     TakeGlyph(made.Bdf);
     if (stop_) stop_->ThrowIfAsked();
@@ -297,10 +306,12 @@ void FontWriter::WriteBody(const Header& h, std::vector<GlyphItem>& items) {
     if (WritesRecords()) {
       glyphRecord_.clear();
       AppendGlyphRecord(glyphRecord_, made.Bdf, nameDigits_);
-      // The records of a font are of about one size: room for all of them at once.
-      if (first) body.Reserve(items.size() * (glyphRecord_.size() + 1) + 16);
+      // The records of a font are of about one size: room for all of them at once, or for a
+      // piece of them when they go to the file a piece at a time.
+      if (first) body.Reserve(std::min(items.size() * (glyphRecord_.size() + 1) + 16, streamedPiece + 4096));
       first = false;
       body.WriteLine(glyphRecord_);
+      if (StreamsBody() && body_.size() >= streamedPiece) StreamBody(h, false, 0);
     }
     TakeGlyph(made.Bdf);
     progress_->GlyphWritten();
@@ -459,6 +470,8 @@ void FontWriter::BeginFont(int nameDigits) {
   font_ = BdfFont{};
   lastGlyph_ = BdfGlyph{};
   nameDigits_ = nameDigits;
+  wholeFile_.reset();
+  headerRoom_ = 0;
   fonts_.emplace_back();
 }
 
@@ -487,22 +500,33 @@ void FontWriter::FinishFont(const Header& h) {
 }
 
 // Header and body at once, synced. With a sink the body is written from the glyphs the font
-// holds anyway, not held a second time as text.
+// holds anyway, not held a second time as text. A body streamed into the file already has
+// its last piece written and the header put before it.
 void FontWriter::WriteWholeFont(const Header& h) {
-  const std::string path = FileStem(h) + kWholeSuffix;
-  TextFileWriter file(path);
-  fonts_.back().Whole = path;
-  file.Write(head_);
-  if (sink_) {
-    std::string record;
-    for (const BdfGlyph& glyph : font_.Glyphs) {
-      record.clear();
-      AppendGlyphRecord(record, glyph, nameDigits_);
-      file.WriteLine(record);
-    }
-    file.WriteLine("ENDFONT");
-  } else {
+  std::unique_ptr<TextFileWriter> streamed = std::move(wholeFile_);
+  std::optional<TextFileWriter> made;
+  TextFileWriter& file = streamed ? *streamed : made.emplace(FileStem(h) + kWholeSuffix);
+  fonts_.back().Whole = file.Path();
+  if (streamed) {
     file.Write(body_);
+    // The header's length was foreseen from the glyphs drawn by then; one of another
+    // length moves the body (rarely: the box and the average width grow a digit).
+    if (head_.size() != headerRoom_)
+      file.ShiftTail(headerRoom_, static_cast<int64_t>(head_.size()) - static_cast<int64_t>(headerRoom_));
+    file.WriteAt(0, head_);
+  } else {
+    file.Write(head_);
+    if (sink_) {
+      std::string record;
+      for (const BdfGlyph& glyph : font_.Glyphs) {
+        record.clear();
+        AppendGlyphRecord(record, glyph, nameDigits_);
+        file.WriteLine(record);
+      }
+      file.WriteLine("ENDFONT");
+    } else {
+      file.Write(body_);
+    }
   }
   if (syncQueue_) {
     file.CloseSyncedOn(*syncQueue_);
@@ -512,6 +536,41 @@ void FontWriter::WriteWholeFont(const Header& h) {
   }
   head_.clear();
   std::string().swap(body_);  // the next font may be much smaller
+}
+
+// The records made so far go to the font's working file, after room for the header as it
+// would be now; the file is made with the first piece. The system begins writing each piece
+// to the disk at once, so that the sync at the end has little left to wait for.
+void FontWriter::StreamBody(const Header& h, bool cell, int32_t chars) {
+  if (!wholeFile_) {
+    headerRoom_ = HeaderLengthNow(h, cell, chars);
+    wholeFile_ = std::make_unique<TextFileWriter>(FileStem(h) + kWholeSuffix);
+    fonts_.back().Whole = wholeFile_->Path();
+    wholeFile_->Seek(headerRoom_);
+  }
+  wholeFile_->Write(body_);
+  body_.clear();
+  wholeFile_->StartWriteback();
+}
+
+// The length of the header that the glyphs drawn so far would give: the header is made as
+// at the end of the font, its text measured, and every property it set put back.
+size_t FontWriter::HeaderLengthNow(const Header& h, bool cell, int32_t chars) {
+  std::vector<BdfGlyph> glyphs = std::move(font_.Glyphs);
+  const BdfFont properties = font_;
+  const std::string name = fonts_.back().Name;
+  const int32_t boxWidth = fontBoxWidth_;
+  if (cell)
+    WriteCellHeader(h, chars);
+  else
+    WriteHeader(h);
+  const size_t length = head_.size();
+  head_.clear();
+  font_ = properties;
+  font_.Glyphs = std::move(glyphs);
+  fonts_.back().Name = name;
+  fontBoxWidth_ = boxWidth;
+  return length;
 }
 
 // The script changes into the output directory first, so its lines name bare files.

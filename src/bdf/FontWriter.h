@@ -25,6 +25,7 @@
 namespace tarvik {
 
 class SerialQueue;
+class TextFileWriter;
 
 // A font is written as two halves under working names (core/FileNames.h), which are never
 // a finished font's name: the script's join makes the finished font from them through a
@@ -49,6 +50,10 @@ struct FontFiles {
   // A Unicode or cell font: what each face gave it and what it left out.
   std::optional<Coverage> UnicodeCoverage;
 };
+
+// For tests: a font written whole goes to its file in pieces of `bytes` (0: as it does
+// outside tests), so that a small font streams too.
+void StreamWholeFontsInPiecesForTest(size_t bytes);
 
 class FontWriter {
  public:
@@ -148,6 +153,9 @@ class FontWriter {
   void SetStyleProperties();
   void WriteFontHeader(const Header& header, int32_t chars);
   void WriteWholeFont(const Header& header);
+  bool StreamsBody() const { return whole_ && !memoryOnly_ && !sink_; }
+  void StreamBody(const Header& header, bool cell, int32_t chars);
+  size_t HeaderLengthNow(const Header& header, bool cell, int32_t chars);
   UnicodeSpacing UnicodeSpacingNow() const;
   void AddBatchLines();
   void FinishFont(const Header& header);
@@ -177,7 +185,12 @@ class FontWriter {
   int threads_ = 1;
   bool whole_ = false;
   SerialQueue* syncQueue_ = nullptr;
-  std::string head_, body_;  // a font written whole: its header and body until they are written
+  std::string head_, body_;
+  // A large font written whole: its working file, the body streamed into it a piece at a
+  // time after room for a header of `headerRoom_` bytes (a header of another length moves
+  // the body when it is written).
+  std::unique_ptr<TextFileWriter> wholeFile_;
+  uint64_t headerRoom_ = 0;  // a font written whole: its header and body until they are written
   FontSink sink_;
   bool memoryOnly_ = false;
   // The font being made: its properties, and its glyphs when a sink takes them (else only the

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -22,7 +23,8 @@ IoError::IoError(std::string path, std::string reason)
 TextFileWriter::TextFileWriter(std::string path) : path_(std::move(path)) {
   // Whatever cannot be removed (a directory) makes the exclusive create fail.
   const int removeError = ::unlink(path_.c_str()) == 0 ? 0 : errno;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // Read as well as written: a tail moved (ShiftTail) is read back.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     const int err = errno;
     Fail(err == EEXIST && removeError != 0 && removeError != ENOENT ? removeError : err);
@@ -68,6 +70,70 @@ void TextFileWriter::WriteAll(std::string_view text) {
     }
     done += static_cast<size_t>(n);
   }
+}
+
+void TextFileWriter::Seek(uint64_t offset) {
+  if (fd_ < 0) throw IoError(path_, "the file is not open");
+  Flush();
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno);
+}
+
+void TextFileWriter::WriteAt(uint64_t offset, std::string_view text) {
+  if (fd_ < 0) throw IoError(path_, "the file is not open");
+  Flush();
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void TextFileWriter::ShiftTail(uint64_t from, int64_t by) {
+  if (fd_ < 0) throw IoError(path_, "the file is not open");
+  Flush();
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) Fail(errno);
+  const auto size = static_cast<uint64_t>(end);
+  if (by != 0 && from < size) {
+    constexpr uint64_t kChunk = 1 << 20;
+    std::string chunk;
+    // Toward the end the last bytes move first, toward the start the first: no byte is
+    // overwritten before it has moved.
+    const auto move = [&](uint64_t at, uint64_t n) {
+      chunk.resize(static_cast<size_t>(n));
+      size_t got = 0;
+      while (got < n) {
+        const ssize_t r = ::pread(fd_, chunk.data() + got, n - got, static_cast<off_t>(at + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) Fail(errno);
+        if (r == 0) Fail(EIO);  // the file is shorter than it was a moment ago
+        got += static_cast<size_t>(r);
+      }
+      WriteAt(static_cast<uint64_t>(static_cast<int64_t>(at) + by), chunk);
+    };
+    if (by > 0) {
+      for (uint64_t at = size; at > from;) {
+        const uint64_t n = std::min(kChunk, at - from);
+        at -= n;
+        move(at, n);
+      }
+    } else {
+      for (uint64_t at = from; at < size; at += std::min(kChunk, size - at)) move(at, std::min(kChunk, size - at));
+      if (::ftruncate(fd_, static_cast<off_t>(static_cast<int64_t>(size) + by)) != 0) Fail(errno);
+    }
+  }
+  if (::lseek(fd_, 0, SEEK_END) < 0) Fail(errno);
+}
+
+void TextFileWriter::StartWriteback() {
+  if (fd_ < 0) throw IoError(path_, "the file is not open");
+  Flush();
+  // Only a hint: a system that cannot is no failure, the sync does it all later.
+  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void TextFileWriter::Sync() {

@@ -1,5 +1,6 @@
 // Buffered output files whose every open, write and close is checked.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,6 +38,18 @@ class TextFileWriter {
     Write(text);
     Write("\n");
   }
+  // The next Write goes `offset` bytes into the file; what lies before it stays as it is (a
+  // hole where nothing was written yet).
+  void Seek(uint64_t offset);
+  // Writes `text` at `offset`; the next Write goes where it would have gone.
+  void WriteAt(uint64_t offset, std::string_view text);
+  // Moves what the file holds from `from` to its end by `by` bytes (toward the end when `by`
+  // is positive, toward the start when negative, the file then cut to its new end); the
+  // next Write goes to the new end. Raises IoError.
+  void ShiftTail(uint64_t from, int64_t by);
+  // Asks the system to begin writing what the file holds to the disk, without waiting for
+  // it: a later Sync then has less to wait for.
+  void StartWriteback();
   // What is written reaches the disk before Sync returns (fsync).
   void Sync();
   // What is written goes to the file, and the file to `queue`, which syncs and closes it

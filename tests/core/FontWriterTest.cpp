@@ -319,6 +319,31 @@ TEST_F(FontWriterTest, UnwritableDirectoryRaisesIoErrorAndWritesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// A tail moved toward the end and toward the start, across the pieces it is moved in, keeps
+// every byte; the next write goes after it.
+TEST(TextFile, ATailMovedEitherWayKeepsEveryByte) {
+  const std::string dir = testsupport::MakeTempDir("tarvik-shift").string();
+  std::string tail;
+  for (int i = 0; tail.size() < (3u << 20) + 17; ++i) tail += "STARTCHAR " + std::to_string(i) + "\n";
+  for (const int by : {5, -3, 0, 1 << 20, -(1 << 19)}) {
+    SCOPED_TRACE(by);
+    const std::string path = JoinPath(dir, "f.part");
+    const size_t room = 1 << 19;
+    {
+      TextFileWriter file(path);
+      file.Seek(room);
+      file.Write(tail);
+      file.ShiftTail(room, by);
+      const std::string head(room + static_cast<size_t>(by), 'H');
+      file.WriteAt(0, head);
+      file.Write("ENDFONT\n");
+      file.Close();
+    }
+    EXPECT_EQ(testsupport::ReadFile(path), std::string(room + static_cast<size_t>(by), 'H') + tail + "ENDFONT\n");
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(TextFile, PathsJoinWithoutDoubledSeparators) {
   EXPECT_EQ(JoinPath("/home/me/fonts", "a.bdf"), "/home/me/fonts/a.bdf");
   EXPECT_EQ(JoinPath("/", "a.bdf"), "/a.bdf");

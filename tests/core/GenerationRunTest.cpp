@@ -288,6 +288,19 @@ TEST_F(GenerationRunTest, WholeFontsAreTheJoinedHalvesAndAStopLeavesEarlierFonts
       const std::string stem = name.substr(0, name.size() - 4);
       EXPECT_EQ(bytes, joined.files.at(stem + "_head.part") + joined.files.at(stem + "_body.part")) << name;
     }
+    // Streamed into its file a piece at a time, the header's room foreseen from the first
+    // glyphs (a header that then grows or shrinks moves the body), a font is the same.
+    for (const size_t piece : {size_t{1}, size_t{700}, size_t{20000}}) {
+      SCOPED_TRACE(piece);
+      StreamWholeFontsInPiecesForTest(piece);
+      const fs::path streamedDir = dir / (out.filename().string() + "-piece" + std::to_string(piece));
+      fs::create_directories(streamedDir);
+      RunRequest streamed = r;
+      streamed.Font.Directory = streamedDir.string();
+      const Outcome pieces = RunAndRead(streamed);
+      StreamWholeFontsInPiecesForTest(0);
+      EXPECT_EQ(pieces.files, whole.files);
+    }
 
     // Asks for a stop as the last font begins: the others are begun or whole by then, and
     // none is renamed into place before the last is whole.
@@ -309,6 +322,31 @@ TEST_F(GenerationRunTest, WholeFontsAreTheJoinedHalvesAndAStopLeavesEarlierFonts
     std::map<std::string, std::string> now;
     for (const std::string& name : testsupport::Listing(out)) now[name] = testsupport::ReadFile(out / name);
     EXPECT_EQ(now, earlier);
+  }
+}
+
+// A cell font streamed into its file a piece at a time is the cell font written at once.
+TEST_F(GenerationRunTest, ACellFontStreamedInPiecesIsTheSame) {
+  std::map<std::string, std::string> once;
+  for (const size_t piece : {size_t{0}, size_t{1}, size_t{300}}) {
+    SCOPED_TRACE(piece);
+    const fs::path out = dir / std::to_string(piece);
+    fs::create_directories(out);
+    RunRequest r = Request(out);
+    r.Face.Name = "NanumGothicCoding";  // fixed pitch: its Unicode font is a cell font
+    r.Latin = r.Hangul = false;
+    r.SizeMin = r.SizeMax = 12;
+    r.Font.Characters = U"가각ABC똠─│┌┐";
+    r.Threads = 2;
+    r.WholeFonts = true;
+    StreamWholeFontsInPiecesForTest(piece);
+    const Outcome o = RunAndRead(r);
+    StreamWholeFontsInPiecesForTest(0);
+    ASSERT_EQ(o.files.size(), 1u);
+    if (piece == 0)
+      once = o.files;
+    else
+      EXPECT_EQ(o.files, once);
   }
 }
 
