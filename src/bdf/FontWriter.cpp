@@ -249,7 +249,8 @@ int32_t FontWriter::WriteCellBody(const Header& h, const std::vector<CellChar>& 
       glyphRecord_.clear();
       AppendGlyphRecord(glyphRecord_, made.Bdf, nameDigits_);
       body.WriteLine(glyphRecord_);
-      if (StreamsBody() && body_.size() >= streamedPiece) StreamBody(h, true, static_cast<int32_t>(chars.size()));
+      if (StreamsBody() && body_.size() >= streamedPiece)
+        StreamBody(h, true, static_cast<int32_t>(chars.size()));
     }
     TakeGlyph(made.Bdf);
     if (stop_) stop_->ThrowIfAsked();

@@ -136,7 +136,8 @@ class FontFile {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && Allocate(static_cast<size_t>(st.st_size))) {
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        Allocate(static_cast<size_t>(st.st_size))) {
       // What the file holds now; a file that shrinks while it is read is taken as far as it goes.
       size_t done = 0;
       while (done < capacity_) {
@@ -150,7 +151,8 @@ class FontFile {
     ::close(fd);
   }
   bool Allocate(size_t bytes) {
-    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* pages =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (pages != MAP_FAILED) {
       data_ = static_cast<FT_Byte*>(pages);
       mapped_ = true;

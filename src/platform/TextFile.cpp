@@ -83,7 +83,8 @@ void TextFileWriter::WriteAt(uint64_t offset, std::string_view text) {
   Flush();
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno);
@@ -122,7 +123,8 @@ void TextFileWriter::ShiftTail(uint64_t from, int64_t by) {
         move(at, n);
       }
     } else {
-      for (uint64_t at = from; at < size; at += std::min(kChunk, size - at)) move(at, std::min(kChunk, size - at));
+      for (uint64_t at = from; at < size; at += std::min(kChunk, size - at))
+        move(at, std::min(kChunk, size - at));
       if (::ftruncate(fd_, static_cast<off_t>(static_cast<int64_t>(size) + by)) != 0) Fail(errno);
     }
   }

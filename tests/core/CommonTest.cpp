@@ -114,7 +114,8 @@ TEST(CodePage, EveryKsX1001CellDecodesAsIconvDecodesItAlone) {
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
       const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && dstLeft == 4;
       const std::optional<char32_t> expected =
-          ok ? std::optional<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24)
+          ok ? std::optional<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
+                                       static_cast<char32_t>(out[3]) << 24)
              : std::nullopt;
       characters += ok;
       EXPECT_EQ(DecodeCp949(std::string_view(in, 2)), expected) << std::hex << lead << ' ' << trail;

@@ -339,7 +339,8 @@ TEST(TextFile, ATailMovedEitherWayKeepsEveryByte) {
       file.Write("ENDFONT\n");
       file.Close();
     }
-    EXPECT_EQ(testsupport::ReadFile(path), std::string(room + static_cast<size_t>(by), 'H') + tail + "ENDFONT\n");
+    EXPECT_EQ(testsupport::ReadFile(path),
+              std::string(room + static_cast<size_t>(by), 'H') + tail + "ENDFONT\n");
   }
   std::filesystem::remove_all(dir);
 }
