@@ -3,7 +3,7 @@
  * would make it fail. Without TARVIK_FAULT_CALLS the library changes nothing.
  *
  *   TARVIK_FAULT_CALLS   comma-separated names of the calls that are counted: rename (rename,
- *                        renameat, renameat2), write, fsync, fdatasync, open (open, openat and creat for
+ *                        renameat, renameat2), write (write, pwrite), fsync, fdatasync, open (open, openat and creat for
  *                        writing), unlink (unlink, unlinkat), mkdir (mkdir, mkdirat), link
  *                        (link, linkat, symlink), ftruncate
  *   TARVIK_FAULT_AT      the counted call that fails (1 for the first); 0 or unset: none fails,
@@ -131,6 +131,14 @@ ssize_t write(int fd, const void* data, size_t size) {
   if (fd > 2 && fails("write", fd_matches(fd))) return -1;
   return real(fd, data, size);
 }
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+  REAL(pwrite);
+  if (fd > 2 && fails("write", fd_matches(fd))) return -1;
+  return real(fd, data, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) __attribute__((alias("pwrite")));
 
 int fsync(int fd) {
   REAL(fsync);
