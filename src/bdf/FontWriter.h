@@ -30,9 +30,10 @@ class TextFileWriter;
 // A font is written as two halves under working names (core/FileNames.h), which are never
 // a finished font's name: the script's join makes the finished font from them through a
 // temporary file and a rename, so a finished font is only ever replaced by a whole new one.
-// A font written whole instead (WriteWhole) has its body held in memory while its glyphs
-// are drawn, then header and body go to its working name at once and are synced; the run
-// renames it to the finished name.
+// A font written whole instead (WriteWhole) goes to its working name once: a small one
+// header and body at once when its glyphs are drawn, a large one its body a piece at a time
+// while they are drawn, after room for the header, which is written last. It is synced, and
+// the run renames it to the finished name.
 
 // The files of one font, as full paths; the halves stay empty until the writer has created
 // them, and all but Font (the name it would have) stay empty in memory-only mode.
@@ -185,12 +186,12 @@ class FontWriter {
   int threads_ = 1;
   bool whole_ = false;
   SerialQueue* syncQueue_ = nullptr;
-  std::string head_, body_;
+  std::string head_, body_;  // a font written whole: its header, and its body until it is written
   // A large font written whole: its working file, the body streamed into it a piece at a
   // time after room for a header of `headerRoom_` bytes (a header of another length moves
   // the body when it is written).
   std::unique_ptr<TextFileWriter> wholeFile_;
-  uint64_t headerRoom_ = 0;  // a font written whole: its header and body until they are written
+  uint64_t headerRoom_ = 0;
   FontSink sink_;
   bool memoryOnly_ = false;
   // The font being made: its properties, and its glyphs when a sink takes them (else only the

@@ -149,7 +149,7 @@ void TextFileWriter::CloseSyncedOn(SerialQueue& queue) {
   if (fd_ < 0) throw IoError(path_, "the file is not open");
   Flush();
   const int fd = std::exchange(fd_, -1);
-  queue.Post([fd, path = path_] {
+  const auto syncAndClose = [fd, path = path_] {
     int err = 0;
     while (::fsync(fd) != 0)
       if (errno != EINTR) {
@@ -158,7 +158,13 @@ void TextFileWriter::CloseSyncedOn(SerialQueue& queue) {
       }
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) throw IoError(path, std::strerror(err));
-  });
+  };
+  try {
+    queue.Post(syncAndClose);
+  } catch (...) {
+    ::close(fd);  // not handed over (no memory for the task): nothing else would close it
+    throw;
+  }
 }
 
 void TextFileWriter::Close() {

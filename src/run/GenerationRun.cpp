@@ -256,7 +256,7 @@ void GenerationRun::WriteFonts() {
     syncs_ = nullptr;
     try {
       syncs.Drain();
-    } catch (const IoError&) {
+    } catch (...) {
       // The run fails for another reason; its working files go all the same.
     }
   };
