@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
+#include <map>
 #include <optional>
 #include <string_view>
 
+#include "TestSupport.h"
 #include "core/Common.h"
 #include "core/LogicalFont.h"
 #include "core/MulDiv.h"
@@ -101,28 +102,16 @@ TEST(Canvas, ColumnsLeftAndRowsAboveHoldWhatIsDrawnThere) {
 // decodes the cell on its own: a row decoded at once shifts no cell past a gap.
 TEST(CodePage, EveryKsX1001CellDecodesAsIconvDecodesItAlone) {
   DecodeKsX1001Now();
-  iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  int characters = 0;
-  for (int lead = 0xA1; lead <= 0xFE; ++lead) {
+  const std::map<int, char32_t> reference = testsupport::KsX1001ByIconv();
+  EXPECT_GT(reference.size(), 8000u);  // KS X 1001 has 8224 characters and more in a table of its own
+  for (int lead = 0xA1; lead <= 0xFE; ++lead)
     for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      unsigned char out[8] = {};
-      char* src = in;
-      char* dst = reinterpret_cast<char*>(out);
-      size_t srcLeft = 2, dstLeft = sizeof out;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && dstLeft == 4;
-      const std::optional<char32_t> expected =
-          ok ? std::optional<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
-                                       static_cast<char32_t>(out[3]) << 24)
-             : std::nullopt;
-      characters += ok;
-      EXPECT_EQ(DecodeCp949(std::string_view(in, 2)), expected) << std::hex << lead << ' ' << trail;
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      const auto at = reference.find(lead << 8 | trail);
+      EXPECT_EQ(DecodeCp949(std::string_view(pair, 2)),
+                at == reference.end() ? std::nullopt : std::optional<char32_t>(at->second))
+          << std::hex << lead << ' ' << trail;
     }
-  }
-  iconv_close(cd);
-  EXPECT_GT(characters, 8000);  // KS X 1001 has 8224 characters and more in a table of its own
 }
 
 TEST(CodePage, Cp949BytesAndUnicode) {

@@ -1,6 +1,5 @@
 #include <ft2build.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
@@ -66,20 +65,7 @@ bool Installed(const std::string& family) {
 // The characters of KS X 1001, decoded from every GR code pair by glibc's iconv.
 std::set<int32_t> KsX1001Characters() {
   std::set<int32_t> chars;
-  iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return chars;
-  for (int lead = 0xA1; lead <= 0xFE; ++lead)
-    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      unsigned char out[8] = {};
-      char* inp = in;
-      char* outp = reinterpret_cast<char*>(out);
-      size_t inLeft = 2, outLeft = sizeof out;
-      if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && outLeft == 4)
-        chars.insert(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  iconv_close(cd);
+  for (const auto& [code, c] : testsupport::KsX1001ByIconv()) chars.insert(static_cast<int32_t>(c));
   return chars;
 }
 

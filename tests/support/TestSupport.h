@@ -1,5 +1,6 @@
 // Small helpers shared by the engine and front-end tests.
 #pragma once
+#include <iconv.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -135,6 +136,27 @@ inline void WriteCollection(const std::filesystem::path& out,
     ttc += font;
   }
   std::ofstream(out, std::ios::binary) << ttc;
+}
+
+// Every GR code pair of KS X 1001 that glibc's iconv decodes on its own (EUC-KR), by its code
+// (lead << 8 | trail): the reference the code page's own table is checked against.
+inline std::map<int, char32_t> KsX1001ByIconv() {
+  std::map<int, char32_t> chars;
+  iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return chars;
+  for (int lead = 0xA1; lead <= 0xFE; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      unsigned char out[8] = {};
+      char* inp = in;
+      char* outp = reinterpret_cast<char*>(out);
+      size_t inLeft = 2, outLeft = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1) && outLeft == 4)
+        chars[lead << 8 | trail] = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+    }
+  iconv_close(cd);
+  return chars;
 }
 
 }  // namespace testsupport
