@@ -27,13 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 RunRequest Request(const fs::path& dir) {
-  RunRequest r;
-  r.Face.Name = "NanumGothic";
-  r.Face.CharSet = kHangeulCharset;
-  r.Font.Family = "Nanum";
-  r.Font.Directory = dir.string();
-  r.SizeMin = 9;
-  r.SizeMax = 12;
+  RunRequest r = testsupport::NanumRequest(dir, 9, 12);
   r.Latin = true;
   r.Hangul = true;
   r.Unicode = true;

@@ -17,16 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RunRequest Request(const fs::path& dir) {
-  RunRequest r;
-  r.Face.Name = "NanumGothic";
-  r.Face.CharSet = kHangeulCharset;
-  r.Font.Family = "Nanum";
-  r.Font.Directory = dir.string();
-  r.SizeMin = 9;
-  r.SizeMax = 9;
-  return r;
-}
+RunRequest Request(const fs::path& dir) { return testsupport::NanumRequest(dir, 9, 9); }
 
 class RunFlowTest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 
 #include "bdf/FontSettings.h"
 #include "raster/Rasterizer.h"
+#include "run/GenerationRun.h"
 
 namespace testsupport {
 
@@ -157,6 +158,19 @@ inline std::map<int, char32_t> KsX1001ByIconv() {
     }
   iconv_close(cd);
   return chars;
+}
+
+// A run of NanumGothic into `dir` as the family "Nanum", at `sizeMin`-`sizeMax` points, of the
+// kinds a RunRequest makes by default.
+inline tarvik::RunRequest NanumRequest(const std::filesystem::path& dir, int32_t sizeMin, int32_t sizeMax) {
+  tarvik::RunRequest r;
+  r.Face.Name = "NanumGothic";
+  r.Face.CharSet = tarvik::kHangeulCharset;
+  r.Font.Family = "Nanum";
+  r.Font.Directory = dir.string();
+  r.SizeMin = sizeMin;
+  r.SizeMax = sizeMax;
+  return r;
 }
 
 }  // namespace testsupport
